@@ -1,0 +1,73 @@
+# Helpers shared by the folders.
+
+# Game code may not reach the host around the machine layer: the forbidden-symbols header is
+# forced into every source of the library, and the built archive is checked for host calls.
+function(hal_game_code target)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/pc/forbidden.h)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${PROJECT_SOURCE_DIR}/cmake/seamcheck.sh $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
+endfunction()
+
+# A static library of game code from every .cpp in the folder (and listed subfolders).
+function(hal_library target)
+  cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(d ${A_DIRS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  list(FILTER srcs EXCLUDE REGEX "/main_[^/]*\\.cpp$")
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_LIBS})
+  hal_game_code(${target})
+endfunction()
+
+# A 32-bit program under its shipped name; its entry is the core library's `main`, which
+# calls the program's `gmain`. E.g. hal_program(picview viewer_lib).
+function(hal_program name)
+  string(REPLACE "." "_" t prog_${name})
+  add_executable(${t} ${PROJECT_SOURCE_DIR}/lib/main_entry.cpp)
+  set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${t} PRIVATE ${ARGN} core pc_frontends)
+  hal_game_code(${t})
+endfunction()
+
+# A 16-bit program (launcher, video fix) with its own main in MAIN_SOURCE.
+function(hal_dos_program name main_source)
+  string(REPLACE "." "_" t prog_${name})
+  add_executable(${t} ${main_source})
+  set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends)
+  hal_game_code(${t})
+endfunction()
+
+# One GoogleTest binary per *_test.cpp in the calling tests folder, linked with LIBS; other
+# .cpp files of the folder are shared helpers linked into each. E.g. hal_tests(core).
+function(hal_tests)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(helpers ${all})
+  if(tests)
+    list(REMOVE_ITEM helpers ${tests})
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(t ${folder}_${stem})
+    add_executable(${t} ${src} ${helpers})
+    target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+      HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60
+      PROPERTIES FIXTURES_REQUIRED sample_data ENVIRONMENT "PC_FRONTEND=headless")
+  endforeach()
+endfunction()

@@ -1,0 +1,232 @@
+// The machine the programs were written for: BIOS, VBE card, VGA DAC and ports, DPMI host, DOS,
+// MSCDEX, XMS and the C run time's clock, delay and random numbers, emulated in one process.
+// Code outside pc/ reaches the host only through this header (see pc/forbidden.h).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// ---------------------------------------------------------------------------------------------
+// Registers of a software interrupt. 16- and 8-bit views follow the x86 names.
+struct Regs {
+    uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0, ebp = 0;
+    uint16_t ds = 0, es = 0;
+    bool carry = false;  // CF on return
+    bool zero = false;   // ZF on return (int 16h 01h: set when no key is waiting)
+    // A protected-mode far pointer argument (DPMI functions that take ES:EDI into the
+    // caller's own memory, e.g. 0300h and 0500h). Real-mode buffers use es/ds and offsets.
+    void* ptr = nullptr;
+
+    uint16_t ax() const { return uint16_t(eax); }
+    uint16_t bx() const { return uint16_t(ebx); }
+    uint16_t cx() const { return uint16_t(ecx); }
+    uint16_t dx() const { return uint16_t(edx); }
+    uint16_t di() const { return uint16_t(edi); }
+    uint16_t si() const { return uint16_t(esi); }
+    uint16_t bp() const { return uint16_t(ebp); }
+    uint8_t al() const { return uint8_t(eax); }
+    uint8_t ah() const { return uint8_t(eax >> 8); }
+    uint8_t bl() const { return uint8_t(ebx); }
+    uint8_t bh() const { return uint8_t(ebx >> 8); }
+    uint8_t cl() const { return uint8_t(ecx); }
+    uint8_t ch() const { return uint8_t(ecx >> 8); }
+    uint8_t dl() const { return uint8_t(edx); }
+    uint8_t dh() const { return uint8_t(edx >> 8); }
+    void setAx(uint16_t v) { eax = (eax & 0xFFFF0000u) | v; }
+    void setBx(uint16_t v) { ebx = (ebx & 0xFFFF0000u) | v; }
+    void setCx(uint16_t v) { ecx = (ecx & 0xFFFF0000u) | v; }
+    void setDx(uint16_t v) { edx = (edx & 0xFFFF0000u) | v; }
+    void setAl(uint8_t v) { eax = (eax & 0xFFFFFF00u) | v; }
+    void setAh(uint8_t v) { eax = (eax & 0xFFFF00FFu) | uint32_t(v) << 8; }
+    void setBl(uint8_t v) { ebx = (ebx & 0xFFFFFF00u) | v; }
+    void setBh(uint8_t v) { ebx = (ebx & 0xFFFF00FFu) | uint32_t(v) << 8; }
+    void setCl(uint8_t v) { ecx = (ecx & 0xFFFFFF00u) | v; }
+    void setCh(uint8_t v) { ecx = (ecx & 0xFFFF00FFu) | uint32_t(v) << 8; }
+    void setDl(uint8_t v) { edx = (edx & 0xFFFFFF00u) | v; }
+    void setDh(uint8_t v) { edx = (edx & 0xFFFF00FFu) | uint32_t(v) << 8; }
+};
+
+using Handler = void (*)(Regs&);
+
+// ---------------------------------------------------------------------------------------------
+// Software interrupts. int10 goes through the interrupt vector table, so a handler installed
+// with setVect (the video fix) sees every call; the others reach the emulated services directly.
+void int10(Regs& r);  // video BIOS: 0003h, 1010h, 1015h, 1017h, 1130h, VBE 4F00h-4F03h, 4F05h-4F07h
+void int16(Regs& r);  // keyboard: 00h read, 01h peek, 0305h typematic rate
+void int33(Regs& r);  // mouse: 0, 2, 3, 4, 0Bh
+void int31(Regs& r);  // DPMI: 0100h, 0101h, 0300h, 0500h
+void int2f(Regs& r);  // multiplex: MSCDEX 1500h, 150Dh; XMS 4300h, 4310h
+void int21(Regs& r);  // DOS: 25h set vector, 35h get vector (the handler travels in Regs::ptr)
+void xmsDriver(Regs& r);  // the XMS driver entry returned by int 2Fh 4310h: 08h free memory
+
+Handler getVect(uint8_t n);
+void setVect(uint8_t n, Handler h);
+void biosInt10(Regs& r);  // the card's own BIOS, the default vector 10h
+
+// The video fix's resident handler: VBE set-mode calls keep video memory and the handler clears
+// the first 640 KB itself; everything else goes through vector FCh. A parent that starts a
+// program while this handler is on vector 10h passes it on through the environment.
+void videoFixHandler(Regs& r);
+
+// ---------------------------------------------------------------------------------------------
+// Ports: 0x3C8 DAC write index, 0x3C9 DAC data (r, g, b, then the index advances),
+// 0x3C7 DAC read index, 0x3DA input status (bit 3 vertical retrace, toggling with time).
+uint8_t inp(uint16_t port);
+void outp(uint16_t port, uint8_t value);
+
+// ---------------------------------------------------------------------------------------------
+// Memory. The first megabyte is an arena of its own: DOS blocks, the ROM font tables and the
+// 64 KB video window at A000:0000, which points into video memory at the bank now in place
+// (fetch the pointer again after each bank switch; nothing is copied on a switch).
+uint8_t* realPtr(uint16_t segment, uint16_t offset);  // nullptr outside the first megabyte
+uint8_t* linearPtr(uint32_t address);                 // same, for a linear address below 1 MB
+uint8_t* selectorPtr(uint16_t selector);              // start of a DOS block by its selector
+constexpr uint32_t kConventionalSize = 0x100000;
+
+// ---------------------------------------------------------------------------------------------
+// The run time.
+int32_t clock();            // 1/100 s since the program started; monotonic
+void delay(uint32_t ms);    // waits; in headless mode it moves virtual time instead
+int rand();                 // 0..32767
+void srand(unsigned seed);
+struct DosTime { uint8_t hour, minute, second, hundredths; };
+DosTime dosTime();
+struct DosDate { uint16_t year; uint8_t month, day, weekday; };
+DosDate dosDate();
+
+[[noreturn]] void abortProgram();  // the run time's abort: exit code 3, nothing else runs
+// Called once an event-loop pass found nothing to do: the window front end sleeps a little,
+// the headless one moves virtual time and ends the program when its script is spent.
+void idle();
+
+// Critical-error hook of the run time (DOS int 24h). The handler gets the device error word,
+// the error code and the device header; its result is the action (0 ignore, 1 retry, 2 abort, 3 fail).
+using CriticalErrorHandler = int (*)(unsigned deviceError, unsigned errorCode, unsigned* deviceHeader);
+void setCriticalErrorHandler(CriticalErrorHandler h);
+CriticalErrorHandler criticalErrorHandler();
+int raiseCriticalError(unsigned deviceError, unsigned errorCode);  // for tests; -1 with no handler
+
+// ---------------------------------------------------------------------------------------------
+// Programs. Starts `program` with `args` (args[0] is the program name itself) and waits.
+// Looks in the current directory first, then along PATH. Returns the low byte of the exit
+// code (so -1 arrives as 255), or -1 when the program cannot be started.
+int spawn(const std::string& program, const std::vector<std::string>& args);
+
+// ---------------------------------------------------------------------------------------------
+// Files. DOS names ("bin\map\city0.sq2", "SAVE\DATA.3", "D:\bin\map\x") become host paths:
+// '\' and '/' both separate, each component is matched without regard to case, a drive letter
+// is the data directory (C:) or the configured CD directory. Names that are absolute host
+// paths or contain ".." are refused unless `trusted` (a name the user typed on the command
+// line). Nothing here ever creates a directory.
+enum class Resolve { Existing, ForCreate };
+// Host path, or "" when refused or (for Existing) not found.
+std::string resolvePath(const std::string& dosName, Resolve how = Resolve::Existing, bool trusted = false);
+bool fileExists(const std::string& dosName, bool trusted = false);  // the run time's access test
+
+// DOS-style handles. Flags as the run time's open: 0x0002 read-write, 0x0020 create,
+// 0x0040 truncate, 0x0200 binary; 0 (or 0x0200 alone) reads. Results -1 on failure.
+constexpr int O_RDWR_ = 0x0002, O_CREAT_ = 0x0020, O_TRUNC_ = 0x0040, O_BINARY_ = 0x0200;
+int dosOpen(const std::string& dosName, int flags, bool trusted = false);
+int32_t dosRead(int handle, void* buf, uint32_t n);
+int32_t dosWrite(int handle, const void* buf, uint32_t n);
+int32_t dosSeek(int handle, int32_t offset, int whence);  // new position or -1
+int32_t dosLength(int handle);
+int dosClose(int handle);
+// The run time's stream files, on a resolved name ("rb", "wb", ...). nullptr on failure.
+FILE* dosFopen(const std::string& dosName, const char* mode, bool trusted = false);
+bool dosRename(const std::string& from, const std::string& to);  // replaces `to`
+bool dosRemove(const std::string& dosName);
+
+// ---------------------------------------------------------------------------------------------
+// Settings of the emulated machine. Read from the environment at first use (so a child
+// process sees what its parent was given) and changeable by tests in the same process.
+struct Settings {
+    // Card.
+    uint32_t vramKB = 4096;
+    uint16_t vbeVersion = 0x0200;
+    uint16_t granularityKB = 64;  // window granularity reported by 4F01h
+    bool windowA = true;          // window usable (bit 0 of WinA/WinBAttributes)
+    bool windowB = false;
+    bool vbePresent = true;       // 4F00h answers
+    uint32_t failVbe = 0;         // bit n set: VBE function 4F0nh reports failure (AX=014Fh)
+    uint32_t failVbeCount = ~0u;  // how many times a failing function fails before it works
+    // Memory.
+    uint32_t dpmiLargestFree = 0;  // 0500h: bytes; 0 = the host's available memory, clamped
+    bool xmsPresent = true;
+    uint32_t xmsLargestKB = 65536;
+    uint32_t xmsTotalKB = 65536;
+    // Mouse and CD.
+    bool mousePresent = true;
+    char cdLetter = 'D';  // 0: no CD drive
+    std::string cdDir;     // host directory standing for the CD; "" = the data directory
+    std::string dataDir;   // host directory standing for C:\ (the current directory); "" = cwd
+};
+Settings& settings();
+
+// ---------------------------------------------------------------------------------------------
+// What a front end and the tests see of the card.
+struct Card {
+    std::vector<uint8_t> vram;  // video memory (+64 KB of slack behind the end)
+    uint8_t dac[768] = {};      // 6-bit values
+    uint16_t mode = 3;          // current BIOS/VBE mode; 3 = 80x25 text
+    bool graphics = false;      // a VBE graphics mode is set
+    uint16_t width = 640, height = 480;
+    uint16_t scanWidth = 640;   // logical scan-line width in pixels (= bytes in 8-bit modes)
+    uint16_t startX = 0, startY = 0;
+    uint32_t windowPos[2] = {0, 0};  // windows A and B, in granularity units
+    uint32_t dacGeneration = 0;      // bumped on every DAC change, for presenting
+    uint32_t vbeCalls = 0;           // count of VBE calls, for tests
+    std::vector<uint32_t> bankLog;   // 4F05h set positions (window<<24 | units), when logging
+    bool logBanks = false;
+};
+Card& card();
+// The visible screen as 8-bit indices (width*height), from the display start.
+std::vector<uint8_t> visibleIndices();
+// The visible screen as RGB888 through the DAC (6-bit values widened as v<<2 | v>>4).
+std::vector<uint8_t> visibleRgb();
+bool dumpPng(const std::string& hostPath);  // the visible screen (black in text mode)
+
+// ---------------------------------------------------------------------------------------------
+// Input, as the BIOS and the mouse driver hold it. Front ends feed these.
+constexpr int kKeyBufferSize = 15;
+bool pushKey(uint16_t word);  // false when the 15-word buffer is full (the key is dropped)
+void clearKeys();
+int keysWaiting();
+void mouseMotion(int dx, int dy);  // mickeys, counted for 0Bh
+void setMouseButtons(unsigned mask);  // bit 0 left, bit 1 right, bit 2 middle
+struct Typematic { uint8_t rate = 0x0B, delay = 1; };
+Typematic typematic();
+
+// ---------------------------------------------------------------------------------------------
+// Front ends. One is chosen at the first use of the layer: PC_FRONTEND=headless or sdl; by
+// default the window front end when a display is there and the program was built with it.
+enum class Poll { KeyPeek, KeyRead, Mouse, Clock, Delay, Retrace, Palette, Idle };
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    virtual const char* name() const = 0;
+    virtual uint64_t nowMs() = 0;  // monotonic milliseconds since start
+    // Let time pass. Headless: virtual time. Window: sleeps while keeping the window alive.
+    virtual void sleepMs(uint32_t ms) = 0;
+    // Called from the layer's polls: take input, present the screen now and then.
+    virtual void poll(Poll why) = 0;
+    // The program blocks in int 16h 00h until a key is there.
+    virtual void waitKey() = 0;
+    virtual void textMode() {}   // the program went back to 80x25 text
+    virtual void shutdown() {}   // at exit: restore what the front end changed
+};
+Frontend& frontend();
+// Replace the front end (tests, and the window front end registering itself).
+void setFrontend(Frontend* f);
+using FrontendFactory = Frontend* (*)();
+void registerWindowFrontend(FrontendFactory make);
+
+// Puts the emulated machine back to power-on (tests). Settings are kept.
+void resetMachine();
+
+}  // namespace pc
