@@ -71,8 +71,8 @@ void* GMEM::allocMem(unsigned len, const char* file, unsigned line)
     rec->length = len;
     rec->line = int16_t(line);
     std::memset(rec->file, 0, sizeof rec->file);
-    if (file)
-        std::strncpy(rec->file, file, sizeof rec->file - 1);
+    for (size_t i = 0; file && file[i] && i < sizeof rec->file - 1; ++i)
+        rec->file[i] = file[i];
     std::memset(p, 0xA3, len);
     ++memNum;
     return p;
