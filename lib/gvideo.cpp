@@ -1,0 +1,184 @@
+#include "gvideo.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dpmi.h"
+#include "pc/pc.h"
+
+Font* GVIDEO::sysFont = nullptr;
+
+short GVIDEO::destroy()
+{
+    delete this;
+    return 1;
+}
+
+namespace {
+
+// The DPMI real-mode call structure (function 0300h): 50 bytes.
+constexpr int kRmEdi = 0x00, kRmEsi = 0x04, kRmEbp = 0x08, kRmEbx = 0x10, kRmEdx = 0x14,
+              kRmEcx = 0x18, kRmEax = 0x1C, kRmEs = 0x22, kRmDs = 0x24, kRmSize = 0x32;
+
+void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+uint32_t get32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint16_t get16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// Start of the next vertical retrace: the status bit clears, then sets.
+void waitRetrace()
+{
+    while (pc::inp(0x3DA) & 0x08) {
+    }
+    while (!(pc::inp(0x3DA) & 0x08)) {
+    }
+}
+
+}  // namespace
+
+void GVIDEO::int10(INT10_REGS* regs)
+{
+    uint8_t rm[kRmSize] = {};
+    put32(rm + kRmEdi, regs->edi);
+    put32(rm + kRmEsi, regs->esi);
+    put32(rm + kRmEbp, regs->ebp);
+    put32(rm + kRmEbx, regs->ebx);
+    put32(rm + kRmEdx, regs->edx);
+    put32(rm + kRmEcx, regs->ecx);
+    put32(rm + kRmEax, regs->eax);
+    put16(rm + kRmEs, uint16_t(regs->es));
+    put16(rm + kRmDs, uint16_t(regs->ds));
+
+    pc::Regs r;
+    r.setAx(0x0300);
+    r.setBx(0x0010);  // BL = interrupt 10h, BH = 0
+    r.setCx(0);       // no stack words
+    r.ptr = rm;
+    pc::int31(r);
+
+    regs->eax = get32(rm + kRmEax);
+    regs->ebx = get32(rm + kRmEbx);
+    regs->ecx = get32(rm + kRmEcx);
+    regs->edx = get32(rm + kRmEdx);
+    regs->esi = get32(rm + kRmEsi);
+    regs->edi = get32(rm + kRmEdi);
+    regs->ebp = get32(rm + kRmEbp);
+    regs->ds = get16(rm + kRmDs);
+    regs->es = get16(rm + kRmEs);
+}
+
+void GVIDEO::getDAC(short index, uint8_t* r, uint8_t* g, uint8_t* b)
+{
+    pc::Regs regs;
+    regs.setAx(0x1015);
+    regs.setBl(uint8_t(index));
+    pc::int10(regs);
+    *r = regs.dh();
+    *g = regs.ch();
+    *b = regs.cl();
+}
+
+void GVIDEO::setDAC(short index, uint8_t r, uint8_t g, uint8_t b)
+{
+    pc::Regs regs;
+    regs.setAx(0x1010);
+    regs.setBx(uint16_t(index));
+    regs.setDh(r);
+    regs.setCh(g);
+    regs.setCl(b);
+    pc::int10(regs);
+}
+
+void GVIDEO::getPalette(char* pal)
+{
+    RealPointer rp;
+    uint8_t* block = allocate_dos_memory(&rp, 768);
+    if (!block)
+        return;
+    INT10_REGS regs;
+    regs.eax = 0x1017;
+    regs.ebx = 0;
+    regs.ecx = 256;
+    regs.edx = 0;
+    regs.es = rp.segment;
+    int10(&regs);
+    std::memcpy(pal, block, 768);
+    free_dos_memory(&rp);
+}
+
+void GVIDEO::setPalette(const char* pal, short start, short count)
+{
+    GASSERT(count <= 256, "gvideo", __LINE__);
+    pc::outp(0x3C8, uint8_t(start));
+    for (int i = 0; i < count * 3; ++i)
+        pc::outp(0x3C9, uint8_t(pal[i]));
+}
+
+void GVIDEO::setPalette(const char* pal)
+{
+    waitRetrace();
+    setPalette(pal, 0, 85);
+    waitRetrace();
+    setPalette(pal + 255, 85, 85);
+    waitRetrace();
+    setPalette(pal + 510, 170, 86);
+}
+
+void GVIDEO::initBiosFont(uint8_t type)
+{
+    int16_t height;
+    switch (type) {
+    case 2: height = 14; break;
+    case 6: height = 16; break;
+    default: type = 3; height = 8; break;
+    }
+    Font* font = static_cast<Font*>(std::malloc(sizeof(Font)));
+    char* buffer = static_cast<char*>(std::malloc(size_t(height)));
+    if (!font || !buffer) {  // keep the font we have
+        std::free(font);
+        std::free(buffer);
+        return;
+    }
+    new (font) Font;
+    font->kind = 'm';
+    font->width = 8;
+    font->height = height;
+    font->buffer = buffer;
+    font->bytesPerGlyph = height;
+    font->getGlyph = getBiosFont;
+
+    INT10_REGS regs;
+    regs.eax = 0x1130;
+    regs.ebx = uint32_t(type) << 8;
+    int10(&regs);
+    font->address = (regs.es & 0xFFFF) * 16u + (regs.ebp & 0xFFFF);
+
+    if (sysFont) {
+        std::free(sysFont->buffer);
+        std::free(sysFont);
+    }
+    sysFont = font;
+}
+
+short getBiosFont(Font* font, short code)
+{
+    const int n = font->bytesPerGlyph;
+    const uint8_t* table = pc::linearPtr(font->address);
+    const uint32_t at = font->address + uint32_t(code) * uint32_t(n);
+    if (code < 0 || code > 255 || !table || at + uint32_t(n) > pc::kConventionalSize)
+        std::memset(font->buffer, 0, size_t(n));
+    else
+        std::memcpy(font->buffer, pc::linearPtr(at), size_t(n));
+    return font->width;
+}
