@@ -1,0 +1,147 @@
+#include "gtimer.h"
+
+#include "pc/pc.h"
+
+int32_t GTimer::gCount = 0;
+int16_t GTimer::installed = 0;
+int16_t GTimer::clientNum = 0;
+TheObj* GTimer::clients[kRows] = {};
+TheObjMethod GTimer::methods[kRows] = {};
+int32_t GTimer::counts[kRows] = {};
+int32_t GTimer::clocks[kRows] = {};
+int32_t GTimer::counts_bk[kRows] = {};
+int16_t GTimer::critical[kRows] = {};
+
+namespace {
+
+TheObj::ReleaseHook chainedHook = nullptr;
+bool hookSet = false;
+
+// A row must never outlive its target: the method would run on a freed object.
+void forgetObject(TheObj* obj)
+{
+    GTimer::removeAll(obj);
+    if (chainedHook)
+        chainedHook(obj);
+}
+
+void clearRow(int i)
+{
+    GTimer::clients[i] = nullptr;
+    GTimer::methods[i] = nullptr;
+    GTimer::critical[i] = 0;
+}
+
+void freeRow(int i)
+{
+    clearRow(i);
+    if (--GTimer::clientNum <= 0) {
+        GTimer::clientNum = 0;
+        GTimer::installed = 0;
+    }
+}
+
+}  // namespace
+
+short GTimer::install()
+{
+    if (!hookSet) {
+        hookSet = true;
+        chainedHook = TheObj::releaseHook;
+        TheObj::releaseHook = forgetObject;
+    }
+    if (!installed) {
+        for (int i = 0; i < kRows; ++i)
+            clearRow(i);
+        clientNum = 0;
+        gCount = pc::clock();
+        installed = 1;
+    }
+    return 1;
+}
+
+short GTimer::add(TheObj* target, TheObjMethod method, short period)
+{
+    install();
+    for (int i = 0; i < kRows; ++i) {
+        if (clients[i])
+            continue;
+        clients[i] = target;
+        methods[i] = method;
+        counts[i] = counts_bk[i] = period;
+        critical[i] = 0;
+        clocks[i] = pc::clock();
+        ++clientNum;
+        return 1;
+    }
+    return 0;
+}
+
+void GTimer::remove(TheObj* target, TheObjMethod method)
+{
+    if (!installed)
+        return;
+    for (int i = 0; i < kRows; ++i) {
+        if (clients[i] && clients[i] == target && methods[i] == method) {
+            freeRow(i);
+            return;
+        }
+    }
+}
+
+void GTimer::removeAll(TheObj* target)
+{
+    if (!installed || !target)
+        return;
+    for (int i = 0; i < kRows && installed; ++i)
+        if (clients[i] == target)
+            freeRow(i);
+}
+
+short GTimer::setPeriod(TheObj* target, TheObjMethod method, short period)
+{
+    short found = 0;
+    for (int i = 0; i < kRows; ++i) {
+        if (clients[i] && clients[i] == target && methods[i] == method) {
+            counts[i] = counts_bk[i] = period;
+            found = 1;
+        }
+    }
+    return found;
+}
+
+void GTimer::handler()
+{
+    if (!installed)
+        return;
+    int32_t now = pc::clock();
+    if (now == gCount)
+        return;
+    gCount = now;
+    for (int i = 0; i < kRows; ++i) {
+        TheObj* target = clients[i];
+        TheObjMethod method = methods[i];
+        if (!target || !method || critical[i] || target->sleep())
+            continue;
+        critical[i] = 1;
+        int32_t elapsed = now - clocks[i];
+        bool ran = false;
+        if (elapsed != 0) {
+            if (elapsed < 0 || elapsed > 32767)
+                counts[i] = 0;
+            else
+                counts[i] -= elapsed;
+            if (counts[i] <= 0 || counts[i] > 32767) {
+                counts[i] = counts_bk[i];
+                ran = true;
+                target->perform(method);
+            }
+        }
+        // The method may have removed its row (or its object); a row refilled meanwhile is
+        // someone else's and keeps its own state.
+        if (!ran || (clients[i] == target && methods[i] == method)) {
+            clocks[i] = pc::clock();
+            critical[i] = 0;
+        }
+    }
+}
