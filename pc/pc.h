@@ -221,10 +221,16 @@ public:
     virtual void shutdown() {}   // at exit: restore what the front end changed
 };
 Frontend& frontend();
-// Replace the front end (tests, and the window front end registering itself).
+// Replace the front end (tests). The layer owns it from then on.
 void setFrontend(Frontend* f);
 using FrontendFactory = Frontend* (*)();
+// A window front end registers its factory; registering from a static constructor is fine,
+// since the front end is chosen at its first use, never by a static constructor of the layer.
 void registerWindowFrontend(FrontendFactory make);
+
+// BIOS key word (scan code << 8 | character) of a character typed on a US keyboard, Shift
+// included ('A' is Shift+A); 0 for characters the keyboard cannot type.
+uint16_t asciiKeyWord(char c);
 
 // Puts the emulated machine back to power-on (tests). Settings are kept.
 void resetMachine();

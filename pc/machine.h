@@ -1,0 +1,57 @@
+// State of the emulated machine shared by the layer's own modules. Not for code outside pc/.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "pc/pc.h"
+
+namespace pc {
+
+struct DosBlock {
+    uint32_t linear;  // start in the first megabyte
+    uint32_t paragraphs;
+};
+
+struct Machine {
+    Settings settings;
+    Card card;
+    std::vector<uint8_t> conventional = std::vector<uint8_t>(kConventionalSize);
+    std::array<Handler, 256> vectors{};
+    std::map<uint16_t, DosBlock> dosBlocks;  // by selector
+    uint16_t nextSelector = 0x0100;
+
+    // DAC port state.
+    uint8_t dacWriteIndex = 0, dacWriteComponent = 0;
+    uint8_t dacReadIndex = 0, dacReadComponent = 0;
+
+    // Keyboard and mouse.
+    std::deque<uint16_t> keys;
+    Typematic typematic;
+    int mouseX = 320, mouseY = 240;
+    int mickeyX = 0, mickeyY = 0;
+    unsigned buttons = 0;
+    int cursorHidden = 1;
+
+    uint32_t randState = 1;
+    CriticalErrorHandler criticalHandler = nullptr;
+    uint32_t vbeFailuresLeft = 0;
+
+    std::unique_ptr<Frontend> frontend;
+};
+
+Machine& machine();
+void initCard(Machine& m);       // video memory, ROM font tables
+void applyEnvironment(Settings& s);
+bool isHeadlessDefault();
+
+// ROM area of the first megabyte where the font tables and VBE tables live.
+constexpr uint32_t kFont8x8 = 0xFA000;   // 256 x 8 bytes
+constexpr uint32_t kFont8x14 = 0xF8000;  // 256 x 14 bytes
+constexpr uint32_t kFont8x16 = 0xF6000;  // 256 x 16 bytes
+constexpr uint32_t kVbeTables = 0xF5000;  // OEM string and mode list
+extern const uint8_t kFont8x8Glyphs[256 * 8];
+
+}  // namespace pc

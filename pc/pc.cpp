@@ -1,0 +1,368 @@
+// The emulated machine: settings, interrupt vectors, the first megabyte, DPMI, XMS, MSCDEX.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "pc/headless.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+FrontendFactory& windowFactory() {
+    static FrontendFactory f = nullptr;
+    return f;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool envNumber(const char* name, uint64_t& out) {
+    std::string v = env(name);
+    if (v.empty()) return false;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(v.c_str(), &end, 0);
+    if (end == v.c_str() || *end != '\0') {
+        std::fprintf(stderr, "pc: ignoring %s=%s (not a number)\n", name, v.c_str());
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+uint32_t hostAvailableMemory() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t kb = 0;
+    std::string unit;
+    while (in >> key >> kb >> unit) {
+        if (key == "MemAvailable:") {
+            uint64_t bytes = kb * 1024;
+            return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(bytes);
+        }
+    }
+    return 64u << 20;
+}
+
+void writeU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+uint32_t readU32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+uint16_t readU16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+void writeU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+// DOS memory blocks: first fit between 1000:0 and 9FFF:F.
+constexpr uint32_t kDosLow = 0x10000, kDosHigh = 0xA0000;
+
+bool allocDos(Machine& m, uint32_t paragraphs, uint16_t& segment, uint16_t& selector) {
+    if (paragraphs == 0 || paragraphs > (kDosHigh - kDosLow) / 16) return false;
+    uint32_t size = paragraphs * 16;
+    uint32_t at = kDosLow;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto& [sel, b] : m.dosBlocks) {
+            uint32_t end = b.linear + b.paragraphs * 16;
+            if (at < end && b.linear < at + size) {
+                at = end;
+                moved = true;
+            }
+        }
+    }
+    if (at + size > kDosHigh) return false;
+    segment = uint16_t(at >> 4);
+    selector = m.nextSelector;
+    m.nextSelector = uint16_t(m.nextSelector + 8);
+    if (m.nextSelector < 0x0100) m.nextSelector = 0x0100;
+    m.dosBlocks[selector] = DosBlock{at, paragraphs};
+    std::memset(&m.conventional[at], 0, size);
+    return true;
+}
+
+void dpmiRealModeInterrupt(Regs& r) {
+    uint8_t* s = static_cast<uint8_t*>(r.ptr);
+    if (!s) {
+        r.carry = true;
+        return;
+    }
+    // The DPMI real-mode call structure: EDI ESI EBP reserved EBX EDX ECX EAX, flags, ES DS ...
+    Regs in;
+    in.edi = readU32(s + 0);
+    in.esi = readU32(s + 4);
+    in.ebp = readU32(s + 8);
+    in.ebx = readU32(s + 16);
+    in.edx = readU32(s + 20);
+    in.ecx = readU32(s + 24);
+    in.eax = readU32(s + 28);
+    in.es = readU16(s + 34);
+    in.ds = readU16(s + 36);
+    switch (r.bl()) {
+        case 0x10: int10(in); break;
+        case 0x16: int16(in); break;
+        case 0x33: int33(in); break;
+        case 0x2F: int2f(in); break;
+        default: {
+            Handler h = machine().vectors[r.bl()];
+            if (h) h(in);
+        }
+    }
+    writeU32(s + 0, in.edi);
+    writeU32(s + 4, in.esi);
+    writeU32(s + 8, in.ebp);
+    writeU32(s + 16, in.ebx);
+    writeU32(s + 20, in.edx);
+    writeU32(s + 24, in.ecx);
+    writeU32(s + 28, in.eax);
+    writeU16(s + 32, uint16_t((in.carry ? 1 : 0) | (in.zero ? 0x40 : 0)));
+    writeU16(s + 34, in.es);
+    writeU16(s + 36, in.ds);
+    r.carry = false;
+}
+
+}  // namespace
+
+bool isHeadlessDefault() {
+    return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
+}
+
+void applyEnvironment(Settings& s) {
+    uint64_t n;
+    if (envNumber("PC_VRAM_KB", n) && n >= 256 && n <= 65536) s.vramKB = uint32_t(n);
+    if (envNumber("PC_VBE_VERSION", n)) s.vbeVersion = uint16_t(n);
+    if (envNumber("PC_VBE_GRANULARITY", n)) s.granularityKB = uint16_t(n);
+    std::string w = env("PC_VBE_WINDOWS");
+    if (!w.empty()) {
+        s.windowA = w.find_first_of("Aa") != std::string::npos;
+        s.windowB = w.find_first_of("Bb") != std::string::npos;
+    }
+    if (env("PC_VBE") == "none") s.vbePresent = false;
+    if (envNumber("PC_VBE_FAIL", n)) s.failVbe = uint32_t(n);
+    if (envNumber("PC_FREE_MEMORY", n)) s.dpmiLargestFree = n > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(n);
+    std::string x = env("PC_XMS_KB");
+    if (x == "none") {
+        s.xmsPresent = false;
+    } else if (envNumber("PC_XMS_KB", n)) {
+        s.xmsLargestKB = uint32_t(n);
+        if (s.xmsTotalKB < s.xmsLargestKB) s.xmsTotalKB = s.xmsLargestKB;
+    }
+    if (env("PC_MOUSE") == "none") s.mousePresent = false;
+    std::string cd = env("PC_CD_LETTER");
+    if (cd == "none") s.cdLetter = 0;
+    else if (cd.size() == 1 && std::isalpha(static_cast<unsigned char>(cd[0])))
+        s.cdLetter = char(std::toupper(static_cast<unsigned char>(cd[0])));
+    if (!env("PC_CD_DIR").empty()) s.cdDir = env("PC_CD_DIR");
+    if (!env("PC_DATA_DIR").empty()) s.dataDir = env("PC_DATA_DIR");
+}
+
+Machine& machine() {
+    // Built on first use and never destroyed: program objects built before main reach it,
+    // and objects destroyed after main can still call it.
+    static Machine* m = [] {
+        auto* mm = new Machine;
+        applyEnvironment(mm->settings);
+        for (auto& v : mm->vectors) v = nullptr;
+        mm->vectors[0x10] = biosInt10;
+        initCard(*mm);
+        if (!env("PC_VIDEOFIX").empty()) {
+            mm->vectors[0xFC] = mm->vectors[0x10];
+            mm->vectors[0x10] = videoFixHandler;
+        }
+        return mm;
+    }();
+    return *m;
+}
+
+Settings& settings() { return machine().settings; }
+Card& card() { return machine().card; }
+
+void resetMachine() {
+    Machine& m = machine();
+    Settings keep = m.settings;
+    std::unique_ptr<Frontend> fe = std::move(m.frontend);
+    m.card = Card{};
+    m.settings = keep;
+    std::fill(m.conventional.begin(), m.conventional.end(), 0);
+    for (auto& v : m.vectors) v = nullptr;
+    m.vectors[0x10] = biosInt10;
+    m.dosBlocks.clear();
+    m.nextSelector = 0x0100;
+    m.dacWriteIndex = m.dacWriteComponent = m.dacReadIndex = m.dacReadComponent = 0;
+    m.keys.clear();
+    m.typematic = Typematic{};
+    m.mouseX = 320;
+    m.mouseY = 240;
+    m.mickeyX = m.mickeyY = 0;
+    m.buttons = 0;
+    m.cursorHidden = 1;
+    m.randState = 1;
+    m.criticalHandler = nullptr;
+    m.vbeFailuresLeft = 0;
+    initCard(m);
+    m.frontend = std::move(fe);
+}
+
+void registerWindowFrontend(FrontendFactory make) { windowFactory() = make; }
+
+void setFrontend(Frontend* f) { machine().frontend.reset(f); }
+
+Frontend& frontend() {
+    Machine& m = machine();
+    if (!m.frontend) {
+        std::string want = env("PC_FRONTEND");
+        FrontendFactory make = windowFactory();
+        if (want == "sdl" || want == "window") {
+            if (!make) {
+                std::fprintf(stderr, "pc: this program was built without the window front end; "
+                                     "run it with PC_FRONTEND=headless\n");
+                std::exit(1);
+            }
+            m.frontend.reset(make());
+        } else if (want.empty() && make && !isHeadlessDefault()) {
+            m.frontend.reset(make());
+        } else {
+            if (!want.empty() && want != "headless")
+                std::fprintf(stderr, "pc: unknown PC_FRONTEND=%s; running headless\n", want.c_str());
+            m.frontend.reset(new Headless);
+        }
+        std::atexit([] {
+            Machine& mm = machine();
+            if (mm.frontend) mm.frontend->shutdown();
+        });
+    }
+    return *m.frontend;
+}
+
+Headless* headless() { return dynamic_cast<Headless*>(&frontend()); }
+
+// ------------------------------------------------------------------------------------------
+Handler getVect(uint8_t n) { return machine().vectors[n]; }
+void setVect(uint8_t n, Handler h) { machine().vectors[n] = h; }
+
+void int10(Regs& r) {
+    Handler h = machine().vectors[0x10];
+    if (h) h(r);
+}
+
+void int21(Regs& r) {
+    Machine& m = machine();
+    switch (r.ah()) {
+        case 0x25: m.vectors[r.al()] = reinterpret_cast<Handler>(r.ptr); break;
+        case 0x35: r.ptr = reinterpret_cast<void*>(m.vectors[r.al()]); break;
+        default: r.carry = true; r.setAx(1); break;  // invalid function
+    }
+}
+
+void int31(Regs& r) {
+    Machine& m = machine();
+    r.carry = false;
+    switch (r.ax()) {
+        case 0x0100: {
+            uint16_t seg = 0, sel = 0;
+            if (allocDos(m, r.bx(), seg, sel)) {
+                r.setAx(seg);
+                r.setDx(sel);
+            } else {
+                r.carry = true;
+                r.setAx(0x0008);  // insufficient memory
+                r.setBx(0);
+            }
+            break;
+        }
+        case 0x0101:
+            if (!m.dosBlocks.erase(r.dx())) {
+                r.carry = true;
+                r.setAx(0x8022);  // invalid selector
+            }
+            break;
+        case 0x0300: dpmiRealModeInterrupt(r); break;
+        case 0x0500: {
+            auto* p = static_cast<uint8_t*>(r.ptr);
+            if (!p) {
+                r.carry = true;
+                break;
+            }
+            uint32_t largest = m.settings.dpmiLargestFree ? m.settings.dpmiLargestFree : hostAvailableMemory();
+            writeU32(p, largest);
+            for (int i = 1; i < 12; ++i) writeU32(p + 4 * i, 0xFFFFFFFFu);
+            break;
+        }
+        default: r.carry = true; r.setAx(0x8001); break;  // unsupported function
+    }
+}
+
+void int2f(Regs& r) {
+    const Settings& s = machine().settings;
+    switch (r.ax()) {
+        case 0x1500:  // MSCDEX: number of CD drives, first drive letter (0 = A)
+            if (s.cdLetter) {
+                r.setBx(1);
+                r.setCx(uint16_t(s.cdLetter - 'A'));
+            } else {
+                r.setBx(0);
+            }
+            break;
+        case 0x150D:  // MSCDEX: drive letters into ES:BX
+            if (s.cdLetter) {
+                if (uint8_t* p = realPtr(r.es, r.bx())) *p = uint8_t(s.cdLetter - 'A');
+            }
+            break;
+        case 0x4300:
+            if (s.xmsPresent) r.setAl(0x80);
+            break;
+        case 0x4310:
+            if (s.xmsPresent) {
+                r.es = 0xFFFF;  // a far address only the layer's xmsDriver answers to
+                r.setBx(0x0010);
+            }
+            break;
+        default: break;
+    }
+}
+
+void xmsDriver(Regs& r) {
+    const Settings& s = machine().settings;
+    if (!s.xmsPresent) {
+        r.setAx(0);
+        r.setBl(0x80);  // not implemented
+        return;
+    }
+    switch (r.ah()) {
+        case 0x00: r.setAx(0x0300); r.setBx(0x0300); r.setDx(1); break;  // version 3.00, HMA
+        case 0x08:
+            r.setAx(uint16_t(s.xmsLargestKB > 0xFFFF ? 0xFFFF : s.xmsLargestKB));
+            r.setDx(uint16_t(s.xmsTotalKB > 0xFFFF ? 0xFFFF : s.xmsTotalKB));
+            r.setBl(s.xmsLargestKB ? 0 : 0xA0);
+            break;
+        default: r.setAx(0); r.setBl(0x80); break;
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+uint8_t* linearPtr(uint32_t address) {
+    Machine& m = machine();
+    if (address >= kConventionalSize) return nullptr;
+    if (address >= 0xA0000 && address < 0xB0000) {
+        // The 64 KB window shows video memory at the position of the usable window.
+        const Settings& s = m.settings;
+        int w = s.windowA ? 0 : (s.windowB ? 1 : 0);
+        uint64_t start = uint64_t(m.card.windowPos[w]) * uint64_t(s.granularityKB ? s.granularityKB : 64) * 1024;
+        uint64_t limit = m.card.vram.size() - 0x10000;  // the slack behind the end
+        if (start > limit) start = limit;
+        return m.card.vram.data() + start + (address - 0xA0000);
+    }
+    return m.conventional.data() + address;
+}
+
+uint8_t* realPtr(uint16_t segment, uint16_t offset) {
+    return linearPtr(uint32_t(segment) * 16 + offset);
+}
+
+uint8_t* selectorPtr(uint16_t selector) {
+    Machine& m = machine();
+    auto it = m.dosBlocks.find(selector);
+    if (it == m.dosBlocks.end()) return nullptr;
+    return m.conventional.data() + it->second.linear;
+}
+
+}  // namespace pc
