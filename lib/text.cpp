@@ -1,0 +1,313 @@
+#include "text.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "gviewprt.h"
+#include "pc/pc.h"
+
+char fontBuffer[4 + 256];
+TEXT* textObj = nullptr;
+
+namespace {
+
+constexpr int kGlyphBytes = 30;
+constexpr int kDigitBytes = 24;
+constexpr int kDigitFileBytes = 240;
+constexpr uint8_t kEsc = 27;
+
+void setBufferSize(int w, int h)
+{
+    fontBuffer[0] = char(w & 0xFF);
+    fontBuffer[1] = char(w >> 8);
+    fontBuffer[2] = char(h & 0xFF);
+    fontBuffer[3] = char(h >> 8);
+    std::memset(fontBuffer + 4, 0, size_t(w * h));
+}
+
+void drawBuffer(short x, short y) { GViewPort::putImage1(x, y, fontBuffer, 639, 479, 0, 0); }
+
+int perLineOf(char perLine)
+{
+    int p = uint8_t(perLine);
+    return p == 0 ? 1 : p;
+}
+
+int digitCount(long v)
+{
+    if (v < 0)
+        return 1;
+    int d = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++d;
+    }
+    return d;
+}
+
+bool keyWaiting()
+{
+    pc::Regs r;
+    r.eax = 0x0100;
+    pc::int16(r);
+    return !r.zero;
+}
+
+uint16_t readKey()
+{
+    pc::Regs r;
+    r.eax = 0;
+    pc::int16(r);
+    return r.ax();
+}
+
+}  // namespace
+
+void TEXT::error(const char* code)
+{
+    std::printf("%s\n", code);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+TEXT::TEXT(short lenBytes, short maxGlyphs)
+{
+    lenBytes_ = lenBytes < 0 ? 0 : lenBytes;
+    maxGlyphs_ = maxGlyphs > kMaxGlyphs ? kMaxGlyphs : (maxGlyphs < 0 ? 0 : maxGlyphs);
+
+    FILE* len = pc::dosFopen("chinese.len", "rb");
+    FILE* no = pc::dosFopen("no.pat", "rb");
+    if (!len)
+        error("17");
+    if (!no)
+        error("18 can not open no.pat!");
+
+    lengths_ = static_cast<uint8_t*>(std::calloc(size_t(lenBytes_) + 1, 1));
+    if (!lengths_)
+        error("-");
+    glyphNumbers_ = static_cast<int16_t*>(std::calloc(size_t(maxGlyphs_) + 1, sizeof(int16_t)));
+    if (!glyphNumbers_)
+        error("+");
+    digits_ = static_cast<uint8_t*>(std::calloc(kDigitFileBytes, 1));
+    if (!digits_)
+        error("20");
+
+    // A short digit file leaves the missing digits blank; a lengths file longer than the
+    // table is read only up to it.
+    size_t got = std::fread(digits_, 1, kDigitFileBytes, no);
+    (void)got;
+    sentences_ = int(std::fread(lengths_, 1, size_t(lenBytes_), len));
+    std::fclose(no);
+    std::fclose(len);
+
+    specialNumber_ = -1;
+    specialColour_ = 0;
+
+    ndx_ = pc::dosFopen("chinese.ndx", "rb");
+    if (!ndx_)
+        error("15");
+    pat_ = pc::dosFopen("chinese.pat", "rb");
+    if (!pat_)
+        error("16");
+}
+
+TEXT::~TEXT()
+{
+    if (ndx_)
+        std::fclose(ndx_);
+    if (pat_)
+        std::fclose(pat_);
+    std::free(glyphNumbers_);
+    std::free(lengths_);
+    std::free(digits_);
+}
+
+short TEXT::textLen(short n) const
+{
+    if (n < 0 || n >= sentences_)
+        return 0;
+    return lengths_[n];
+}
+
+void TEXT::checkOpen() const
+{
+    if (!pat_)
+        error("16");
+    if (!ndx_)
+        error("15");
+}
+
+bool TEXT::readGlyph(int g)
+{
+    if (g < 0 || !pat_)
+        return false;
+    if (std::fseek(pat_, long(g) * kGlyphBytes, SEEK_SET) != 0)
+        return false;
+    return std::fread(glyph, 1, kGlyphBytes, pat_) == size_t(kGlyphBytes);
+}
+
+int TEXT::readSentence(short n, int16_t* out, int max)
+{
+    if (n < 0 || n >= sentences_)
+        return 0;
+    int32_t start = 0;
+    for (int i = 0; i < n; ++i)
+        start += lengths_[i];
+    int count = lengths_[n];
+    if (count > max)
+        count = max;
+    // Entries the file does not hold read as -1, which draws nothing.
+    for (int i = 0; i < count; ++i)
+        out[i] = -1;
+    if (std::fseek(ndx_, long(start) * 2, SEEK_SET) != 0)
+        return count;
+    uint8_t raw[2 * 255];
+    size_t got = std::fread(raw, 2, size_t(count), ndx_);
+    for (size_t i = 0; i < got; ++i)
+        out[i] = int16_t(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8));
+    return count;
+}
+
+void TEXT::show_15(short x, short y, uint8_t colour)
+{
+    setBufferSize(16, 15);
+    char* px = fontBuffer + 4;
+    for (int b = 0; b < kGlyphBytes; ++b)
+        for (int bit = 7; bit >= 0; --bit, ++px)
+            if (glyph[b] >> bit & 1)
+                *px = char(colour);
+    drawBuffer(x, y);
+}
+
+void TEXT::show_sentence(short x, short y, short n, char colour, char perLine)
+{
+    if (n < 0)
+        return;
+    int pl = perLineOf(perLine);
+    checkOpen();
+    int count = readSentence(n, glyphNumbers_, maxGlyphs_);
+    for (int i = 0; i < count; ++i)
+        if (readGlyph(glyphNumbers_[i]))
+            show_15(short(x + (i % pl) * 16), short(y + (i / pl) * 17), uint8_t(colour));
+}
+
+char TEXT::show_sentence2(short x, short y, short n, char colour, char perLine, short ms)
+{
+    if (n < 0)
+        return 1;
+    int pl = perLineOf(perLine);
+    checkOpen();
+    int count = readSentence(n, glyphNumbers_, maxGlyphs_);
+    for (int i = 0; i < count; ++i) {
+        if (readGlyph(glyphNumbers_[i]))
+            show_15(short(x + (i % pl) * 16), short(y + (i / pl) * 17), uint8_t(colour));
+        pc::delay(ms > 0 ? uint32_t(ms) : 0);
+        if (keyWaiting() && (readKey() & 0xFF) == kEsc)
+            return 1;
+    }
+    return 0;
+}
+
+void TEXT::show_Msentence(short x, short y, short n, char colour, char perLine, const short* sentences,
+                          const long* numbers, int sentenceCount, int numberCount)
+{
+    drawTemplate(x, y, n, uint8_t(colour), perLine, sentences, sentenceCount, numbers, numberCount,
+                 nullptr, 0);
+}
+
+void TEXT::show_MsentenceC(short x, short y, short n, char colour, char perLine, const short* sentences,
+                           const long* numbers, const short* colours, int sentenceCount,
+                           int numberCount, int colourCount)
+{
+    drawTemplate(x, y, n, uint8_t(colour), perLine, sentences, sentenceCount, numbers, numberCount,
+                 colours, colourCount);
+}
+
+void TEXT::drawTemplate(short x, short y, short n, uint8_t colour, char perLine, const short* sentences,
+                        int sentenceCount, const long* numbers, int numberCount, const short* colours,
+                        int colourCount)
+{
+    checkOpen();
+    int pl = perLineOf(perLine);
+    int16_t codes[255];
+    int count = readSentence(n, codes, 255);
+    auto available = [](const void* arr, int given, int index) {
+        return arr != nullptr && (given < 0 || index < given);
+    };
+    int cx = 0, cy = 0, cells = 0, si = 0, ni = 0, k = 0;
+    for (int i = 0; i < count; ++i) {
+        int g = codes[i];
+        short px = short(x + cx), py = short(y + cy);
+        int cellsUsed, width;
+        if (g == 0 || g == 1) {
+            uint8_t c = available(colours, colourCount, k) ? uint8_t(colours[k]) : colour;
+            ++k;
+            if (g == 0) {
+                int w = 0;
+                if (available(sentences, sentenceCount, si)) {
+                    show_sentence(px, py, sentences[si], char(c), char(255));
+                    w = textLen(sentences[si]);
+                }
+                ++si;
+                cellsUsed = w;
+                width = w * 16;
+            } else {
+                int d = 0;
+                if (available(numbers, numberCount, ni)) {
+                    show_number(px, py, numbers[ni], c, 0);
+                    d = digitCount(numbers[ni]);
+                }
+                ++ni;
+                cellsUsed = d;
+                width = d * 12;
+            }
+        } else {
+            if (readGlyph(g))
+                show_15(px, py, colour);
+            cellsUsed = 1;
+            width = 16;
+        }
+        cells += cellsUsed;
+        if (cells < pl) {
+            cx += width;
+        } else {
+            cx = 0;
+            cy += 16;
+            cells = 0;
+        }
+    }
+}
+
+void TEXT::show_no(short x, short y, const uint8_t* g, uint8_t colour)
+{
+    setBufferSize(12, 12);
+    char* px = fontBuffer + 4;
+    for (int b = 0; b < kDigitBytes; ++b) {
+        int top = (b % 2 == 0) ? 3 : 7;
+        for (int bit = top; bit >= 0; --bit, ++px)
+            if (g[b] >> bit & 1)
+                *px = char(colour);
+    }
+    drawBuffer(x, y);
+}
+
+void TEXT::show_number(short x, short y, long value, uint8_t colour, char offset)
+{
+    if (value < 0)
+        return;
+    int digitsOut[20];
+    int d = 0;
+    do {
+        digitsOut[d++] = int(value % 10);
+        value /= 10;
+    } while (value > 0 && d < 20);
+    int off = static_cast<signed char>(offset);
+    for (int k = 0; k < d; ++k)
+        show_no(short(x + off + 10 * k), short(y + 1), digits_ + digitsOut[d - 1 - k] * kDigitBytes, colour);
+}
+
+void TEXT::setSpecialNumberColor(long number, char colour)
+{
+    specialNumber_ = int32_t(number);
+    specialColour_ = colour;
+}
