@@ -102,8 +102,6 @@ short VesaApi::setMode(short mode)
         std::strcpy(vesaErrorMessage, "Unsupported window granularity!");
         return 0;
     }
-    modeInfo = info;
-    blockPerBank = int16_t(64 / granularity);
     linearFrame = 0;  // always the banked window at A000h
 
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -111,8 +109,12 @@ short VesaApi::setMode(short mode)
         s.eax = 0x4F02;
         s.ebx = uint16_t(mode);
         int10(&s);
-        if (vesaResult(&s))
+        if (vesaResult(&s)) {
+            // The banking of the old mode stays in force until the new one is really set.
+            modeInfo = info;
+            blockPerBank = int16_t(64 / granularity);
             return 1;
+        }
     }
     return 0;
 }
