@@ -63,6 +63,7 @@ function(hal_tests)
     get_filename_component(stem ${src} NAME_WE)
     set(t ${folder}_${stem})
     add_executable(${t} ${src} ${helpers})
+    set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
     target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

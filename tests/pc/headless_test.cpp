@@ -1,0 +1,144 @@
+// The headless front end: script steps, key pacing, dumps, giving up, and a whole program run.
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "pc_fixture.h"
+
+namespace fs = std::filesystem;
+
+using HeadlessTest = MachineTest;
+
+namespace {
+
+pc::Regs peek() {
+    pc::Regs r;
+    r.setAx(0x0100);
+    pc::int16(r);
+    return r;
+}
+uint16_t read() {
+    pc::Regs r;
+    r.setAx(0x0000);
+    pc::int16(r);
+    return r.ax();
+}
+
+// RGB pixels of a PNG file; empty on failure.
+std::vector<uint8_t> readPng(const std::string& path, int& w, int& h) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return {};
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) return {};
+    w = int(img.width);
+    h = int(img.height);
+    return px;
+}
+
+}  // namespace
+
+TEST_F(HeadlessTest, ParsesSteps) {
+    struct Case { const char* line; bool ok; pc::Headless::Step::Kind kind; std::vector<uint16_t> keys; } cases[] = {
+        {"key Esc", true, pc::Headless::Step::Keys, {0x011B}},
+        {"KEY enter", true, pc::Headless::Step::Keys, {0x1C0D}},
+        {"key a", true, pc::Headless::Step::Keys, {0x1E61}},
+        {"key 0x4800", true, pc::Headless::Step::Keys, {0x4800}},
+        {"key F10", true, pc::Headless::Step::Keys, {0x4400}},
+        {"keys Hi!", true, pc::Headless::Step::Keys, {0x2348, 0x1769, 0x0221}},
+        {"burst up down", true, pc::Headless::Step::Keys, {0x4800, 0x5000}},
+        {"wait 250  # a comment", true, pc::Headless::Step::Wait, {}},
+        {"press left", true, pc::Headless::Step::Press, {}},
+        {"dump x.png", true, pc::Headless::Step::Dump, {}},
+        {"end 4", true, pc::Headless::Step::End, {}},
+        {"key", false, pc::Headless::Step::Keys, {}},
+        {"key nosuchkey", false, pc::Headless::Step::Keys, {}},
+        {"key a b", false, pc::Headless::Step::Keys, {}},
+        {"wait soon", false, pc::Headless::Step::Wait, {}},
+        {"press thumb", false, pc::Headless::Step::Press, {}},
+        {"jump", false, pc::Headless::Step::Keys, {}},
+    };
+    for (const auto& c : cases) {
+        pc::Headless::Step s{};
+        std::string err;
+        EXPECT_EQ(pc::Headless::parseStep(c.line, s, err), c.ok) << c.line << ": " << err;
+        if (c.ok) {
+            EXPECT_EQ(s.kind, c.kind) << c.line;
+            EXPECT_EQ(s.keys, c.keys) << c.line;
+        }
+    }
+}
+
+TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead) {
+    pc::headless()->addScript("key a; key b; burst c d; wait 500; key e");
+    EXPECT_EQ(peek().ax(), 0x1E61);
+    EXPECT_EQ(peek().ax(), 0x1E61);  // b does not come while a waits
+    EXPECT_EQ(read(), 0x1E61);
+    EXPECT_EQ(read(), 0x3062);
+    EXPECT_EQ(peek().ax(), 0x2E63);
+    EXPECT_EQ(pc::keysWaiting(), 2);  // a burst comes at once
+    read();
+    read();
+    uint64_t before = pc::frontend().nowMs();
+    EXPECT_EQ(read(), 0x1265);  // a blocking read skips over the wait
+    EXPECT_GE(pc::frontend().nowMs() - before, 500u);
+    EXPECT_TRUE(pc::headless()->scriptSpent());
+}
+
+TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent) {
+    EXPECT_EXIT(read(), ::testing::ExitedWithCode(pc::kHeadlessGaveUp), "script is spent");
+    pc::headless()->setIdleLimit(50);
+    EXPECT_EXIT(
+        {
+            for (;;) pc::idle();
+        },
+        ::testing::ExitedWithCode(pc::kHeadlessGaveUp), "no more scripted input");
+}
+
+TEST_F(HeadlessTest, DumpsTheVisibleScreen) {
+    fs::path out = fs::temp_directory_path() / ("pcdump_" + std::to_string(::getpid()) + ".png");
+    pc::Regs m;
+    m.setAx(0x4F02);
+    m.setBx(0x101);
+    pc::int10(m);
+    pc::card().dac[3] = 63;  // entry 1 red
+    pc::card().vram[640 * 2 + 3] = 1;
+    pc::headless()->addScript("dump " + out.string() + "; key x");
+    EXPECT_EQ(read(), 0x2D78);
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = readPng(out.string(), w, h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    EXPECT_EQ(px[(2 * 640 + 3) * 3 + 0], 255);
+    EXPECT_EQ(px[(2 * 640 + 3) * 3 + 1], 0);
+    EXPECT_EQ(px[(2 * 640 + 4) * 3 + 0], 0);
+    fs::remove(out);
+}
+
+TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps) {
+    fs::path out = fs::temp_directory_path() / ("pcdemo_" + std::to_string(::getpid()) + ".png");
+    std::string bin = std::string(HAL_BIN_DIR) + "/../testbin";
+    pc::settings().dataDir = bin;
+    // The child takes the steps given under its own name.
+    ::setenv("PC_KEYS_PC_DEMO", ("dump " + out.string() + "; key Esc").c_str(), 1);
+    ::setenv("PC_FRONTEND", "headless", 1);
+    EXPECT_EQ(pc::spawn("pc_demo", {"pc_demo"}), 0);
+    ::unsetenv("PC_KEYS_PC_DEMO");
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = readPng(out.string(), w, h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    auto at = [&](int x, int y, int k) { return px[(size_t(y) * 640 + x) * 3 + k]; };
+    EXPECT_EQ(at(10, 0, 0), 255);     // top frame: colour 63, full red
+    EXPECT_EQ(at(10, 479, 0), 255);   // bottom frame, past several bank boundaries
+    EXPECT_GE(at(200, 478, 1), 248);  // second band: green ramp near its end
+    EXPECT_GT(at(400, 240, 2), 100);  // third band: blue
+    EXPECT_EQ(at(600, 240, 0) + at(600, 240, 1) + at(600, 240, 2), 0);  // fourth band: black
+    // Without the key the program would wait for ever; the layer ends it instead.
+    ::setenv("PC_KEYS_PC_DEMO", "wait 10", 1);
+    EXPECT_EQ(pc::spawn("pc_demo", {"pc_demo"}), pc::kHeadlessGaveUp);
+    ::unsetenv("PC_KEYS_PC_DEMO");
+    fs::remove(out);
+}

@@ -1,0 +1,136 @@
+// DPMI DOS blocks, free-memory information, real-mode calls; XMS; MSCDEX; interrupt vectors.
+#include <cstring>
+
+#include "pc_fixture.h"
+
+using MemoryTest = MachineTest;
+
+namespace {
+
+pc::Regs dpmi(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0, void* ptr = nullptr) {
+    pc::Regs r;
+    r.setAx(ax);
+    r.setBx(bx);
+    r.setDx(dx);
+    r.ptr = ptr;
+    pc::int31(r);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(MemoryTest, DosBlocksAreDistinctAndReusable) {
+    pc::Regs a = dpmi(0x0100, 49);
+    pc::Regs b = dpmi(0x0100, 17);
+    ASSERT_FALSE(a.carry);
+    ASSERT_FALSE(b.carry);
+    EXPECT_NE(a.dx(), b.dx());
+    EXPECT_GE(b.ax(), a.ax() + 49);  // b lies after a
+    // The selector and the segment reach the same bytes.
+    pc::selectorPtr(a.dx())[3] = 0x42;
+    EXPECT_EQ(*pc::realPtr(a.ax(), 3), 0x42);
+    EXPECT_FALSE(dpmi(0x0101, 0, a.dx()).carry);
+    EXPECT_EQ(pc::selectorPtr(a.dx()), nullptr);
+    EXPECT_TRUE(dpmi(0x0101, 0, a.dx()).carry);  // freed twice
+    pc::Regs c = dpmi(0x0100, 49);
+    EXPECT_EQ(c.ax(), a.ax());  // the hole is used again
+}
+
+TEST_F(MemoryTest, DosBlockRefusedWhenTooLarge) {
+    pc::Regs r = dpmi(0x0100, 0xFFFF);
+    EXPECT_TRUE(r.carry);
+    EXPECT_TRUE(dpmi(0x0100, 0).carry);
+}
+
+TEST_F(MemoryTest, FreeMemoryInformation) {
+    uint32_t info[12];
+    std::memset(info, 0, sizeof info);
+    pc::settings().dpmiLargestFree = 2048000;
+    EXPECT_FALSE(dpmi(0x0500, 0, 0, info).carry);
+    EXPECT_EQ(info[0], 2048000u);
+    EXPECT_EQ(info[1], 0xFFFFFFFFu);
+    pc::settings().dpmiLargestFree = 0;  // the host's own figure
+    dpmi(0x0500, 0, 0, info);
+    EXPECT_GT(info[0], 1u << 20);
+}
+
+TEST_F(MemoryTest, RealModeInterruptReachesTheVideoBios) {
+    uint8_t s[50] = {};
+    uint32_t eax = 0x1015, ebx = 7;
+    pc::card().dac[21] = 11;
+    pc::card().dac[22] = 22;
+    pc::card().dac[23] = 33;
+    std::memcpy(s + 28, &eax, 4);
+    std::memcpy(s + 16, &ebx, 4);
+    pc::Regs r = dpmi(0x0300, 0x0010, 0, s);
+    EXPECT_FALSE(r.carry);
+    uint32_t ecx, edx;
+    std::memcpy(&ecx, s + 24, 4);
+    std::memcpy(&edx, s + 20, 4);
+    EXPECT_EQ((edx >> 8) & 0xFF, 11u);
+    EXPECT_EQ((ecx >> 8) & 0xFF, 22u);
+    EXPECT_EQ(ecx & 0xFF, 33u);
+}
+
+TEST_F(MemoryTest, XmsDriver) {
+    struct Case { bool present; uint32_t largest; uint8_t al43; uint16_t ax08; } cases[] = {
+        {false, 0, 0x00, 0}, {true, 2047, 0x80, 2047}, {true, 20000, 0x80, 20000}, {true, 200000, 0x80, 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        pc::settings().xmsPresent = c.present;
+        pc::settings().xmsLargestKB = c.largest;
+        pc::Regs r;
+        r.setAx(0x4300);
+        pc::int2f(r);
+        EXPECT_EQ(r.al(), c.al43);
+        if (!c.present) continue;
+        pc::Regs e;
+        e.setAx(0x4310);
+        pc::int2f(e);
+        EXPECT_NE(e.es, 0);
+        pc::Regs q;
+        q.setAh(0x08);
+        pc::xmsDriver(q);
+        EXPECT_EQ(q.ax(), c.ax08);
+    }
+}
+
+TEST_F(MemoryTest, CdDriveLetter) {
+    pc::Regs r;
+    r.setAx(0x1500);
+    pc::int2f(r);
+    EXPECT_EQ(r.bx(), 1);
+    EXPECT_EQ(r.cx(), 'D' - 'A');
+    pc::settings().cdLetter = 0;
+    pc::Regs n;
+    n.setAx(0x1500);
+    pc::int2f(n);
+    EXPECT_EQ(n.bx(), 0);
+}
+
+namespace {
+int hookCalls = 0;
+void hook(pc::Regs& r) {
+    ++hookCalls;
+    pc::Handler old = pc::getVect(0xFC);
+    old(r);
+}
+}  // namespace
+
+TEST_F(MemoryTest, VectorsThroughDos) {
+    pc::Regs get;
+    get.setAx(0x3510);
+    pc::int21(get);
+    EXPECT_EQ(reinterpret_cast<pc::Handler>(get.ptr), &pc::biosInt10);
+    pc::Regs setFc;
+    setFc.setAx(0x25FC);
+    setFc.ptr = get.ptr;
+    pc::int21(setFc);
+    pc::Regs set10;
+    set10.setAx(0x2510);
+    set10.ptr = reinterpret_cast<void*>(&hook);
+    pc::int21(set10);
+    hookCalls = 0;
+    EXPECT_EQ(vbe(0x4F03).ax(), 0x004F);  // still reaches the BIOS
+    EXPECT_EQ(hookCalls, 1);
+}
