@@ -1,0 +1,73 @@
+// The memory probe: answers the launcher's two memory questions through its exit code.
+//
+// The program file also carries the role-playing mode, whose start-up objects are built before
+// gmain runs: among them the data object that loads the game palette and creates the text
+// renderer, which reads the font files, so a missing font file ends the probe (with 1) before
+// any question is looked at.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include "dpmi.h"
+#include "file.h"
+#include "launchwd.h"
+#include "main_entry.h"
+#include "text.h"
+
+namespace {
+
+// The start-up part of the role-playing mode's data object: the palette and the renderer.
+class StartUpData {
+public:
+    StartUpData() {
+        File pal("mirpal.dat");
+        short opened = pal.open();
+        textObj = new (std::nothrow) TEXT(3000, 255);
+        if (!textObj) {
+            std::printf("Falied to init text object!\n");
+            return;
+        }
+        if (!opened) {
+            std::printf("Failed to open the pal file.\n");
+            return;
+        }
+        pal.read(palette_, sizeof palette_);  // a short file leaves the rest black
+    }
+    ~StartUpData() {
+        delete textObj;
+        textObj = nullptr;
+    }
+    StartUpData(const StartUpData&) = delete;
+    StartUpData& operator=(const StartUpData&) = delete;
+
+private:
+    char palette_[768] = {};
+};
+
+StartUpData startUpData;
+
+bool sameWord(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+constexpr uint32_t kBlock2MB = 2048000;     // enough to run at all
+constexpr uint32_t kBlockNoVmm = 9500000;   // enough for the normal strategy program
+
+}  // namespace
+
+int gmain(int argc, char* argv[]) {
+    if (argc != 3 || !sameWord(argv[2], kLaunchWord))
+        return 0;
+    MEMINFO info{};
+    memoryInfo(&info);
+    std::printf("Largest available memory block size = %u bytes.\n", unsigned(info.largestAvailable));
+    if (sameWord(argv[1], "2MB"))
+        return info.largestAvailable >= kBlock2MB;
+    if (sameWord(argv[1], "NOVMM"))
+        return info.largestAvailable >= kBlockNoVmm;
+    return 0;
+}
