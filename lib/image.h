@@ -1,0 +1,71 @@
+// An image with a 768-byte palette and a magic word, in three file forms: "imga" (a 777-byte
+// header with the palette and bits per pixel), "imgb" (4-byte pixels) and "imgc" (16-bit
+// pixels). It is always written as "imga".
+#pragma once
+
+#include <cstdint>
+
+#include "gdisplay.h"
+#include "gstream.h"
+
+// The "imga" header as it lies in the file (777 bytes, packed).
+#pragma pack(push, 1)
+struct IMAGEHEADER {
+    char magic[4];
+    uint8_t palette[768];
+    uint8_t bitsPerPixel;
+    int16_t width;
+    int16_t high;
+};
+#pragma pack(pop)
+constexpr int kImageHeaderSize = 777;
+static_assert(sizeof(IMAGEHEADER) == kImageHeaderSize);
+
+class Image : public GDisplay {
+public:
+    // The largest image taken from a file: the largest mode.
+    static constexpr int kMaxWidth = 1024, kMaxHigh = 768, kMaxBits = 32;
+
+    Image() { init(); }
+    ~Image() override;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    short destroy() override;
+    // Writes an "imga" file at the start of s.
+    virtual Image& operator>>(GStream& s);
+    // Reads an image of any of the three forms at s's position; any failure leaves 0x0.
+    virtual Image& operator<<(GStream& s);
+    // Copies another image with its palette; copying an empty one leaves this one empty.
+    virtual Image& operator<<(Image& other);
+    virtual void setParm(IMAGEHEADER* h);
+    // Takes a copy of a whole image buffer (header included) of len bytes; width and high come
+    // from its header, size is len - 4. 0 when there is no memory or len < 4.
+    virtual short setData(const char* src, long len);
+
+    short width() const { return width_; }
+    short high() const { return high_; }
+    short planes() const { return planes_; }
+    short bitsPerPixel() const { return bitsPerPixel_; }
+    unsigned long size() const { return uint32_t(size_); }
+    char* gets();
+    Image& operator>>(Image& other);
+    // Copies the 768 palette bytes to dst.
+    void palette(char* dst) const;
+    short reset();
+    void init();
+
+private:
+    friend class RImage;
+    bool allocate(uint32_t pixelBytes);
+    void release();
+
+    int32_t size_;
+    uint8_t palette_[768];
+    int16_t width_;
+    int16_t high_;
+    int16_t planes_;
+    int16_t bitsPerPixel_;
+    char* data_;
+    uint32_t capacity_;  // pixel bytes the block holds after its header
+};
