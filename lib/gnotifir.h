@@ -108,22 +108,23 @@ private:
 
     // State of an enclosing modal loop, kept while a nested one runs.
     struct Frame {
-        short modalRunning;
-        GWindow* modalWin;
-        short modalNum;
-        short listCount;
-        bool listIsModal;
+        short modalRunning = 0;
+        GWindow* modalWin = nullptr;
+        short modalNum = 0;
+        short listCount = 0;
+        bool listIsModal = false;
         std::vector<GWindow*> modalList;
-        int32_t deadline;
-        short areaX1, areaY1, areaX2, areaY2;
+        bool hasDeadline = false;
+        int32_t deadline = 0;
+        short areaX1 = 0, areaY1 = 0, areaX2 = 0, areaY2 = 0;
     };
 
-    void deliverKey(uint8_t scan, uint8_t ascii);
+    short runModal(GWindow* w, bool limited, int32_t deadline);
+    void deliverKey(short x, short y, uint8_t scan, uint8_t ascii);
     bool mousePass(short* run, short& prevX, short& prevY);
-    void drawCursor();
-    void clampToArea(short& x, short& y) const;
+    void drawCursor(bool save);
+    void clampToArea(int& x, int& y) const;
     GWindow* listEntry(int i) const;
-    bool inEventList(GWindow* w) const;
 
     short keyPressed_ = 0;
     uint8_t lastAscii_ = 0;
@@ -139,7 +140,8 @@ private:
     short modalNum_ = 0;
     GWindow* modalList_[kMaxClients] = {};
     GWindow* modalWin_ = nullptr;
-    int32_t modalDeadline_ = -1;
+    bool hasDeadline_ = false;  // the innermost modal loop keeps its own time limit
+    int32_t deadline_ = 0;
     short running_ = 0;
     short clientNum_ = 0;
     GWindow* clients_[kMaxClients] = {};
