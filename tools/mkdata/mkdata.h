@@ -1,0 +1,69 @@
+// The sample data maker: shared pieces of its modules (one module per data format).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mkdata {
+
+// Any failure of the maker: a clear message, the program ends with exit code 1.
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A growing byte string written little-endian, field by field.
+class Bytes {
+public:
+    void u8(uint32_t v) { b_.push_back(uint8_t(v)); }
+    void u16(uint32_t v) { u8(v); u8(v >> 8); }
+    void u32(uint32_t v) { u16(v); u16(v >> 16); }
+    void i16(int v) { u16(uint16_t(int16_t(v))); }
+    void raw(const void* p, size_t n);
+    void raw(const std::vector<uint8_t>& v) { b_.insert(b_.end(), v.begin(), v.end()); }
+    void zeros(size_t n) { b_.resize(b_.size() + n, 0); }
+    // A text in a fixed field of n bytes, NUL-padded; it must leave room for the NUL.
+    void text(const std::string& s, size_t n);
+    size_t size() const { return b_.size(); }
+    const std::vector<uint8_t>& data() const { return b_; }
+
+private:
+    std::vector<uint8_t> b_;
+};
+
+// One member of the packed archive.
+struct Member {
+    std::string name;  // as the programs name it, DOS style ("pic\\swatch.seq")
+    std::vector<uint8_t> bytes;
+};
+
+// The data set being made: loose files under the output directory and the archive's members.
+class DataSet {
+public:
+    explicit DataSet(std::filesystem::path out) : out_(std::move(out)) {}
+    const std::filesystem::path& out() const { return out_; }
+    // Writes a loose file; `name` uses '/' between directories, which are made as needed.
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    void makeDir(const std::string& name) const;
+    // Adds a member to the archive, which is written last.
+    void archive(std::string name, std::vector<uint8_t> bytes);
+    const std::vector<Member>& members() const { return members_; }
+
+private:
+    std::filesystem::path out_;
+    std::vector<Member> members_;
+};
+
+// Where the sources of the set live (the repository's tools/mkdata, the Unifont file).
+std::filesystem::path sourceDir();
+std::filesystem::path unifontPath();
+
+// The modules, in the order the maker runs them.
+void makeFonts(DataSet& set);     // chinese.len, chinese.ndx, chinese.pat, no.pat
+void makePalettes(DataSet& set);  // mirpal.dat, mirel2.pal
+void makePictures(DataSet& set);  // picture-sequence files
+void makeArchive(DataSet& set);   // gamefile.dat from the members gathered so far
+
+}  // namespace mkdata
