@@ -370,17 +370,15 @@ short GWindow::sysDraw()
     GViewPort::setValidArea(x1, y1, x2, y2);
     if (type != 0) {
         const char* img = baseImg ? baseImg->gets() : nullptr;
-        if (img) {
-            // A picture without pixels is not tiled (its step would never move on); the last
-            // column and row of the window are covered too.
-            int tw = imageW(img), th = imageH(img);
-            if (tw > 0 && th > 0) {
-                CursorOff off;
-                for (int px = x1; px <= x2; px += tw)
-                    for (int py = y1; py <= y2; py += th)
-                        GViewPort::putImage0(short(px), short(py), img, 639, 479, 0, 0);
-            }
+        int tw = img ? imageW(img) : 0, th = img ? imageH(img) : 0;
+        if (tw > 0 && th > 0) {
+            // The last column and row of the window are covered too.
+            CursorOff off;
+            for (int px = x1; px <= x2; px += tw)
+                for (int py = y1; py <= y2; py += th)
+                    GViewPort::putImage0(short(px), short(py), img, 639, 479, 0, 0);
         } else {
+            // A picture without pixels is not tiled (its step would never move on).
             GViewPort::bar(x1, y1, x2, y2, char(baseColor));
         }
         if (type != 1)

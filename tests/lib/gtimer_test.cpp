@@ -1,0 +1,177 @@
+// Timer table: periods counted from the end of the last run, once per tick, sleeping and
+// destroyed targets, a full table, re-entry through nested loops.
+#include "gtimer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "event_fixture.h"
+
+namespace {
+
+class Ticker : public TheObj {
+public:
+    std::vector<int32_t> runs;  // clock at the start of each run
+    std::function<void()> work;
+    short tick()
+    {
+        runs.push_back(pc::clock());
+        if (work)
+            work();
+        return 1;
+    }
+    short other() { return 1; }
+};
+
+const TheObjMethod kTick = objMethod(&Ticker::tick);
+const TheObjMethod kOther = objMethod(&Ticker::other);
+
+class GTimerTest : public EventTest {
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < GTimer::kRows; ++i)
+            if (GTimer::clients[i])
+                GTimer::remove(GTimer::clients[i], GTimer::methods[i]);
+        EXPECT_EQ(GTimer::installed, 0);
+        EventTest::TearDown();
+    }
+    // One handler service at clock `tick`.
+    void serveAt(int32_t tick)
+    {
+        clockTo(tick);
+        GTimer::handler();
+    }
+};
+
+TEST_F(GTimerTest, PeriodCountsFromTheEndOfTheLastRun)
+{
+    clockTo(1000);
+    Ticker t;
+    // Each run takes 5 ticks; the next wait starts when it ends.
+    t.work = [this] { hl().advance(50); };
+    ASSERT_EQ(GTimer::add(&t, kTick, 20), 1);
+    serveAt(1019);
+    EXPECT_TRUE(t.runs.empty());
+    serveAt(1020);
+    ASSERT_EQ(t.runs.size(), 1u);
+    EXPECT_EQ(t.runs[0], 1020);
+    serveAt(1044);
+    EXPECT_EQ(t.runs.size(), 1u);
+    serveAt(1045);
+    ASSERT_EQ(t.runs.size(), 2u);
+    EXPECT_EQ(t.runs[1], 1045);
+}
+
+TEST_F(GTimerTest, ServedAtMostOncePerTick)
+{
+    clockTo(500);
+    Ticker t;
+    GTimer::add(&t, kTick, 0);  // period 0: every tick
+    serveAt(501);
+    EXPECT_EQ(t.runs.size(), 1u);
+    GTimer::handler();  // still tick 501
+    EXPECT_EQ(t.runs.size(), 1u);
+    serveAt(502);
+    EXPECT_EQ(t.runs.size(), 2u);
+}
+
+TEST_F(GTimerTest, ClockJumpsRunEveryRowAtOnce)
+{
+    clockTo(100);
+    Ticker back, ahead, idle;
+    GTimer::add(&back, kTick, 1000);
+    GTimer::add(&ahead, kTick, 1000);
+    GTimer::add(&idle, kTick, 1000);
+    GTimer::clocks[0] = 200;           // the clock went back
+    GTimer::clocks[1] = 100 - 40000;   // more than 32767 ticks passed
+    serveAt(101);
+    EXPECT_EQ(back.runs.size(), 1u);
+    EXPECT_EQ(ahead.runs.size(), 1u);
+    EXPECT_TRUE(idle.runs.empty());
+}
+
+TEST_F(GTimerTest, FullTableRefusesAndUnknownRowsChangeNothing)
+{
+    clockTo(10);
+    std::vector<Ticker> many(GTimer::kRows + 1);
+    for (int i = 0; i < GTimer::kRows; ++i)
+        ASSERT_EQ(GTimer::add(&many[size_t(i)], kTick, 5), 1);
+    EXPECT_EQ(GTimer::add(&many.back(), kTick, 5), 0);
+    EXPECT_EQ(GTimer::clientNum, GTimer::kRows);
+    serveAt(20);
+    EXPECT_TRUE(many.back().runs.empty());
+    EXPECT_EQ(many[0].runs.size(), 1u);
+
+    GTimer::remove(&many[0], kOther);
+    EXPECT_EQ(GTimer::clientNum, GTimer::kRows);
+    EXPECT_EQ(GTimer::setPeriod(&many[0], kOther, 7), 0);
+    EXPECT_EQ(GTimer::setPeriod(&many[0], kTick, 7), 1);
+    EXPECT_EQ(GTimer::counts_bk[0], 7);
+}
+
+TEST_F(GTimerTest, SleepingTargetIsSkippedAndRunsOnceAfterWaking)
+{
+    clockTo(1000);
+    Ticker t;
+    GTimer::add(&t, kTick, 100);
+    t.sleep(1);
+    for (int tick = 1001; tick <= 1500; tick += 7)
+        serveAt(tick);
+    EXPECT_TRUE(t.runs.empty());
+    t.sleep(0);
+    serveAt(1501);
+    serveAt(1502);
+    EXPECT_EQ(t.runs.size(), 1u);
+}
+
+TEST_F(GTimerTest, DestroyedTargetLeavesTheTable)
+{
+    clockTo(10);
+    auto* t = new Ticker;
+    Ticker keep;
+    GTimer::add(t, kTick, 1);
+    GTimer::add(&keep, kTick, 1);
+    delete t;
+    EXPECT_EQ(GTimer::clientNum, 1);
+    EXPECT_EQ(GTimer::clients[0], nullptr);
+    serveAt(20);
+    EXPECT_EQ(keep.runs.size(), 1u);
+}
+
+TEST_F(GTimerTest, RowIsNotReenteredThroughANestedService)
+{
+    clockTo(10);
+    Ticker outer, inner;
+    int nested = 0;
+    outer.work = [&] {
+        // A nested event loop serves the table while this row's method runs.
+        for (int i = 0; i < 3; ++i) {
+            hl().advance(10);
+            GTimer::handler();
+            ++nested;
+        }
+    };
+    GTimer::add(&outer, kTick, 1);
+    GTimer::add(&inner, kTick, 1);
+    serveAt(12);
+    EXPECT_EQ(nested, 3);
+    EXPECT_EQ(outer.runs.size(), 1u);
+    EXPECT_GE(inner.runs.size(), 3u);
+}
+
+TEST_F(GTimerTest, MethodMayRemoveItsOwnRow)
+{
+    clockTo(10);
+    Ticker t;
+    t.work = [&t] { GTimer::remove(&t, kTick); };
+    GTimer::add(&t, kTick, 1);
+    serveAt(12);
+    serveAt(14);
+    EXPECT_EQ(t.runs.size(), 1u);
+    EXPECT_EQ(GTimer::installed, 0);
+}
+
+}  // namespace
