@@ -1,0 +1,379 @@
+#include "gamedata.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "gmem.h"
+#include "lefield.h"
+#include "pc/pc.h"
+
+short CellBits::at(short x, short y) const
+{
+    if (!bits || x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const int32_t i = int32_t(y) * width + x;
+    if (bitsPerCell == 2)
+        return short((bits[i / 4] >> (2 * (i % 4))) & 3);
+    return short((bits[i / 8] >> (i % 8)) & 1);
+}
+
+void CellBits::release()
+{
+    if (bits)
+        GMEM::freeMem(bits, "gamedata", __LINE__);
+    bits = nullptr;
+    width = height = 0;
+}
+
+BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCells, CellBits& out,
+                      const char* name)
+{
+    uint8_t head[8];
+    if (s.at(0) != 0 || s.read(head, 8) != 8) {
+        std::printf("Failed to read the bit map %s.\n", name);
+        return BitsRead::Failed;
+    }
+    if (std::memcmp(head, magic, 4) != 0) {
+        std::printf("Not a \"%.4s\" bit map: %s.\n", magic, name);
+        return BitsRead::WrongMagic;
+    }
+    const int w = lefield::get16(head + 4), h = lefield::get16(head + 6);
+    if (w < 0 || h < 0 || w > maxCells || h > maxCells) {
+        std::printf("The bit map %s has %d x %d cells; the scene has %d x %d.\n", name, w, h, maxCells, maxCells);
+        return BitsRead::Failed;
+    }
+    const uint32_t len = uint32_t((int64_t(w) * h * bitsPerCell + 7) / 8);
+    // Read in pieces first, so a size the file does not back costs no memory.
+    std::vector<uint8_t> data;
+    constexpr uint32_t kPiece = 65536;
+    while (data.size() < len) {
+        const uint32_t n = std::min<uint32_t>(kPiece, len - uint32_t(data.size()));
+        const size_t old = data.size();
+        data.resize(old + n);
+        if (s.read(data.data() + old, int32_t(n)) != int32_t(n)) {
+            std::printf("Failed to read the bit map %s.\n", name);
+            return BitsRead::Failed;
+        }
+    }
+    uint8_t* bits = nullptr;
+    if (len > 0) {
+        bits = static_cast<uint8_t*>(GMEM::allocMem(len, "gamedata", __LINE__));
+        if (!bits)
+            return BitsRead::Failed;
+        std::memcpy(bits, data.data(), len);
+    }
+    out.release();
+    out.bits = bits;
+    out.width = int16_t(w);
+    out.height = int16_t(h);
+    out.bitsPerCell = int16_t(bitsPerCell);
+    return BitsRead::Ok;
+}
+
+short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const char* name)
+{
+    uint8_t head[6];
+    if (s.at(0) != 0 || s.read(head, 6) != 6) {
+        std::printf("Failed to read the point file %s.\n", name);
+        return 0;
+    }
+    const int count = lefield::get16(head + 4);
+    if (count < 0 || count > limit) {
+        std::printf("The point file %s holds %d points; at most %d are taken.\n", name, count, limit);
+        return 0;
+    }
+    std::vector<uint8_t> raw(size_t(count) * 6);
+    if (count > 0 && s.read(raw.data(), int32_t(raw.size())) != int32_t(raw.size())) {
+        std::printf("Failed to read the point file %s.\n", name);
+        return 0;
+    }
+    out.clear();
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* p = raw.data() + 6 * i;
+        out.push_back(COORD_ENTRY{lefield::get16(p), lefield::get16(p + 2), lefield::get16(p + 4)});
+    }
+    return 1;
+}
+
+// A scene read aside: it replaces the loaded one only when it is whole.
+struct GameData::Staged {
+    int16_t layerCount = 1, word1 = 0, word2 = 0, cellWidth = 0, cellHeight = 0;
+    int16_t mapWidth = 0, mapHeight = 0, cells = 0;
+    File* files[2] = {nullptr, nullptr};
+    GDiskArray* layers[2] = {nullptr, nullptr};
+    GCoordArray mvp, evt;
+    CellBits msk, seq, sse;
+
+    Staged() = default;
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+    ~Staged()
+    {
+        for (int i = 0; i < 2; ++i) {
+            if (layers[i])
+                layers[i]->destroy();
+            if (files[i])
+                files[i]->destroy();
+        }
+        msk.release();
+        seq.release();
+        sse.release();
+    }
+};
+
+GameData::GameData()
+    : layerCount_(1),
+      headerWord1_(0),
+      headerWord2_(0),
+      cellWidth_(0),
+      cellHeight_(0),
+      people_(new GPeopleArray),
+      mvp_(new GCoordArray),
+      evt_(new GCoordArray),
+      layers_{nullptr, nullptr},
+      scenePath_{},
+      dataDir_{},
+      layerFiles_{nullptr, nullptr},
+      mapWidth_(0),
+      mapHeight_(0),
+      cells_(0)
+{
+    msk_.bitsPerCell = seq_.bitsPerCell = 1;
+    sse_.bitsPerCell = 2;
+}
+
+GameData::~GameData()
+{
+    mvp_->destroy();
+    evt_->destroy();
+    releaseLayers();
+    msk_.release();
+    seq_.release();
+    sse_.release();
+    people_->destroy();
+}
+
+void GameData::releaseLayers()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (layers_[i])
+            layers_[i]->destroy();
+        if (layerFiles_[i])
+            layerFiles_[i]->destroy();
+        layers_[i] = nullptr;
+        layerFiles_[i] = nullptr;
+    }
+}
+
+short GameData::setDataDir(const char* dir)
+{
+    char joined[sizeof dataDir_];
+    if (!dir || !lefield::join(joined, sizeof joined, dir, "\\"))
+        return 0;
+    std::memcpy(dataDir_, joined, sizeof dataDir_);
+    return 1;
+}
+
+short GameData::loadScene(const char* name)
+{
+    if (!name)
+        name = "";
+    if (!lefield::join(scenePath_, sizeof scenePath_, dataDir_, name)) {
+        std::printf("Failed to open the scene file %s%s!!!\n", dataDir_, name);
+        std::printf("Failed to Open File!!!\n");
+        return 0;
+    }
+    Staged st;
+    File* file = new File(scenePath_);
+    const short ok = readScene(*file, st);
+    if (!ok)
+        std::printf("Failed to Open File!!!\n");
+    file->destroy();
+    if (ok)
+        commit(st);
+    return ok;
+}
+
+short GameData::readScene(File& f, Staged& st)
+{
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open the scene file %s!!!\n", scenePath_);
+        return 0;
+    }
+    uint8_t b[kNameSize];
+    if (f.read(b, 4) != 4)
+        return 0;
+    if (std::memcmp(b, "sce2", 4) != 0) {
+        std::printf("Not a Scene File!!!\n");
+        return 0;
+    }
+    if (f.read(b, 10) != 10)
+        return 0;
+    st.layerCount = lefield::get16(b);
+    st.word1 = lefield::get16(b + 2);
+    st.word2 = lefield::get16(b + 4);
+    st.cellWidth = lefield::get16(b + 6);
+    st.cellHeight = lefield::get16(b + 8);
+    // The map window halves the cell size and divides by the halves.
+    if (st.cellWidth < 2 || st.cellHeight < 2) {
+        std::printf("Bad cell size %d x %d in the scene file %s.\n", st.cellWidth, st.cellHeight, scenePath_);
+        return 0;
+    }
+
+    char names[3][kNameSize];
+    for (auto& n : names) {
+        if (f.read(b, kNameSize) != kNameSize)
+            return 0;
+        lefield::getName(n, b, kNameSize);
+    }
+    if (!openLayers(st, names[0], names[1]))
+        return 0;
+
+    char name[kNameSize];
+    auto nextName = [&]() {
+        if (f.read(b, kNameSize) != kNameSize)
+            return false;
+        lefield::getName(name, b, kNameSize);
+        return true;
+    };
+    if (!nextName() || !loadPointFile(name, kMaxMvp, st.mvp)) {
+        std::printf("Failed to open MVP.\n");
+        return 0;
+    }
+    if (!nextName() || loadBitMap(name, "mask", 1, st.cells, st.msk) == BitsRead::Failed) {
+        std::printf("Failed to open MSK.\n");
+        return 0;
+    }
+    if (!nextName() || loadBitMap(name, "seq2", 1, st.cells, st.seq) == BitsRead::Failed) {
+        std::printf("Failed to open SEQ.\n");
+        return 0;
+    }
+    if (!nextName() || !loadPointFile(name, kMaxEvt, st.evt)) {
+        std::printf("Failed to open EVT.\n");
+        return 0;
+    }
+    // SSE is optional: without it the scene still loads, with no override map.
+    if (nextName() && loadBitMap(name, "sseq", 2, st.cells, st.sse) == BitsRead::Failed)
+        std::printf("Failed to open SSE.\n");
+    if (f.read(b, 1) == 1 && b[0] != '$')
+        std::printf("Not a Scene File!!!\n");
+    return 1;
+}
+
+short GameData::openLayers(Staged& st, const char* name0, const char* name1)
+{
+    char paths[2][sizeof scenePath_];
+    const char* names[2] = {name0, name1};
+    bool ok = true;
+    for (int i = 0; i < 2 && ok; ++i) {
+        ok = names[i][0] && lefield::join(paths[i], sizeof paths[i], dataDir_, names[i]);
+        if (ok) {
+            st.files[i] = new File(paths[i]);
+            ok = st.files[i]->open(File::kRead);
+        }
+    }
+    for (int i = 0; i < 2 && ok; ++i) {
+        // The layer must hold the pixels its header claims, and both layers are drawn with
+        // the size of layer 0.
+        uint8_t head[4];
+        File& f = *st.files[i];
+        const int32_t size = f.size();
+        ok = f.at(0) == 0 && f.read(head, 4) == 4;
+        const int w = ok ? lefield::get16(head) : 0, h = ok ? lefield::get16(head + 2) : 0;
+        if (ok && (w < 1 || h < 1 || 4 + int64_t(w) * h > int64_t(size) ||
+                   (i == 1 && (w != st.mapWidth || h != st.mapHeight)))) {
+            std::printf("Bad layer image %s: %d x %d pixels in %d bytes.\n", f.name(), w, h, int(size));
+            ok = false;
+        }
+        if (ok && i == 0) {
+            st.mapWidth = int16_t(w);
+            st.mapHeight = int16_t(h);
+        }
+        if (ok) {
+            ok = f.at(0) == 0;
+            st.layers[i] = new GDiskArray(&f, kLayerWindow, size);
+            ok = ok && !st.layers[i]->isEmpty();
+        }
+    }
+    if (!ok) {
+        std::printf("Failed to open baseImg %s%s, %s%s.\n", dataDir_, name0, dataDir_, name1);
+        return 0;
+    }
+    st.cells = int16_t(std::floor(double(st.mapWidth) / st.cellWidth + double(st.mapHeight) / st.cellHeight));
+    return 1;
+}
+
+short GameData::loadPointFile(const char* name, int limit, GCoordArray& into)
+{
+    char path[sizeof scenePath_];
+    if (!name[0] || !lefield::join(path, sizeof path, dataDir_, name))
+        return 0;
+    File f(path);
+    std::vector<COORD_ENTRY> points;
+    if (!f.open(File::kRead) || !readPoints(f, limit, points, path))
+        return 0;
+    into.release();
+    if (!into.alloc(int16_t(limit)))
+        return 0;
+    for (const COORD_ENTRY& p : points)
+        into.set(p.x, p.y, p.id);
+    return 1;
+}
+
+BitsRead GameData::loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells, CellBits& into)
+{
+    char path[sizeof scenePath_];
+    if (!name[0] || !lefield::join(path, sizeof path, dataDir_, name))
+        return BitsRead::Failed;
+    File f(path);
+    if (!f.open(File::kRead))
+        return BitsRead::Failed;
+    return readCellBits(f, magic, bitsPerCell, cells, into, path);
+}
+
+void GameData::commit(Staged& st)
+{
+    releaseLayers();
+    for (int i = 0; i < 2; ++i) {
+        layers_[i] = st.layers[i];
+        layerFiles_[i] = st.files[i];
+        st.layers[i] = nullptr;
+        st.files[i] = nullptr;
+    }
+    layerCount_ = st.layerCount;
+    headerWord1_ = st.word1;
+    headerWord2_ = st.word2;
+    cellWidth_ = st.cellWidth;
+    cellHeight_ = st.cellHeight;
+    mapWidth_ = st.mapWidth;
+    mapHeight_ = st.mapHeight;
+    cells_ = st.cells;
+    mvp_->swapEntries(st.mvp);
+    evt_->swapEntries(st.evt);
+    std::swap(msk_, st.msk);
+    std::swap(seq_, st.seq);
+    std::swap(sse_, st.sse);
+}
+
+short GameData::loadRoleFile(const char* path)
+{
+    if (!path || !path[0]) {
+        people_->unload();
+        return 1;
+    }
+    if (!people_->load(path)) {
+        std::printf("ERROR! Failed to read the role file %s!!!", path);
+        return 0;
+    }
+    return 1;
+}
+
+char GameData::getCDDrive()
+{
+    pc::Regs r;
+    r.eax = 0x1500;
+    r.ebx = 0;
+    pc::int2f(r);
+    return r.bx() != 0 ? char('A' + r.cl()) : ' ';
+}

@@ -1,0 +1,120 @@
+// One scene of the isometric map: the scene file ("sce2") names two layer images and five cell
+// sub-files: move points ("mvp:"), event points ("evt:"), blocked cells ("mask"), the cells
+// where roles go behind the upper layer ("seq2") and the cells that override that ("sseq").
+// It also owns the people pictures the scene's roles are drawn from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "coordrry.h"
+#include "file.h"
+#include "gdiskrry.h"
+#include "gpeplrry.h"
+#include "gstream.h"
+#include "theobj.h"
+
+// A cell bit map: `bitsPerCell` (1 or 2) bits per cell, least significant first, rows of
+// `width` cells. It keeps its own size, so a cell outside it reads as 0, like a missing map.
+struct CellBits {
+    uint8_t* bits = nullptr;  // GMEM block, null when there is no map
+    int16_t width = 0;        // cells
+    int16_t height = 0;
+    int16_t bitsPerCell = 1;
+
+    // 0..1 (or 0..3 with 2 bits per cell); 0 outside the map and with no map.
+    short at(short x, short y) const;
+    void release();
+};
+
+// What reading a bit-map file gave.
+enum class BitsRead { Ok, WrongMagic, Failed };
+
+// Reads a bit-map file from the stream's start: 4-byte magic, int16 width and height in cells,
+// then (width * height * bitsPerCell + 7) / 8 bytes. A map with another magic reads as none
+// (WrongMagic). A negative size, a size above maxCells in either direction and a short read
+// fail with a message. `out` is replaced only by a map read whole (on Ok).
+BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCells, CellBits& out,
+                      const char* name);
+
+// Reads a point file from the stream's start: 4-byte magic, int16 count, count records
+// {int16 id, x, y}. A count outside 0..limit and a short read fail with a message (0).
+short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const char* name);
+
+class GameData : public TheObj {
+public:
+    static constexpr int32_t kLayerWindow = 4950000;
+    static constexpr int kMaxMvp = 2048;
+    static constexpr int kMaxEvt = 1024;
+    static constexpr int kHeaderSize = 335;
+    static constexpr int kNameSize = 40;
+
+    GameData();
+    ~GameData() override;
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    // The directory the scene files are in; "\" is added. 0 (nothing changes) when it does
+    // not fit.
+    short setDataDir(const char* dir);
+    // Loads the scene file dataDir + name and everything it names; 1 or 0. The new scene
+    // replaces the old one only when it was read whole (SSE is optional), so on a failure the
+    // old scene stays usable.
+    short loadScene(const char* name);
+    // A non-empty path loads those people pictures; an empty path (or null) unloads them.
+    short loadRoleFile(const char* path);
+
+    short getLayerCount() const { return layerCount_; }
+    short getHeaderWord1() const { return headerWord1_; }
+    short getHeaderWord2() const { return headerWord2_; }
+    void getCellSize(short* w, short* h) const
+    {
+        *w = cellWidth_;
+        *h = cellHeight_;
+    }
+    GPeopleArray* getPeople() { return people_; }
+    GCoordArray* getMvp() { return mvp_; }
+    GCoordArray* getEvt() { return evt_; }
+    uint8_t* getMskBits() { return msk_.bits; }
+    uint8_t* getSeqBits() { return seq_.bits; }
+    uint8_t* getSseBits() { return sse_.bits; }
+    // The bit maps with their sizes (reads outside them give 0).
+    const CellBits& getMsk() const { return msk_; }
+    const CellBits& getSeq() const { return seq_; }
+    const CellBits& getSse() const { return sse_; }
+    // The address of the two layer windows.
+    GDiskArray** getLayers() { return layers_; }
+    // Size of the layer images in pixels and the cells per row and column of the bit maps.
+    short getMapWidth() const { return mapWidth_; }
+    short getMapHeight() const { return mapHeight_; }
+    short getCells() const { return cells_; }
+    const char* getScenePath() const { return scenePath_; }
+    const char* getDataDir() const { return dataDir_; }
+
+    // The first CD-ROM drive letter MSCDEX reports, or ' ' when there is none.
+    static char getCDDrive();
+
+private:
+    struct Staged;
+    short readScene(File& file, Staged& st);
+    short openLayers(Staged& st, const char* name0, const char* name1);
+    short loadPointFile(const char* name, int limit, GCoordArray& into);
+    BitsRead loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells, CellBits& into);
+    void commit(Staged& st);
+    void releaseLayers();
+
+    int16_t layerCount_;
+    int16_t headerWord1_, headerWord2_;
+    int16_t cellWidth_, cellHeight_;
+    GPeopleArray* people_;
+    GCoordArray* mvp_;
+    GCoordArray* evt_;
+    GDiskArray* layers_[2];
+    CellBits msk_;
+    CellBits seq_;
+    CellBits sse_;
+    char scenePath_[160];
+    char dataDir_[40];
+    File* layerFiles_[2];
+    int16_t mapWidth_, mapHeight_, cells_;
+};

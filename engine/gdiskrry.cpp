@@ -1,0 +1,81 @@
+#include "gdiskrry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gmem.h"
+
+GDiskArray::GDiskArray(GStream* stream, int32_t window, int32_t total)
+{
+    if (!stream || window <= 0 || total <= 0)
+        return;
+    const uint32_t pos = stream->at();
+    if (pos > 0x7FFFFFFFu)
+        return;
+    // Memory beyond the region would never be used.
+    const int32_t held = std::min(window, total);
+    data_ = static_cast<char*>(GMEM::allocMem(unsigned(held), "gdiskrry", __LINE__));
+    if (!data_)
+        return;
+    window_ = held;
+    total_ = total;
+    stream_ = stream;
+    base_ = int32_t(pos);
+    start_ = 0;
+    load(0);
+}
+
+GDiskArray::~GDiskArray()
+{
+    if (data_)
+        GMEM::freeMem(data_, "gdiskrry", __LINE__);
+}
+
+int32_t GDiskArray::clampStart(int64_t s) const
+{
+    s = std::min<int64_t>(s, int64_t(total_) - window_);
+    return int32_t(std::max<int64_t>(s, 0));
+}
+
+int32_t GDiskArray::load(int32_t offset)
+{
+    if (!data_)
+        return 0;
+    start_ = clampStart(offset);
+    ++loads_;
+    int32_t got = 0;
+    if (stream_->at(uint32_t(base_) + uint32_t(start_)) == uint32_t(base_) + uint32_t(start_))
+        got = std::max(stream_->read(data_, window_), 0);
+    if (got < window_)
+        std::memset(data_ + got, 0, size_t(window_ - got));
+    return got;
+}
+
+char* GDiskArray::reach(int64_t a, int64_t len, int64_t centre)
+{
+    if (!data_ || a < 0 || len <= 0 || len > window_ || a + len > total_)
+        return nullptr;
+    if (a < start_)
+        load(clampStart(a - window_ / 2));
+    else if (a + len > int64_t(start_) + window_)
+        load(clampStart(centre - window_ / 2));
+    return data_ + (a - start_);
+}
+
+int16_t GDiskArray::word(int32_t i)
+{
+    const int64_t a = int64_t(i) * 2;
+    const char* p = reach(a, 2, a);
+    if (!p)
+        return 0;
+    const auto* u = reinterpret_cast<const uint8_t*>(p);
+    return int16_t(uint16_t(u[0] | u[1] << 8));
+}
+
+char* GDiskArray::words(int32_t i, short n)
+{
+    const int64_t a = int64_t(i) * 2;
+    return reach(a, int64_t(n) * 2, a + int64_t(n) * 2);
+}
+
+char* GDiskArray::bytes(int32_t offset, short n) { return reach(offset, n, int64_t(offset) + n); }

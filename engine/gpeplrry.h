@@ -1,0 +1,78 @@
+// The pictures of map roles from a people-picture file ("peo2"): for each person the pictures
+// of four facings with a fixed number of frames each, all of one size. Ten persons are held in
+// memory; a person that is not held is read into the next of the ten slots in turn.
+#pragma once
+
+#include <cstdint>
+
+#include "file.h"
+#include "theobj.h"
+
+// The file header (12 bytes).
+struct PEO_HEADER {
+    char magic[4];   // "peo2"
+    int16_t width;   // of every picture
+    int16_t height;
+    int16_t frames;  // per facing
+    int16_t count;   // persons
+};
+static_assert(sizeof(PEO_HEADER) == 12);
+
+class GPeopleArray : public TheObj {
+public:
+    static constexpr int kSlots = 10;
+    static constexpr int kHeaderSize = 12;
+    // Pictures larger than the screen, absurd frame counts and person blocks beyond this are
+    // refused as damaged files.
+    static constexpr int kMaxWidth = 640, kMaxHeight = 480, kMaxFrames = 64;
+    static constexpr int32_t kMaxBlock = 8 << 20;
+
+    GPeopleArray();
+    ~GPeopleArray() override;
+    GPeopleArray(const GPeopleArray&) = delete;
+    GPeopleArray& operator=(const GPeopleArray&) = delete;
+
+    // Opens the file (read mode, archive members count), checks its header, reads persons 0..9
+    // into slots 0..9; 1 on success. A failure prints why, returns 0 and leaves what was
+    // loaded before in place.
+    short load(const char* path);
+    // Picture n: an image buffer {int16 width, int16 height, pixels} carrying the header's
+    // size. Null for n outside 0..total-1, when nothing is loaded, or when the person cannot
+    // be read. Valid until the next miss replaces its slot.
+    char* image(short n);
+    void unload();
+
+    short isLoaded() const { return loaded_; }
+    short getCount() const { return header_.count; }
+    void getSize(short* w, short* h) const
+    {
+        *w = header_.width;
+        *h = header_.height;
+    }
+    short getWidth() const { return header_.width; }
+    short getHeight() const { return header_.height; }
+    short getFrames() const { return header_.frames; }
+    short getTotalImages() const { return totalImages_; }
+    int32_t getBlockSize() const { return blockSize_; }
+    // The cache, for inspection: the person slot i holds (-1 empty) and the slot the next miss
+    // fills.
+    short slotPerson(int i) const { return (i >= 0 && i < kSlots) ? slots_[i].person : short(-1); }
+    short getNextSlot() const { return nextSlot_; }
+
+private:
+    struct Slot {
+        int16_t person;
+        char* block;
+    };
+    void resetFields();
+
+    int16_t totalImages_;
+    int32_t imageSize_;
+    int32_t dataOffset_;
+    int32_t blockSize_;
+    int16_t loaded_;
+    int16_t nextSlot_;
+    PEO_HEADER header_;
+    Slot slots_[kSlots];
+    File* file_;
+};

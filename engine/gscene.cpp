@@ -1,0 +1,216 @@
+#include "gscene.h"
+
+#include <cstring>
+#include <vector>
+
+#include "gmem.h"
+#include "lefield.h"
+
+namespace {
+// The size of the link block a scene starts with and a single link back gets.
+constexpr unsigned kLinkBlock = 1067;
+static_assert(kLinkBlock >= sizeof(SCENE_LINK));
+}  // namespace
+
+void decodeSceneLink(const uint8_t* b, SCENE_LINK* l)
+{
+    l->flag = lefield::get16(b);
+    l->x = lefield::get16(b + 2);
+    l->y = lefield::get16(b + 4);
+    l->toX = lefield::get16(b + 6);
+    l->toY = lefield::get16(b + 8);
+    lefield::getName(l->frame, b + 10, 13);
+    l->facing = b[23];
+    l->backLink = b[24];
+    l->isBack = b[25];
+    lefield::getName(l->roleFile, b + 26, 13);
+    l->spare1 = lefield::get16(b + 39);
+    l->spare2 = lefield::get16(b + 41);
+}
+
+void encodeSceneLink(const SCENE_LINK& l, uint8_t* b)
+{
+    lefield::put16(b, l.flag);
+    lefield::put16(b + 2, l.x);
+    lefield::put16(b + 4, l.y);
+    lefield::put16(b + 6, l.toX);
+    lefield::put16(b + 8, l.toY);
+    lefield::putName(b + 10, l.frame, 13);
+    b[23] = l.facing;
+    b[24] = l.backLink;
+    b[25] = l.isBack;
+    lefield::putName(b + 26, l.roleFile, 13);
+    lefield::put16(b + 39, l.spare1);
+    lefield::put16(b + 41, l.spare2);
+}
+
+void decodeFrameHeader(const uint8_t* b, FRAME_HEADER* h)
+{
+    h->kind = lefield::get16(b);
+    h->city = lefield::get16(b + 2);
+    h->linkCount = b[4];
+    lefield::getName(h->sceneFile, b + 5, 13);
+    h->music = lefield::get16(b + 18);
+    for (int i = 0; i < kFrameEntries; ++i) {
+        h->entries[i].value = lefield::get16(b + 20 + 15 * i);
+        lefield::getName(h->entries[i].name, b + 22 + 15 * i, 13);
+    }
+}
+
+void encodeFrameHeader(const FRAME_HEADER& h, uint8_t* b)
+{
+    lefield::put16(b, h.kind);
+    lefield::put16(b + 2, h.city);
+    b[4] = h.linkCount;
+    lefield::putName(b + 5, h.sceneFile, 13);
+    lefield::put16(b + 18, h.music);
+    for (int i = 0; i < kFrameEntries; ++i) {
+        lefield::put16(b + 20 + 15 * i, h.entries[i].value);
+        lefield::putName(b + 22 + 15 * i, h.entries[i].name, 13);
+    }
+}
+
+GScene::GScene()
+    : links_(static_cast<SCENE_LINK*>(GMEM::allocMem(kLinkBlock, "gscene", __LINE__))),
+      entryNames_{},
+      entryValues_{},
+      linkCount_(0),
+      sceneFile_{},
+      music_(0),
+      frameName_{},
+      roleFile_{},
+      kind_(0),
+      city_(0),
+      linkIndex_(-1)
+{
+}
+
+GScene::~GScene() { freeLinks(); }
+
+void GScene::freeLinks()
+{
+    if (links_)
+        GMEM::freeMem(links_, "gscene", __LINE__);
+    links_ = nullptr;
+}
+
+short GScene::read(File* file)
+{
+    if (!file)
+        return 0;
+    return read(*file, file->name());
+}
+
+short GScene::read(GStream& s, const char* name)
+{
+    if (s.at(0) != 0)
+        return 0;
+    uint8_t head[kFrameHeaderSize];
+    if (s.read(head, kFrameHeaderSize) != kFrameHeaderSize)
+        return 0;
+    FRAME_HEADER h;
+    decodeFrameHeader(head, &h);
+
+    SCENE_LINK* links = nullptr;
+    if (h.linkCount > 0) {
+        const int32_t n = int32_t(h.linkCount) * kSceneLinkSize;
+        std::vector<uint8_t> raw(size_t(n), 0);
+        if (s.read(raw.data(), n) != n)
+            return 0;
+        links = static_cast<SCENE_LINK*>(GMEM::allocMem(h.linkCount * unsigned(sizeof(SCENE_LINK)), "gscene", __LINE__));
+        if (!links)
+            return 0;
+        for (int i = 0; i < h.linkCount; ++i)
+            decodeSceneLink(raw.data() + i * kSceneLinkSize, &links[i]);
+    }
+
+    // Everything read: the scene takes it.
+    freeLinks();
+    links_ = links;
+    linkCount_ = h.linkCount;
+    linkIndex_ = -1;
+    kind_ = h.kind;
+    city_ = h.city;
+    music_ = h.music;
+    std::memcpy(sceneFile_, h.sceneFile, sizeof sceneFile_);
+    for (int i = 0; i < kFrameEntries; ++i) {
+        entryValues_[i] = h.entries[i].value;
+        std::memcpy(entryNames_[i], h.entries[i].name, 13);
+    }
+    const char* base = name ? name : "";
+    for (const char* p = base; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            base = p + 1;
+    std::memset(frameName_, 0, sizeof frameName_);
+    std::strncpy(frameName_, base, sizeof frameName_ - 1);
+    return 1;
+}
+
+short GScene::setLink(const SCENE_LINK* link)
+{
+    SCENE_LINK copy{};  // the record may lie in the block about to be freed
+    if (link)
+        copy = *link;
+    freeLinks();
+    linkCount_ = 0;
+    linkIndex_ = -1;
+    links_ = static_cast<SCENE_LINK*>(GMEM::allocMem(kLinkBlock, "gscene", __LINE__));
+    if (!links_)
+        return 0;
+    if (link) {
+        links_[0] = copy;
+        links_[0].frame[12] = '\0';
+        links_[0].roleFile[12] = '\0';
+        linkCount_ = 1;
+    }
+    return 1;
+}
+
+SCENE_LINK* GScene::findLink(short x, short y)
+{
+    linkIndex_ = -1;
+    for (int i = 0; i < linkCount_; ++i)
+        if (links_[i].x == x && links_[i].y == y) {
+            linkIndex_ = int16_t(i);
+            return &links_[i];
+        }
+    return nullptr;
+}
+
+SCENE_LINK* GScene::nextLink(short x, short y)
+{
+    for (int i = linkIndex_ + 1; i < linkCount_; ++i)
+        if (links_[i].x == x && links_[i].y == y) {
+            linkIndex_ = int16_t(i);
+            return &links_[i];
+        }
+    return nullptr;
+}
+
+void GScene::setRoleFile(const char* name)
+{
+    std::memset(roleFile_, 0, sizeof roleFile_);
+    if (name)
+        std::strncpy(roleFile_, name, sizeof roleFile_ - 1);
+}
+
+short GScene::countEntries() const
+{
+    short n = 0;
+    for (const auto& name : entryNames_)
+        if (name[0])
+            ++n;
+    return n;
+}
+
+const char* GScene::getEntryName(short i) const
+{
+    GASSERT(i >= 0 && i < kFrameEntries, "gscene", __LINE__);
+    return entryNames_[i];
+}
+
+short GScene::getEntryFlag(short i) const
+{
+    GASSERT(i >= 0 && i < kFrameEntries, "gscene", __LINE__);
+    return entryValues_[i];
+}
