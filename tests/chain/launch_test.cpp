@@ -1,0 +1,163 @@
+// The launcher run as a program over the real memory probe and stand-ins for the title and
+// strategy programs: memory checks, the order of the chain, and exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chainrun.h"
+#include "lib/launchwd.h"
+
+namespace {
+
+const std::string kWord = kLaunchWord;
+const std::string kNotice = "NOW,VMM triggerred................................\n";
+
+std::string blockLine(const std::string& bytes) {
+    return "Largest available memory block size = " + bytes + " bytes.\n";
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override { setUpChain(dir); }
+    Outcome launch(const std::string& xmsKB, const std::string& freeBytes = "20000000") {
+        return dir.run("launch", {}, {{"PC_XMS_KB", xmsKB}, {"PC_FREE_MEMORY", freeBytes}});
+    }
+    ChainDir dir;
+};
+
+TEST_F(LaunchTest, WithoutAnXmsDriverEndsWithOne) {
+    Outcome r = launch("none");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "XMM not installed,remember to embed himem.sys in config.sys");
+    EXPECT_TRUE(dir.log().empty());
+}
+
+TEST_F(LaunchTest, TooLittleExtendedMemoryEndsWithTwo) {
+    for (const char* kb : {"0", "2047"}) {
+        Outcome r = launch(kb);
+        EXPECT_EQ(r.code, 2) << kb;
+        EXPECT_EQ(r.out, "XMM not enough\n") << kb;
+    }
+    EXPECT_TRUE(dir.log().empty());
+}
+
+// Which strategy program runs: the low-memory one when the extended memory is under 10240 KB
+// or the probe finds no block of 9,500,000 bytes.
+TEST_F(LaunchTest, ChoosesTheStrategyProgramByMemory) {
+    const struct {
+        const char* xmsKB;
+        const char* freeBytes;
+        bool lowMemory;
+    } cases[] = {
+        {"2048", "20000000", true},
+        {"10239", "20000000", true},
+        {"10240", "20000000", false},
+        {"65535", "9500000", false},
+        {"65535", "9499999", true},  // the probe's NOVMM answer is 0
+        {"2048", "2048000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xmsKB) + " KB, " + c.freeBytes + " bytes");
+        std::filesystem::remove(dir.path() / "chain.log");
+        Outcome r = launch(c.xmsKB, c.freeBytes);
+        EXPECT_EQ(r.code, 0);
+        std::string out = blockLine(c.freeBytes) + blockLine(c.freeBytes);
+        if (c.lowMemory)
+            out += kNotice;
+        EXPECT_EQ(r.out, out);
+        const std::vector<std::string> log = {
+            "haltitw.xxx 0 " + kWord,
+            std::string(c.lowMemory ? "mir2vmm.xxx " : "mir2w.xxx ") + kWord,
+        };
+        EXPECT_EQ(dir.log(), log);
+    }
+}
+
+TEST_F(LaunchTest, FirstProbeAnsweringNoEndsWithThree) {
+    Outcome r = launch("65535", "2047999");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.out, blockLine("2047999") + "XMM not enough\n");
+    EXPECT_TRUE(dir.log().empty());
+}
+
+TEST_F(LaunchTest, MissingProbeEndsWithThree) {
+    std::filesystem::remove(dir.path() / "halmemw.xxx");
+    Outcome r = launch("65535");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.out, "halmemw.xxx not found!!!\n");
+    EXPECT_TRUE(dir.log().empty());
+}
+
+// A probe file that is there but cannot be started answers -1, which counts as enough memory.
+TEST_F(LaunchTest, ProbeThatCannotStartLetsTheChainGoOn) {
+    std::filesystem::remove(dir.path() / "halmemw.xxx");
+    dir.write("halmemw.xxx", "not a program");
+    Outcome r = launch("65535");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.log(), (std::vector<std::string>{"haltitw.xxx 0 " + kWord, "mir2w.xxx " + kWord}));
+}
+
+TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour) {
+    for (int code : {0, 1, 255}) {
+        std::filesystem::remove(dir.path() / "chain.log");
+        dir.setCode("haltitw.xxx", code, "0");
+        Outcome r = launch("65535");
+        EXPECT_EQ(r.code, 4) << code;
+        EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord}) << code;
+    }
+    std::filesystem::remove(dir.path() / "chain.log");
+    std::filesystem::remove(dir.path() / "haltitw.xxx");
+    EXPECT_EQ(launch("65535").code, 4);
+    EXPECT_TRUE(dir.log().empty());
+}
+
+// The ending show runs only after a won game (66), and then its result is the launcher's.
+TEST_F(LaunchTest, EndingShowFollowsAWonGame) {
+    const struct {
+        int strategy;
+        int ending;
+        int code;
+    } cases[] = {
+        {0, 66, 0},
+        {1, 66, 1},
+        {254, 66, 254},
+        {255, 66, 255},
+        {65, 66, 65},
+        {66, 66, 66},
+        {66, 0, 0},
+        {66, 255, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.strategy) + " then " + std::to_string(c.ending));
+        std::filesystem::remove(dir.path() / "chain.log");
+        dir.setCode("mir2w.xxx", c.strategy);
+        dir.setCode("haltitw.xxx", c.ending, "1");
+        Outcome r = launch("65535");
+        EXPECT_EQ(r.code, c.code);
+        std::vector<std::string> log = {"haltitw.xxx 0 " + kWord, "mir2w.xxx " + kWord};
+        if (c.strategy == 66)
+            log.push_back("haltitw.xxx 1 " + kWord);
+        EXPECT_EQ(dir.log(), log);
+    }
+}
+
+TEST_F(LaunchTest, LowMemoryGameWonRunsTheEndingToo) {
+    dir.setCode("mir2vmm.xxx", 66);
+    dir.setCode("haltitw.xxx", 66, "1");
+    Outcome r = launch("4096");
+    EXPECT_EQ(r.code, 66);
+    EXPECT_EQ(dir.log(), (std::vector<std::string>{"haltitw.xxx 0 " + kWord, "mir2vmm.xxx " + kWord,
+                                                   "haltitw.xxx 1 " + kWord}));
+}
+
+TEST_F(LaunchTest, StrategyProgramThatCannotStartEndsWith255) {
+    std::filesystem::remove(dir.path() / "mir2w.xxx");
+    Outcome r = launch("65535");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
+}
+
+}  // namespace
