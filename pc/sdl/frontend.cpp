@@ -1,0 +1,325 @@
+// The window front end.
+#include "pc/sdl/frontend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pc/ail_engine.h"
+#include "pc/machine.h"
+#include "pc/sdl/keys.h"
+#include "pc/sdl/present.h"
+#include "pc/sdl/sound.h"
+
+namespace pc::sdl {
+
+namespace {
+
+int bytesPerPixel(const Card& c) {
+    switch (c.mode & 0x1FF) {
+        case 0x110:
+        case 0x111: return 2;
+        case 0x112: return 4;
+        default: return 1;
+    }
+}
+
+// The visible 8-bit picture from the display start, rows bounded by video memory.
+void visible8(const Card& c, std::vector<uint8_t>& out) {
+    out.assign(size_t(c.width) * c.height, 0);
+    size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
+    for (int y = 0; y < c.height; ++y) {
+        size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
+        if (row >= limit) break;
+        std::memcpy(&out[size_t(y) * c.width], &c.vram[row], std::min<size_t>(c.width, limit - row));
+    }
+}
+
+}  // namespace
+
+SdlFrontend::SdlFrontend() {
+    // Ctrl+C in the terminal stays the shell's; the plain framebuffer is cheapest without a GPU
+    // (the environment variable of the same name still wins).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "pc: cannot open a window (%s); run with PC_FRONTEND=headless to play without one\n",
+                     SDL_GetError());
+        std::exit(1);
+    }
+    sdlUp_ = true;
+    start_ = SDL_GetTicks64();
+    SDL_DisplayMode dm;
+    if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
+        frameMs_ = uint32_t(std::max(1, 1000 / dm.refresh_rate));
+    const char* scale = std::getenv("PC_SCALE");
+    integer_ = !(scale && std::string(scale) == "fit");
+    pc::ail::setBackend(&soundBackend());
+}
+
+SdlFrontend::~SdlFrontend() { shutdown(); }
+
+uint64_t SdlFrontend::nowMs() { return SDL_GetTicks64() - start_; }
+
+void SdlFrontend::ensureWindow() {
+    if (window_ || !sdlUp_) return;
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (640 * scale > usable.w || 480 * scale + 40 > usable.h)) --scale;
+    const char* title = program_invocation_short_name ? program_invocation_short_name : "pc";
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                               480 * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        std::fprintf(stderr, "pc: cannot open a window (%s); run with PC_FRONTEND=headless to play without one\n",
+                     SDL_GetError());
+        std::exit(1);
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    if (usesMouse_) SDL_ShowCursor(SDL_DISABLE);
+    dirty_ = true;
+}
+
+void SdlFrontend::quit() {
+    std::fflush(stdout);
+    std::exit(0);  // the layer's exit hook calls shutdown
+}
+
+void SdlFrontend::keyDown(const SDL_KeyboardEvent& k) {
+    SDL_Scancode sc = k.keysym.scancode;
+    if ((k.keysym.mod & KMOD_ALT) && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+        if (window_) {
+            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            dirty_ = true;
+        }
+        return;
+    }
+    uint16_t w = biosKeyWord(sc, k.keysym.mod);
+    if (!w) return;
+    pushKey(w);
+    held_ = sc;
+    nextRepeat_ = nowMs() + typematicDelayMs(typematic().delay);
+}
+
+void SdlFrontend::repeatKeys(uint64_t now) {
+    if (held_ == SDL_SCANCODE_UNKNOWN || now < nextRepeat_) return;
+    // One repeat per pass: a program that was busy does not find a burst of stale keys.
+    uint16_t w = biosKeyWord(held_, uint16_t(SDL_GetModState()));
+    if (w) pushKey(w);
+    uint32_t period = typematicPeriodMs(typematic().rate);
+    nextRepeat_ += period;
+    if (nextRepeat_ <= now) nextRepeat_ = now + period;
+}
+
+void SdlFrontend::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: quit(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    held_ = SDL_SCANCODE_UNKNOWN;
+                    setMouseButtons(0);
+                    break;
+                default: dirty_ = true; break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) keyDown(e.key);  // repeats come from the typematic setting
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.scancode == held_) held_ = SDL_SCANCODE_UNKNOWN;
+            break;
+        case SDL_MOUSEMOTION: {
+            if (picture_.w <= 0 || picture_.h <= 0) break;
+            // The driver's position follows the host pointer over the picture, in 640x480.
+            int x = std::clamp(int(int64_t(e.motion.x - picture_.x) * 640 / picture_.w), 0, 639);
+            int y = std::clamp(int(int64_t(e.motion.y - picture_.y) * 480 / picture_.h), 0, 479);
+            Machine& m = machine();
+            if (x != m.mouseX || y != m.mouseY) mouseMotion(x - m.mouseX, y - m.mouseY);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            unsigned bit = e.button.button == SDL_BUTTON_LEFT    ? 1u
+                           : e.button.button == SDL_BUTTON_RIGHT ? 2u
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 4u : 0u;
+            unsigned b = machine().buttons;
+            setMouseButtons(e.type == SDL_MOUSEBUTTONDOWN ? b | bit : b & ~bit);
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlFrontend::pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    lastPump_ = nowMs();
+}
+
+void SdlFrontend::wait(uint32_t maxMs) {
+    uint64_t now = nowMs();
+    uint32_t t = maxMs;
+    if (held_ != SDL_SCANCODE_UNKNOWN) t = std::min<uint64_t>(t, nextRepeat_ > now ? nextRepeat_ - now : 0);
+    if (t > 0) SDL_WaitEventTimeout(nullptr, int(t));
+    pump();
+    now = nowMs();
+    repeatKeys(now);
+    maybePresent(now);
+}
+
+void SdlFrontend::poll(Poll why) {
+    if (!sdlUp_) return;
+    bool input = why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
+    if (why == Poll::Mouse && !usesMouse_) {
+        // The program reads the mouse, so it draws its own pointer.
+        usesMouse_ = true;
+        if (window_) SDL_ShowCursor(SDL_DISABLE);
+    }
+    if (input || card().graphics) ensureWindow();
+    if (why == Poll::Idle) {
+        wait(10);  // the event loop has nothing to do: sleep until input or the next tick
+        return;
+    }
+    uint64_t now = nowMs();
+    if (now != lastPump_ || why == Poll::KeyRead) {
+        pump();
+        repeatKeys(now);
+    }
+    maybePresent(now);
+}
+
+void SdlFrontend::sleepMs(uint32_t ms) {
+    uint64_t end = nowMs() + ms;
+    for (uint64_t now = nowMs(); now < end; now = nowMs()) wait(uint32_t(std::min<uint64_t>(end - now, 10)));
+}
+
+void SdlFrontend::waitKey() {
+    ensureWindow();
+    while (keysWaiting() == 0) wait(10);
+}
+
+void SdlFrontend::maybePresent(uint64_t now) {
+    if (!window_ || now - lastPresent_ < frameMs_) return;
+    lastPresent_ = now;
+    if (frameChanged()) present();
+}
+
+bool SdlFrontend::frameChanged() {
+    const Card& c = card();
+    bool changed = dirty_ || c.graphics != shownGraphics_ || c.mode != shownMode_;
+    if (!c.graphics) {
+        frame_.clear();
+        return changed;
+    }
+    if (bytesPerPixel(c) == 1) {
+        visible8(c, frame_);
+        changed = changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0;
+    } else {
+        frame_ = visibleRgb();
+    }
+    return changed || frame_ != shown_;
+}
+
+void SdlFrontend::present() {
+    SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s) return;
+    const Card& c = card();
+    int w = c.graphics ? c.width : 640, h = c.graphics ? c.height : 480;
+    SDL_Rect pic = fitRect(s->w, s->h, w, h, integer_);
+    bool whole = dirty_ || pic.x != picture_.x || pic.y != picture_.y || pic.w != picture_.w || pic.h != picture_.h;
+    picture_ = pic;
+
+    // A window surface that is not 32-bit gets the picture through a 32-bit copy.
+    SDL_Surface* target = s;
+    SDL_Surface* staging = nullptr;
+    if (s->format->BytesPerPixel != 4) {
+        staging = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!staging) return;
+        target = staging;
+    }
+    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    auto* px = static_cast<uint8_t*>(target->pixels);
+    if (!c.graphics) {
+        SDL_Rect r = pic;
+        SDL_UnlockSurface(target);
+        SDL_FillRect(target, &r, SDL_MapRGB(target->format, 0, 0, 0));
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    } else if (bytesPerPixel(c) == 1) {
+        uint32_t lut[256];
+        buildLut(c.dac, target->format, lut);
+        blit8(frame_.data(), w, h, size_t(w), lut, px, size_t(target->pitch), target->h, pic);
+    } else {
+        std::vector<uint32_t> rgb(size_t(w) * h);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = SDL_MapRGB(target->format, frame_[i * 3], frame_[i * 3 + 1], frame_[i * 3 + 2]);
+        blit32(rgb.data(), w, h, px, size_t(target->pitch), target->h, pic);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (staging) {
+        SDL_BlitSurface(staging, nullptr, s, nullptr);
+        SDL_FreeSurface(staging);
+        whole = true;
+    }
+    if (whole) SDL_UpdateWindowSurface(window_);
+    else SDL_UpdateWindowSurfaceRects(window_, &pic, 1);
+
+    shown_.swap(frame_);
+    std::memcpy(shownDac_, c.dac, sizeof shownDac_);
+    shownMode_ = c.mode;
+    shownGraphics_ = c.graphics;
+    dirty_ = false;
+    ++presented_;
+}
+
+bool SdlFrontend::presentNow() {
+    ensureWindow();
+    pump();
+    if (!frameChanged()) return false;
+    present();
+    return true;
+}
+
+std::vector<uint8_t> SdlFrontend::shownRgb() {
+    const Card& c = card();
+    std::vector<uint8_t> out(size_t(c.width) * c.height * 3, 0);
+    SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || picture_.w <= 0 || picture_.h <= 0) return out;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    int bpp = s->format->BytesPerPixel;
+    for (int y = 0; y < c.height; ++y) {
+        int wy = picture_.y + int(int64_t(y) * picture_.h / c.height);
+        for (int x = 0; x < c.width; ++x) {
+            int wx = picture_.x + int(int64_t(x) * picture_.w / c.width);
+            if (wx < 0 || wy < 0 || wx >= s->w || wy >= s->h) continue;
+            uint32_t v = 0;
+            std::memcpy(&v, static_cast<uint8_t*>(s->pixels) + size_t(wy) * size_t(s->pitch) + size_t(wx) * size_t(bpp),
+                        size_t(std::min(bpp, 4)));
+            uint8_t* o = &out[(size_t(y) * c.width + x) * 3];
+            SDL_GetRGB(v, s->format, &o[0], &o[1], &o[2]);
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return out;
+}
+
+void SdlFrontend::shutdown() {
+    if (!sdlUp_) return;
+    sdlUp_ = false;
+    // The sound library's device thread ends before SDL goes.
+    if (const auto* b = &soundBackend(); b->closeDevice) b->closeDevice();
+    pc::ail::setBackend(nullptr);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    SDL_Quit();
+}
+
+}  // namespace pc::sdl

@@ -1,0 +1,72 @@
+// The window front end: the card's visible screen in a scalable SDL2 window, the host keyboard
+// and mouse as the BIOS and the mouse driver give them, sound through the audio device.
+//
+// Chosen when a display is there (or PC_FRONTEND=sdl). Environment: PC_SCALE=fit fills the
+// window (4:3 kept) instead of the default whole multiples of 640x480; PC_SOUNDFONT and
+// PC_CD_AUDIO_DIR for the sound (pc/ail.h). Alt+Enter toggles full screen; closing the window
+// ends the program with exit code 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <SDL.h>
+
+#include "pc/pc.h"
+
+namespace pc::sdl {
+
+class SdlFrontend : public Frontend {
+public:
+    SdlFrontend();  // without a display: one line naming the headless mode, exit code 1
+    ~SdlFrontend() override;
+    const char* name() const override { return "sdl"; }
+    uint64_t nowMs() override;
+    void sleepMs(uint32_t ms) override;
+    void poll(Poll why) override;
+    void waitKey() override;
+    void textMode() override { dirty_ = true; }
+    void shutdown() override;
+
+    // For tests: shows the screen now if it changed (true when a frame went out), and what the
+    // window shows, one RGB triple per card pixel (width x height of the card).
+    bool presentNow();
+    std::vector<uint8_t> shownRgb();
+    SDL_Window* window() const { return window_; }
+    uint32_t framesPresented() const { return presented_; }
+
+private:
+    void ensureWindow();
+    void pump();
+    void handle(const SDL_Event& e);
+    void keyDown(const SDL_KeyboardEvent& k);
+    void repeatKeys(uint64_t now);
+    void wait(uint32_t maxMs);
+    void maybePresent(uint64_t now);
+    bool frameChanged();
+    void present();
+    void quit();
+
+    SDL_Window* window_ = nullptr;
+    uint64_t start_ = 0;
+    uint64_t lastPresent_ = 0, lastPump_ = 0;
+    uint32_t frameMs_ = 16;
+    bool integer_ = true;
+    bool dirty_ = true;
+    bool usesMouse_ = false;
+    bool sdlUp_ = false;
+    uint32_t presented_ = 0;
+
+    // What the window shows now.
+    std::vector<uint8_t> frame_, shown_;
+    uint8_t shownDac_[768] = {};
+    uint16_t shownMode_ = 0xFFFF;
+    bool shownGraphics_ = false;
+    SDL_Rect picture_{0, 0, 0, 0};
+
+    // The key held down, for the typematic repeat.
+    SDL_Scancode held_ = SDL_SCANCODE_UNKNOWN;
+    uint64_t nextRepeat_ = 0;
+};
+
+}  // namespace pc::sdl

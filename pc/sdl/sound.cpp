@@ -1,0 +1,184 @@
+// Sound for the window front end: the device's thread pulls the mix from the sound library.
+#include "pc/sdl/sound.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <SDL.h>
+#include <fluidsynth.h>
+#include <sndfile.h>
+
+namespace pc::sdl {
+
+namespace {
+
+SDL_AudioDeviceID gDevice = 0;
+
+void SDLCALL fill(void*, Uint8* stream, int len) {
+    pc::ail::deviceRender(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+bool openDevice(std::string& error) {
+    if (gDevice) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = pc::ail::kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = fill;
+    gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!gDevice) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(gDevice, 0);
+    return true;
+}
+
+void closeDevice() {
+    if (!gDevice) return;
+    SDL_CloseAudioDevice(gDevice);  // waits for the callback to return
+    gDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+class FluidSynth : public pc::ail::MidiSynth {
+public:
+    FluidSynth(fluid_settings_t* s, fluid_synth_t* f) : settings_(s), synth_(f) {}
+    ~FluidSynth() override {
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+    void send(uint8_t status, uint8_t a, uint8_t b) override {
+        int ch = status & 0x0F;
+        switch (status & 0xF0) {
+            case 0x80: fluid_synth_noteoff(synth_, ch, a); break;
+            case 0x90: fluid_synth_noteon(synth_, ch, a, b); break;
+            case 0xA0: fluid_synth_key_pressure(synth_, ch, a, b); break;
+            case 0xB0: fluid_synth_cc(synth_, ch, a, b); break;
+            case 0xC0: fluid_synth_program_change(synth_, ch, a); break;
+            case 0xD0: fluid_synth_channel_pressure(synth_, ch, a); break;
+            case 0xE0: fluid_synth_pitch_bend(synth_, ch, a | b << 7); break;
+            default: break;
+        }
+    }
+    void allOff() override { fluid_synth_all_sounds_off(synth_, -1); }
+    void setGain(float gain) override { fluid_synth_set_gain(synth_, 0.5f * gain); }
+    void render(float* stereo, int frames) override {
+        buf_.assign(size_t(frames) * 2, 0.0f);
+        fluid_synth_write_float(synth_, frames, buf_.data(), 0, 2, buf_.data(), 1, 2);
+        for (size_t i = 0; i < buf_.size(); ++i) stereo[i] += buf_[i];
+    }
+
+private:
+    fluid_settings_t* settings_;
+    fluid_synth_t* synth_;
+    std::vector<float> buf_;
+};
+
+std::unique_ptr<pc::ail::MidiSynth> makeSynth(std::string& error) {
+    std::string sf = findSoundFont();
+    if (sf.empty()) {
+        error = "no SoundFont found (set PC_SOUNDFONT to a .sf2 file)";
+        return nullptr;
+    }
+    return makeFluidSynth(sf, error);
+}
+
+bool sfProbe(const std::string& path, uint32_t& ms) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return false;
+    sf_close(f);
+    if (info.samplerate <= 0 || info.frames <= 0) return false;
+    ms = uint32_t(uint64_t(info.frames) * 1000 / uint64_t(info.samplerate));
+    return true;
+}
+
+bool sfLoad(const std::string& path, pc::ail::Pcm& out) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return false;
+    bool ok = info.samplerate > 0 && info.channels > 0 && info.frames > 0;
+    std::vector<int16_t> all;
+    if (ok) {
+        all.resize(size_t(info.frames) * size_t(info.channels));
+        sf_count_t got = sf_readf_short(f, all.data(), info.frames);
+        all.resize(size_t(got > 0 ? got : 0) * size_t(info.channels));
+    }
+    sf_close(f);
+    if (!ok || all.empty()) return false;
+    out.rate = info.samplerate;
+    out.channels = info.channels >= 2 ? 2 : 1;
+    if (info.channels <= 2) {
+        out.samples = std::move(all);
+    } else {  // the first two channels are left and right
+        size_t frames = all.size() / size_t(info.channels);
+        out.samples.resize(frames * 2);
+        for (size_t i = 0; i < frames; ++i) {
+            out.samples[2 * i] = all[i * size_t(info.channels)];
+            out.samples[2 * i + 1] = all[i * size_t(info.channels) + 1];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const pc::ail::Backend& soundBackend() {
+    static const pc::ail::Backend b{openDevice, closeDevice, makeSynth};
+    return b;
+}
+
+const pc::ail::TrackCodec& trackCodec() {
+    static const pc::ail::TrackCodec c{sfProbe, sfLoad};
+    return c;
+}
+
+std::string findSoundFont() {
+    std::error_code ec;
+    const char* e = std::getenv("PC_SOUNDFONT");
+    if (e && *e) return std::filesystem::is_regular_file(e, ec) ? std::string(e) : std::string();
+    // The small General MIDI set first: it loads in a blink.
+    for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    for (const char* dir : {"/usr/share/sounds/sf2", "/usr/share/soundfonts"})
+        for (const auto& de : std::filesystem::directory_iterator(dir, ec))
+            if (de.path().extension() == ".sf2" && de.is_regular_file(ec)) return de.path().string();
+    return "";
+}
+
+std::unique_ptr<pc::ail::MidiSynth> makeFluidSynth(const std::string& soundFont, std::string& error) {
+    // FluidSynth talks on its own; the front end says in one line what matters.
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, nullptr, nullptr);
+    fluid_settings_t* s = new_fluid_settings();
+    if (!s) {
+        error = "the synthesizer cannot start";
+        return nullptr;
+    }
+    fluid_settings_setnum(s, "synth.sample-rate", pc::ail::kMixRate);
+    fluid_settings_setint(s, "synth.polyphony", 128);
+    fluid_synth_t* f = new_fluid_synth(s);
+    if (!f) {
+        delete_fluid_settings(s);
+        error = "the synthesizer cannot start";
+        return nullptr;
+    }
+    if (fluid_synth_sfload(f, soundFont.c_str(), 1) == FLUID_FAILED) {
+        delete_fluid_synth(f);
+        delete_fluid_settings(s);
+        error = "cannot load the SoundFont " + soundFont;
+        return nullptr;
+    }
+    return std::make_unique<FluidSynth>(s, f);
+}
+
+}  // namespace pc::sdl
