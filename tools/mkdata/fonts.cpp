@@ -64,9 +64,9 @@ std::vector<std::u32string> readSentences(const std::filesystem::path& file) {
     for (int n = 0; n < kSentences; ++n) {
         std::u32string& text = texts[size_t(n)];
         if (!lineOf[size_t(n)]) {  // "第<n>句": the sentence shows its own number
-            text = U"第";
+            text.push_back(U'第');
             for (char c : std::to_string(n)) text += kFullDigit0 + char32_t(c - '0');
-            text += U"句";
+            text.push_back(U'句');
             continue;
         }
         auto expand = [&](const std::u32string& src, bool allowCopy, auto& self) -> void {

@@ -53,7 +53,7 @@ Palette makePalette(bool strategy) {
     ramp(p, {{kOrange, 8, 4, 0}, {kOrange + 9, 63, 32, 4}, {kOrange + 15, 63, 52, 36}});
     ramp(p, {{kGold, 63, 63, 40}, {kTextGold, 63, 56, 16}, {kGold + 8, 48, 38, 4}, {kGold + 15, 16, 12, 0}});
     ramp(p, {{kFire, 24, 4, 0}, {kFire + 7, 63, 40, 8}, {kFire + 8, 63, 44, 12}, {kFire + 15, 28, 6, 0}});
-    ramp(p, {{kDeepRed, 63, 40, 36}, {102, 60, 8, 6}, {kDeepRed + 15, 12, 2, 0}});
+    ramp(p, {{kDeepRed, 63, 40, 36}, {102, 60, 8, 6}, {104, 34, 14, 10}, {kDeepRed + 15, 10, 4, 2}});
     ramp(p, {{kGreen, 0, 6, 0}, {kGreen + 9, 16, 56, 8}, {kGreen + 15, 48, 63, 40}});
     ramp(p, {{kCyan, 0, 4, 10}, {135, 16, 48, 63}, {kCyan + 15, 52, 60, 63}});
     ramp(p, {{kLeaf, 0, 8, 2}, {153, 8, 54, 16}, {kLeaf + 15, 0, 8, 4}});

@@ -1,0 +1,141 @@
+// Running the sample data maker: the same bytes on every run, the whole set, kept saves, and
+// clear failures for bad command lines, a missing Unifont file and faulty sentence texts.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+#include "mkdata/reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+// Runs mkdata with `args` (already quoted) and environment settings in front.
+Result mkdata(const std::string& args, const std::string& env = "")
+{
+    const std::string cmd = env + " '" HAL_BIN_DIR "/mkdata' " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        r.output.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class MkdataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("mkdata_test_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+// Path (relative, '/' separated) to size and FNV-1a hash of every file below `root`.
+std::map<std::string, std::pair<size_t, uint64_t>> checksums(const fs::path& root)
+{
+    std::map<std::string, std::pair<size_t, uint64_t>> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::vector<uint8_t> b = ref::readFile(e.path());
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t c : b)
+            h = (h ^ c) * 1099511628211ull;
+        out[fs::relative(e.path(), root).generic_string()] = {b.size(), h};
+    }
+    return out;
+}
+
+TEST_F(MkdataTest, TwoRunsWriteTheSameBytesAndTheWholeSet)
+{
+    for (const char* d : {"a", "b"}) {
+        const Result r = mkdata("'" + (dir_ / d).string() + "'");
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(r.output, "");
+    }
+    const auto a = checksums(dir_ / "a"), b = checksums(dir_ / "b");
+    EXPECT_EQ(a, b);
+    for (const char* name : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat", "mirel2.pal",
+                             "gamefile.dat", "sample.seq"})
+        EXPECT_TRUE(a.count(name)) << name;
+    ASSERT_TRUE(fs::is_directory(dir_ / "a" / "SAVE"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "a" / "SAVE"));
+}
+
+TEST_F(MkdataTest, RunningAgainKeepsTheSaves)
+{
+    fs::create_directories(dir_ / "SAVE");
+    std::ofstream(dir_ / "SAVE" / "DATA.1") << "saved";
+    ASSERT_EQ(mkdata("'" + dir_.string() + "'").code, 0);
+    EXPECT_EQ(ref::readFile(dir_ / "SAVE" / "DATA.1").size(), 5u);
+    EXPECT_TRUE(fs::exists(dir_ / "chinese.pat"));
+}
+
+TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
+{
+    std::ofstream(dir_ / "plain") << "x";
+    struct Case {
+        std::string args, env;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"", "", 2, "usage: mkdata OUT_DIR"},
+        {"a b", "", 2, "usage: mkdata OUT_DIR"},
+        {"'" + (dir_ / "plain" / "out").string() + "'", "", 1, "cannot make the directory"},
+        {"'" + (dir_ / "out").string() + "'", "MKDATA_UNIFONT=" + (dir_ / "none.hex").string(), 1, "unifont"},
+    };
+    for (const Case& c : cases) {
+        const Result r = mkdata(c.args, c.env);
+        EXPECT_EQ(r.code, c.code) << c.args << " " << c.env << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << " " << c.env << "\n" << r.output;
+    }
+}
+
+// Faults in the sentence texts name the file and line and stop the run.
+TEST_F(MkdataTest, FaultySentenceTextsAreRefusedWithTheirLine)
+{
+    std::string many;  // 256 glyphs
+    for (int i = 0; i < 256; ++i)
+        many += "\xE4\xB8\x80";
+    struct Case {
+        std::string text, says;
+    } cases[] = {
+        {"12 好\n3000 過頭\n", "sentences.txt:2: sentence 3000 is past the last one"},
+        {"12 好\n12 又來\n", "sentences.txt:2: sentence 12 is given twice"},
+        {"7 {x}\n", "sentences.txt:1: unknown mark"},
+        {"7 {=8}\n", "sentences.txt:1: {=8} names a sentence the file does not give"},
+        {"7 甲\n8 {=7}\n9 {=8}\n", "sentences.txt:3: unknown mark"},
+        {"7\n", "sentences.txt:1: expected a sentence number"},
+        {"7 \xEE\x80\x80\n", "no glyph for U+E000"},
+        {"7 " + many + "\n", "more than 255 glyphs"},
+        {"7 \xE4\xB8\n", "sentences.txt:1: malformed UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const fs::path src = dir_ / "src";
+        fs::create_directories(src);
+        std::ofstream(src / "sentences.txt", std::ios::binary | std::ios::trunc) << c.text;
+        const Result r = mkdata("'" + (dir_ / "out").string() + "'", "MKDATA_SOURCE_DIR='" + src.string() + "'");
+        EXPECT_EQ(r.code, 1) << c.text << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.text << "\n" << r.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The map world of the sample set: scenes ("sce2" with their layer images and cell files),
+// frame files with their links, role definition files and people pictures. Each writer takes a
+// description, so more cities and world areas can be added by describing them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mkdata.h"
+
+namespace mkdata {
+
+// The sample scenes and role files (city0 and area1) and the people pictures.
+void makeScenes(DataSet& set);
+void makePeople(DataSet& set);  // mirel2.peo, boat.peo
+
+namespace world {
+
+// The diamond grid of a map, with the map window's formulas: cells of W x H pixels, N x N
+// cells (N = floor(mapW / W + mapH / H)); cell (cx, cy) has its left corner at
+// (pixelX, pixelY) and its centre W / 2 to the right of it.
+struct Grid {
+    int cellW = 32, cellH = 16;
+    int mapW = 1600, mapH = 1200;
+
+    int cells() const;
+    int pixelX(int cx, int cy) const;
+    int pixelY(int cx, int cy) const;
+    int cellX(int px, int py) const;
+    int cellY(int px, int py) const;
+    bool onGrid(int cx, int cy) const { return cx >= 0 && cy >= 0 && cx < cells() && cy < cells(); }
+    // The cell's centre lies on the map at least `margin` pixels from every edge.
+    bool inView(int cx, int cy, int margin = 0) const;
+};
+
+enum class Ground : uint8_t { Grass, Road, Plaza, Water, Sand, Field, Dirt };
+enum class Thing : uint8_t { None, Wall, Tower, House, Tree, Rock };
+
+struct Point {
+    int id, x, y;
+};
+
+// A scene, cell by cell. Things (layer 1) and water block a cell unless `open` says otherwise;
+// cells whose centre is off the map are blocked too. The behind-layer map (SEQ) follows from
+// the drawing: a role is drawn behind layer 1 where a thing in front of it would cover it.
+struct SceneSpec {
+    std::string file;  // the scene file under bin/map, e.g. "city0.sq2"
+    std::string stem;  // its sub-files: stem + "a.img", "b.img", ".mvp", ".msk", ".seq", ".evt", ".sse"
+    Grid grid;
+    int layerCount = 2;
+    int word1 = 0, word2 = 0;
+    uint32_t seed = 1;  // texture noise
+    std::vector<Ground> ground;   // N * N, index cy * N + cx
+    std::vector<Thing> thing;     // N * N
+    std::vector<uint8_t> open;    // N * N: 1 = never blocked (harbours, gates); may be empty
+    std::vector<uint8_t> closed;  // N * N: 1 = blocked whatever lies there; may be empty
+    std::vector<Point> mvp;       // at most 2048
+    std::vector<Point> evt;       // at most 1024
+    std::vector<uint8_t> sse;     // N * N values 0..3; empty: no SSE file
+    bool waterBlocks = true;
+
+    // An empty scene of the grid's size: grass, nothing on it.
+    void init(const Grid& g);
+    int index(int cx, int cy) const { return cy * grid.cells() + cx; }
+};
+
+// What a written scene came to, for the writers of frames and roles.
+struct SceneInfo {
+    std::vector<uint8_t> blocked;  // N * N
+    std::vector<uint8_t> seq;      // N * N
+};
+
+SceneInfo writeScene(DataSet& set, const SceneSpec& s);
+
+struct LinkSpec {
+    int flag = 0;  // event flag that must be 1 (0 = always)
+    int x = 0, y = 0;
+    int toX = 0, toY = 0;
+    std::string frame;  // target frame file
+    int facing = 1;     // arrival facing; 255 keeps it
+    int backLink = 0;   // 1 = the target gets a single link back
+    int isBack = 0;
+    std::string roleFile = "none";
+    int spare1 = 0, spare2 = 0;
+};
+
+struct FrameSpec {
+    std::string name;  // under frame/, e.g. "city0.frm"
+    int kind = 4;      // 0 world area, 4 city, 5 court
+    int city = -1;     // city number, 2000 + area, or -1
+    int music = 0;     // 0..18
+    std::string sceneFile;
+    std::vector<std::pair<int, std::string>> entries;  // up to 80 {value, name}
+    std::vector<LinkSpec> links;                        // up to 255
+};
+
+std::vector<uint8_t> frameBytes(const FrameSpec& f);
+void writeFrame(DataSet& set, const FrameSpec& f);
+
+struct RoleSpec {
+    int x = -1, y = -1;  // -1: placed by the game on the first move point of the id
+    int id = 0, person = 0;
+    int facing = 1;
+    int kind = 0;                            // 1 = wanders
+    std::vector<std::pair<int, int>> keyed;  // up to 15 {key, value}
+};
+
+std::vector<uint8_t> roleBytes(const std::vector<RoleSpec>& roles);
+void writeRoles(DataSet& set, const std::string& name, const std::vector<RoleSpec>& roles);  // under peo/
+
+// A people-picture file: `count` persons of 4 facings x `frames` pictures of w x h pixels,
+// each drawn by `draw` into a zeroed w * h buffer (0 is transparent).
+using DrawPerson = std::function<void(int person, int facing, int frame, uint8_t* pixels)>;
+std::vector<uint8_t> peopleBytes(int w, int h, int frames, int count, const DrawPerson& draw);
+
+}  // namespace world
+}  // namespace mkdata
