@@ -213,8 +213,8 @@ void GNotifier::dispatcher(short* run)
         bool waiting = keyWaiting();
         keyPressed_ = waiting ? 1 : 0;
         if (waiting && *run) {
-            uint16_t k = 0;
-            while (keyWaiting())
+            uint16_t k = readKey();
+            for (int n = pc::keysWaiting(); n > 0; --n)
                 k = readKey();
             lastScan_ = uint8_t(k >> 8);
             lastAscii_ = uint8_t(k);
@@ -699,7 +699,9 @@ void GNotifier::getLastKey(uint8_t* scan, uint8_t* ascii) const
 
 void GNotifier::clearKey()
 {
-    while (keyWaiting())
+    // Exactly the keys in the BIOS buffer now (its head and tail pointers), so a key that
+    // arrives while they are read is not lost with them.
+    for (int n = pc::keysWaiting(); n > 0; --n)
         readKey();
 }
 

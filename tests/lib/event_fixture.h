@@ -39,6 +39,21 @@ protected:
 
     pc::Headless& hl() { return *hl_; }
     void script(const std::string& s) { hl_->addScript(s); }
+    // The steps of `s` (separated by ';') 30 ms apart, so the event loop sees each in a pass
+    // of its own (a step runs at whichever input poll comes first).
+    void slowScript(const std::string& s)
+    {
+        std::string out, step;
+        for (char c : s + ";") {
+            if (c != ';') {
+                step += c;
+            } else if (!step.empty()) {
+                out += "wait 30;" + step + ";";
+                step.clear();
+            }
+        }
+        hl_->addScript(out);
+    }
     // Moves virtual time on so the clock reads `tick` (1/100 s) next.
     void clockTo(int32_t tick)
     {
