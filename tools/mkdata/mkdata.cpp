@@ -1,5 +1,6 @@
 // mkdata OUT_DIR: writes the sample data set into OUT_DIR. The same bytes on every run.
 #include "mkdata.h"
+#include "world.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         mkdata::makeFonts(set);
         mkdata::makePalettes(set);
         mkdata::makePictures(set);
+        mkdata::makeScenes(set);
+        mkdata::makePeople(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
