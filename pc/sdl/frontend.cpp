@@ -156,10 +156,13 @@ void SdlFrontend::handle(const SDL_Event& e) {
     }
 }
 
-void SdlFrontend::pump() {
+void SdlFrontend::pump(bool host) {
+    if (host) {
+        SDL_PumpEvents();
+        lastPump_ = nowMs();
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    lastPump_ = nowMs();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 void SdlFrontend::wait(uint32_t maxMs) {
@@ -167,7 +170,7 @@ void SdlFrontend::wait(uint32_t maxMs) {
     uint32_t t = maxMs;
     if (held_ != SDL_SCANCODE_UNKNOWN) t = std::min<uint64_t>(t, nextRepeat_ > now ? nextRepeat_ - now : 0);
     if (t > 0) SDL_WaitEventTimeout(nullptr, int(t));
-    pump();
+    pump(true);
     now = nowMs();
     repeatKeys(now);
     maybePresent(now);
@@ -186,11 +189,11 @@ void SdlFrontend::poll(Poll why) {
         wait(10);  // the event loop has nothing to do: sleep until input or the next tick
         return;
     }
+    // Asking the host for its events costs a little; a program polling in a tight loop does so
+    // once a millisecond and reads the events already queued in between.
     uint64_t now = nowMs();
-    if (now != lastPump_ || why == Poll::KeyRead) {
-        pump();
-        repeatKeys(now);
-    }
+    pump(now != lastPump_ || why == Poll::KeyRead);
+    repeatKeys(now);
     maybePresent(now);
 }
 
@@ -280,7 +283,7 @@ void SdlFrontend::present() {
 
 bool SdlFrontend::presentNow() {
     ensureWindow();
-    pump();
+    pump(true);
     if (!frameChanged()) return false;
     present();
     return true;

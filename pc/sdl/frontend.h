@@ -37,7 +37,7 @@ public:
 
 private:
     void ensureWindow();
-    void pump();
+    void pump(bool host);  // host: ask the system for new events too
     void handle(const SDL_Event& e);
     void keyDown(const SDL_KeyboardEvent& k);
     void repeatKeys(uint64_t now);

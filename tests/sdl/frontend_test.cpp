@@ -1,0 +1,246 @@
+// The window front end under SDL's dummy drivers: presented frames follow drawing and palette
+// changes, scripted key events arrive as BIOS words, the mouse, typematic repeat, closing the
+// window, and a missing display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/machine.h"
+#include "pc/sdl/frontend.h"
+#include "pc/sdl/keys.h"
+#include "pc/sdl/present.h"
+
+using pc::sdl::SdlFrontend;
+
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    SdlFrontend* fe = nullptr;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        pc::resetMachine();
+        fe = new SdlFrontend;
+        pc::setFrontend(fe);  // the layer owns it now
+    }
+    void TearDown() override { pc::setFrontend(nullptr); }
+
+    void setMode(uint16_t mode) {
+        pc::Regs r;
+        r.setAx(0x4F02);
+        r.setBx(mode);
+        pc::int10(r);
+        ASSERT_EQ(r.ax(), 0x004F);
+    }
+    void setColour(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
+        pc::outp(0x3C8, i);
+        pc::outp(0x3C9, r);
+        pc::outp(0x3C9, g);
+        pc::outp(0x3C9, b);
+    }
+    static void key(SDL_Scancode sc, uint16_t mod, Uint32 type = SDL_KEYDOWN) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static uint16_t readKey() {
+        pc::Regs r;
+        r.setAx(0x0100);
+        pc::int16(r);  // peek: takes the pending host events
+        if (r.zero) return 0;
+        r.setAx(0x0000);
+        pc::int16(r);
+        return r.ax();
+    }
+    static std::array<uint8_t, 3> at(const std::vector<uint8_t>& rgb, int x, int y) {
+        size_t i = (size_t(y) * 640 + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+using Rgb = std::array<uint8_t, 3>;
+
+}  // namespace
+
+TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling) {
+    setMode(0x101);
+    uint8_t* vram = pc::realPtr(0xA000, 0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 640; ++x) vram[y * 640 + x] = uint8_t(1 + x / 160);  // four stripes
+    setColour(1, 63, 0, 0);
+    setColour(2, 0, 63, 0);
+    setColour(3, 0, 0, 63);
+    setColour(4, 32, 16, 8);
+    ASSERT_TRUE(fe->presentNow());
+    auto shown = fe->shownRgb();
+    EXPECT_EQ(at(shown, 10, 10), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(shown, 170, 50), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(shown, 330, 99), (Rgb{0, 0, 255}));
+    EXPECT_EQ(at(shown, 639, 0), (Rgb{130, 65, 32}));  // 6-bit values widened
+    EXPECT_EQ(at(shown, 10, 200), (Rgb{0, 0, 0}));
+    EXPECT_FALSE(fe->presentNow());  // nothing changed, nothing sent
+
+    // Cycle the four colours without drawing; the layer's own waits present the change.
+    uint32_t before = fe->framesPresented();
+    uint8_t dac[12];
+    std::memcpy(dac, &pc::card().dac[3], 12);
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t* c = &dac[((i + 1) % 4) * 3];
+        setColour(uint8_t(1 + i), c[0], c[1], c[2]);
+    }
+    pc::delay(60);
+    EXPECT_GT(fe->framesPresented(), before);
+    shown = fe->shownRgb();
+    EXPECT_EQ(at(shown, 10, 10), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(shown, 170, 50), (Rgb{0, 0, 255}));
+    EXPECT_EQ(at(shown, 639, 0), (Rgb{255, 0, 0}));
+
+    // A moved display start shows the lines below.
+    pc::Regs r;
+    r.setAx(0x4F07);
+    r.setBx(0);
+    r.setCx(0);
+    r.setDx(50);
+    pc::int10(r);
+    ASSERT_TRUE(fe->presentNow());
+    shown = fe->shownRgb();
+    EXPECT_EQ(at(shown, 10, 49), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(shown, 10, 50), (Rgb{0, 0, 0}));
+}
+
+TEST_F(Window, ScalingKeepsTheAspectAndWholeMultiples) {
+    struct Case { int ww, wh; bool integer; SDL_Rect want; };
+    for (Case c : {Case{1280, 960, true, {0, 0, 1280, 960}}, Case{1400, 1000, true, {60, 20, 1280, 960}},
+                   Case{1920, 1080, true, {320, 60, 1280, 960}}, Case{1920, 1080, false, {240, 0, 1440, 1080}},
+                   Case{600, 400, true, {33, 0, 533, 399}}}) {
+        SDL_Rect r = pc::sdl::fitRect(c.ww, c.wh, 640, 480, c.integer);
+        EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}), (std::array<int, 4>{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << c.ww << "x" << c.wh;
+    }
+}
+
+TEST_F(Window, KeyEventsArriveAsBiosWords) {
+    const uint16_t S = KMOD_LSHIFT, C = KMOD_LCTRL, A = KMOD_LALT, N = KMOD_NUM, L = KMOD_CAPS;
+    struct Case { SDL_Scancode key; uint16_t mod; uint16_t word; };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, 0, 0x1E61},       {SDL_SCANCODE_A, S, 0x1E41},     {SDL_SCANCODE_A, L, 0x1E41},
+        {SDL_SCANCODE_A, uint16_t(L | S), 0x1E61}, {SDL_SCANCODE_A, C, 0x1E01}, {SDL_SCANCODE_A, A, 0x1E00},
+        {SDL_SCANCODE_Z, 0, 0x2C7A},       {SDL_SCANCODE_Q, S, 0x1051},
+        {SDL_SCANCODE_1, 0, 0x0231},       {SDL_SCANCODE_1, S, 0x0221},     {SDL_SCANCODE_0, 0, 0x0B30},
+        {SDL_SCANCODE_2, S, 0x0340},       {SDL_SCANCODE_1, A, 0x7800},
+        {SDL_SCANCODE_SEMICOLON, 0, 0x273B}, {SDL_SCANCODE_SEMICOLON, S, 0x273A},
+        {SDL_SCANCODE_EQUALS, 0, 0x0D3D},  {SDL_SCANCODE_EQUALS, S, 0x0D2B}, {SDL_SCANCODE_MINUS, 0, 0x0C2D},
+        {SDL_SCANCODE_SLASH, S, 0x353F},   {SDL_SCANCODE_APOSTROPHE, S, 0x2822}, {SDL_SCANCODE_COMMA, 0, 0x332C},
+        {SDL_SCANCODE_UP, 0, 0x4800},      {SDL_SCANCODE_DOWN, 0, 0x5000},  {SDL_SCANCODE_LEFT, 0, 0x4B00},
+        {SDL_SCANCODE_RIGHT, 0, 0x4D00},   {SDL_SCANCODE_HOME, 0, 0x4700},  {SDL_SCANCODE_END, 0, 0x4F00},
+        {SDL_SCANCODE_PAGEUP, 0, 0x4900},  {SDL_SCANCODE_PAGEDOWN, 0, 0x5100}, {SDL_SCANCODE_INSERT, 0, 0x5200},
+        {SDL_SCANCODE_DELETE, 0, 0x5300},  {SDL_SCANCODE_LEFT, C, 0x7300},  {SDL_SCANCODE_UP, N, 0x4800},
+        {SDL_SCANCODE_KP_8, 0, 0x4800},    {SDL_SCANCODE_KP_8, N, 0x4838},  {SDL_SCANCODE_KP_3, 0, 0x5100},
+        {SDL_SCANCODE_KP_PERIOD, N, 0x532E}, {SDL_SCANCODE_KP_ENTER, 0, 0x1C0D}, {SDL_SCANCODE_KP_PLUS, 0, 0x4E2B},
+        {SDL_SCANCODE_RETURN, 0, 0x1C0D},  {SDL_SCANCODE_ESCAPE, 0, 0x011B}, {SDL_SCANCODE_SPACE, 0, 0x3920},
+        {SDL_SCANCODE_BACKSPACE, 0, 0x0E08}, {SDL_SCANCODE_TAB, 0, 0x0F09}, {SDL_SCANCODE_TAB, S, 0x0F00},
+        {SDL_SCANCODE_F1, 0, 0x3B00},      {SDL_SCANCODE_F10, 0, 0x4400},   {SDL_SCANCODE_F1, S, 0x5400},
+        {SDL_SCANCODE_F2, C, 0x5F00},      {SDL_SCANCODE_F3, A, 0x6A00},
+    };
+    for (const Case& c : cases) {
+        key(c.key, c.mod);
+        key(c.key, c.mod, SDL_KEYUP);
+        EXPECT_EQ(readKey(), c.word) << SDL_GetScancodeName(c.key) << " mod " << c.mod;
+        EXPECT_EQ(pc::keysWaiting(), 0);
+    }
+    // Modifiers alone, and Alt+Enter (full screen), give no key.
+    for (SDL_Scancode k : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK}) {
+        key(k, 0);
+        key(k, 0, SDL_KEYUP);
+    }
+    key(SDL_SCANCODE_RETURN, A);
+    key(SDL_SCANCODE_RETURN, A, SDL_KEYUP);
+    EXPECT_EQ(readKey(), 0);
+    // The host's own repeats are not keys; the typematic setting makes them.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.repeat = 1;
+    e.key.keysym.scancode = SDL_SCANCODE_B;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(readKey(), 0);
+}
+
+TEST_F(Window, HeldKeyRepeatsAtTheTypematicRate) {
+    struct Case { uint8_t code; uint32_t ms; };
+    for (Case c : {Case{0x00, 33}, Case{0x0B, 91}, Case{0x1F, 500}})
+        EXPECT_EQ(pc::sdl::typematicPeriodMs(c.code), c.ms);
+    EXPECT_EQ(pc::sdl::typematicDelayMs(0), 250u);
+    EXPECT_EQ(pc::sdl::typematicDelayMs(3), 1000u);
+
+    pc::Regs r;
+    r.setAx(0x0305);
+    r.setBx(0x0000);  // 250 ms, then 30 a second
+    pc::int16(r);
+    key(SDL_SCANCODE_X, 0);
+    pc::delay(200);
+    EXPECT_EQ(pc::keysWaiting(), 1);  // no repeat before the delay
+    pc::delay(400);
+    int n = pc::keysWaiting();
+    EXPECT_GE(n, 4);   // about ten repeats in 350 ms, fewer on a loaded machine
+    EXPECT_LE(n, 13);
+    key(SDL_SCANCODE_X, 0, SDL_KEYUP);
+    pc::clearKeys();
+    pc::delay(200);
+    EXPECT_EQ(pc::keysWaiting(), 0);
+}
+
+TEST_F(Window, MouseFollowsThePointerIn640x480) {
+    setMode(0x101);
+    fe->presentNow();  // the picture fills the dummy display's 640x480 window
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 100;
+    e.motion.y = 50;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    pc::Regs r;
+    r.setAx(0x0003);
+    pc::int33(r);
+    EXPECT_EQ(r.cx(), 100);
+    EXPECT_EQ(r.dx(), 50);
+    EXPECT_EQ(r.bx(), 2);
+    r.setAx(0x000B);
+    pc::int33(r);
+    EXPECT_EQ(int16_t(r.cx()), -220);  // from the driver's start in the middle
+    EXPECT_EQ(int16_t(r.dx()), -190);
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setMode(0x101);
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            pc::idle();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowMissing, DisplayGivesOneMessageNamingHeadless) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", ":97531", 1);
+            SdlFrontend f;
+        },
+        ::testing::ExitedWithCode(1), "PC_FRONTEND=headless");
+}

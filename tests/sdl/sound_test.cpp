@@ -1,0 +1,114 @@
+// The window front end's sound: FluidSynth plays converted XMIDI offline, master volume and
+// the end of the music, CD-audio tracks in other file forms through libsndfile.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "pc/ail.h"
+#include "pc/headless.h"
+#include "pc/sdl/sound.h"
+#include "sound_files.h"
+
+using namespace sndtest;
+namespace ail = pc::ail;
+
+namespace {
+
+class Sound : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("snd" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        pc::resetMachine();
+        ail::config() = ail::Config{};
+        pc::settings().dataDir = dir.string();
+        pc::settings().cdDir = dir.string();
+        std::filesystem::create_directories(dir);
+        AIL_startup();
+    }
+    void TearDown() override {
+        AIL_shutdown();
+        ail::setSynth(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    static int peak(const std::vector<int16_t>& s) {
+        int m = 0;
+        for (int16_t v : s) m = std::max(m, std::abs(int(v)));
+        return m;
+    }
+};
+
+}  // namespace
+
+TEST_F(Sound, FluidSynthPlaysXmidiOfflineWithVolumeAndEnd) {
+    std::string sf = pc::sdl::findSoundFont();
+    ASSERT_FALSE(sf.empty()) << "no General MIDI SoundFont installed (tools/setup.sh installs one)";
+    std::string error;
+    auto synth = pc::sdl::makeFluidSynth(sf, error);
+    ASSERT_TRUE(synth) << error;
+    ail::setSynth(std::move(synth));
+
+    // A piano chord held for two seconds, looping.
+    Bytes events = cat({{0xC0, 0}, note(0, 60, 110, 240), note(0, 64, 110, 240), note(0, 67, 110, 240),
+                        delay(240), endOfTrack()});
+    writeFile(dir / "sound" / "m.xmi", xmidi({events}));
+    std::vector<uint8_t> buf(40000);
+    ASSERT_GT(AIL_file_read("sound\\m.xmi", buf.data(), 40000), 0);
+    AilMidi* mdi = nullptr;
+    ASSERT_EQ(AIL_install_MDI_INI(&mdi), 0);
+    AilSequence* seq = AIL_allocate_sequence_handle(mdi);
+    ASSERT_EQ(AIL_init_sequence(seq, buf.data(), 0), 1);
+    AIL_start_sequence(seq);
+    AIL_set_sequence_loop_count(seq, 0);
+
+    std::vector<int16_t> out(2 * 22050);
+    ail::render(out.data(), 22050);
+    int loud = peak(out);
+    EXPECT_GT(loud, 1000);
+
+    AIL_set_XMIDI_master_volume(mdi, 32);
+    ail::render(out.data(), 22050);
+    EXPECT_LT(peak(out), loud / 2);
+    EXPECT_GT(peak(out), 0);
+
+    // After the end the tails ring out, then the synthesizer is left idle: exact silence.
+    AIL_end_sequence(seq);
+    for (int i = 0; i < 6; ++i) ail::render(out.data(), 22050);
+    EXPECT_EQ(peak(out), 0);
+}
+
+TEST_F(Sound, CdTrackFromAFlacFile) {
+    // Half a second of a 440 Hz tone, written as FLAC.
+    std::string path = (dir / "Track 04.flac").string();
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<short> tone(11025);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = short(i % 50 < 25 ? 8000 : -8000);
+    sf_writef_short(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+
+    uint32_t ms = 0;
+    ASSERT_TRUE(pc::sdl::trackCodec().probe(path, ms));
+    EXPECT_EQ(ms, 500u);
+
+    ail::config().silentTrackMs = 1000;
+    AilCd* cd = AIL_redbook_open(0);
+    ASSERT_NE(cd, nullptr);
+    int32_t s = 0, e = 0;
+    ASSERT_EQ(AIL_redbook_track_info(cd, 4, &s, &e), 1);
+    EXPECT_EQ(s, 3000);
+    EXPECT_EQ(e, 3500);
+    AIL_redbook_play(cd, s, e);
+    std::vector<int16_t> out(2 * 4410);
+    ail::render(out.data(), 4410);
+    EXPECT_GT(peak(out), 7000);
+    pc::headless()->advance(600);
+    EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
+}
