@@ -48,7 +48,7 @@ void outline(uint8_t* px) {
 
 void drawPerson(int p, int facing, int frame, uint8_t* px) {
     const int cloths[8] = {pal::kRed + 9, pal::kBlue + 9, pal::kGreen + 9, pal::kPurple + 9,
-                           pal::kCyan + 7, pal::kAmber + 2, pal::kOlive + 9, pal::kOrange + 9};
+                           pal::kCyan + 7, pal::kAmber + 4, pal::kOlive + 9, pal::kOrange + 9};
     const int hairs[3] = {pal::kGrey + 2, pal::kSkin + 2, pal::kGrey + 9};
     const int cloth = cloths[p % 8], clothDark = cloth - 3;
     const int legs = cloths[(p / 8 + 3) % 8] - 4;
