@@ -1,0 +1,270 @@
+// The game state object and its look-ups: officers of a city or a lord, lords, relations,
+// shops, garrisons, the party roles, and the stable sorts every officer list goes through.
+#include "sdata.h"
+
+#include <cstring>
+
+#include "gassert.h"
+#include "pc/pc.h"
+#include "text.h"
+
+#define SD_ASSERT(cond) GASSERT(cond, "sdata", __LINE__)
+
+OFFICER_RECORD officerTable[kOfficers];
+CITY_RECORD cityTable[kCities];
+KING_LIST kingList;
+RELATION_RECORD relationTable[kRelations];
+TREASURE_RECORD treasureTable[kTreasures];
+SDATA_STATE sdState;
+int16_t AMBUSH_COUNT[kCities];
+WAR_PARAMS warParams;
+
+GRole partyRoles[kPartyRoles];
+GRole sceneRoles[kSceneRoles];
+
+GameData& gameData()
+{
+    static GameData data;
+    return data;
+}
+
+GScene& gameScene()
+{
+    static GScene scene;
+    return scene;
+}
+
+SData& sdata()
+{
+    static SData object;
+    return object;
+}
+
+int sdRandom(int n) { return pc::rand() % n; }
+
+SData::SData()
+    : cachedPortrait_(-1), emptyImage_{}, cdDrive_(GameData::getCDDrive()), boatPeople_(new GPeopleArray),
+      rolePeople_(nullptr)
+{
+    sdState.scenario = 0;
+}
+
+SData::~SData()
+{
+    delete textObj;
+    textObj = nullptr;
+    boatPeople_->destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Roles.
+
+short SData::findSceneRole(short officer)
+{
+    for (short i = 0; i < kSceneRoles; ++i)
+        if (sceneRoles[i].isActive() && sceneRoles[i].getId() == officer)
+            return i;
+    return -1;
+}
+
+short SData::findPartyRole(short officer)
+{
+    for (short i = 0; i < kPartyRoles; ++i)
+        if (partyRoles[i].isActive() && partyRoles[i].getId() == officer)
+            return i;
+    return -1;
+}
+
+short SData::isInParty(short officer) { return findPartyRole(officer) >= 0 ? 1 : 0; }
+
+short SData::refreshParty()
+{
+    ROLE_RECORD kept[kPartyRoles];
+    short count = 0;
+    int lead = -1;
+    const int16_t leadCity = officerTable[0].city;
+    for (GRole& role : partyRoles) {
+        if (!role.isActive())
+            continue;
+        short officer = role.getId();
+        SD_ASSERT(officer >= 0 && officer < kOfficers);
+        const OFFICER_RECORD& o = officerTable[officer];
+        if (o.city == kCityDead || o.city != leadCity)
+            continue;
+        ROLE_RECORD r = *role.getRecord();
+        r.x = role.getX();
+        r.y = role.getY();
+        r.facing = role.getFacing();
+        if (officer == 0)
+            lead = count;
+        kept[count++] = r;
+    }
+    // The lord leads; the others close up behind him in their order.
+    short slot = 0;
+    if (lead >= 0)
+        partyRoles[slot++].setup(&kept[lead], rolePeople_);
+    for (short i = 0; i < count; ++i)
+        if (i != lead)
+            partyRoles[slot++].setup(&kept[i], rolePeople_);
+    for (short i = count; i < kPartyRoles; ++i)
+        partyRoles[i].setup(nullptr, nullptr);
+    sdState.partyCount = count;
+    if (onPartyRebuilt)
+        onPartyRebuilt();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Officer lists.
+
+void SData::sortOfficers(short* list, short count)
+{
+    auto key = [](short o) { return officerTable[o].martial + officerTable[o].intellect; };
+    for (short pass = 1; pass < count; ++pass)
+        for (short i = 0; i + pass < count; ++i)
+            if (key(list[i]) < key(list[i + 1])) {
+                short t = list[i];
+                list[i] = list[i + 1];
+                list[i + 1] = t;
+            }
+}
+
+void SData::sortValues(short* values, short count, bool ascending)
+{
+    for (short pass = 1; pass < count; ++pass)
+        for (short i = 0; i + pass < count; ++i)
+            if (ascending ? values[i] > values[i + 1] : values[i] < values[i + 1]) {
+                short t = values[i];
+                values[i] = values[i + 1];
+                values[i + 1] = t;
+            }
+}
+
+void SData::sortByStrength(short* officers, int* strengths, short count)
+{
+    for (short pass = 1; pass < count; ++pass)
+        for (short i = 0; i + pass < count; ++i)
+            if (strengths[i] < strengths[i + 1]) {
+                int s = strengths[i];
+                strengths[i] = strengths[i + 1];
+                strengths[i + 1] = s;
+                short t = officers[i];
+                officers[i] = officers[i + 1];
+                officers[i + 1] = t;
+            }
+}
+
+short SData::listOfficers(short* list, bool (*keep)(const OFFICER_RECORD&, short), short arg)
+{
+    short n = 0;
+    for (short i = 0; i < kOfficers; ++i)
+        if (keep(officerTable[i], arg))
+            list[n++] = i;
+    sortOfficers(list, n);
+    return n;
+}
+
+short SData::cityOfficers(short city, short* list)
+{
+    SD_ASSERT(city >= 0 && city < kCities);
+    refreshParty();
+    short found[kOfficers];
+    short n = listOfficers(
+        found, [](const OFFICER_RECORD& o, short c) { return o.city == c && o.status > 0; }, city);
+    std::memcpy(list, found, sizeof(short) * n);
+    return n;
+}
+
+short SData::cityMemberCount(short city)
+{
+    SD_ASSERT(city >= 0 && city < kCities);
+    short n = 0;
+    for (const OFFICER_RECORD& o : officerTable)
+        n += o.city == city && o.status > 0;
+    return n;
+}
+
+short SData::lordOfficers(short lord, short* list)
+{
+    SD_ASSERT(lord >= 0 && lord < kOfficers);
+    return listOfficers(
+        list,
+        [](const OFFICER_RECORD& o, short L) {
+            return o.status > 0 && o.city >= 0 && o.city < kCities && cityTable[o.city].owner == L;
+        },
+        lord);
+}
+
+short SData::allOfficers(short* list)
+{
+    return listOfficers(
+        list, [](const OFFICER_RECORD& o, short) { return o.status > 0 && o.city >= 0 && o.city < kCities; }, 0);
+}
+
+short SData::cityShop(short city, short* list)
+{
+    SD_ASSERT(city >= 0 && city < kCities);
+    const CITY_SHOP_ROW& row = CITY_SHOP[city];
+    SD_ASSERT(row.count >= 0 && row.count <= 10);
+    for (short i = 0; i < row.count; ++i)
+        list[i] = row.goods[i];
+    return row.count;
+}
+
+short SData::kingIndex(short officer)
+{
+    for (short i = 0; i < kingList.count && i < kMaxLords; ++i)
+        if (kingList.kings[i].role == officer)
+            return i;
+    return -1;
+}
+
+short SData::cityPolitics(short city)
+{
+    SD_ASSERT(city >= 0 && city < kCities);
+    int sum = 0;
+    for (const OFFICER_RECORD& o : officerTable)
+        if (o.city == city && o.status > 0)
+            sum += o.politics;
+    return short(sum);
+}
+
+int32_t SData::sumGarrison(short city)
+{
+    SD_ASSERT(city >= 0 && city < kCities);
+    int32_t sum = 0;
+    for (const OFFICER_RECORD& o : officerTable)
+        if (o.city == city && o.status > 0)
+            sum += o.troops;
+    cityTable[city].garrison = sum;
+    return sum;
+}
+
+short SData::isLordsOfficer(short lord, short officer)
+{
+    SD_ASSERT(officer >= 0 && officer < kOfficers);
+    const OFFICER_RECORD& o = officerTable[officer];
+    if (o.status < 0)
+        return 0;
+    if (lord == 0 && isInParty(officer))
+        return 1;
+    return o.city >= 0 && o.city < kCities && cityTable[o.city].owner == lord ? 1 : 0;
+}
+
+short SData::isCaptured(short officer)
+{
+    for (short i = 0; i < warParams.capturedCount && i < 5; ++i)
+        if (warParams.captured[i] == officer)
+            return 1;
+    return 0;
+}
+
+RELATION_RECORD* SData::findRelation(short a, short b)
+{
+    if (a < 0 || b < 0)
+        return nullptr;
+    for (RELATION_RECORD& r : relationTable)
+        if ((r.lordA == a && r.lordB == b) || (r.lordA == b && r.lordB == a))
+            return &r;
+    return nullptr;
+}
