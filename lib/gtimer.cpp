@@ -137,9 +137,14 @@ void GTimer::handler()
                 target->perform(method);
             }
         }
-        // The method may have removed its row (or its object); a row refilled meanwhile is
+        // After a run the wait starts when the method ended; a row that did not run keeps
+        // the tick it was checked at, so no time slips away between the two readings. The
+        // method may have removed its row (or its object); a row refilled meanwhile is
         // someone else's and keeps its own state.
-        if (!ran || (clients[i] == target && methods[i] == method)) {
+        if (!ran) {
+            clocks[i] = now;
+            critical[i] = 0;
+        } else if (clients[i] == target && methods[i] == method) {
             clocks[i] = pc::clock();
             critical[i] = 0;
         }
