@@ -1,0 +1,79 @@
+#include "gtitlwin.h"
+
+#include <cstring>
+
+#include "gviewprt.h"
+
+GTitleWin::GTitleWin() { reset(); }
+
+GTitleWin::GTitleWin(short x, short y, short w, short h, GWindow* parent) : GWindow(x, y, w, h, parent)
+{
+    reset();
+}
+
+GTitleWin::GTitleWin(short x, short y, short w, short h, const char* text, GWindow* parent)
+    : GWindow(x, y, w, h, parent)
+{
+    reset();
+    setTitle(text);
+}
+
+short GTitleWin::destroy()
+{
+    delete this;
+    return 1;
+}
+
+void GTitleWin::init(short x, short y, short w, short h, GWindow* parent)
+{
+    GWindow::operator()(x, y, w, h, parent);
+    reset();
+}
+
+void GTitleWin::reset()
+{
+    // The band keeps the height of one blank although nothing is drawn in it.
+    setTitle(" ");
+    titleShown = 0;
+}
+
+void GTitleWin::setTitle(const char* text)
+{
+    if (!text) {
+        std::strcpy(title, "  ");
+        showTitle(0);
+        return;
+    }
+    std::strncpy(title, text, kTitleSize);
+    title[kTitleSize - 1] = 0;
+    showTitle(1);
+}
+
+void GTitleWin::showTitle(short on)
+{
+    titleShown = on;
+    titleHeight = on == 1 ? short(GViewPort::textHeight(title) + 8) : short(0);
+}
+
+short GTitleWin::sysDraw()
+{
+    GWindow::sysDraw();
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
+    if (titleShown == 0)
+        return 1;
+    // A title wider than the window is cut at its edges, so nothing is left outside a dialog
+    // that puts the screen under it back.
+    short k1, k2, k3, k4;
+    GViewPort::getValidArea(&k1, &k2, &k3, &k4);
+    GViewPort::setValidArea(left, top, right, bottom);
+    const short bw = borderWidth;
+    GViewPort::outTextXY(short((left + right - GViewPort::textWidth(title)) / 2), short(top + bw + 2), title, 248);
+    const short yr = short(top + bw + titleHeight - 4);
+    GViewPort::line(short(left + bw - 1), yr, short(right - bw), yr, char(dimColor), 0);
+    GViewPort::line(short(left + bw - 2), short(yr + 1), short(right - bw + 1), short(yr + 1), char(255), 0);
+    GViewPort::line(short(left + bw - 1), short(yr + 2), short(right - bw), short(yr + 2), char(dimColor), 0);
+    GViewPort::line(short(left + bw - 1), short(yr + 3), short(right - bw), short(yr + 3), char(255), 0);
+    GViewPort::setValidArea(k1, k2, k3, k4);
+    return 1;
+}

@@ -1,0 +1,484 @@
+#include "listbox.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gmem.h"
+#include "gnotifir.h"
+#include "gviewprt.h"
+#include "text.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 27, kEnter = 13, kSpace = 32;
+constexpr uint8_t kScanEsc = 1, kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanPgUp = 73,
+                  kScanPgDn = 81;
+constexpr uint8_t kEnabledColour = 255, kDisabledColour = 103, kInvalidCursorColour = 51;
+constexpr short kInsertColour = 213;
+
+// Hides the mouse cursor for the life of the object when it is shown.
+class CursorOff {
+public:
+    CursorOff() : shown_(notifier.isShowMouse())
+    {
+        if (shown_)
+            notifier.hideMouse();
+    }
+    ~CursorOff()
+    {
+        if (shown_)
+            notifier.showMouse();
+    }
+    CursorOff(const CursorOff&) = delete;
+    CursorOff& operator=(const CursorOff&) = delete;
+
+private:
+    bool shown_;
+};
+
+}  // namespace
+
+GListBox::GListBox() { clearTables(); }
+
+GListBox::GListBox(short x, short y, GWindow* parent) : GDialog(x, y, 100, 100, parent, 1)
+{
+    setType(1);
+    clearTables();
+}
+
+void GListBox::clearTables()
+{
+    for (int r = 0; r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxCols; ++c) {
+            items[r][c] = -1;
+            numbers[r][c] = 0;
+            inserts[r][c] = -1;
+            enabled[r][c] = 1;
+            chosen[r][c] = 0;
+        }
+}
+
+GListBox::~GListBox()
+{
+    if (cursorSave)
+        GMEM::freeMem(cursorSave, "listbox", __LINE__);
+    if (chosenFlags)
+        GMEM::freeMem(chosenFlags, "listbox", __LINE__);
+    cursorSave = nullptr;
+    chosenFlags = nullptr;
+}
+
+short GListBox::destroy()
+{
+    delete this;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filling.
+
+short GListBox::fill(short nRows, short nCols, short w, short h, short n, short resize)
+{
+    if (nRows < 1 || nRows > kMaxRows || nCols < 1 || nCols > kMaxCols || n < 0)
+        return 0;
+    // Cells need a size, and the list sized to them must still be a window.
+    if (w < 1 || h < 1 || nCols * w + 24 > 32767 || nRows * h + 24 > 32767)
+        return 0;
+    rowCount = nRows;
+    colCount = nCols;
+    count = n;
+    itemWidth = w;
+    itemHeight = h;
+    const int perPage = nRows * nCols;
+    pages = short((n + perPage - 1) / perPage);
+    page = 0;
+    // Arrays of an earlier fill may be shorter than this one.
+    itemSource = nullptr;
+    numberSource = nullptr;
+    insertSource = nullptr;
+    enabledSource = nullptr;
+
+    // The cursor's save buffer fits the cell size of every fill, resized or not.
+    const uint32_t need = uint32_t(h + 4) * uint32_t(w + 4) + 4;
+    if (cursorSave && cursorSaveBytes_ < need) {
+        GMEM::freeMem(cursorSave, "listbox", __LINE__);
+        cursorSave = nullptr;
+        cursorSaveBytes_ = 0;
+    }
+    if (!cursorSave) {
+        cursorSave = static_cast<char*>(GMEM::allocMem(need, "listbox", __LINE__));
+        cursorSaveBytes_ = cursorSave ? need : 0;
+    }
+    if (cursorSave)
+        std::memset(cursorSave, 0, 4);  // an empty picture until the first grab
+    cursorShown = 0;
+
+    // Chosen flags follow the new number of entries; the items still there keep theirs.
+    if (multiSelect) {
+        const int32_t entries = std::max(1, pages * perPage);
+        if (entries > chosenEntries_) {
+            auto* fresh = static_cast<int16_t*>(GMEM::allocMem(uint32_t(entries) * 2, "listbox", __LINE__));
+            if (fresh) {
+                std::fill(fresh, fresh + entries, int16_t(0));
+                if (chosenFlags)
+                    std::copy(chosenFlags, chosenFlags + chosenEntries_, fresh);
+            }
+            if (chosenFlags)
+                GMEM::freeMem(chosenFlags, "listbox", __LINE__);
+            chosenFlags = fresh;
+            chosenEntries_ = fresh ? entries : 0;
+            if (!fresh)
+                multiSelect = 0;
+        }
+        // Items past the new count are gone: their flags must not count as choices.
+        if (chosenFlags)
+            std::fill(chosenFlags + std::min<int32_t>(n, chosenEntries_), chosenFlags + chosenEntries_, int16_t(0));
+    }
+
+    if (resize == 1) {
+        GWindow::resize(short(nCols * w + 24), short(nRows * h + 24));
+        saveBackground();
+    }
+    return 1;
+}
+
+short GListBox::setItems(short nRows, short nCols, short w, short h, const short* sentences, short n, short resize)
+{
+    if (!fill(nRows, nCols, w, h, n, resize))
+        return 0;
+    itemSource = sentences;
+    numberMode = 0;
+    loadPage();
+    return 1;
+}
+
+short GListBox::setNumbers(short nRows, short nCols, short w, short h, const int32_t* values, short n,
+                           short resize)
+{
+    if (!fill(nRows, nCols, w, h, n, resize))
+        return 0;
+    numberSource = values;
+    maxChoices = n;
+    numberMode = 1;
+    loadPage();
+    return 1;
+}
+
+void GListBox::loadPage()
+{
+    clearTables();
+    int index = page * rowCount * colCount;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < colCount; ++c, ++index) {
+            if (index >= count)
+                return;
+            if (itemSource)
+                items[r][c] = itemSource[index];
+            if (enabledSource)
+                enabled[r][c] = enabledSource[index];
+            if (numberSource)
+                numbers[r][c] = numberSource[index];
+            if (insertSource)
+                inserts[r][c] = insertSource[index];
+            if (chosenFlags && index < chosenEntries_)
+                chosen[r][c] = chosenFlags[index];
+        }
+}
+
+void GListBox::setInserts(const short* values)
+{
+    insertSource = values;
+    loadPage();
+}
+
+void GListBox::setEnabled(const short* flags)
+{
+    enabledSource = flags;
+    loadPage();
+}
+
+void GListBox::setMultiSelect(uint8_t colour)
+{
+    const int32_t entries = std::max(1, pages * rowCount * colCount);
+    if (chosenFlags)
+        GMEM::freeMem(chosenFlags, "listbox", __LINE__);
+    chosenFlags = static_cast<int16_t*>(GMEM::allocMem(uint32_t(entries) * 2, "listbox", __LINE__));
+    chosenEntries_ = chosenFlags ? entries : 0;
+    if (chosenFlags)
+        std::fill(chosenFlags, chosenFlags + entries, int16_t(0));
+    multiSelect = chosenFlags ? 1 : 0;
+    chosenColour = colour;
+    for (auto& line : chosen)
+        std::fill(std::begin(line), std::end(line), int16_t(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and results.
+
+short GListBox::setCursor(short c, short r)
+{
+    if (c < 0 || c >= colCount || r < 0 || r >= rowCount)
+        return -1;
+    col = c;
+    row = r;
+    choice = short(r * colCount + c);
+    return choice;
+}
+
+short GListBox::setCancellable(short on)
+{
+    if (!frozen)
+        cancellable = on;
+    return cancellable;
+}
+
+void GListBox::freeze(short on)
+{
+    frozen = on;
+    cancellable = 1;
+}
+
+short GListBox::getChoice()
+{
+    if (cancelled)
+        return -1;
+    const short index = indexOf(col, row);
+    if (index < 0 || index >= count || enabled[row][col] != 1) {
+        choice = -1;
+        return -1;
+    }
+    choice = index;
+    return index;
+}
+
+short GListBox::getChoiceItem()
+{
+    if (cancelled || choice < 0)
+        return -1;
+    return enabled[row][col] == 1 ? items[row][col] : short(-1);
+}
+
+short GListBox::getChoices(short* out) const
+{
+    short n = 0;
+    if (!chosenFlags)
+        return 0;
+    for (int i = 0; i < count && i < chosenEntries_; ++i)
+        if (chosenFlags[i]) {
+            if (out)
+                out[n] = short(i);
+            ++n;
+        }
+    return n;
+}
+
+short GListBox::countChoices() const { return getChoices(nullptr); }
+
+// ---------------------------------------------------------------------------------------------
+// Drawing and the cursor.
+
+bool GListBox::selectable(short c, short r) const
+{
+    if (c < 0 || c >= colCount || r < 0 || r >= rowCount)
+        return false;
+    // The whole index counts, so the empty end of the last page stays out of reach in both
+    // modes.
+    const int index = indexOf(c, r);
+    if (index < 0 || index >= count)
+        return false;
+    return numberMode ? numbers[r][c] != -1 : items[r][c] != -1;
+}
+
+void GListBox::cursorBox(short c, short r, short* x1, short* y1, short* x2, short* y2) const
+{
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
+    const short cx = short(left + 10 + c * itemWidth), cy = short(top + 10 + r * itemHeight);
+    *x1 = short(cx - 1);
+    *y1 = cy;
+    *x2 = short(cx + itemWidth + 2);
+    *y2 = short(cy + itemHeight);
+}
+
+void GListBox::grabCursor()
+{
+    savedCol = col;
+    savedRow = row;
+    if (!cursorSave)
+        return;
+    short x1, y1, x2, y2;
+    cursorBox(col, row, &x1, &y1, &x2, &y2);
+    CursorOff off;
+    GViewPort::getImage(x1, y1, x2, y2, cursorSave);
+}
+
+void GListBox::showCursor()
+{
+    if (cursorShown || frozen)
+        return;
+    if (col != savedCol || row != savedRow)
+        grabCursor();
+    short x1, y1, x2, y2;
+    cursorBox(col, row, &x1, &y1, &x2, &y2);
+    GViewPort::box(x1, y1, x2, y2, char(validFlag ? cursorColour : kInvalidCursorColour));
+    cursorShown = 1;
+}
+
+void GListBox::hideCursor()
+{
+    if (frozen)
+        return;
+    // Only a drawn box has a screen to put back, and it belongs where it was grabbed.
+    if (cursorShown && cursorSave) {
+        short x1, y1, x2, y2;
+        cursorBox(savedCol, savedRow, &x1, &y1, &x2, &y2);
+        CursorOff off;
+        GViewPort::putImage0(x1, y1, cursorSave, 639, 479, 0, 0);
+    }
+    cursorShown = 0;
+}
+
+short GListBox::draw()
+{
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
+    int index = page * rowCount * colCount;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < colCount; ++c, ++index) {
+            if (index >= count)
+                continue;
+            uint8_t colour = enabled[r][c] == 1 ? kEnabledColour : kDisabledColour;
+            if (multiSelect && chosen[r][c])
+                colour = chosenColour;
+            const short x = short(left + 12 + c * itemWidth), y = short(top + 12 + r * itemHeight);
+            if (!textObj)
+                continue;
+            if (numberMode == 0) {
+                const short insert = inserts[r][c];
+                const long insertNumber = insert;
+                static const short colours[5] = {kInsertColour, kInsertColour, kInsertColour, kInsertColour,
+                                                 kInsertColour};
+                textObj->show_MsentenceC(x, y, items[r][c], char(colour), 50, &insert, &insertNumber, colours, 1, 1,
+                                         5);
+            } else if (numbers[r][c] >= 0) {
+                textObj->show_number(x, y, numbers[r][c], colour, 1);
+            }
+        }
+    grabCursor();
+    cursorShown = 0;
+    showCursor();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys.
+
+void GListBox::moveCursor(short c, short r)
+{
+    hideCursor();
+    savedCol = col;
+    savedRow = row;
+    col = c;
+    row = r;
+    showCursor();
+}
+
+void GListBox::changePage(short newPage, short c, short r)
+{
+    page = newPage;
+    loadPage();
+    // On a short last page the column kept may be past its items: the nearest one left of it.
+    while (c > 0 && !selectable(c, r))
+        --c;
+    col = c;
+    row = r;
+    update();
+}
+
+short GListBox::key(uint8_t scan, uint8_t ascii)
+{
+    if (scan == kScanEsc && ascii == kEsc) {
+        if (cancellable || multiSelect) {
+            choice = -1;
+            cancelled = 1;
+            endModal();
+        }
+        return 1;
+    }
+    if (frozen)
+        return 1;
+
+    if (ascii == kEnter || ascii == kSpace) {
+        const short index = indexOf(col, row);
+        if (index < 0 || index >= count) {
+            choice = -1;
+        } else {
+            choice = index;
+            if (multiSelect && chosenFlags && index < chosenEntries_) {
+                if (chosen[row][col])
+                    chosen[row][col] = 0;
+                else if (countChoices() < maxChoices)
+                    chosen[row][col] = 1;
+                chosenFlags[index] = chosen[row][col];
+                update();
+            }
+        }
+        if (chooseTarget && chooseMethod)
+            chooseTarget->perform(chooseMethod);
+        return 1;
+    }
+
+    bool moved = false;
+    switch (scan) {
+    case kScanUp:
+        if (row > 0) {
+            if (selectable(col, short(row - 1))) {
+                moveCursor(col, short(row - 1));
+                moved = true;
+            }
+        } else if (page > 0) {
+            changePage(short(page - 1), col, short(rowCount - 1));
+            moved = true;
+        }
+        break;
+    case kScanDown:
+        if (row < rowCount - 1) {
+            if (selectable(col, short(row + 1))) {
+                moveCursor(col, short(row + 1));
+                moved = true;
+            }
+        } else if (page < pages - 1) {
+            changePage(short(page + 1), col, 0);
+            moved = true;
+        }
+        break;
+    case kScanLeft:
+        if (col > 0 && selectable(short(col - 1), row)) {
+            moveCursor(short(col - 1), row);
+            moved = true;
+        }
+        break;
+    case kScanRight:
+        if (col < colCount - 1 && selectable(short(col + 1), row)) {
+            moveCursor(short(col + 1), row);
+            moved = true;
+        }
+        break;
+    case kScanPgUp:
+        if (page > 0) {
+            changePage(short(page - 1), 0, 0);
+            moved = true;
+        }
+        break;
+    case kScanPgDn:
+        if (page < pages - 1) {
+            changePage(short(page + 1), 0, 0);
+            moved = true;
+        }
+        break;
+    default: break;
+    }
+    if (moved && moveTarget && moveMethod)
+        moveTarget->perform(moveMethod);
+    return 1;
+}

@@ -1,0 +1,141 @@
+// The modal choice list: a grid of cells showing sentences of the text renderer (textObj) or
+// numbers, spread over pages, with a framed cursor moved by the arrow and page keys, enabled
+// flags, inserts for the sentences, optional multiple choice, and callbacks on choosing (Enter,
+// Space) and on moving.
+//
+// The caller builds it, fills it (setItems or setNumbers), sets inserts, enabled flags,
+// multiple choice and callbacks, runs GWindow::modal, reads getChoice / getChoices and
+// destroys it, which puts the screen under it back. Enter does not end the loop: the choose
+// callback does, when the caller wants it; Esc ends it (when cancellable). The caller's arrays
+// are kept by pointer and must outlive the list.
+#pragma once
+
+#include <cstdint>
+
+#include "gdialog.h"
+
+class GListBox : public GDialog {
+public:
+    static constexpr int kMaxRows = 128, kMaxCols = 16;
+
+    GListBox();
+    // A 100 x 100 list at (x, y) keeping the screen under it, window type 1.
+    GListBox(short x, short y, GWindow* parent);
+    ~GListBox() override;
+
+    short destroy() override;
+    short key(uint8_t scan, uint8_t ascii) override;
+    // The page's cells, then the cursor.
+    short draw() override;
+
+    // A grid of rows x cols cells of itemWidth x itemHeight on each page, showing `count`
+    // sentence numbers. resize 1 sizes the list to the grid (cols * itemWidth + 24 by
+    // rows * itemHeight + 24) and keeps the screen under the new size. 0 (nothing changed)
+    // unless 1 <= rows <= 128, 1 <= cols <= 16, count >= 0 and the cells have a size.
+    // Inserts and enabled flags of an earlier fill are forgotten.
+    short setItems(short rows, short cols, short itemWidth, short itemHeight, const short* sentences, short count,
+                   short resize);
+    // The same for numbers (negative ones are not shown); also the most choices = count.
+    short setNumbers(short rows, short cols, short itemWidth, short itemHeight, const int32_t* numbers,
+                     short count, short resize);
+    // One insert per item (-1 none), handed to the sentence template as its sentence and its
+    // number. Call after the fill.
+    void setInserts(const short* values);
+    // One flag per item: 1 can be chosen. Call after the fill.
+    void setEnabled(const short* flags);
+    // Multiple choice: Enter toggles an item, chosen items in `colour`. Call after the fill.
+    void setMultiSelect(uint8_t colour);
+    void setMaxChoices(short n) { maxChoices = n; }
+    // Moves the cursor on the present page (no redraw); -1 outside the grid, else
+    // row * cols + col.
+    short setCursor(short col, short row);
+    void setOnChoose(TheObjMethod method, TheObj* target)
+    {
+        chooseMethod = method;
+        chooseTarget = target;
+    }
+    void setOnMove(TheObjMethod method, TheObj* target)
+    {
+        moveMethod = method;
+        moveTarget = target;
+    }
+    // Ignored while frozen; the flag in force.
+    short setCancellable(short on);
+    // A frozen list takes only Esc and shows no cursor; freezing makes it cancellable.
+    void freeze(short on);
+
+    // The item index under the cursor; -1 after a cancel, on an empty cell or a disabled item.
+    short getChoice();
+    // The sentence number under the cursor; -1 after a cancel, without a choice or when the
+    // item is disabled.
+    short getChoiceItem();
+    // The indices of every chosen item, ascending (out holds at least countChoices()).
+    short getChoices(short* out) const;
+    short countChoices() const;
+    short rows() const { return rowCount; }
+    short cols() const { return colCount; }
+
+    short getPage() const { return page; }
+    short getPages() const { return pages; }
+    short getCount() const { return count; }
+    void getCursor(short* c, short* r) const
+    {
+        *c = col;
+        *r = row;
+    }
+    short isCancelled() const { return cancelled; }
+    short isCursorShown() const { return cursorShown; }
+    void setCursorColour(short colour) { cursorColour = colour; }
+
+protected:
+    void clearTables();
+    // Cells of the present page from the caller's arrays.
+    void loadPage();
+    // Common part of the two fills; 0 when the grid is refused.
+    short fill(short rows, short cols, short itemWidth, short itemHeight, short count, short resize);
+    short indexOf(short c, short r) const { return short((page * rowCount + r) * colCount + c); }
+    bool selectable(short c, short r) const;
+    void cursorBox(short c, short r, short* x1, short* y1, short* x2, short* y2) const;
+    void grabCursor();
+    void showCursor();
+    void hideCursor();
+    void moveCursor(short c, short r);
+    void changePage(short newPage, short c, short r);
+
+    int16_t maxChoices = 0;
+    int16_t cancellable = 1;
+    int16_t items[kMaxRows][kMaxCols];
+    int32_t numbers[kMaxRows][kMaxCols];
+    int16_t inserts[kMaxRows][kMaxCols];
+    int16_t enabled[kMaxRows][kMaxCols];
+    int16_t chosen[kMaxRows][kMaxCols];
+    const int16_t* itemSource = nullptr;
+    const int32_t* numberSource = nullptr;
+    const int16_t* insertSource = nullptr;
+    const int16_t* enabledSource = nullptr;
+    int16_t* chosenFlags = nullptr;
+    uint8_t chosenColour = 255;
+    int16_t itemWidth = 10, itemHeight = 10;
+    int16_t count = 0;
+    int16_t colCount = 1, rowCount = 1;
+    int16_t pages = 1;
+    int16_t page = 0;
+    int16_t savedCol = 0, savedRow = 0;
+    int16_t col = 0, row = 0;
+    int16_t choice = 0;
+    TheObjMethod chooseMethod = nullptr;
+    TheObj* chooseTarget = nullptr;
+    TheObjMethod moveMethod = nullptr;
+    TheObj* moveTarget = nullptr;
+    char* cursorSave = nullptr;
+    int16_t cancelled = 0;
+    int16_t cursorShown = 0;
+    int16_t cursorColour = 213;
+    int16_t frozen = 0;
+    int16_t numberMode = 0;
+    int16_t multiSelect = 0;
+
+private:
+    uint32_t cursorSaveBytes_ = 0;
+    int32_t chosenEntries_ = 0;  // entries of chosenFlags
+};
