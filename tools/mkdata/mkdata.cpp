@@ -1,5 +1,6 @@
 // mkdata OUT_DIR: writes the sample data set into OUT_DIR. The same bytes on every run.
 #include "mkdata.h"
+#include "media.h"
 #include "world.h"
 
 #include <cstdio>
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
         mkdata::makePictures(set);
         mkdata::makeScenes(set);
         mkdata::makePeople(set);
+        mkdata::makeMusic(set);
+        mkdata::makeEffects(set);
+        mkdata::makeMovies(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);

@@ -1,0 +1,13 @@
+// Sample sound and animation files: XMIDI music and effects under sound\, FLC/FLI animations
+// under mov\. Loose files only (the sound library reads no archive).
+#pragma once
+
+#include "mkdata.h"
+
+namespace mkdata {
+
+void makeMusic(DataSet& set);    // sound\*.xmi: short melodies
+void makeEffects(DataSet& set);  // sound\*.voc and sound\*.wav: short tones and noises
+void makeMovies(DataSet& set);   // mov\*.flc, mov\*.fli
+
+}  // namespace mkdata
