@@ -44,7 +44,7 @@ int sdRandom(int n) { return pc::rand() % n; }
 
 SData::SData()
     : cachedPortrait_(-1), emptyImage_{}, cdDrive_(GameData::getCDDrive()), boatPeople_(new GPeopleArray),
-      rolePeople_(nullptr)
+      rolePeople_(gameData().getPeople())
 {
     sdState.scenario = 0;
 }

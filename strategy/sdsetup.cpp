@@ -141,6 +141,10 @@ short SData::scenarioSetUp()
                 int b = 1;
                 for (int doublings = 0; doublings < sdRandom(8); ++doublings)
                     b *= 2;
+                // The strongest group of specials (bit 7 of the second set) is for the
+                // brilliant only, whatever the draw.
+                if (skills == &o.skillsB && b == 0x80 && o.intellect < 236)
+                    b = 0;
                 if (sdRandom(400) < ability)
                     *skills = int16_t(*skills | b);
             }

@@ -1,0 +1,57 @@
+// Shared set-up of the strategy state tests: an empty world to build small cases in.
+#pragma once
+
+#include <cstring>
+
+#include "sdata.h"
+
+// Officers off the map and free, cities without owner, no lords, no relations, an empty store,
+// an empty party.
+inline void clearWorld()
+{
+    for (short i = 0; i < kOfficers; ++i) {
+        OFFICER_RECORD& o = officerTable[i];
+        o = builtinOfficers[i];
+        o.city = kCityNone;
+        o.status = -1;
+        o.weapon = o.armour = o.trinket = o.mount = -1;
+        o.troops = o.food = o.wounded = 0;
+    }
+    std::memset(cityTable, 0, sizeof cityTable);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = -1;
+    kingList.count = 0;
+    for (KING_RECORD& k : kingList.kings)
+        k = {-1, 0, 0, 0};
+    for (RELATION_RECORD& r : relationTable)
+        r = {-1, -1, 0, 0};
+    sdState.store.count = 0;
+    for (STORE_ENTRY& e : sdState.store.entries)
+        e = {-1, 0};
+    for (GRole& r : partyRoles)
+        r.setup(nullptr, nullptr);
+    for (GRole& r : sceneRoles)
+        r.setup(nullptr, nullptr);
+    warParams.capturedCount = 0;
+}
+
+// Puts an officer in a city with the abilities that order the city's lists.
+inline void placeOfficer(short i, short city, short martial, short intellect, short status = 1)
+{
+    OFFICER_RECORD& o = officerTable[i];
+    o.city = city;
+    o.status = status;
+    o.martial = martial;
+    o.intellect = intellect;
+}
+
+// A party role carrying an officer at a cell.
+inline void addToParty(short slot, short officer, short x = 5, short y = 6)
+{
+    ROLE_RECORD r = blankRoleRecord();
+    r.id = officer;
+    r.person = officer;
+    r.kind = 1;
+    partyRoles[slot].setup(&r, gameData().getPeople());
+    partyRoles[slot].setPos(x, y);
+}

@@ -1,0 +1,385 @@
+// New-game reset and scenario set-up: experience, troops and food of the cities' officers,
+// learning passes, repeated new games, promotion grades, and the invariants of every scenario.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <set>
+
+#include "pc/pc.h"
+#include "sdfixture.h"
+
+namespace {
+
+void newGame(int scenario, unsigned seed = 7)
+{
+    pc::srand(seed);
+    sdState.scenario = int16_t(scenario);
+    sdata().newGameReset();
+    sdata().scenarioSetUp();
+}
+
+bool neighbours(short a, short b)
+{
+    for (int k = 0; k < CITY_ADJACENCY[a].count; ++k)
+        if (CITY_ADJACENCY[a].neighbours[k] == b)
+            return true;
+    return false;
+}
+
+bool isLord(short o)
+{
+    return sdata().kingIndex(o) >= 0;
+}
+
+TEST(ScenarioSetUp, OfficerZeroStartsWithSixtyExperienceInTheFirstScenario)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        newGame(0, seed);
+        EXPECT_EQ(officerTable[0].experience, 60);
+        EXPECT_EQ(officerTable[1].experience, 60);
+        EXPECT_EQ(officerTable[2].experience, 60);
+        EXPECT_GE(officerTable[71].experience, 620);
+        EXPECT_LT(officerTable[71].experience, 720);
+    }
+    newGame(1);
+    EXPECT_NE(officerTable[0].experience, 60);
+}
+
+TEST(ScenarioSetUp, ExperienceAndCapacityFollowAge)
+{
+    for (int s = 0; s < kScenarios; ++s) {
+        newGame(s);
+        for (short i = 3; i < kOfficers; ++i) {
+            const OFFICER_RECORD& o = officerTable[i];
+            if (i == 71)
+                continue;
+            int raw = (o.age - 17) * 20, cap = s * 120 + 180;
+            if (raw >= 20 && raw <= cap && raw <= 700) {
+                EXPECT_EQ(o.experience, raw) << "officer " << i;
+            }
+            EXPECT_GE(o.experience, 20);
+            EXPECT_LE(o.experience, 749);
+            EXPECT_EQ(o.maxTroops, (o.martial + o.intellect) * 20 + o.experience * 40);
+        }
+    }
+}
+
+// Every city's officers take its garrison strongest first up to their capacity; those who got
+// soldiers share the city's grain; the city keeps 1000 grain and no recruits. A city without
+// officers keeps its grain and recruits.
+TEST(ScenarioSetUp, GarrisonAndGrainAreHandedOutInListOrder)
+{
+    for (int s = 0; s < kScenarios; ++s) {
+        newGame(s);
+        for (short c = 0; c < kCities; ++c) {
+            const CITY_RECORD& from = SCENARIO_CITIES[s].cities[c];
+            short list[kOfficers];
+            short n = sdata().cityOfficers(c, list);
+            if (n == 0) {
+                EXPECT_EQ(cityTable[c].grain, from.grain);
+                EXPECT_EQ(cityTable[c].recruits, from.recruits);
+                continue;
+            }
+            int32_t left = from.garrison;
+            for (short k = 0; k < n; ++k) {
+                const OFFICER_RECORD& o = officerTable[list[k]];
+                int32_t want = left < o.maxTroops ? left : o.maxTroops;
+                EXPECT_EQ(o.troops, want) << "scenario " << s << " city " << c;
+                left -= want;
+                EXPECT_EQ(o.food, o.troops > 0 ? from.grain / n : 0);
+            }
+            EXPECT_EQ(cityTable[c].grain, 1000);
+            EXPECT_EQ(cityTable[c].recruits, 0);
+        }
+    }
+}
+
+TEST(ScenarioSetUp, AnOfficerOffTheMapGetsNoShopGoodsTroopsOrFood)
+{
+    newGame(0);
+    int checked = 0;
+    for (short i = 0; i < kOfficers; ++i) {
+        if (builtinOfficers[i].starts[0].city != -1)
+            continue;
+        bool listed = false;
+        for (const START_EQUIPMENT_ROW& r : START_EQUIPMENT)
+            listed |= r.officer == i && r.scenarioPlus1 == 1;
+        if (listed)
+            continue;
+        const OFFICER_RECORD& o = officerTable[i];
+        EXPECT_EQ(o.city, -1);
+        EXPECT_EQ(o.weapon, -1);
+        EXPECT_EQ(o.armour, -1);
+        EXPECT_EQ(o.troops, 0);
+        EXPECT_EQ(o.food, 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(ScenarioSetUp, ShopGoodsAndStartEquipmentAreWorn)
+{
+    newGame(2);
+    short shop[10];
+    short n = sdata().cityShop(officerTable[5].city, shop);
+    short lastWeapon = -1;
+    for (short k = 0; k < n; ++k)
+        if (goodsTable[shop[k]].kind == kWeapon)
+            lastWeapon = shop[k];
+    EXPECT_EQ(officerTable[5].weapon, lastWeapon);
+    for (const START_EQUIPMENT_ROW& r : START_EQUIPMENT) {
+        if (r.scenarioPlus1 != 3)
+            continue;
+        const OFFICER_RECORD& o = officerTable[r.officer];
+        short slot[5] = {-1, o.weapon, o.armour, o.mount, o.trinket};
+        EXPECT_EQ(slot[goodsTable[r.goods].kind], r.goods) << "officer " << r.officer;
+    }
+}
+
+// Each pass teaches at most one skill of each set, so scenario s adds at most s + 1 bits.
+TEST(ScenarioSetUp, LearningPassesGrowWithTheScenario)
+{
+    for (int s : {0, 5}) {
+        int most = 0;
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            newGame(s, seed);
+            for (short i = 0; i < kOfficers; ++i) {
+                int added = std::popcount(unsigned(uint16_t(officerTable[i].skillsA & ~builtinOfficers[i].skillsA)));
+                EXPECT_LE(added, s + 1) << "officer " << i;
+                most = std::max(most, added);
+                if (builtinOfficers[i].intellect < 236) {
+                    EXPECT_EQ(officerTable[i].skillsB & 0x80, builtinOfficers[i].skillsB & 0x80);
+                }
+            }
+        }
+        if (s == 5) {
+            EXPECT_GT(most, 1);
+        }
+    }
+}
+
+TEST(ScenarioSetUp, ASecondNewGameStartsFromTheBuiltInTables)
+{
+    newGame(3, 11);
+    officerTable[30].martial = 1;
+    treasureTable[4].present = 0;
+    sdState.talked[500] = 1;
+    newGame(3, 12);
+    for (short i = 0; i < kOfficers; ++i)
+        ASSERT_EQ(officerTable[i].age, builtinOfficers[i].age + 201 - 184) << "officer " << i;
+    EXPECT_EQ(officerTable[30].martial, builtinOfficers[30].martial);
+    EXPECT_EQ(treasureTable[4].present, 1);
+    EXPECT_EQ(sdState.talked[500], 0);
+    // A set-up run twice (as before a load) does not age anybody twice either.
+    sdata().scenarioSetUp();
+    EXPECT_EQ(officerTable[0].age, builtinOfficers[0].age + 17);
+}
+
+TEST(ScenarioSetUp, ResetClearsTheStateBlock)
+{
+    sdState.flags[101] = 1;
+    sdState.onBoat = 1;
+    sdState.store.count = 3;
+    sdState.scenario = 4;
+    pc::srand(3);
+    sdata().newGameReset();
+    EXPECT_EQ(sdState.flags[0], 1);
+    EXPECT_EQ(sdState.flags[101], 0);
+    EXPECT_EQ(sdState.onBoat, 0);
+    EXPECT_EQ(sdState.store.count, 0);
+    EXPECT_EQ(sdState.store.entries[89].goods, -1);
+    EXPECT_EQ(sdState.year, 208);
+    EXPECT_EQ(sdState.month, 11);
+    EXPECT_EQ(sdState.place, 2);
+    EXPECT_EQ(sdState.sceneKind, 4);
+    EXPECT_EQ(sdState.goodsToggle, 1);
+    for (int16_t a : AMBUSH_COUNT) {
+        EXPECT_GE(a, 3);
+        EXPECT_LE(a, 5);
+    }
+}
+
+TEST(ScenarioSetUp, ExchangeTreasuresExistOnlyInTheEarlyScenarios)
+{
+    for (int s = 0; s < kScenarios; ++s) {
+        newGame(s);
+        int found = 0;
+        for (const TREASURE_RECORD& t : treasureTable)
+            if (t.content == 84 || t.content == 85) {
+                EXPECT_EQ(t.present, s < 2 ? 1 : 0);
+                ++found;
+            }
+        EXPECT_EQ(found, 2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Promotion grades.
+
+class Promotion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearWorld();
+        cityTable[3].owner = 0;
+        cityTable[3].facility = 2;
+        cityTable[4].owner = 0;
+        cityTable[4].facility = 3;
+        cityTable[5].owner = 0;
+        cityTable[5].facility = 5;
+        cityTable[3].waterworks = 250;
+        cityTable[3].order = 250;
+        placeOfficer(8, 3, 100, 100);
+        sdState.year = 220;
+        sdState.month = 6;
+    }
+    short rankOf(short troopType, short experience, short trinket = -1)
+    {
+        officerTable[8].troopType = troopType;
+        officerTable[8].experience = experience;
+        officerTable[8].trinket = trinket;
+        sdata().updateRank(8);
+        return officerTable[8].rank;
+    }
+};
+
+TEST_F(Promotion, RanksByTroopTypeExperienceAndFacilities)
+{
+    struct Case {
+        short troopType, experience, trinket, rank;
+    } cases[] = {
+        {1, 261, -1, 1}, {1, 260, -1, 0}, {1, 501, -1, 2}, {2, 551, -1, 2}, {4, 301, -1, 1},
+        {8, 700, -1, 0},  // needs a city with facility 1
+        {16, 700, -1, 2}, {32, 621, -1, 1}, {32, 621, 55, 2}, {64, 751, 57, 2}, {64, 751, 58, 2},
+        {64, 751, 52, 1}, {128, 700, -1, 2}, {3, 900, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rankOf(c.troopType, c.experience, c.trinket), c.rank)
+            << "troop type " << c.troopType << " experience " << c.experience;
+}
+
+TEST_F(Promotion, LateArchersRankTwoFromTheSecondMonthOf235AsADate)
+{
+    struct Case {
+        short year, month, rank;
+    } cases[] = {{235, 1, 1}, {235, 2, 2}, {236, 1, 2}, {240, 12, 2}, {234, 12, 1}};
+    for (const Case& c : cases) {
+        sdState.year = c.year;
+        sdState.month = c.month;
+        EXPECT_EQ(rankOf(4, 600), c.rank) << c.year << "/" << c.month;
+    }
+    cityTable[3].owner = 76;  // only in the player's cities
+    cityTable[4].owner = 76;
+    cityTable[5].owner = 76;
+    sdState.year = 236;
+    EXPECT_EQ(rankOf(4, 600), 1);
+}
+
+TEST_F(Promotion, NoCityOrNoOwnerLeavesTheRank)
+{
+    officerTable[8].rank = 2;
+    officerTable[8].city = kCityNone;
+    EXPECT_EQ(sdata().updateRank(8), 0);
+    officerTable[8].city = 9;  // nobody's
+    EXPECT_EQ(sdata().updateRank(8), 0);
+    EXPECT_EQ(officerTable[8].rank, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What every scenario must hold after its set-up.
+
+TEST(ScenarioWorld, OwnersAreLordsWhoStandInTheirCities)
+{
+    for (int s = 0; s < kScenarios; ++s) {
+        newGame(s);
+        SCOPED_TRACE("scenario " + std::to_string(s));
+        for (short c = 0; c < kCities; ++c) {
+            short owner = cityTable[c].owner;
+            if (owner >= 0) {
+                EXPECT_TRUE(isLord(owner) && officerTable[owner].city != kCityDead) << "city " << c;
+            }
+            short list[kOfficers];
+            short n = sdata().cityOfficers(c, list);
+            if (n > 0) {
+                EXPECT_GE(owner, 0) << "serving officers in a city without owner " << c;
+            }
+        }
+        std::set<short> lords;
+        for (int k = 0; k < kingList.count; ++k) {
+            const KING_RECORD& king = kingList.kings[k];
+            EXPECT_TRUE(lords.insert(king.role).second);
+            const OFFICER_RECORD& o = officerTable[king.role];
+            ASSERT_GE(o.city, 0) << "lord " << king.role;
+            EXPECT_EQ(cityTable[o.city].owner, king.role) << "lord " << king.role;
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(king.colour, k);
+            for (short other : lords)
+                if (other != king.role) {
+                    EXPECT_NE(sdata().findRelation(king.role, other), nullptr) << king.role << "-" << other;
+                }
+        }
+        ASSERT_TRUE(isLord(0));
+        EXPECT_GE(officerTable[0].city, 0);
+        EXPECT_EQ(cityTable[officerTable[0].city].owner, 0);
+        EXPECT_GE(kingList.kings[sdata().kingIndex(0)].reputation, 100);
+    }
+}
+
+TEST(ScenarioWorld, AdjacencyIsSymmetric)
+{
+    for (short c = 0; c < kCities; ++c)
+        for (int k = 0; k < CITY_ADJACENCY[c].count; ++k) {
+            short n = CITY_ADJACENCY[c].neighbours[k];
+            bool back = false;
+            for (int j = 0; j < CITY_ADJACENCY[n].count; ++j)
+                back |= CITY_ADJACENCY[n].neighbours[j] == c;
+            EXPECT_TRUE(back) << c << " - " << n;
+        }
+}
+
+// Every officer a rule of the game names, with what the rule relies on.
+TEST(ScenarioWorld, NamedOfficersHaveTheirTraits)
+{
+    for (int row = 0; row < kOwnSpecials; ++row) {
+        short owner = gofu_data[row].peoId;
+        bool appears = false;
+        for (int s = 0; s < kScenarios; ++s)
+            appears |= builtinOfficers[owner].starts[s].city >= 0;
+        EXPECT_TRUE(appears) << "owner of special " << row;
+    }
+    for (short t = 226; t <= 248; ++t)
+        EXPECT_EQ(builtinOfficers[t].affinity, -1);
+    for (short i = 0; i < 226; ++i)
+        EXPECT_GE(builtinOfficers[i].affinity, 0);
+
+    auto serves = [](short lord, short officer) { return sdata().isLordsOfficer(lord, officer) == 1; };
+    auto owns = [](short lord, short city) { return cityTable[city].owner == lord; };
+    newGame(0);
+    EXPECT_TRUE(isLord(71) && isLord(220) && isLord(208));
+    EXPECT_TRUE(serves(71, 72) && serves(71, 73));
+    EXPECT_TRUE(owns(220, 10) && owns(220, 12));
+    EXPECT_TRUE(officerTable[76].city >= 0 && isLord(54));
+    newGame(1);
+    EXPECT_TRUE(owns(54, 10) && owns(54, 12) && serves(54, 55));
+    EXPECT_TRUE(isLord(125) && serves(125, 132) && isLord(76));
+    EXPECT_TRUE(owns(214, 17) && neighbours(officerTable[0].city, 17));
+    newGame(2);
+    EXPECT_TRUE(isLord(44) && isLord(132) && serves(132, 126) && owns(76, 10) && serves(76, 91));
+    EXPECT_TRUE(owns(55, 16));
+    newGame(3);
+    EXPECT_TRUE(owns(0, 22) && !serves(0, 20) && officerTable[20].city >= 0);
+    EXPECT_TRUE(owns(76, 10) && owns(76, 6) && owns(76, 21) && serves(76, 93) && isLord(150) && isLord(126));
+    EXPECT_TRUE(serves(0, 22) && serves(164, 171));
+    newGame(4);
+    EXPECT_TRUE(serves(0, 25) && serves(0, 181) && serves(164, 171) && owns(126, 32) && serves(126, 139));
+    EXPECT_TRUE(serves(126, 144) && officerTable[126].city != 32);
+    newGame(5);
+    EXPECT_TRUE(owns(0, 26) && owns(0, 40) && owns(0, 38) && isLord(76) && isLord(126));
+    EXPECT_TRUE(serves(76, 100) && serves(76, 99) && serves(76, 103) && serves(0, 25));
+    EXPECT_TRUE(officerTable[1].city >= 0 && officerTable[4].city >= 0);
+    EXPECT_FALSE(sdata().findRelation(0, 126)->allied);
+    for (short t = 184; t <= 197; ++t)
+        EXPECT_GE(builtinOfficers[t].martial, 200);
+}
+
+}  // namespace
