@@ -1,0 +1,854 @@
+#include "gmapwin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "gnotifir.h"
+#include "gscrllbr.h"
+#include "gtimer.h"
+#include "gviewprt.h"
+#include "pc/pc.h"
+
+namespace {
+
+// Scan codes of the keypad's diagonal keys.
+constexpr uint8_t kHome = 71, kPgUp = 73, kEnd = 79, kPgDn = 81, kEscScan = 1;
+
+// One step in each facing: 0 toward y - 1, 1 toward y + 1, 2 toward x - 1, 3 toward x + 1.
+constexpr int kStepX[4] = {0, 0, -1, 1};
+constexpr int kStepY[4] = {-1, 1, 0, 0};
+
+int16_t get16(const char* p) { return int16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
+
+void put16(char* p, int v)
+{
+    p[0] = char(v & 0xFF);
+    p[1] = char((unsigned(v) >> 8) & 0xFF);
+}
+
+short toShort(int v) { return short(std::clamp(v, -32768, 32767)); }
+
+// Keeps the view port's valid area across a scope.
+class ValidArea {
+public:
+    ValidArea() { GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_); }
+    ~ValidArea() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
+    ValidArea(const ValidArea&) = delete;
+    ValidArea& operator=(const ValidArea&) = delete;
+
+private:
+    short x1_, y1_, x2_, y2_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction.
+
+GMapWin::GMapWin(short x, short y, short w, short h, GWindow* parent) : GWindow(x, y, w, h, parent)
+{
+    keepTrace(0);
+    GTimer::add(this, objMethod(&GMapWin::wanderTimer), kWanderPeriod);
+}
+
+GMapWin::GMapWin() = default;
+
+GMapWin::~GMapWin() { GTimer::remove(this, objMethod(&GMapWin::wanderTimer)); }
+
+short GMapWin::destroy() { return GWindow::destroy(); }
+
+// ---------------------------------------------------------------------------------------------
+// Set-up.
+
+short GMapWin::setBuffer(char* buf, char* buf2) { return setBuffer(buf, buf2, kScreenPixels); }
+
+short GMapWin::setBuffer(char* buf, char* buf2, int32_t pixels)
+{
+    buffer = buf;
+    buffer2 = buf2;
+    bufferPixels_ = std::max<int32_t>(pixels, 0);
+    return 1;
+}
+
+void GMapWin::setCellSize(short w, short h)
+{
+    if (w > 0 && h > 0) {
+        cellWidth = w;
+        cellHeight = h;
+    }
+}
+
+short GMapWin::setLayers(GDiskArray** l)
+{
+    layers[0] = l ? l[0] : nullptr;
+    layers[1] = l ? l[1] : nullptr;
+    const char* head = layers[0] ? layers[0]->bytes(0, short(dataOffset)) : nullptr;
+    mapWidth = head ? std::max<int16_t>(get16(head), 0) : 0;
+    mapHeight = head ? std::max<int16_t>(get16(head + 2), 0) : 0;
+    if (cellWidth > 0 && cellHeight > 0) {
+        if (horBar) {
+            const int page = cellWidth * (width / cellWidth);
+            horBar->setRange(0, mapWidth - 1);
+            horBar->setScrollAmount(cellWidth, page ? page : cellWidth);
+            *horBar = 0;
+        }
+        if (verBar) {
+            const int page = cellHeight * (height / cellHeight);
+            verBar->setRange(0, mapHeight - 1);
+            verBar->setScrollAmount(cellHeight, page ? page : cellHeight);
+            *verBar = 0;
+        }
+    }
+    return 1;
+}
+
+short GMapWin::setLayerCount(short n)
+{
+    if (n < 1 || n > 7)
+        return 0;
+    layerCount = n;
+    return 1;
+}
+
+short GMapWin::setCurrentLayer(short i)
+{
+    if (i == currentLayer)
+        return 1;
+    if (i < 0 || i >= layerCount)
+        return 0;
+    currentLayer = i;
+    if (composeAll == 0)
+        update();
+    return 1;
+}
+
+void GMapWin::setComposeAll(short on)
+{
+    if (on == composeAll)
+        return;
+    composeAll = on;
+    update();
+}
+
+void GMapWin::setMskBits(char* bits)
+{
+    mskBits = reinterpret_cast<uint8_t*>(bits);
+    mskSize_ = BitsSize{};
+}
+
+void GMapWin::setSeqBits(char* bits)
+{
+    seqBits = reinterpret_cast<uint8_t*>(bits);
+    seqSize_ = BitsSize{};
+}
+
+void GMapWin::setSseBits(char* bits)
+{
+    sseBits = reinterpret_cast<uint8_t*>(bits);
+    sseSize_ = BitsSize{};
+}
+
+void GMapWin::setMskBits(char* bits, short w, short h)
+{
+    mskBits = reinterpret_cast<uint8_t*>(bits);
+    mskSize_ = BitsSize{std::max<int16_t>(w, 0), std::max<int16_t>(h, 0)};
+}
+
+void GMapWin::setSeqBits(char* bits, short w, short h)
+{
+    seqBits = reinterpret_cast<uint8_t*>(bits);
+    seqSize_ = BitsSize{std::max<int16_t>(w, 0), std::max<int16_t>(h, 0)};
+}
+
+void GMapWin::setSseBits(char* bits, short w, short h)
+{
+    sseBits = reinterpret_cast<uint8_t*>(bits);
+    sseSize_ = BitsSize{std::max<int16_t>(w, 0), std::max<int16_t>(h, 0)};
+}
+
+short GMapWin::setMode(short m)
+{
+    mode = m;
+    return 1;
+}
+
+short GMapWin::setPartyRole(GRole* role, short i)
+{
+    if (i < 0 || i >= kPartySlots)
+        return 0;
+    partyRoles[i] = role;
+    return 1;
+}
+
+short GMapWin::setNpcRole(GRole* role, short i)
+{
+    if (i < 0 || i >= kNpcSlots || !role)
+        return 0;
+    npcRoles[i] = role;
+    return 1;
+}
+
+void GMapWin::clearPartyRoles() { std::fill(std::begin(partyRoles), std::end(partyRoles), nullptr); }
+
+void GMapWin::clearNpcRoles() { std::fill(std::begin(npcRoles), std::end(npcRoles), nullptr); }
+
+void GMapWin::setOnStep(TheObjMethod method, TheObj* target)
+{
+    stepMethod = method;
+    stepTarget = target;
+}
+
+void GMapWin::setOnClick(TheObjMethod method, TheObj* target)
+{
+    clickMethod = method;
+    clickTarget = target;
+}
+
+void GMapWin::setOnRelease(TheObjMethod method, TheObj* target)
+{
+    releaseMethod = method;
+    releaseTarget = target;
+}
+
+short GMapWin::setBarPos(short x, short y)
+{
+    if (horBar)
+        *horBar = x;
+    if (verBar)
+        *verBar = y;
+    return 1;
+}
+
+short GMapWin::isBlocked(short, short) { return 0; }
+short GMapWin::afterLayer0() { return 1; }
+short GMapWin::afterLayer1() { return 1; }
+
+// ---------------------------------------------------------------------------------------------
+// Geometry. The cell size is never below 1 (setCellSize), so the divisions are safe.
+
+short GMapWin::cellX(short px, short py) const
+{
+    return toShort(int(std::floor(double(px) / cellWidth + double(py) / cellHeight)));
+}
+
+short GMapWin::cellY(short px, short py) const
+{
+    return toShort(int(std::floor(double(mapWidth - px) / cellWidth + double(py) / cellHeight)));
+}
+
+short GMapWin::pixelX(short cx, short cy) const
+{
+    return toShort((mapWidth - cellWidth * (cy - cx + 1)) / 2);
+}
+
+short GMapWin::pixelY(short cx, short cy) const
+{
+    return toShort(cellHeight * (cx + cy - mapWidth / cellWidth + 1) / 2);
+}
+
+short GMapWin::cellsAcross() const
+{
+    return toShort(int(std::floor(double(mapWidth) / cellWidth + double(mapHeight) / cellHeight)));
+}
+
+short GMapWin::cellsDown() const { return cellsAcross(); }
+
+void GMapWin::centreCell(short* cx, short* cy) const
+{
+    const short px = toShort(scrollX + width / 2 + 5), py = toShort(scrollY + height / 2);
+    *cx = cellX(px, py);
+    *cy = cellY(px, py);
+}
+
+void GMapWin::centerOn(short cx, short cy)
+{
+    // A cell 1 pixel wide or high has no half; steps of 1 pixel keep the arithmetic whole.
+    const int hx = std::max(cellWidth / 2, 1), hy = std::max(cellHeight / 2, 1);
+    int x = hx * (pixelX(cx, cy) / hx - (width / hx) / 2);
+    int y = hy * (pixelY(cx, cy) / hy - (height / hy) / 2);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (width + x >= mapWidth)
+        x = cellWidth * ((mapWidth - width - 1) / cellWidth);
+    if (height + y >= mapHeight)
+        y = cellHeight * ((mapHeight - height - 1) / cellHeight);
+    scrollTo(toShort(x), toShort(y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell bit maps and who stands where.
+
+short GMapWin::bitAt(const uint8_t* bits, const BitsSize& size, int bitsPerCell, short cx, short cy) const
+{
+    if (!bits)
+        return 0;
+    const int n = cellsAcross();
+    const int w = size.w < 0 ? n : size.w, h = size.h < 0 ? n : size.h;
+    if (cx < 0 || cy < 0 || cx >= w || cy >= h)
+        return 0;
+    const int32_t i = int32_t(cy) * w + cx;
+    if (bitsPerCell == 2)
+        return short((bits[i / 4] >> (2 * (i % 4))) & 3);
+    return short((bits[i / 8] >> (i % 8)) & 1);
+}
+
+short GMapWin::mskBit(short cx, short cy) const { return bitAt(mskBits, mskSize_, 1, cx, cy); }
+short GMapWin::seqBit(short cx, short cy) const { return bitAt(seqBits, seqSize_, 1, cx, cy); }
+short GMapWin::sseValue(short cx, short cy) const { return bitAt(sseBits, sseSize_, 2, cx, cy); }
+
+short GMapWin::partyAt(short x, short y) const
+{
+    for (const GRole* r : partyRoles)
+        if (r && r->isActive() && r->getX() == x && r->getY() == y)
+            return 1;
+    return 0;
+}
+
+short GMapWin::npcAt(short x, short y) const
+{
+    for (const GRole* r : npcRoles)
+        if (r && r->isActive() && r->getX() == x && r->getY() == y)
+            return 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+bool GMapWin::viewRect(short* l, short* t, short* r, short* b) const
+{
+    absBoundry(l, t, r, b);
+    return *r >= *l && *b >= *t;
+}
+
+short GMapWin::sysDraw()
+{
+    short l, t, r, b;
+    absBoundry(&l, &t, &r, &b);
+    ValidArea keep;
+    GViewPort::setValidArea(l, t, r, b);
+    if (buffer)
+        put16(buffer, 0), put16(buffer + 2, 0);
+    if (buffer2)
+        put16(buffer2, 0), put16(buffer2 + 2, 0);
+    if (mode == kWalk || mode == kWalkWander)
+        buildDrawList();
+    if (composeAll == 1) {
+        for (short k = 0; k < layerCount; ++k)
+            composeLayer(k);
+    } else {
+        composeLayer(currentLayer);
+    }
+    if (buffer)
+        GViewPort::putImage0(l, t, buffer, r, b, 0, 0);
+    drawGrid();
+    drawMarks();
+    return 1;
+}
+
+void GMapWin::buildDrawList()
+{
+    std::fill(std::begin(drawList), std::end(drawList), nullptr);
+    int n = 0;
+    for (GRole* role : partyRoles)
+        if (role && role->isActive())
+            drawList[n++] = role;
+    for (GRole* role : npcRoles)
+        if (role && role->isActive())
+            drawList[n++] = role;
+    std::stable_sort(drawList, drawList + n, [](const GRole* a, const GRole* b) {
+        return a->getY() != b->getY() ? a->getY() < b->getY() : a->getX() < b->getX();
+    });
+}
+
+short GMapWin::composeLayer(short layer)
+{
+    if (layer != 0 && layer != 1)
+        return 0;
+    // Layer 1 lies over layer 0 in the same buffer.
+    if (!buffer || (layer == 1 && !buffer2) || !layers[layer])
+        return 0;
+    if (scrollX >= mapWidth || scrollY >= mapHeight)
+        return 1;
+    short l, t, r, b;
+    if (!viewRect(&l, &t, &r, &b))
+        return 1;
+    ValidArea keep;
+    GViewPort::setValidArea(l, t, short(r - 1), short(b - 1));
+    const int w = r - l + 1;
+    // A view larger than the buffer is composed as far as the buffer holds whole rows.
+    const int h = std::min<int64_t>(b - t + 1, bufferPixels_ / w);
+    put16(buffer, w);
+    put16(buffer + 2, h);
+    composeRows(layer, w, h);
+    if (layer == 0)
+        afterLayer0();
+    else
+        afterLayer1();
+    if (mode == kWalk || mode == kWalkWander)
+        for (short i = 0; i < kDrawSlots && drawList[i]; ++i)
+            if (roleLayer(drawList[i]) == layer)
+                drawRole(i);
+    return 1;
+}
+
+bool GMapWin::composeRows(short layer, int w, int h)
+{
+    // Only the part of the view over the map is copied; in layer 0 the rest is cleared, so a
+    // view larger than the map never reads past a row or past the image.
+    const int first = std::max(0, -int(scrollX));
+    const int last = std::min(w, mapWidth - scrollX);  // one past the last column on the map
+    const int n = last - first;
+    GDiskArray* src = layers[layer];
+    char* row = buffer + 4;
+    for (int r = 0; r < h; ++r, row += w) {
+        const int my = scrollY + r;
+        const char* pixels = nullptr;
+        if (n > 0 && my >= 0 && my < mapHeight) {
+            const int64_t at = int64_t(dataOffset) + int64_t(my) * mapWidth + scrollX + first;
+            if (at <= INT32_MAX)
+                pixels = src->bytes(int32_t(at), short(n));
+        }
+        if (layer == 0) {
+            if (!pixels) {
+                std::memset(row, 0, size_t(w));
+                continue;
+            }
+            std::memset(row, 0, size_t(first));
+            std::memcpy(row + first, pixels, size_t(n));
+            std::memset(row + last, 0, size_t(w - last));
+        } else if (pixels) {
+            GViewPort::putData1(row + first, pixels, uint16_t(n));
+        }
+    }
+    return true;
+}
+
+short GMapWin::roleLayer(const GRole* role) const
+{
+    if (!seqBits || !role)
+        return 0;
+    switch (sseValue(role->getX(), role->getY())) {
+    case 2:
+        return 0;
+    case 1:
+        return 1;
+    default:
+        return seqBit(role->getX(), role->getY());
+    }
+}
+
+void GMapWin::drawRole(short i)
+{
+    GRole* role = getDrawRole(i);
+    if (!role || !buffer)
+        return;
+    // A role whose person or facing its people file does not hold has no picture; it is left
+    // out rather than ending the program over a data file.
+    const char* img = role->image();
+    if (!img)
+        return;
+    const int x = pixelX(role->getX(), role->getY()) - scrollX;
+    const int y = pixelY(role->getX(), role->getY()) - scrollY - kRoleRise;
+    // Drawn at the buffer's own pitch and cut to its size.
+    const int bw = get16(buffer), bh = get16(buffer + 2);
+    const int iw = get16(img), ih = get16(img + 2);
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + iw, bw), y1 = std::min(y + ih, bh);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    for (int yy = y0; yy < y1; ++yy)
+        GViewPort::putData1(buffer + 4 + size_t(yy) * bw + x0, img + 4 + size_t(yy - y) * iw + (x0 - x),
+                            uint16_t(x1 - x0));
+}
+
+void GMapWin::drawGrid()
+{
+    if (grid != 1 || mode == kWalk || mode == kWalkWander)
+        return;
+    short l, t, r, b;
+    if (!viewRect(&l, &t, &r, &b))
+        return;
+    const int W = cellWidth, H = cellHeight;
+    const int left = l, top = t, right = r, bottom = b;
+    const int cols = (right - left + W - 1) / W, rows = (bottom - top + H - 1) / H;
+    if (cols <= 0 || rows <= 0)
+        return;
+    ValidArea keep;
+    GViewPort::setValidArea(l, t, r, b);
+    const char c = char(gridColour);
+    auto line = [c](int x1, int y1, int x2, int y2) {
+        GViewPort::line(toShort(x1), toShort(y1), toShort(x2), toShort(y2), c, 1);
+    };
+    for (int i = 0; i < cols; ++i)
+        line(left + (cols - 1 - i) * W, top, right, top + H * ((right - left) - (cols - 1) * W) / W + i * H);
+    for (int j = 0; j < rows - 1; ++j)
+        line(left, top + (j + 1) * H, left + (bottom - top) * W / H - W - j * W, bottom);
+    for (int j = 0; j < rows - 1; ++j)
+        line(left, top + (j + 1) * H, left + (j + 1) * W, top);
+    const int xr = left + cols * W, yb = top + rows * H, y0 = yb - H * (xr - left) / W;
+    for (int i = 0; i < cols - 1; ++i)
+        line(left + i * W, yb, xr, y0 + i * H);
+}
+
+void GMapWin::blockedMark(short x, short y, short right)
+{
+    ValidArea keep;
+    short x1, y1, x2, y2;
+    GViewPort::getValidArea(&x1, &y1, &x2, &y2);
+    GViewPort::setValidArea(x1, y1, std::min(x2, right), y2);
+    // Two nested diamonds and a bar across them.
+    const char outer = char(246), inner = char(245);
+    for (int d = 5; d >= 4; --d) {
+        GViewPort::line(short(x - d), y, x, short(y - d), outer);
+        GViewPort::line(x, short(y - d), short(x + d), y, outer);
+        GViewPort::line(short(x + d), y, x, short(y + d), outer);
+        GViewPort::line(x, short(y + d), short(x - d), y, outer);
+    }
+    GViewPort::line(short(x - 2), y, short(x + 2), y, inner);
+    GViewPort::line(x, short(y - 2), x, short(y + 2), inner);
+}
+
+void GMapWin::label(short x, short y, short right, short bottom, uint8_t colour, const char* text)
+{
+    const short x1 = short(x - 7), y1 = short(y - 3);
+    GViewPort::bar(x1, y1, std::min<short>(short(x1 + 21), right), std::min<short>(short(y1 + 7), bottom),
+                   char(colour));
+    GViewPort::outTextXY(x1, y1, text, 255);
+}
+
+void GMapWin::drawMarks()
+{
+    if (mode != kShowBlocked && mode != kShowMarks && mode != kShowMvp && mode != kShowDepth)
+        return;
+    short l, t, r, b;
+    if (!viewRect(&l, &t, &r, &b))
+        return;
+    ValidArea keep;
+    GViewPort::setValidArea(l, t, r, b);
+    const int W = cellWidth, H = cellHeight, n = cellsAcross();
+    const int halfRows = 2 * ((b - t) / H + 1), cols = (r - l) / W;
+    for (int k = 0; k < halfRows; ++k) {
+        const int dy = k * (H / 2);
+        for (int j = 0; j <= cols; ++j) {
+            const int dx = j * W + (k % 2 == 0 ? W / 2 : 0);
+            const short cx = cellX(toShort(scrollX + dx), toShort(scrollY + dy));
+            const short cy = cellY(toShort(scrollX + dx), toShort(scrollY + dy));
+            if (cx < 0 || cy < 0 || cx >= n || cy >= n)
+                continue;
+            const short sx = toShort(l + dx), sy = toShort(t + dy);
+            char text[8];
+            switch (mode) {
+            case kShowBlocked:
+                if (mskBit(cx, cy))
+                    blockedMark(sx, sy, r);
+                break;
+            case kShowMarks:
+            case kShowMvp: {
+                const GCoordArray* points = mode == kShowMarks ? markCoords : mvp;
+                const short id = points ? points->idAt(cx, cy) : short(-1);
+                if (id != -1) {
+                    std::snprintf(text, sizeof text, "%d", id);
+                    label(sx, sy, r, b, mode == kShowMarks ? 246 : 245, text);
+                }
+                break;
+            }
+            default: {
+                if (seqBit(cx, cy) == 0)
+                    label(sx, sy, r, b, 245, "B");
+                const short v = sseValue(cx, cy);
+                if (v != 0)
+                    label(sx, sy, r, b, 246, v == 1 ? "T" : v == 2 ? "B" : "X");
+                break;
+            }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and walking.
+
+short GMapWin::key(uint8_t scan, uint8_t ascii)
+{
+    if (mode == kWalk || mode == kWalkWander)
+        walk(scan, ascii);
+    else
+        keyScroll(scan);
+    return 1;
+}
+
+short GMapWin::keyScroll(uint8_t scan)
+{
+    const short W = cellWidth, H = cellHeight;
+    switch (scan) {
+    case kHome:
+        scroll(short(-W), short(-H));
+        break;
+    case kPgUp:
+        scroll(W, short(-H));
+        break;
+    case kEnd:
+        scroll(short(-W), H);
+        break;
+    case kPgDn:
+        scroll(W, H);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+bool GMapWin::walkable(short x, short y) const
+{
+    return !npcAt(x, y) && !mskBit(x, y);
+}
+
+short GMapWin::walk(uint8_t scan, uint8_t ascii)
+{
+    if (mode == kWalk && scan == kEscScan && ascii == 27) {
+        endModal();
+        return 1;
+    }
+    if (notifier.modal() && notifier.getModalWin() != this)
+        return 1;
+    GRole* leader = partyRoles[0];
+    if (!leader)
+        return 1;
+    const short x = leader->getX(), y = leader->getY(), f = leader->getFacing();
+    const short n = cellsAcross(), m = cellsDown();
+    short want;
+    bool inside;
+    switch (scan) {
+    case kHome:
+        want = 2, inside = x > 0;
+        break;
+    case kPgDn:
+        want = 3, inside = x < n - 1;
+        break;
+    case kPgUp:
+        want = 0, inside = y > 0;
+        break;
+    case kEnd:
+        want = 1, inside = y < m - 1;
+        break;
+    default:
+        return 1;
+    }
+    const short tx = short(x + kStepX[want]), ty = short(y + kStepY[want]);
+    if (f == want && inside && walkable(tx, ty) && !isBlocked(tx, ty)) {
+        for (int k = kPartySlots - 1; k >= 1; --k) {
+            GRole* role = partyRoles[k];
+            const GRole* ahead = partyRoles[k - 1];
+            if (!role || !ahead)
+                continue;
+            role->setFacing(ahead->getFacing());
+            role->setPos(ahead->getX(), ahead->getY());
+            role->nextFrame();
+        }
+        leader->step();
+        leader->nextFrame();
+        // Half a cell at a time keeps the leader near the middle of the view.
+        short cx, cy;
+        centreCell(&cx, &cy);
+        const short hw = short(cellWidth / 2), hh = short(cellHeight / 2);
+        if (want == 2 && cx + 1 >= x)
+            scroll(short(-hw), short(-hh));
+        else if (want == 3 && x >= cx)
+            scroll(hw, hh);
+        else if (want == 0 && cy >= y)
+            scroll(hw, short(-hh));
+        else if (want == 1 && y >= cy)
+            scroll(short(-hw), hh);
+        update();
+        if (stepTarget && stepMethod)
+            stepTarget->perform(stepMethod);
+    } else if (want != f) {
+        leader->setFacing(want);
+        update();
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wandering.
+
+short GMapWin::chooseFacing(const GRole* role)
+{
+    const short tries[3] = {role->leftFacing(), role->rightFacing(), role->backFacing()};
+    for (short f : tries) {
+        const short ax = short(role->getX() + kStepX[f]), ay = short(role->getY() + kStepY[f]);
+        if (mvp && mvp->contains(role->getId(), ax, ay))
+            return f;
+    }
+    return short(pc::rand() % 4);
+}
+
+short GMapWin::wanderTimer()
+{
+    if (mode != kWalkWander || !valid() || wanderBusy)
+        return 1;
+    if (notifier.modal() && notifier.getModalWin() != this)
+        return 1;
+    wanderBusy = 1;
+    bool changed = false;
+    for (GRole* role : npcRoles) {
+        if (!role || !role->isActive() || role->getKind() != 1)
+            continue;
+        if (pc::rand() % 4 != 0)
+            continue;
+        const short ax = role->aheadX(), ay = role->aheadY();
+        const bool party = partyAt(ax, ay);
+        if (mvp && mvp->contains(role->getId(), ax, ay) && !party && walkable(ax, ay) && !isBlocked(ax, ay)) {
+            role->nextFrame();
+            role->step();
+            changed = true;
+        } else if (!party) {
+            role->setFacing(chooseFacing(role));
+            changed = true;
+        }
+    }
+    if (changed && !notifier.keyIsPress())
+        update();
+    wanderBusy = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling.
+
+short GMapWin::scroll(short dx, short dy)
+{
+    const int ox = scrollX, oy = scrollY;
+    auto fitsX = [&](int v) { return v >= 0 && v + width < mapWidth; };
+    auto fitsY = [&](int v) { return v >= 0 && v + height < mapHeight; };
+    int nx = fitsX(ox + dx) ? ox + dx : ox;
+    int ny = fitsY(oy + dy) ? oy + dy : oy;
+    // Outside the walk a diagonal step that meets an edge runs one cell along it instead.
+    if (mode != kWalk && mode != kWalkWander && dx != 0 && dy != 0) {
+        const bool movedX = nx != ox, movedY = ny != oy;
+        if (movedX && !movedY)
+            nx = fitsX(ox + 2 * dx) ? ox + 2 * dx : ox;
+        else if (movedY && !movedX)
+            ny = fitsY(oy + 2 * dy) ? oy + 2 * dy : oy;
+    }
+    if (nx == ox && ny == oy)
+        return 0;
+    scrollX = short(nx);
+    scrollY = short(ny);
+    onScrollCb.run();
+    return 1;
+}
+
+short GMapWin::scrollTo(short x, short y)
+{
+    int nx = x, ny = y;
+    if (nx + width >= mapWidth)
+        nx = cellWidth * ((mapWidth - width) / cellWidth);
+    if (ny + height >= mapHeight)
+        ny = cellHeight * ((mapHeight - height) / cellHeight);
+    nx = std::max(nx, 0);
+    ny = std::max(ny, 0);
+    if (nx == scrollX && ny == scrollY)
+        return 0;
+    scrollX = short(nx);
+    scrollY = short(ny);
+    onScrollCb.run();
+    return 1;
+}
+
+short GMapWin::horScrolled()
+{
+    if (!horBar || barBusy_)
+        return 1;
+    barBusy_ = 1;
+    const int v = cellWidth * (int(*horBar) / cellWidth);
+    if (v < 0 || v + width > mapWidth) {
+        *horBar = scrollX;
+        horBar->update();
+    } else if (v != scrollX) {
+        scrollX = short(v);
+        *horBar = v;
+        update();
+    }
+    barBusy_ = 0;
+    return 1;
+}
+
+short GMapWin::verScrolled()
+{
+    if (!verBar || barBusy_)
+        return 1;
+    barBusy_ = 1;
+    const int v = cellHeight * (int(*verBar) / cellHeight);
+    if (v < 0 || v + height > mapHeight) {
+        *verBar = scrollY;
+        verBar->update();
+    } else if (v != scrollY) {
+        scrollY = short(v);
+        *verBar = v;
+        update();
+    }
+    barBusy_ = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse.
+
+bool GMapWin::pointerIn(short x, short y) const
+{
+    short l, t, r, b;
+    absBoundry(&l, &t, &r, &b);
+    return x >= l && x <= r && y >= t && y <= b;
+}
+
+void GMapWin::pick(short x, short y, bool onlyNewCell)
+{
+    short rx, ry;
+    abs2Rel(&rx, &ry, x, y);
+    const int px = rx + scrollX, py = ry + scrollY;
+    if (px < 0 || py < 0 || px >= mapWidth || py >= mapHeight)
+        return;
+    const short cx = cellX(short(px), short(py)), cy = cellY(short(px), short(py));
+    // A cell off the grid (left of, above or past it) is no cell at all.
+    const int n = cellsAcross();
+    if (cx < 0 || cy < 0 || cx >= n || cy >= n)
+        return;
+    if (onlyNewCell && cx == clickX && cy == clickY)
+        return;
+    prevClickX = clickX;
+    prevClickY = clickY;
+    clickX = cx;
+    clickY = cy;
+    clickIndex = short(int32_t(cy) * n + cx);
+    if (clickTarget && clickMethod)
+        clickTarget->perform(clickMethod);
+}
+
+short GMapWin::rmouseDn(short x, short y)
+{
+    if (cellWidth > 0 && cellHeight > 0 && pointerIn(x, y))
+        pick(x, y, false);
+    return 1;
+}
+
+short GMapWin::mouseMove(short x, short y)
+{
+    if (mouseDown && cellWidth > 0 && cellHeight > 0 && pointerIn(x, y))
+        pick(x, y, true);
+    return 1;
+}
+
+short GMapWin::rmouseUp(short x, short y)
+{
+    if (cellWidth > 0 && cellHeight > 0 && pointerIn(x, y) && releaseTarget && releaseMethod)
+        releaseTarget->perform(releaseMethod);
+    return 1;
+}
+
+short GMapWin::mouseEnter(short) { return 1; }
+short GMapWin::mouseExit(short) { return 1; }
