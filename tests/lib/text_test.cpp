@@ -1,0 +1,319 @@
+// Chinese text renderer on small font files made here: sentence starts, rows, templates with
+// inserted sentences and numbers, typed text stopped by Esc, bad numbers and files, errors.
+#include "text.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "event_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sentences of the test files: glyph numbers; 0 and 1 are insert marks in templates.
+const std::vector<std::vector<int16_t>> kSentences = {
+    {10, 11, 12},                                      // 0
+    {20, 21},                                          // 1
+    {30, 31, 32, 33, 34},                              // 2
+    {40, 1, 41},                                       // 3: glyph, number, glyph
+    {50, 0, 51, 1, 52},                                // 4: glyph, sentence, glyph, number, glyph
+    {},                                                // 5: filled below with 35 glyphs
+    {60, 0, 0, 1, 1, 61},                              // 6: more marks than the callers give
+    {70, -1, 71, 999},                                 // 7: a negative glyph, one past the file
+    {80, 0, 81},                                       // 8: the insert ends the row
+};
+constexpr int kGlyphs = 201;  // glyphs 0..200 in chinese.pat
+
+// Glyph g: its top row fully set, the next row holding g in binary.
+std::vector<uint8_t> glyphBits(int g)
+{
+    std::vector<uint8_t> b(30, 0);
+    b[0] = b[1] = 0xFF;
+    b[2] = uint8_t(g >> 8);
+    b[3] = uint8_t(g);
+    return b;
+}
+
+// Digit d: its top row of 12 pixels set, pixel d of the next row set.
+std::vector<uint8_t> digitBits(int d)
+{
+    std::vector<uint8_t> b(24, 0);
+    b[0] = 0x0F;
+    b[1] = 0xFF;
+    if (d < 4)
+        b[2] = uint8_t(1 << (3 - d));
+    else
+        b[3] = uint8_t(1 << (7 - (d - 4)));
+    return b;
+}
+
+class TextTest : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("text_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        writeFonts(dir_);
+        pc::settings().dataDir = dir_.string();
+    }
+    void TearDown() override
+    {
+        pc::settings().dataDir.clear();
+        fs::remove_all(dir_);
+        EventTest::TearDown();
+    }
+
+    static void writeFonts(const fs::path& dir)
+    {
+        auto sentences = kSentences;
+        for (int i = 0; i < 35; ++i)
+            sentences[5].push_back(int16_t(100 + i));
+        std::ofstream len(dir / "chinese.len", std::ios::binary), ndx(dir / "chinese.ndx", std::ios::binary);
+        for (const auto& s : sentences) {
+            len.put(char(s.size()));
+            for (int16_t g : s) {
+                ndx.put(char(g & 0xFF));
+                ndx.put(char((g >> 8) & 0xFF));
+            }
+        }
+        std::ofstream pat(dir / "chinese.pat", std::ios::binary);
+        for (int g = 0; g < kGlyphs; ++g) {
+            auto b = glyphBits(g);
+            pat.write(reinterpret_cast<const char*>(b.data()), 30);
+        }
+        std::ofstream no(dir / "no.pat", std::ios::binary);
+        for (int d = 0; d < 10; ++d) {
+            auto b = digitBits(d);
+            no.write(reinterpret_cast<const char*>(b.data()), 24);
+        }
+    }
+
+    // The glyph whose top-left corner is at (x, y) in colour c, or -1.
+    static int glyphAt(int x, int y, uint8_t c = 15)
+    {
+        for (int i = 0; i < 16; ++i)
+            if (pixel(x + i, y) != c)
+                return -1;
+        int g = 0;
+        for (int i = 0; i < 16; ++i)
+            g = g << 1 | (pixel(x + i, y + 1) == c);
+        return g;
+    }
+    // The digit whose top-left corner is at (x, y) in colour c, or -1.
+    static int digitAt(int x, int y, uint8_t c = 15)
+    {
+        for (int i = 0; i < 12; ++i)
+            if (pixel(x + i, y) != c)
+                return -1;
+        for (int i = 0; i < 12; ++i)
+            if (pixel(x + i, y + 1) == c)
+                return i;
+        return -1;
+    }
+    static int litPixels()
+    {
+        int n = 0;
+        for (int i = 0; i < 640 * 480; ++i)
+            n += pc::card().vram[size_t(i)] != 0;
+        return n;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TextTest, SentenceStartsAfterTheLengthsBeforeIt)
+{
+    TEXT t(3000, 255);
+    EXPECT_EQ(t.textLen(2), 5);
+    EXPECT_EQ(t.sentenceCount(), int(kSentences.size()));
+    t.show_sentence(0, 0, 2, char(15), char(10));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(glyphAt(16 * i, 0), 30 + i);
+    EXPECT_EQ(glyphAt(80, 0), -1);
+}
+
+TEST_F(TextTest, RowsAreSeventeenPixelsApart)
+{
+    TEXT t(3000, 255);
+    t.show_sentence(100, 100, 0, char(15), char(0));  // 0 counts as 1 glyph a row
+    EXPECT_EQ(glyphAt(100, 100), 10);
+    EXPECT_EQ(glyphAt(100, 117), 11);
+    EXPECT_EQ(glyphAt(100, 134), 12);
+
+    t.show_sentence(0, 200, 5, char(15), char(10));  // 35 glyphs: three rows of 10, then 5
+    EXPECT_EQ(glyphAt(0, 200), 100);
+    EXPECT_EQ(glyphAt(144, 217), 119);
+    EXPECT_EQ(glyphAt(64, 251), 134);
+    EXPECT_EQ(glyphAt(80, 251), -1);
+
+    t.show_sentence(0, 300, 5, char(15), char(35));  // one row 560 pixels wide
+    EXPECT_EQ(glyphAt(544, 300), 134);
+}
+
+TEST_F(TextTest, TemplateInsertsANumber)
+{
+    TEXT t(3000, 255);
+    const long numbers[] = {12345};
+    t.show_Msentence(10, 100, 3, char(15), char(255), nullptr, numbers, 0, 1);
+    EXPECT_EQ(glyphAt(10, 100), 40);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(digitAt(26 + 10 * k, 101), k + 1) << k;  // digits 10 apart, one pixel lower
+    EXPECT_EQ(glyphAt(86, 100), 41);  // after a cell of 5 x 12 pixels
+}
+
+TEST_F(TextTest, TemplateInsertsASentenceAndANumberInTheirColours)
+{
+    TEXT t(3000, 255);
+    const short sentences[] = {1};
+    const long numbers[] = {7};
+    const short colours[] = {20, 21};
+    t.show_MsentenceC(0, 50, 4, char(15), char(255), sentences, numbers, colours, 1, 1, 2);
+    EXPECT_EQ(glyphAt(0, 50), 50);
+    EXPECT_EQ(glyphAt(16, 50, 20), 20);
+    EXPECT_EQ(glyphAt(32, 50, 20), 21);
+    EXPECT_EQ(glyphAt(48, 50), 51);
+    EXPECT_EQ(digitAt(64, 51, 21), 7);
+    EXPECT_EQ(glyphAt(76, 50), 52);
+
+    t.show_Msentence(0, 100, 4, char(15), char(255), sentences, numbers);  // counts not given
+    EXPECT_EQ(glyphAt(32, 100), 21);
+    EXPECT_EQ(digitAt(64, 101), 7);
+}
+
+TEST_F(TextTest, InsertReachingTheRowLengthEndsTheRow)
+{
+    TEXT t(3000, 255);
+    const short sentences[] = {2};  // 5 glyphs, never wrapped themselves
+    t.show_Msentence(0, 0, 8, char(15), char(3), sentences, nullptr, 1, 0);
+    EXPECT_EQ(glyphAt(0, 0), 80);
+    EXPECT_EQ(glyphAt(16, 0), 30);
+    EXPECT_EQ(glyphAt(80, 0), 34);
+    EXPECT_EQ(glyphAt(0, 16), 81);  // next row, 16 pixels lower in templates
+}
+
+TEST_F(TextTest, MissingInsertsAreDrawnEmpty)
+{
+    TEXT t(3000, 255);
+    const short sentences[] = {0};
+    t.show_Msentence(0, 0, 6, char(15), char(255), sentences, nullptr, 1, 0);
+    EXPECT_EQ(glyphAt(0, 0), 60);
+    EXPECT_EQ(glyphAt(16, 0), 10);
+    EXPECT_EQ(glyphAt(48, 0), 12);
+    EXPECT_EQ(glyphAt(64, 0), 61);
+    const int lit = litPixels();
+    t.show_Msentence(0, 200, 6, char(15), char(255), nullptr, nullptr);
+    EXPECT_EQ(glyphAt(0, 200), 60);
+    EXPECT_EQ(glyphAt(16, 200), 61);
+    EXPECT_EQ(litPixels(), lit + (16 + 4) + (16 + 5));  // only glyphs 60 and 61: top rows and number bits
+}
+
+TEST_F(TextTest, BadGlyphNumbersDrawNothingRatherThanTheLastGlyph)
+{
+    TEXT t(3000, 255);
+    t.show_sentence(0, 0, 7, char(15), char(10));
+    EXPECT_EQ(glyphAt(0, 0), 70);
+    EXPECT_EQ(pixel(16, 0), 0);
+    EXPECT_EQ(glyphAt(32, 0), 71);
+    EXPECT_EQ(pixel(48, 0), 0);
+}
+
+TEST_F(TextTest, SentenceNumbersOutsideTheTableDrawNothing)
+{
+    TEXT t(3000, 255);
+    t.show_sentence(0, 0, 200, char(15), char(10));
+    t.show_sentence(0, 0, -1, char(15), char(10));
+    t.show_Msentence(0, 0, 3000, char(15), char(10), nullptr, nullptr);
+    EXPECT_EQ(litPixels(), 0);
+    EXPECT_EQ(t.textLen(200), 0);
+    EXPECT_EQ(t.textLen(-3), 0);
+    EXPECT_EQ(t.show_sentence2(0, 0, -1, char(15), char(10), 0), 1);
+
+    // A lengths file longer than the table is read up to the table only.
+    TEXT shortTable(4, 255);
+    EXPECT_EQ(shortTable.sentenceCount(), 4);
+    EXPECT_EQ(shortTable.textLen(4), 0);
+    shortTable.show_sentence(0, 0, 4, char(15), char(10));
+    EXPECT_EQ(litPixels(), 0);
+    shortTable.show_sentence(0, 0, 3, char(15), char(10));
+    EXPECT_EQ(glyphAt(0, 0), 40);
+}
+
+TEST_F(TextTest, GlyphBufferIsNeverOverrun)
+{
+    TEXT t(3000, 2);
+    t.show_sentence(0, 0, 2, char(15), char(10));
+    EXPECT_EQ(glyphAt(0, 0), 30);
+    EXPECT_EQ(glyphAt(16, 0), 31);
+    EXPECT_EQ(glyphAt(32, 0), -1);
+}
+
+TEST_F(TextTest, NumbersAndColourZero)
+{
+    TEXT t(3000, 255);
+    t.show_number(0, 0, -5, 15, 0);
+    EXPECT_EQ(litPixels(), 0);
+    t.show_number(0, 0, 0, 15, 3);
+    EXPECT_EQ(digitAt(3, 1), 0);
+    EXPECT_EQ(digitAt(13, 1), -1);
+    t.show_number(0, 50, 9876543210L, 15, 0);  // wider than 32 bits: every digit drawn
+    EXPECT_EQ(digitAt(0, 51), 9);
+    EXPECT_EQ(digitAt(90, 51), 0);
+    const int lit = litPixels();
+    t.show_sentence(0, 100, 0, char(0), char(10));
+    EXPECT_EQ(litPixels(), lit);
+}
+
+TEST_F(TextTest, EscDuringTypingStopsAfterTheCurrentGlyph)
+{
+    TEXT t(3000, 255);
+    // The script's clock starts at the first key test, after the first glyph's 100 ms: Esc
+    // comes during the third glyph's wait.
+    script("wait 150; key esc");
+    EXPECT_EQ(t.show_sentence2(0, 0, 2, char(15), char(10), 100), 1);
+    EXPECT_EQ(glyphAt(0, 0), 30);
+    EXPECT_EQ(glyphAt(32, 0), 32);
+    EXPECT_EQ(glyphAt(48, 0), -1);
+
+    // Another key is read and dropped; typing goes on to the end.
+    script("wait 50; key a");
+    EXPECT_EQ(t.show_sentence2(0, 100, 2, char(15), char(10), 100), 0);
+    EXPECT_EQ(glyphAt(64, 100), 34);
+    EXPECT_EQ(pc::keysWaiting(), 0);
+}
+
+using TextDeathTest = TextTest;
+
+TEST_F(TextDeathTest, EachMissingFileEndsTheProgramWithItsCode)
+{
+    const struct {
+        const char* missing;
+        const char* code;
+    } cases[] = {
+        {"chinese.len", "17"},
+        {"no.pat", "18 can not open no.pat!"},
+        {"chinese.ndx", "15"},
+        {"chinese.pat", "16"},
+    };
+    for (const auto& c : cases) {
+        writeFonts(dir_);
+        fs::remove(dir_ / c.missing);
+        // The code goes to standard output; the check reads standard error.
+        EXPECT_EXIT(
+            {
+                ::dup2(2, 1);
+                TEXT t(3000, 255);
+            },
+            ::testing::ExitedWithCode(1), std::string("^") + c.code + "\n$")
+            << c.missing;
+    }
+}
+
+}  // namespace
