@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -126,8 +128,8 @@ void putHeader(char* buf, int w, int h)
     std::memcpy(buf, v, 4);
 }
 
-// dst[i] = src[i] where src[i] is not 0.
-inline void copyTransparent(uint8_t* dst, const uint8_t* src, uint32_t n)
+// dst[i] = src[i] where src[i] is not 0. The widest vectors the processor has do the bulk.
+void copyTransparentPortable(uint8_t* dst, const uint8_t* src, uint32_t n)
 {
     uint32_t i = 0;
 #if defined(__SSE2__)
@@ -143,6 +145,39 @@ inline void copyTransparent(uint8_t* dst, const uint8_t* src, uint32_t n)
     for (; i < n; ++i)
         if (src[i])
             dst[i] = src[i];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GVIEWPRT_AVX2 1
+__attribute__((target("avx2"))) void copyTransparentAvx2(uint8_t* dst, const uint8_t* src, uint32_t n)
+{
+    uint32_t i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 32 <= n; i += 32) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi8(s, zero)));
+    }
+    copyTransparentPortable(dst + i, src + i, n - i);
+}
+#endif
+
+using CopyRun = void (*)(uint8_t*, const uint8_t*, uint32_t);
+
+CopyRun pickCopyTransparent()
+{
+#ifdef GVIEWPRT_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return copyTransparentAvx2;
+#endif
+    return copyTransparentPortable;
+}
+
+inline void copyTransparent(uint8_t* dst, const uint8_t* src, uint32_t n)
+{
+    static const CopyRun run = pickCopyTransparent();
+    run(dst, src, n);
 }
 
 enum class Kind { Opaque, Transparent, Mirror, MirrorTransparent };
@@ -213,7 +248,14 @@ void blit8(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
     }
     beginScreen();
     uint32_t off = uint32_t(s.t) * uint32_t(VP::scanLength) + uint32_t(s.l);
-    for (int row = s.t; row <= s.b; ++row, off += uint32_t(VP::scanLength), src += s.width)
+    const uint32_t rows = uint32_t(s.b - s.t + 1);
+    if constexpr (kind == Kind::Opaque || kind == Kind::Transparent) {
+        if (n == uint32_t(s.width) && n == uint32_t(VP::scanLength)) {  // whole rows back to back: one run
+            screenRun(off, n * rows, [&](uint8_t* dst, uint32_t done, uint32_t k) { rowOp<kind>(dst, src, done, k, 0); });
+            return;
+        }
+    }
+    for (uint32_t row = 0; row < rows; ++row, off += uint32_t(VP::scanLength), src += s.width)
         screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) { rowOp<kind>(dst, src, done, k, n); });
 }
 
@@ -552,10 +594,14 @@ void GViewPort::buffer2Video(short x1, short y1, short x2, short y2, short srcX,
     b = std::min(b, t + (bufferHigh - sy) - 1);
     if (r < l || b < t)
         return;
-    const uint32_t n = uint32_t(r - l + 1);
+    uint32_t n = uint32_t(r - l + 1);
     const uint8_t* src = reinterpret_cast<const uint8_t*>(bufferAddress) + size_t(sy) * bufferWidth + sx;
     beginScreen();
     uint32_t off = uint32_t(t) * uint32_t(scanLength) + uint32_t(l);
+    if (n == uint32_t(bufferWidth) && n == uint32_t(scanLength)) {  // whole rows back to back: one run
+        n *= uint32_t(b - t + 1);
+        b = t;
+    }
     for (int row = t; row <= b; ++row, off += uint32_t(scanLength), src += bufferWidth)
         screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) { std::memcpy(dst, src + done, k); });
 }
@@ -760,6 +806,11 @@ void GViewPort::getImage(short x1, short y1, short x2, short y2, char* buf)
     }
     beginScreen();
     uint32_t off = uint32_t(first) * uint32_t(scanLength) + uint32_t(l);
+    if (left == 0 && n == scanLength) {  // whole rows back to back: one run
+        screenRun(off, uint32_t(n) * uint32_t(b - first + 1),
+                  [&](uint8_t* src, uint32_t done, uint32_t k) { std::memcpy(dst + done, src, k); });
+        return;
+    }
     for (int row = first; row <= b; ++row, off += uint32_t(scanLength), dst += width) {
         std::memset(dst, 0, size_t(left));
         uint8_t* out = dst + left;
@@ -788,7 +839,7 @@ void GViewPort::bar(short x1, short y1, short x2, short y2, char colour)
     if (r < l || b < t)
         return;
     CursorHidden hidden;
-    const uint32_t n = uint32_t(r - l + 1);
+    uint32_t n = uint32_t(r - l + 1);
     const int value = uint8_t(colour);
     if (drawsToBuffer()) {
         for (int row = t; row <= b; ++row)
@@ -797,7 +848,12 @@ void GViewPort::bar(short x1, short y1, short x2, short y2, char colour)
     }
     beginScreen();
     uint32_t off = uint32_t(t) * uint32_t(scanLength) + uint32_t(l);
-    for (int row = t; row <= b; ++row, off += uint32_t(scanLength))
+    int last = b;
+    if (n == uint32_t(scanLength)) {  // whole rows back to back: one run
+        n *= uint32_t(b - t + 1);
+        last = t;
+    }
+    for (int row = t; row <= last; ++row, off += uint32_t(scanLength))
         screenRun(off, n, [&](uint8_t* dst, uint32_t, uint32_t k) { std::memset(dst, value, k); });
 }
 

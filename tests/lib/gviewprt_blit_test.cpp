@@ -251,6 +251,7 @@ TEST_F(BlitTest, ScreenGrabHasTheRequestedSizeWithZerosOutsideTheClip)
     } cases[] = {
         {-2, -1, 1, 0},                      // 4 x 2: a row of 0, then 0, 0, (0,0), (1,0)
         {200, 100, 330, 104},                // across bank boundaries
+        {0, 95, 639, 210},                   // whole rows across bank boundaries
         {630, 475, 650, 490},                // cut at the right and bottom
         {40, 50, 120, 90, 60, 70, 100, 80},  // narrowed valid area on all sides
         {700, 10, 710, 20},                  // outside: 0 x 0
@@ -259,7 +260,7 @@ TEST_F(BlitTest, ScreenGrabHasTheRequestedSizeWithZerosOutsideTheClip)
     pattern();
     for (const Case& c : cases) {
         GViewPort::setValidArea(c.vx1, c.vy1, c.vx2, c.vy2);
-        std::vector<char> buf(4 + 200 * 50, char(0x77));
+        std::vector<char> buf(4 + 640 * 120, char(0x77));
         GViewPort::getImage(c.x1, c.y1, c.x2, c.y2, buf.data());
         const int w = std::min(c.x2, c.vx2) - c.x1 + 1, h = std::min(c.y2, c.vy2) - c.y1 + 1;
         if (w <= 0 || h <= 0 || c.x1 > c.vx2 || c.y1 > c.vy2) {
@@ -281,16 +282,19 @@ TEST_F(BlitTest, ScreenGrabHasTheRequestedSizeWithZerosOutsideTheClip)
 TEST_F(BlitTest, BarFillsTheClippedRectangle)
 {
     struct Case {
-        short x1, y1, x2, y2;
-    } cases[] = {{-5, -5, 10, 3}, {630, 470, 700, 500}, {100, 95, 400, 110}, {10, 10, 5, 20}, {10, 10, 20, 5}};
+        short x1, y1, x2, y2, vx2 = 635;
+    } cases[] = {
+        {-5, -5, 10, 3}, {630, 470, 700, 500}, {100, 95, 400, 110}, {10, 10, 5, 20}, {10, 10, 20, 5},
+        {-1, 90, 700, 300, 639},  // whole rows over several banks
+    };
     for (const Case& c : cases) {
         pattern();
         const std::vector<uint8_t> before = screen();
-        GViewPort::setValidArea(0, 0, 635, 475);
+        GViewPort::setValidArea(0, 0, c.vx2, 475);
         GViewPort::bar(c.x1, c.y1, c.x2, c.y2, char(0xC3));
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                const bool in = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2 && x <= 635 && y <= 475;
+                const bool in = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2 && x <= c.vx2 && y <= 475;
                 ASSERT_EQ(pixel(x, y), in ? 0xC3 : before[y * 640 + x]) << c.x1 << " at " << x << "," << y;
             }
     }

@@ -262,6 +262,16 @@ TEST_F(ViewPortTest, BufferToScreenIsCutToValidAreaAndBuffer)
                 ASSERT_EQ(pixel(x, y), want) << c.x1 << "," << c.y1 << " at " << x << "," << y;
             }
     }
+
+    // A buffer as wide as the screen goes over in whole rows.
+    std::vector<char> wide(640 * 4);
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = char(i * 7 + 3);
+    GViewPort::setValidArea(0, 0, 639, 479);
+    GViewPort::setBufferAddress(wide.data(), 640, 4);
+    GViewPort::buffer2Video(0, 100, 639, 479, 0, 1);
+    EXPECT_EQ(0, std::memcmp(&pc::card().vram[100 * 640], wide.data() + 640, 3 * 640));
+    EXPECT_EQ(pixel(0, 103), before[103 * 640]);
 }
 
 TEST_F(ViewPortTest, ScreenMemoryCopiesCrossAnyNumberOfBanks)
