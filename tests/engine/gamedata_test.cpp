@@ -1,0 +1,383 @@
+// Scene data: a whole scene with its layers, points and bit maps; optional parts; damaged and
+// missing sub-files refused with the old scene kept; the CD drive letter; the sample scenes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "engine_files.h"
+#include "gamedata.h"
+
+using testing::HasSubstr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+constexpr int kMapW = 64, kMapH = 32, kCell = 8, kN = 12;  // 64 / 8 + 32 / 8 cells
+
+std::string layer(int w, int h, int seed)
+{
+    Bytes b;
+    b.i16(w).i16(h);
+    for (int i = 0; i < w * h; ++i)
+        b.u8((i * 3 + seed) & 0xFF);
+    return b.s;
+}
+
+std::string points(const char* magic, int declared, const std::vector<COORD_ENTRY>& list)
+{
+    Bytes b;
+    b.raw(magic).i16(declared);
+    for (const COORD_ENTRY& e : list)
+        b.i16(e.id).i16(e.x).i16(e.y);
+    return b.s;
+}
+
+std::string bitMap(const char* magic, int w, int h, int bits, const std::map<std::pair<int, int>, int>& cells)
+{
+    std::string packed(size_t((w * h * bits + 7) / 8), '\0');
+    for (const auto& [xy, v] : cells) {
+        const int i = xy.second * w + xy.first;
+        packed[size_t(i * bits / 8)] = char(packed[size_t(i * bits / 8)] | v << (i * bits % 8));
+    }
+    return Bytes().raw(magic).i16(w).i16(h).raw(packed).s;
+}
+
+struct Header {
+    std::string magic = "sce2";
+    int cellW = kCell, cellH = kCell;
+    std::string names[8] = {"t0.img", "t1.img", "", "t.mvp", "t.msk", "t.seq", "t.evt", "t.sse"};
+    int end = '$';       // -1: no last byte
+    int fields = 8;      // names written
+};
+
+std::string header(const Header& h)
+{
+    Bytes b;
+    b.raw(h.magic).i16(2).i16(11).i16(-12).i16(h.cellW).i16(h.cellH);
+    for (int i = 0; i < h.fields; ++i)
+        b.name(h.names[i], 40);
+    if (h.end >= 0)
+        b.u8(h.end);
+    return b.s;
+}
+
+class GameDataTest : public DataDirTest {
+protected:
+    void SetUp() override
+    {
+        DataDirTest::SetUp();
+        writeGood();
+        ASSERT_EQ(data.setDataDir("bin\\map"), 1);
+    }
+    void writeGood()
+    {
+        put("bin/map/t.sq2", header(Header{}));
+        put("bin/map/t0.img", layer(kMapW, kMapH, 0));
+        put("bin/map/t1.img", layer(kMapW, kMapH, 1));
+        put("bin/map/t.mvp", points("mvp:", 3, {{5, 1, 1}, {5, 2, 1}, {999, 3, 3}}));
+        put("bin/map/t.evt", points("evt:", 1, {{1, 4, 4}}));
+        put("bin/map/t.msk", bitMap("mask", kN, kN, 1, {{{1, 0}, 1}, {{11, 11}, 1}}));
+        put("bin/map/t.seq", bitMap("seq2", kN, kN, 1, {{{0, 0}, 1}, {{7, 3}, 1}}));
+        put("bin/map/t.sse", bitMap("sseq", kN, kN, 2, {{{2, 0}, 1}, {{3, 0}, 2}, {{4, 0}, 3}, {{11, 11}, 2}}));
+    }
+    short load(const char* name = "t.sq2")
+    {
+        CaptureStdout();
+        const short r = data.loadScene(name);
+        out = GetCapturedStdout();
+        return r;
+    }
+    // The good scene is in place, as the first load left it.
+    void expectGoodScene()
+    {
+        EXPECT_EQ(data.getCells(), kN);
+        EXPECT_EQ(data.getMapWidth(), kMapW);
+        EXPECT_EQ(data.getMvp()->idAt(1, 1), 5);
+        EXPECT_EQ(data.getEvt()->idAt(4, 4), 1);
+        EXPECT_EQ(data.getMsk().at(1, 0), 1);
+        EXPECT_EQ(data.getSse().at(3, 0), 2);
+        ASSERT_NE(data.getLayers()[0], nullptr);
+        EXPECT_EQ(uint8_t(*data.getLayers()[1]->bytes(4, 1)), 1);
+    }
+    GameData data;
+    std::string out;
+};
+
+}  // namespace
+
+TEST_F(GameDataTest, LoadsAWholeScene)
+{
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_STREQ(data.getScenePath(), "bin\\map\\t.sq2");
+    EXPECT_EQ(data.getLayerCount(), 2);
+    EXPECT_EQ(data.getHeaderWord1(), 11);
+    EXPECT_EQ(data.getHeaderWord2(), -12);
+    short w = 0, h = 0;
+    data.getCellSize(&w, &h);
+    EXPECT_EQ(w, kCell);
+    EXPECT_EQ(h, kCell);
+    EXPECT_EQ(data.getMapHeight(), kMapH);
+    GDiskArray* const* layers = data.getLayers();
+    ASSERT_NE(layers[0], nullptr);
+    ASSERT_NE(layers[1], nullptr);
+    EXPECT_EQ(layers[0]->total(), 4 + kMapW * kMapH);
+    EXPECT_EQ(layers[0]->word(0), kMapW);
+    const char* row = layers[0]->bytes(4 + 5 * kMapW, kMapW);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(uint8_t(row[2]), uint8_t((5 * kMapW + 2) * 3));
+    EXPECT_EQ(data.getMvp()->count(), 2048);
+    EXPECT_EQ(data.getMvp()->idAt(2, 1), 5);
+    EXPECT_EQ(data.getMvp()->idAt(3, 3), 999);
+    EXPECT_EQ(data.getEvt()->count(), 1024);
+    EXPECT_EQ(data.getEvt()->idAt(4, 4), 1);
+    EXPECT_EQ(data.getMsk().width, kN);
+    EXPECT_EQ(data.getMsk().at(1, 0), 1);
+    EXPECT_EQ(data.getMsk().at(0, 1), 0);
+    EXPECT_EQ(data.getMsk().at(11, 11), 1);
+    EXPECT_EQ(data.getSeq().at(7, 3), 1);
+    EXPECT_EQ(data.getSeq().at(3, 7), 0);
+    EXPECT_EQ(data.getSse().at(2, 0), 1);
+    EXPECT_EQ(data.getSse().at(3, 0), 2);
+    EXPECT_EQ(data.getSse().at(4, 0), 3);
+    EXPECT_EQ(data.getSse().at(11, 11), 2);
+    EXPECT_EQ(data.getSse().at(5, 0), 0);
+    EXPECT_NE(data.getMskBits(), nullptr);
+    EXPECT_EQ(data.getMskBits()[0], 2);  // least significant bit first
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {12, 0}, {0, 12}}) {
+        EXPECT_EQ(data.getMsk().at(short(x), short(y)), 0);
+        EXPECT_EQ(data.getSse().at(short(x), short(y)), 0);
+    }
+}
+
+TEST_F(GameDataTest, OptionalPartsAndOddEndsStillLoad)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* message;  // what the output holds ("" = nothing)
+    };
+    const Case cases[] = {
+        {"no SSE file", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.sse"); },
+         "Failed to open SSE.\n"},
+        {"SSE larger than the scene", [&] { put("bin/map/t.sse", bitMap("sseq", kN + 1, kN, 2, {})); },
+         "Failed to open SSE.\n"},
+        {"no SSE name", [&] {
+             Header h;
+             h.fields = 7;
+             h.end = -1;
+             put("bin/map/t.sq2", header(h));
+         }, ""},
+        {"last byte not $", [&] {
+             Header h;
+             h.end = '#';
+             put("bin/map/t.sq2", header(h));
+         }, "Not a Scene File!!!\n"},
+        {"MSK with another magic", [&] { put("bin/map/t.msk", bitMap("masq", kN, kN, 1, {{{1, 0}, 1}})); },
+         "Not a \"mask\" bit map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGood();
+        c.change();
+        GameData fresh;
+        fresh.setDataDir("bin\\map");
+        CaptureStdout();
+        EXPECT_EQ(fresh.loadScene("t.sq2"), 1);
+        out = GetCapturedStdout();
+        if (*c.message)
+            EXPECT_THAT(out, HasSubstr(c.message));
+        else
+            EXPECT_EQ(out, "");
+        EXPECT_EQ(fresh.getMvp()->idAt(1, 1), 5);
+    }
+}
+
+TEST_F(GameDataTest, MissingOrWrongBitMapsLeaveNoStaleMap)
+{
+    ASSERT_EQ(load(), 1);
+    ASSERT_NE(data.getSseBits(), nullptr);
+    ASSERT_NE(data.getMskBits(), nullptr);
+    std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.sse");
+    put("bin/map/t.msk", bitMap("masq", kN, kN, 1, {{{1, 0}, 1}}));
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(data.getSseBits(), nullptr);
+    EXPECT_EQ(data.getMskBits(), nullptr);
+    EXPECT_EQ(data.getSse().at(3, 0), 0);
+    EXPECT_EQ(data.getMsk().at(1, 0), 0);
+}
+
+TEST_F(GameDataTest, ABitMapSmallerThanTheSceneReadsZeroOutsideIt)
+{
+    put("bin/map/t.msk", bitMap("mask", 3, 2, 1, {{{2, 1}, 1}}));
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(data.getMsk().width, 3);
+    EXPECT_EQ(data.getMsk().height, 2);
+    EXPECT_EQ(data.getMsk().at(2, 1), 1);
+    EXPECT_EQ(data.getMsk().at(5, 1), 0);
+    EXPECT_EQ(data.getMsk().at(2, 5), 0);
+}
+
+TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a scene", [&] { put("bin/map/t.sq2", header(Header{"sce1"})); }, "Not a Scene File!!!\nFailed to Open File!!!\n"},
+        {"short header", [&] { put("bin/map/t.sq2", header(Header{}).substr(0, 100)); }, "Failed to Open File!!!\n"},
+        {"cell width 1", [&] {
+             Header h;
+             h.cellW = 1;
+             put("bin/map/t.sq2", header(h));
+         }, "Bad cell size 1 x 8"},
+        {"no layer 1", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t1.img"); },
+         "Failed to open baseImg bin\\map\\t0.img, bin\\map\\t1.img.\n"},
+        {"layer 0 shorter than its size", [&] { put("bin/map/t0.img", layer(kMapW, kMapH, 0).substr(0, 100)); },
+         "Bad layer image bin\\map\\t0.img: 64 x 32 pixels in 100 bytes"},
+        {"layer 0 of no width", [&] { put("bin/map/t0.img", layer(0, kMapH, 0)); }, "Bad layer image"},
+        {"layers of two sizes", [&] { put("bin/map/t1.img", layer(kMapW, kMapH - 1, 0)); }, "Bad layer image bin\\map\\t1.img"},
+        {"2049 move points", [&] { put("bin/map/t.mvp", points("mvp:", 2049, std::vector<COORD_ENTRY>(2049, {1, 1, 1}))); },
+         "holds 2049 points; at most 2048 are taken.\nFailed to open MVP.\n"},
+        {"negative count", [&] { put("bin/map/t.mvp", points("mvp:", -1, {})); }, "Failed to open MVP.\n"},
+        {"short move points", [&] { put("bin/map/t.mvp", points("mvp:", 3, {{5, 1, 1}, {5, 2, 1}})); },
+         "Failed to read the point file bin\\map\\t.mvp.\nFailed to open MVP.\n"},
+        {"1025 event points", [&] { put("bin/map/t.evt", points("evt:", 1025, std::vector<COORD_ENTRY>(1025, {1, 1, 1}))); },
+         "Failed to open EVT.\n"},
+        {"MSK wider than the scene", [&] { put("bin/map/t.msk", bitMap("mask", kN + 1, kN, 1, {})); },
+         "has 13 x 12 cells; the scene has 12 x 12.\nFailed to open MSK.\n"},
+        {"MSK with a negative size", [&] { put("bin/map/t.msk", bitMap("mask", 1, 1, 1, {}).replace(4, 2, "\xFF\xFF")); },
+         "Failed to open MSK.\n"},
+        {"short MSK", [&] { put("bin/map/t.msk", bitMap("mask", kN, kN, 1, {}).substr(0, 20)); },
+         "Failed to read the bit map bin\\map\\t.msk.\nFailed to open MSK.\n"},
+        {"no SEQ", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.seq"); }, "Failed to open SEQ.\n"},
+        {"empty EVT name", [&] {
+             Header h;
+             h.names[6] = "";
+             put("bin/map/t.sq2", header(h));
+         }, "Failed to open EVT.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGood();
+        ASSERT_EQ(load(), 1);
+        GDiskArray* before = data.getLayers()[0];
+        c.change();
+        EXPECT_EQ(load(), 0);
+        EXPECT_THAT(out, HasSubstr(c.message));
+        EXPECT_THAT(out, HasSubstr("Failed to Open File!!!\n"));
+        EXPECT_EQ(data.getLayers()[0], before);
+        expectGoodScene();
+    }
+    CaptureStdout();
+    EXPECT_EQ(data.loadScene("nosuch.sq2"), 0);
+    EXPECT_EQ(GetCapturedStdout(), "Failed to open the scene file bin\\map\\nosuch.sq2!!!\nFailed to Open File!!!\n");
+    expectGoodScene();
+}
+
+TEST_F(GameDataTest, MovePointsFillTheirTableAndNamesEndInsideTheirFields)
+{
+    std::vector<COORD_ENTRY> many;
+    for (int i = 0; i < 2048; ++i)
+        many.push_back({int16_t(i), int16_t(i % 64), int16_t(i / 64)});
+    const std::string longName(40, 'm');
+    put("bin/map/" + longName.substr(0, 39), points("mvp:", 2048, many));
+    Header h;
+    h.names[3] = longName;
+    put("bin/map/t.sq2", header(h));
+    ASSERT_EQ(load(), 1) << out;
+    EXPECT_EQ(data.getMvp()->count(), 2048);
+    EXPECT_EQ(data.getMvp()->idAt(63, 31), 2047);
+}
+
+TEST_F(GameDataTest, DataDirectoryAndRoleFile)
+{
+    EXPECT_EQ(data.setDataDir(std::string(39, 'd').c_str()), 0);  // no room for the "\"
+    EXPECT_STREQ(data.getDataDir(), "bin\\map\\");
+    EXPECT_EQ(data.setDataDir(std::string(38, 'd').c_str()), 1);
+    EXPECT_EQ(std::string(data.getDataDir()), std::string(38, 'd') + "\\");
+
+    CaptureStdout();
+    EXPECT_EQ(data.loadRoleFile("nobody.peo"), 0);
+    EXPECT_EQ(GetCapturedStdout(),
+              "ERROR! Failed to open the peo file nobody.peo!!!ERROR! Failed to read the role file nobody.peo!!!");
+    put("one.peo", Bytes().raw("peo2").i16(1).i16(1).i16(1).i16(1).s + std::string(4 * 5, '\1'));
+    EXPECT_EQ(data.loadRoleFile("one.peo"), 1);
+    EXPECT_EQ(data.getPeople()->isLoaded(), 1);
+    EXPECT_EQ(data.loadRoleFile(""), 1);
+    EXPECT_EQ(data.getPeople()->isLoaded(), 0);
+}
+
+TEST(GameDataCd, TheCdDriveComesFromMscdex)
+{
+    const char saved = pc::settings().cdLetter;
+    pc::settings().cdLetter = 'E';
+    EXPECT_EQ(GameData::getCDDrive(), 'E');
+    pc::settings().cdLetter = 0;
+    EXPECT_EQ(GameData::getCDDrive(), ' ');
+    pc::settings().cdLetter = saved;
+}
+
+// The sample scenes: whole, walkable where the games put the party, with readable layers.
+TEST(GameDataSample, SampleScenesLoadWhole)
+{
+    useSampleData();
+    EXPECT_TRUE(pc::fileExists("bin\\map\\city0.sq2"));
+    GameData data;
+    data.setDataDir("bin\\map");
+    for (const char* scene : {"city0.sq2", "area1.sq2"}) {
+        SCOPED_TRACE(scene);
+        CaptureStdout();
+        ASSERT_EQ(data.loadScene(scene), 1);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_GE(data.getMapWidth(), 640);
+        EXPECT_GE(data.getMapHeight(), 480);
+        const int n = data.getCells();
+        for (const CellBits* b : {&data.getMsk(), &data.getSeq(), &data.getSse()}) {
+            EXPECT_EQ(b->width, n);
+            EXPECT_EQ(b->height, n);
+        }
+        // Ground colours of a readable map, the water entries among them.
+        std::map<int, int> colours;
+        for (int y = 0; y < data.getMapHeight(); y += 7) {
+            const char* row = data.getLayers()[0]->bytes(4 + y * data.getMapWidth(), data.getMapWidth());
+            ASSERT_NE(row, nullptr);
+            for (int x = 0; x < data.getMapWidth(); x += 3)
+                ++colours[uint8_t(row[x])];
+        }
+        EXPECT_GE(colours.size(), 20u);
+        int water = 0;
+        for (int c = 8; c <= 15; ++c)
+            water += colours[c];
+        EXPECT_GT(water, 100);
+        // Events lie on cells the party can step on.
+        int blocked = 0, behind = 0;
+        for (short y = 0; y < n; ++y)
+            for (short x = 0; x < n; ++x) {
+                blocked += data.getMsk().at(x, y);
+                behind += 1 - data.getSeq().at(x, y);
+            }
+        EXPECT_GT(blocked, n);
+        EXPECT_GT(behind, 0);
+        for (short i = 0; i < data.getEvt()->count() && data.getEvt()->getId(i) >= 0; ++i)
+            EXPECT_EQ(data.getMsk().at(data.getEvt()->getX(i), data.getEvt()->getY(i)), 0) << i;
+    }
+    // The city: where each scenario starts the party, and room for free officers.
+    ASSERT_EQ(data.loadScene("city0.sq2"), 1);
+    const short starts[6][2] = {{37, 53}, {51, 94}, {86, 46}, {99, 90}, {62, 76}, {60, 79}};
+    for (const auto& s : starts)
+        EXPECT_EQ(data.getMsk().at(short(s[0] + 2), short(s[1] + 2)), 0);
+    short x, y;
+    EXPECT_EQ(data.getMvp()->findNth(999, 7, &x, &y), 1);
+    // The world area: a harbour and a landing place.
+    ASSERT_EQ(data.loadScene("area1.sq2"), 1);
+    EXPECT_EQ(data.getEvt()->find(3, &x, &y), 1);
+    EXPECT_EQ(data.getEvt()->find(4, &x, &y), 1);
+    EXPECT_EQ(data.getEvt()->find(1, &x, &y), 1);
+}

@@ -1,0 +1,172 @@
+// People pictures: header checks, the ten cached person blocks replaced in turn, picture
+// lookup, and reads that fail part way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine_files.h"
+#include "gmem.h"
+#include "gpeplrry.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+constexpr int kW = 3, kH = 2, kFrames = 2;
+constexpr int kImage = kW * kH + 4, kBlock = 4 * kFrames * kImage;
+
+// A people file whose picture k of person p has every pixel p * 8 + k and a stored size of
+// 9 x 9 (the reader must not trust it).
+std::string peopleFile(int count, int w = kW, int h = kH, int frames = kFrames, const std::string& magic = "peo2")
+{
+    Bytes b;
+    b.raw(magic).i16(w).i16(h).i16(frames).i16(count);
+    for (int p = 0; p < count; ++p)
+        for (int k = 0; k < 4 * frames; ++k) {
+            b.i16(9).i16(9);
+            b.raw(std::string(size_t(w * h), char(p * 8 + k)));
+        }
+    return b.s;
+}
+
+class GPeopleArrayTest : public DataDirTest {
+protected:
+    // Pixel value of picture n, or -1 for none.
+    int pixel(GPeopleArray& a, short n)
+    {
+        const char* p = a.image(n);
+        return p ? int(uint8_t(p[4])) : -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(GPeopleArrayTest, ThreePersonsFillTheFirstThreeSlots)
+{
+    put("three.peo", peopleFile(3));
+    GPeopleArray a;
+    ASSERT_EQ(a.load("three.peo"), 1);
+    EXPECT_EQ(a.getCount(), 3);
+    EXPECT_EQ(a.getFrames(), kFrames);
+    EXPECT_EQ(a.getTotalImages(), 3 * 4 * kFrames);
+    EXPECT_EQ(a.getBlockSize(), kBlock);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a.slotPerson(i), i);
+    for (int i = 3; i < 10; ++i)
+        EXPECT_EQ(a.slotPerson(i), -1);
+    EXPECT_EQ(a.getNextSlot(), 0);
+}
+
+TEST_F(GPeopleArrayTest, MissesReplaceSlotsInTurn)
+{
+    put("many.peo", peopleFile(13));
+    GPeopleArray a;
+    ASSERT_EQ(a.load("many.peo"), 1);
+    const int per = 4 * kFrames;
+    for (int p = 0; p <= 10; ++p)
+        EXPECT_EQ(pixel(a, short(p * per + 3)), p * 8 + 3);
+    EXPECT_EQ(a.slotPerson(0), 10);  // the first miss took slot 0
+    EXPECT_EQ(a.getNextSlot(), 1);
+    EXPECT_EQ(pixel(a, short(0 * per)), 0);  // person 0 is gone: read again, into slot 1
+    EXPECT_EQ(a.slotPerson(1), 0);
+    EXPECT_EQ(pixel(a, short(12 * per + 7)), 12 * 8 + 7);
+    EXPECT_EQ(a.slotPerson(2), 12);
+    EXPECT_EQ(pixel(a, short(10 * per)), 80);  // still held: no slot changes
+    EXPECT_EQ(a.getNextSlot(), 3);
+}
+
+TEST_F(GPeopleArrayTest, PicturesCarryTheHeaderSizeAndEndAtTheLastOne)
+{
+    put("two.peo", peopleFile(2));
+    GPeopleArray a;
+    EXPECT_EQ(a.image(0), nullptr);  // nothing loaded
+    ASSERT_EQ(a.load("two.peo"), 1);
+    const char* p = a.image(5);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], kW);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], kH);
+    EXPECT_EQ(p[3], 0);
+    EXPECT_EQ(pixel(a, short(a.getTotalImages() - 1)), 8 + 4 * kFrames - 1);
+    EXPECT_EQ(a.image(a.getTotalImages()), nullptr);
+    EXPECT_EQ(a.image(-1), nullptr);
+    a.unload();
+    EXPECT_EQ(a.isLoaded(), 0);
+    EXPECT_EQ(a.image(0), nullptr);
+}
+
+TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const std::string good = peopleFile(2);
+    const Case cases[] = {
+        {"short header", good.substr(0, 11), "ERROR! Failed to read the peo file bad.peo!!!"},
+        {"wrong magic", peopleFile(2, kW, kH, kFrames, "peo1"), "ERROR! Invalid peo file bad.peo!!!"},
+        {"zero width", peopleFile(1, 0, kH), "ERROR! Invalid peo file bad.peo!!!"},
+        {"negative height", Bytes().raw("peo2").i16(3).i16(-2).i16(1).i16(1).s, "ERROR! Invalid peo file bad.peo!!!"},
+        {"wider than the screen", peopleFile(1, 641, 1, 1), "ERROR! Invalid peo file bad.peo!!!"},
+        {"no frames", Bytes().raw("peo2").i16(3).i16(2).i16(0).i16(1).s, "ERROR! Invalid peo file bad.peo!!!"},
+        {"negative count", Bytes().raw("peo2").i16(3).i16(2).i16(1).i16(-1).s, "ERROR! Invalid peo file bad.peo!!!"},
+        {"more persons than bytes", good.substr(0, good.size() - 1), "ERROR! Invalid peo file bad.peo!!!"},
+        {"more pictures than numbers", peopleFile(129, 1, 1, 64), "ERROR! Invalid peo file bad.peo!!!"},
+    };
+    put("good.peo", good);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("bad.peo", c.bytes);
+        GPeopleArray a;
+        ASSERT_EQ(a.load("good.peo"), 1);
+        CaptureStdout();
+        EXPECT_EQ(a.load("bad.peo"), 0);
+        EXPECT_EQ(GetCapturedStdout(), c.message);
+        EXPECT_EQ(a.isLoaded(), 1);
+        EXPECT_EQ(a.getCount(), 2);
+        EXPECT_EQ(pixel(a, 9), 9);
+    }
+    GPeopleArray a;
+    CaptureStdout();
+    EXPECT_EQ(a.load("missing.peo"), 0);
+    EXPECT_EQ(GetCapturedStdout(), "ERROR! Failed to open the peo file missing.peo!!!");
+}
+
+TEST_F(GPeopleArrayTest, AShortReadOnAMissLeavesTheSlotEmpty)
+{
+    const std::string bytes = peopleFile(11);
+    put("eleven.peo", bytes);
+    GPeopleArray a;
+    ASSERT_EQ(a.load("eleven.peo"), 1);
+    std::filesystem::resize_file(std::filesystem::path(dir_) / "eleven.peo", bytes.size() - 1);
+    CaptureStdout();
+    EXPECT_EQ(a.image(10 * 4 * kFrames), nullptr);
+    EXPECT_EQ(GetCapturedStdout(), "Failed to read " + std::to_string(kBlock) + " bytes of peoImage! (10)\n");
+    EXPECT_EQ(a.slotPerson(0), -1);  // not person 0 over a half-read block
+    EXPECT_EQ(a.getNextSlot(), 0);
+    EXPECT_EQ(pixel(a, 1), 1);  // person 0 comes back from the file
+    EXPECT_EQ(a.slotPerson(0), 0);
+}
+
+TEST(GPeopleArraySample, TheSamplePeopleFilesHoldEveryRoleNumberAndTheBoat)
+{
+    useSampleData();
+    GPeopleArray people, boat;
+    ASSERT_EQ(people.load("mirel2.peo"), 1);
+    EXPECT_EQ(people.getCount(), 249);
+    EXPECT_EQ(people.getFrames(), 4);
+    EXPECT_EQ(people.getWidth(), 32);
+    EXPECT_EQ(people.getHeight(), 64);
+    ASSERT_EQ(boat.load("boat.peo"), 1);
+    EXPECT_EQ(boat.getCount(), 1);
+    // Every picture of the last person has something drawn, and the frames of a facing differ.
+    for (short k = 0; k < 16; ++k) {
+        const char* p = people.image(short(248 * 16 + k));
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(std::string(p + 4, 32 * 64).find_first_not_of('\0'), std::string::npos);
+    }
+    const std::string f0(people.image(0) + 4, 32 * 64), f1(people.image(1) + 4, 32 * 64);
+    EXPECT_NE(f0, f1);
+}

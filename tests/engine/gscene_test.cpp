@@ -1,0 +1,226 @@
+// Frame files: the header and its 80 entries, the links, looking links up in file order, the
+// single link back, and reads that fail.
+#include <gtest/gtest.h>
+
+#include "engine_files.h"
+#include "file.h"
+#include "gscene.h"
+
+namespace {
+
+struct Link {
+    int flag, x, y, toX, toY;
+    std::string frame;
+    int facing, back, isBack;
+    std::string roles;
+    int a, b;
+};
+
+std::string linkBytes(const Link& l)
+{
+    Bytes b;
+    b.i16(l.flag).i16(l.x).i16(l.y).i16(l.toX).i16(l.toY).name(l.frame, 13);
+    b.u8(l.facing).u8(l.back).u8(l.isBack).name(l.roles, 13).i16(l.a).i16(l.b);
+    return b.s;
+}
+
+std::string frameFile(int kind, int city, const std::string& scene, int music, const std::vector<Link>& links,
+                      int declared = -1)
+{
+    Bytes b;
+    b.i16(kind).i16(city).u8(declared >= 0 ? declared : int(links.size())).name(scene, 13).i16(music);
+    for (int i = 0; i < 80; ++i)
+        b.i16(i == 3 ? 42 : i == 79 ? -5 : 0).name(i == 3 ? "movie.mv" : i == 79 ? "last" : "", 13);
+    for (const Link& l : links)
+        b.raw(linkBytes(l));
+    return b.s;
+}
+
+const std::vector<Link> kLinks = {
+    {0, 5, 6, 10, 11, "area1.frm", 1, 0, 0, "area1.rle", 7, -8},
+    {12, 2, 2, 3, 3, "court.frm", 9, 1, 0, "none", 0, 0},
+    {13, 5, 6, 20, 21, "other.frm", 2, 0, 1, "x.rle", 0, 0},
+};
+
+}  // namespace
+
+TEST(GScene, ReadsTheHeaderEntriesAndLinks)
+{
+    const std::string bytes = frameFile(4, 7, "city7.sq2", 9, kLinks);
+    ASSERT_EQ(bytes.size(), 1220u + 3 * 43);
+    MemStream s(bytes);
+    GScene sc;
+    ASSERT_EQ(sc.read(s, "frame\\sub\\city7.frm"), 1);
+    EXPECT_EQ(sc.getKind(), 4);
+    EXPECT_EQ(sc.getCity(), 7);
+    EXPECT_EQ(sc.getMusic(), 9);
+    EXPECT_STREQ(sc.getSceneFile(), "city7.sq2");
+    EXPECT_STREQ(sc.getName(), "city7.frm");
+    EXPECT_EQ(sc.getLinkCount(), 3);
+    EXPECT_EQ(sc.countEntries(), 2);
+    EXPECT_STREQ(sc.getEntryName(3), "movie.mv");
+    EXPECT_EQ(sc.getEntryFlag(3), 42);
+    EXPECT_STREQ(sc.getEntryName(79), "last");
+    EXPECT_EQ(sc.getEntryFlag(79), -5);
+    const SCENE_LINK& l = sc.getLinks()[0];
+    EXPECT_EQ(l.x, 5);
+    EXPECT_EQ(l.toY, 11);
+    EXPECT_STREQ(l.frame, "area1.frm");
+    EXPECT_STREQ(l.roleFile, "area1.rle");
+    EXPECT_EQ(l.spare1, 7);
+    EXPECT_EQ(l.spare2, -8);
+    const SCENE_LINK& m = sc.getLinks()[1];
+    EXPECT_EQ(m.flag, 12);
+    EXPECT_EQ(m.facing, 9);
+    EXPECT_EQ(m.backLink, 1);
+    EXPECT_EQ(sc.getLinks()[2].isBack, 1);
+    // The record goes back to the same 43 bytes.
+    uint8_t out[43];
+    encodeSceneLink(sc.getLinks()[2], out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 43), bytes.substr(1220 + 2 * 43, 43));
+}
+
+TEST(GScene, LinksOnOneCellAreFoundInFileOrder)
+{
+    MemStream s(frameFile(4, 0, "a.sq2", 0, kLinks));
+    GScene sc;
+    ASSERT_EQ(sc.read(s, "a.frm"), 1);
+    SCENE_LINK* l = sc.findLink(5, 6);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->frame, "area1.frm");
+    EXPECT_EQ(sc.getLinkIndex(), 0);
+    l = sc.nextLink(5, 6);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->frame, "other.frm");
+    EXPECT_EQ(sc.getLinkIndex(), 2);
+    EXPECT_EQ(sc.nextLink(5, 6), nullptr);
+    EXPECT_EQ(sc.getLinkIndex(), 2);
+    EXPECT_EQ(sc.findLink(9, 9), nullptr);
+    EXPECT_EQ(sc.getLinkIndex(), -1);
+}
+
+TEST(GScene, SetLinkLeavesExactlyOneLink)
+{
+    MemStream s(frameFile(4, 0, "a.sq2", 0, kLinks));
+    GScene sc;
+    ASSERT_EQ(sc.read(s, "a.frm"), 1);
+    SCENE_LINK back = sc.getLinks()[1];
+    back.x = 40;
+    back.isBack = 1;
+    EXPECT_EQ(sc.setLink(&back), 1);
+    EXPECT_EQ(sc.getLinkCount(), 1);
+    EXPECT_EQ(sc.findLink(5, 6), nullptr);
+    ASSERT_NE(sc.findLink(40, 2), nullptr);
+    EXPECT_STREQ(sc.getLinks()[0].frame, "court.frm");
+    EXPECT_EQ(sc.setLink(&sc.getLinks()[0]), 1);  // its own record
+    EXPECT_EQ(sc.getLinks()[0].x, 40);
+}
+
+TEST(GScene, NoLinksAndFailedReads)
+{
+    GScene sc;
+    {
+        MemStream s(frameFile(4, 3, "good.sq2", 2, kLinks));
+        ASSERT_EQ(sc.read(s, "good.frm"), 1);
+    }
+    const std::string none = frameFile(0, -1, "none.sq2", 1, {});
+    const std::string bad[] = {
+        none.substr(0, 1219),                                   // short header
+        frameFile(5, 1, "x.sq2", 3, kLinks).substr(0, 1220 + 3 * 43 - 1),  // short links
+        frameFile(5, 1, "x.sq2", 3, kLinks, 4),                 // more links declared than there are
+    };
+    for (const std::string& b : bad) {
+        MemStream s(b);
+        EXPECT_EQ(sc.read(s, "bad.frm"), 0);
+        EXPECT_EQ(sc.getKind(), 4);
+        EXPECT_EQ(sc.getCity(), 3);
+        EXPECT_EQ(sc.getMusic(), 2);
+        EXPECT_STREQ(sc.getSceneFile(), "good.sq2");
+        EXPECT_STREQ(sc.getName(), "good.frm");
+        EXPECT_EQ(sc.getLinkCount(), 3);
+        EXPECT_NE(sc.findLink(2, 2), nullptr);
+    }
+    MemStream s(none);
+    ASSERT_EQ(sc.read(s, "none.frm"), 1);
+    EXPECT_EQ(sc.getLinkCount(), 0);
+    EXPECT_EQ(sc.getLinks(), nullptr);
+    EXPECT_EQ(sc.findLink(5, 6), nullptr);
+    EXPECT_EQ(sc.getCity(), -1);
+}
+
+TEST(GScene, NamesEndInsideTheirFields)
+{
+    Link l = kLinks[0];
+    l.frame = std::string(13, 'f');
+    l.roles = std::string(13, 'r');
+    Bytes b;
+    b.i16(4).i16(0).u8(1).name(std::string(13, 's'), 13).i16(0);
+    for (int i = 0; i < 80; ++i)
+        b.i16(0).name(std::string(13, 'e'), 13);
+    b.raw(linkBytes(l));
+    MemStream s(b.s);
+    GScene sc;
+    ASSERT_EQ(sc.read(s, "x.frm"), 1);
+    EXPECT_EQ(std::string(sc.getSceneFile()), std::string(12, 's'));
+    EXPECT_EQ(std::string(sc.getEntryName(0)), std::string(12, 'e'));
+    EXPECT_EQ(std::string(sc.getLinks()[0].frame), std::string(12, 'f'));
+    EXPECT_EQ(std::string(sc.getLinks()[0].roleFile), std::string(12, 'r'));
+    sc.setRoleFile(std::string(100, 'n').c_str());
+    EXPECT_EQ(std::string(sc.getRoleFile()), std::string(79, 'n'));
+}
+
+class GSceneFileTest : public DataDirTest {};
+
+TEST_F(GSceneFileTest, AFrameFileKeepsItsNameWithoutDirectories)
+{
+    put("frame/city1.frm", frameFile(4, 1, "city1.sq2", 0, kLinks));
+    File f("frame\\city1.frm");
+    ASSERT_EQ(f.open(File::kRead), 1);
+    f.at(100);  // read starts from the beginning whatever the position
+    GScene sc;
+    ASSERT_EQ(sc.read(&f), 1);
+    EXPECT_STREQ(sc.getName(), "city1.frm");
+    EXPECT_EQ(sc.getCity(), 1);
+    File closed("frame\\city1.frm");
+    EXPECT_EQ(sc.read(&closed), 0);
+    EXPECT_EQ(sc.read(nullptr), 0);
+}
+
+// The sample frames: each link leads to a frame file that exists, whose scene and role files
+// exist too, onto a cell of that scene.
+TEST(GSceneSample, SampleLinksLeadToScenesThatExist)
+{
+    useSampleData();
+    for (const char* name : {"city0.frm", "area1.frm"}) {
+        SCOPED_TRACE(name);
+        GScene sc;
+        File f(std::string("frame\\") + name);
+        ASSERT_EQ(f.open(File::kRead), 1);
+        ASSERT_EQ(sc.read(&f), 1);
+        EXPECT_STREQ(sc.getName(), name);
+        EXPECT_GE(sc.getMusic(), 0);
+        EXPECT_LE(sc.getMusic(), 18);
+        EXPECT_TRUE(pc::fileExists(std::string("bin\\map\\") + sc.getSceneFile()));
+        ASSERT_GT(sc.getLinkCount(), 0);
+        for (int i = 0; i < sc.getLinkCount(); ++i) {
+            const SCENE_LINK& l = sc.getLinks()[i];
+            EXPECT_TRUE(pc::fileExists(std::string("frame\\") + l.frame)) << l.frame;
+            EXPECT_TRUE(std::string(l.roleFile) == "none" || pc::fileExists(std::string("peo\\") + l.roleFile));
+            EXPECT_LE(l.facing, 3);
+        }
+    }
+    GScene city, area;
+    File fc("frame\\city0.frm"), fa("frame\\area1.frm");
+    ASSERT_TRUE(fc.open(File::kRead) && fa.open(File::kRead));
+    ASSERT_EQ(city.read(&fc), 1);
+    ASSERT_EQ(area.read(&fa), 1);
+    EXPECT_EQ(city.getKind(), 4);
+    EXPECT_EQ(city.getCity(), 0);
+    EXPECT_EQ(area.getKind(), 0);
+    EXPECT_EQ(area.getCity(), 2001);
+    // Into the city the way back replaces its links; out of it the world keeps its own.
+    EXPECT_EQ(area.getLinks()[0].backLink, 1);
+    EXPECT_EQ(city.getLinks()[0].backLink, 0);
+    // The city's arrival cell is one of its gates.
+    EXPECT_NE(city.findLink(area.getLinks()[0].toX, area.getLinks()[0].toY), nullptr);
+}
