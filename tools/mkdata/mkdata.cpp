@@ -1,6 +1,7 @@
 // mkdata OUT_DIR: writes the sample data set into OUT_DIR. The same bytes on every run.
 #include "mkdata.h"
 #include "media.h"
+#include "strategy_world.h"
 #include "world.h"
 
 #include <cstdio>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         mkdata::makeMusic(set);
         mkdata::makeEffects(set);
         mkdata::makeMovies(set);
+        mkdata::makeStrategyPictures(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
