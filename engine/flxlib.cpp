@@ -1,0 +1,370 @@
+#include "flxlib.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "gmem.h"
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) { return uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16; }
+
+// Writes that would leave the row are cut at its end; x never goes below 0.
+void putBytes(uint8_t* row, int lineBytes, int x, const uint8_t* src, int n)
+{
+    if (x >= lineBytes || n <= 0)
+        return;
+    std::memcpy(row + x, src, size_t(std::min(n, lineBytes - x)));
+}
+
+void fillBytes(uint8_t* row, int lineBytes, int x, uint8_t v, int n)
+{
+    if (x >= lineBytes || n <= 0)
+        return;
+    std::memset(row + x, v, size_t(std::min(n, lineBytes - x)));
+}
+
+void fillWords(uint8_t* row, int lineBytes, int x, uint8_t lo, uint8_t hi, int n)
+{
+    for (int i = 0; i < n && x < lineBytes; ++i, x += 2) {
+        row[x] = lo;
+        if (x + 1 < lineBytes)
+            row[x + 1] = hi;
+    }
+}
+
+}  // namespace
+
+FlxPlayer::FlxPlayer() = default;
+
+FlxPlayer::FlxPlayer(int32_t bufferSize) : bufferSize_(bufferSize) {}
+
+FlxPlayer::~FlxPlayer() { close(); }
+
+void FlxPlayer::close()
+{
+    if (file_) {
+        file_->close();
+        file_->destroy();
+        file_ = nullptr;
+    }
+    if (header_)
+        GMEM::freeMem(header_, "flxlib", __LINE__);
+    header_ = nullptr;
+    if (work_)
+        GMEM::freeMem(work_, "flxlib", __LINE__);
+    work_ = nullptr;
+}
+
+short FlxPlayer::open(const char* path)
+{
+    close();
+    if (!path)
+        return 0;
+    file_ = new File(path);
+    if (!file_->open(File::kRead)) {
+        close();
+        return 0;
+    }
+    file_->bufferMode(bufferSize_);
+
+    uint8_t h[kFileHeader];
+    if (file_->read(h, kFileHeader) != kFileHeader) {
+        close();
+        return 0;
+    }
+    const uint16_t magic = le16(h + 4);
+    if (magic == kMagicFlc) {
+        firstFrame_ = le32(h + 80);
+        // A first frame inside the header would read the header as a frame.
+        if (firstFrame_ < uint32_t(kFileHeader) || file_->at(firstFrame_) != firstFrame_) {
+            close();
+            return 0;
+        }
+    } else if (magic == kMagicFli) {
+        firstFrame_ = kFileHeader;
+    } else {
+        close();
+        return 0;
+    }
+
+    FLX_HEADER rec;
+    rec.frames = int16_t(le16(h + 6));
+    rec.width = int16_t(le16(h + 8));
+    rec.height = int16_t(le16(h + 10));
+    rec.depth = int16_t(le16(h + 12));
+    if (magic == kMagicFli) {
+        rec.speed = int16_t(le16(h + 16));
+    } else {
+        const int64_t units = int64_t(le32(h + 16)) * 7 / 100;  // ms to 1/70 s
+        rec.speed = int16_t(std::clamp<int64_t>(units, 1, INT16_MAX));
+    }
+    rec.counter = 0;
+    rec.value16 = 16;
+    if (rec.depth == 0)
+        rec.depth = 8;
+    // Only 8-bit pictures of a real size can land in the caller's buffer.
+    if (rec.frames < 1 || rec.width <= 0 || rec.height <= 0 || rec.depth != 8) {
+        close();
+        return 0;
+    }
+
+    header_ = static_cast<FLX_HEADER*>(GMEM::allocMem(sizeof(FLX_HEADER), "flxlib", __LINE__));
+    if (!header_) {
+        close();
+        return 0;
+    }
+    *header_ = rec;
+    frames_ = rec.frames;
+    width_ = rec.width;
+    height_ = rec.height;
+    depth_ = rec.depth;
+    lineBytes_ = int16_t(int32_t(width_) * depth_ / 8);
+    workSize_ = int32_t(height_) * lineBytes_ + kWorkSlack;
+    work_ = static_cast<char*>(GMEM::allocMem(unsigned(workSize_), "flxlib", __LINE__));
+    if (!work_) {
+        close();
+        return 0;
+    }
+    toldDamage_ = false;
+    return 1;
+}
+
+short FlxPlayer::damaged(const char* what)
+{
+    if (!toldDamage_ && file_)
+        std::printf("flxlib: the animation %s is damaged (%s).\n", file_->name(), what);
+    toldDamage_ = true;
+    return 0;
+}
+
+short FlxPlayer::readFrame(char* pixels)
+{
+    if (!header_ || !file_ || !pixels)
+        return 0;
+    const uint32_t start = file_->at();
+    uint8_t fh[kFrameHeader];
+    const int32_t got = file_->read(fh, kFrameHeader);
+    if (got != kFrameHeader)
+        return got == 0 ? damaged("fewer frames than its header says") : damaged("a cut frame");
+    const uint32_t size = le32(fh);
+    const uint16_t type = le16(fh + 4);
+    const uint16_t chunks = le16(fh + 6);
+    if (size < uint32_t(kFrameHeader))
+        return damaged("a frame shorter than its header");
+    const uint32_t dataSize = size - kFrameHeader;
+
+    // The frame's data go into the work buffer in one read; a frame with no chunks or too
+    // big for the buffer is stepped over, so the next read starts at the next frame.
+    bool tooBig = false;
+    if (chunks > 0 && dataSize <= uint32_t(workSize_)) {
+        if (file_->read(work_, int32_t(dataSize)) != int32_t(dataSize))
+            return damaged("a cut frame");
+    } else if (dataSize > 0) {
+        tooBig = chunks > 0;
+        if (start == 0xFFFFFFFFu || file_->at(start + size) != start + size)
+            return damaged("a frame past the end of the file");
+    }
+
+    if (++header_->counter >= frames_) {
+        header_->counter = 0;
+        if (file_->at(firstFrame_) != firstFrame_)
+            return 0;
+    }
+    if (tooBig)
+        return damaged("a frame larger than a picture");
+    if (type != kFrameType)
+        return 1;
+    if (chunks == 0)
+        return 1;
+    return decodeChunks(reinterpret_cast<uint8_t*>(pixels), reinterpret_cast<const uint8_t*>(work_),
+                        int32_t(dataSize), chunks)
+               ? 1
+               : damaged("a chunk larger than its frame");
+}
+
+bool FlxPlayer::decodeChunks(uint8_t* pixels, const uint8_t* data, int32_t size, int chunks)
+{
+    int32_t at = 0;
+    for (int i = 0; i < chunks; ++i) {
+        if (size - at < kChunkHeader)
+            return false;
+        const uint32_t csize = le32(data + at);
+        const int16_t ctype = int16_t(le16(data + at + 4));
+        if (csize < uint32_t(kChunkHeader) || csize > uint32_t(size - at))
+            return false;
+        lastChunk_ = ctype;
+        const uint8_t* body = data + at + kChunkHeader;
+        const uint8_t* end = data + at + csize;
+        switch (ctype) {
+        case kDeltaFlc:
+            deltaFlc(pixels, body, end);
+            break;
+        case kDeltaFli:
+            deltaFli(pixels, body, end);
+            break;
+        case kBlack:
+            for (int y = 0; y < height_; ++y)
+                std::memset(pixels + int32_t(y) * lineBytes_, 0, size_t(width_));
+            break;
+        case kByteRun:
+            byteRun(pixels, body, end);
+            break;
+        case kFliCopy:
+            fliCopy(pixels, body, end);
+            break;
+        default:  // palettes and everything else
+            break;
+        }
+        at += int32_t(csize);
+    }
+    return true;
+}
+
+// Word-oriented delta: per changed line, opcode words (line skips, a last-pixel value, the
+// packet count), then packets of a column skip and a signed count of words.
+void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
+{
+    if (end - p < 2)
+        return;
+    const int lines = int16_t(le16(p));
+    p += 2;
+    int y = 0;
+    for (int l = 0; l < lines; ++l) {
+        uint16_t op;
+        bool haveLast = false;
+        uint8_t last = 0;
+        for (;;) {
+            if (end - p < 2)
+                return;
+            op = le16(p);
+            p += 2;
+            if (op < 0xC000)
+                break;
+            y -= int16_t(op);
+            if (y >= height_)
+                return;
+        }
+        if (op & 0x8000) {
+            haveLast = true;
+            last = uint8_t(op);
+            if (end - p < 2)
+                return;
+            op = le16(p);
+            p += 2;
+        }
+        if (y >= height_)
+            return;
+        uint8_t* row = pixels + int32_t(y) * lineBytes_;
+        int x = 0;
+        for (unsigned k = 0; k < op; ++k) {
+            if (end - p < 2)
+                return;
+            x += p[0];
+            const int count = int8_t(p[1]);
+            p += 2;
+            if (count > 0) {
+                const int n = int(std::min<std::ptrdiff_t>(2 * count, end - p));
+                putBytes(row, lineBytes_, x, p, n);
+                p += n;
+                x += 2 * count;
+            } else if (count < 0) {
+                if (end - p < 2)
+                    return;
+                fillWords(row, lineBytes_, x, p[0], p[1], -count);
+                p += 2;
+                x += -2 * count;
+            }
+        }
+        if (haveLast && x < lineBytes_)
+            row[x] = last;
+        ++y;
+    }
+}
+
+// Byte-oriented delta: a line skip and a line count, then per line a packet count and packets
+// of a column skip and a signed count of bytes; the pair repeats while data remain before the
+// chunk's last byte.
+void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
+{
+    if (p >= end)
+        return;
+    const uint8_t* lastByte = end - 1;
+    int y = 0;
+    while (p < lastByte) {
+        if (end - p < 4)
+            return;
+        y += int16_t(le16(p));
+        const int lines = int16_t(le16(p + 2));
+        p += 4;
+        if (y < 0 || y >= height_)
+            return;
+        for (int l = 0; l < lines; ++l) {
+            if (p >= lastByte || y >= height_)
+                return;
+            const int packets = *p++;
+            uint8_t* row = pixels + int32_t(y) * lineBytes_;
+            int x = 0;
+            for (int k = 0; k < packets; ++k) {
+                if (end - p < 2)
+                    return;
+                x += p[0];
+                const int count = int8_t(p[1]);
+                p += 2;
+                if (count > 0) {
+                    const int n = int(std::min<std::ptrdiff_t>(count, end - p));
+                    putBytes(row, lineBytes_, x, p, n);
+                    p += n;
+                    x += count;
+                } else if (count < 0) {
+                    if (p >= end)
+                        return;
+                    fillBytes(row, lineBytes_, x, *p++, -count);
+                    x += -count;
+                }
+            }
+            ++y;
+        }
+    }
+}
+
+// Run-length picture: per row a packet count, then packets of a signed count (below 0: that
+// many literal bytes; else one byte repeated count times).
+void FlxPlayer::byteRun(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
+{
+    for (int y = 0; y < height_; ++y) {
+        if (p >= end)
+            return;
+        const int packets = *p++;
+        uint8_t* row = pixels + int32_t(y) * lineBytes_;
+        int x = 0;
+        for (int k = 0; k < packets; ++k) {
+            if (p >= end)
+                return;
+            const int count = int8_t(*p++);
+            if (count < 0) {
+                const int n = int(std::min<std::ptrdiff_t>(-count, end - p));
+                putBytes(row, lineBytes_, x, p, n);
+                p += n;
+                x += -count;
+            } else {
+                if (p >= end)
+                    return;
+                fillBytes(row, lineBytes_, x, *p++, count);
+                x += count;
+            }
+        }
+    }
+}
+
+void FlxPlayer::fliCopy(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
+{
+    for (int y = 0; y < height_ && p < end; ++y) {
+        const int n = int(std::min<std::ptrdiff_t>(lineBytes_, end - p));
+        std::memcpy(pixels + int32_t(y) * lineBytes_, p, size_t(n));
+        p += n;
+    }
+}
