@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
         mkdata::makeEffects(set);
         mkdata::makeMovies(set);
         mkdata::makeStrategyPictures(set);
+        mkdata::makeStrategyWorld(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
