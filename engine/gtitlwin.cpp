@@ -60,7 +60,8 @@ short GTitleWin::sysDraw()
     GWindow::sysDraw();
     short left, top, right, bottom;
     absBoundry(&left, &top, &right, &bottom);
-    if (titleShown == 0)
+    // Only 1 shows the title: any other value leaves it a band of height 0.
+    if (titleShown != 1)
         return 1;
     // A title wider than the window is cut at its edges, so nothing is left outside a dialog
     // that puts the screen under it back.

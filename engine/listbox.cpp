@@ -36,6 +36,26 @@ private:
     bool shown_;
 };
 
+// Narrows the clip rectangle to a window's for the life of the object. The cursor is drawn
+// from key handlers as well as from draw; both must cut it at the list's edges, or a box of
+// cells larger than the list would be left on the screen when the list goes away.
+class ClipTo {
+public:
+    explicit ClipTo(const GWindow* w)
+    {
+        GViewPort::getValidArea(&k1_, &k2_, &k3_, &k4_);
+        short x1, y1, x2, y2;
+        w->absBoundry(&x1, &y1, &x2, &y2);
+        GViewPort::setValidArea(std::max(x1, k1_), std::max(y1, k2_), std::min(x2, k3_), std::min(y2, k4_));
+    }
+    ~ClipTo() { GViewPort::setValidArea(k1_, k2_, k3_, k4_); }
+    ClipTo(const ClipTo&) = delete;
+    ClipTo& operator=(const ClipTo&) = delete;
+
+private:
+    short k1_, k2_, k3_, k4_;
+};
+
 }  // namespace
 
 GListBox::GListBox() { clearTables(); }
@@ -309,6 +329,7 @@ void GListBox::grabCursor()
     short x1, y1, x2, y2;
     cursorBox(col, row, &x1, &y1, &x2, &y2);
     CursorOff off;
+    ClipTo clip(this);
     GViewPort::getImage(x1, y1, x2, y2, cursorSave);
 }
 
@@ -320,6 +341,7 @@ void GListBox::showCursor()
         grabCursor();
     short x1, y1, x2, y2;
     cursorBox(col, row, &x1, &y1, &x2, &y2);
+    ClipTo clip(this);
     GViewPort::box(x1, y1, x2, y2, char(validFlag ? cursorColour : kInvalidCursorColour));
     cursorShown = 1;
 }
@@ -333,6 +355,7 @@ void GListBox::hideCursor()
         short x1, y1, x2, y2;
         cursorBox(savedCol, savedRow, &x1, &y1, &x2, &y2);
         CursorOff off;
+        ClipTo clip(this);
         GViewPort::putImage0(x1, y1, cursorSave, 639, 479, 0, 0);
     }
     cursorShown = 0;

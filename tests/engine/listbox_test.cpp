@@ -1,0 +1,363 @@
+// List box: paging and cursor moves by scripted keys, empty cells out of reach, multiple
+// choice with its maximum, disabled items, Esc rules and freezing, the cursor colours, numbers
+// and inserts, the screen under the cursor and under the list put back exactly (also after
+// refills), and a screen of a dialog and a list over the sample picture (HAL_UI_PREVIEW=f.png
+// writes it for the eye).
+#include "listbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numeric>
+#include <string>
+
+#include "gborder.h"
+#include "ui_fixture.h"
+
+namespace {
+
+class ListTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        useText();
+    }
+};
+
+// Watches a list: logs its callbacks with the state they see, ends the loop on a choice.
+class ListWatch : public TheObj {
+public:
+    explicit ListWatch(GListBox* l, bool endOnChoose = true) : list(l), end(endOnChoose)
+    {
+        list->setOnChoose(objMethod(&ListWatch::chose), this);
+        list->setOnMove(objMethod(&ListWatch::moved), this);
+    }
+    short chose()
+    {
+        const short item = list->getChoiceItem();
+        log.push_back("choose " + std::to_string(list->getChoice()) + " item " + std::to_string(item));
+        if (end)
+            list->endModal();
+        return 1;
+    }
+    short moved()
+    {
+        short c, r;
+        list->getCursor(&c, &r);
+        log.push_back("move page " + std::to_string(list->getPage()) + " at " + std::to_string(c) + "," +
+                      std::to_string(r));
+        return 1;
+    }
+    GListBox* list;
+    bool end;
+    std::vector<std::string> log;
+};
+using Log = std::vector<std::string>;
+
+std::vector<short> sentences(int first, int n)
+{
+    std::vector<short> v(static_cast<size_t>(n));
+    std::iota(v.begin(), v.end(), short(first));
+    return v;
+}
+
+// Cell (c, r) of a list at (x, y) with cells of w x h: where its text is drawn.
+struct Cell {
+    int x1, y1, x2, y2;
+};
+Cell cell(int x, int y, int w, int h, int c, int r)
+{
+    return {x + 12 + c * w, y + 12 + r * h, x + 12 + c * w + w - 5, y + 12 + r * h + h - 3};
+}
+
+TEST_F(ListTest, TenItemsOnAFourByTwoPage)
+{
+    const std::vector<short> cities = sentences(270, 10);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(4, 2, 100, 18, cities.data(), 10, 1), 1);
+    EXPECT_EQ(list->getPages(), 2);
+    EXPECT_EQ(list->rows(), 4);
+    EXPECT_EQ(list->cols(), 2);
+    ListWatch watch(list);
+    script("key PgDn; key Right; key Down; key Right; key PgDn; key Up; key Down; key Enter");
+    list->modal();
+    // Down into the empty rows, Right past the last column and PgDn on the last page do
+    // nothing and call nobody.
+    EXPECT_EQ(watch.log, (Log{"move page 1 at 0,0", "move page 1 at 1,0", "move page 0 at 1,3",
+                              "move page 1 at 1,0", "choose 9 item 279"}));
+
+    // Page 1 shows items 8 and 9 in its first row, the rest is empty.
+    for (int c = 0; c < 2; ++c) {
+        const Cell t = cell(100, 50, 100, 18, c, 0);
+        EXPECT_GT(countColour(t.x1, t.y1, t.x2, t.y2, 255), 20) << c;
+    }
+    const Cell first = cell(100, 50, 100, 18, 0, 1), last = cell(100, 50, 100, 18, 1, 3);
+    EXPECT_EQ(countColour(first.x1, first.y1, last.x2, last.y2, 255), 0);
+    // The cursor box around cell (1, 0): from (x + 10 + 100 - 1, y + 10) to (+ 100 + 3, + 18).
+    EXPECT_EQ(pixel(209, 60), 213);
+    EXPECT_EQ(pixel(312, 78), 213);
+    EXPECT_EQ(pixel(108, 60), 252);  // no box left at (0, 0)
+    list->destroy();
+}
+
+TEST_F(ListTest, OnAShortLastPageTheCursorStaysOnAnItem)
+{
+    const std::vector<short> cities = sentences(270, 9);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(4, 2, 100, 18, cities.data(), 9, 1), 1);
+    EXPECT_EQ(list->setCursor(1, 3), 7);
+    EXPECT_EQ(list->setCursor(2, 0), -1);
+    ListWatch watch(list);
+    script("key Down; key Enter");
+    list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 1 at 0,0", "choose 8 item 278"}));
+    list->destroy();
+}
+
+TEST_F(ListTest, MultipleChoiceStopsAtItsMaximumAndCountsAllPages)
+{
+    const std::vector<short> cities = sentences(270, 6);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(3, 1, 100, 18, cities.data(), 6, 1), 1);
+    list->setMultiSelect(200);
+    list->setMaxChoices(2);
+    list->setCancellable(0);  // multiple choice takes Esc all the same
+    ListWatch watch(list, false);
+    script("key Enter; key Down; key Enter; key Down; key Enter; key Up; key Enter; key PgDn; key Enter; key Esc");
+    list->modal();
+    std::vector<short> chosen(6, -1);
+    ASSERT_EQ(list->getChoices(chosen.data()), 2);
+    EXPECT_EQ(chosen[0], 0);
+    EXPECT_EQ(chosen[1], 3);
+    EXPECT_EQ(list->countChoices(), 2);
+    EXPECT_EQ(list->isCancelled(), 1);
+    EXPECT_EQ(list->getChoice(), -1);
+    // Page 1: the chosen item in the chosen colour, the others in white.
+    const Cell top = cell(100, 50, 100, 18, 0, 0), next = cell(100, 50, 100, 18, 0, 1);
+    EXPECT_GT(countColour(top.x1, top.y1, top.x2, top.y2, 200), 20);
+    EXPECT_EQ(countColour(top.x1, top.y1, top.x2, top.y2, 255), 0);
+    EXPECT_EQ(countColour(next.x1, next.y1, next.x2, next.y2, 200), 0);
+    list->destroy();
+}
+
+TEST_F(ListTest, ADisabledItemCanBeEnteredButGivesNoChoice)
+{
+    const std::vector<short> cities = sentences(270, 3);
+    const short flags[3] = {1, 0, 1};
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(3, 1, 100, 18, cities.data(), 3, 1), 1);
+    list->setEnabled(flags);
+    ListWatch watch(list);
+    script("key Down; key Enter");
+    list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 0 at 0,1", "choose -1 item -1"}));
+    const Cell enabled = cell(100, 50, 100, 18, 0, 0), disabled = cell(100, 50, 100, 18, 0, 1);
+    EXPECT_GT(countColour(disabled.x1, disabled.y1, disabled.x2, disabled.y2, 103), 20);
+    EXPECT_EQ(countColour(disabled.x1, disabled.y1, disabled.x2, disabled.y2, 255), 0);
+    EXPECT_EQ(countColour(enabled.x1, enabled.y1, enabled.x2, enabled.y2, 103), 0);
+    list->destroy();
+}
+
+TEST_F(ListTest, EscCancelsOnlyACancellableOrFrozenList)
+{
+    struct Case {
+        const char* name;
+        int setup;  // 0 default, 1 not cancellable, 2 not cancellable then frozen
+        const char* keys;
+        Log log;
+        short cancelled;
+    };
+    for (const Case& c :
+         {Case{"default", 0, "key Esc", {}, 1}, Case{"not cancellable", 1, "key Esc; key Enter", {"choose 0 item 270"}, 0},
+          Case{"frozen", 2, "key Down; key Enter; key Esc", {}, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<short> cities = sentences(270, 3);
+        auto* list = new GListBox(100, 50, nullptr);
+        ASSERT_EQ(list->setItems(3, 1, 100, 18, cities.data(), 3, 1), 1);
+        if (c.setup >= 1) {
+            EXPECT_EQ(list->setCancellable(0), 0);
+        }
+        if (c.setup == 2) {
+            list->freeze(1);
+            EXPECT_EQ(list->setCancellable(0), 1);  // ignored while frozen
+        }
+        ListWatch watch(list);
+        script(c.keys);
+        list->modal();
+        EXPECT_EQ(watch.log, c.log);
+        EXPECT_EQ(list->isCancelled(), c.cancelled);
+        if (c.cancelled) {
+            EXPECT_EQ(list->getChoice(), -1);
+            EXPECT_EQ(list->getChoiceItem(), -1);
+        }
+        // A frozen list shows no cursor.
+        EXPECT_EQ(countColour(100, 50, 223, 123, 213) == 0, c.setup == 2);
+        list->destroy();
+    }
+}
+
+TEST_F(ListTest, AnInvalidListDrawsItsCursorInColour51)
+{
+    const std::vector<short> cities = sentences(270, 3);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(3, 1, 100, 18, cities.data(), 3, 1), 1);
+    list->update();
+    EXPECT_EQ(pixel(109, 60), 213);
+    list->setValid(0);
+    list->update();
+    EXPECT_EQ(pixel(109, 60), 51);
+    EXPECT_EQ(countColour(100, 50, 223, 123, 213), 0);
+    list->destroy();
+}
+
+TEST_F(ListTest, NumbersAreDrawnWhenNotNegativeAndEmptyCellsStayOutOfReach)
+{
+    const int32_t values[5] = {5, 40, 123, -1, 7};
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setNumbers(2, 2, 60, 18, values, 5, 1), 1);
+    list->update();
+    const Cell five = cell(100, 50, 60, 18, 0, 0), none = cell(100, 50, 60, 18, 1, 1);
+    EXPECT_GT(countColour(five.x1, five.y1, five.x2, five.y2, 255), 5);
+    EXPECT_EQ(countColour(none.x1, none.y1, none.x2, none.y2, 255), 0);
+    ListWatch watch(list);
+    // (1, 1) holds -1; on page 1 only (0, 0) holds an item.
+    script("key Down; key Right; key Down; key Right; key Enter");
+    list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 0 at 0,1", "move page 1 at 0,0", "choose 4 item -1"}));
+    list->destroy();
+}
+
+TEST_F(ListTest, AnInsertIsDrawnIntoItsSentenceInTheInsertColour)
+{
+    const short item[1] = {25};  // a template with one sentence insert
+    const short insert[1] = {2};
+    for (bool withInsert : {false, true}) {
+        SCOPED_TRACE(withInsert ? "insert" : "none");
+        auto* list = new GListBox(20, 20, nullptr);
+        ASSERT_EQ(list->setItems(1, 1, 300, 18, item, 1, 1), 1);
+        if (withInsert)
+            list->setInserts(insert);
+        list->update();
+        const Cell t = cell(20, 20, 300, 18, 0, 0);
+        EXPECT_EQ(countColour(t.x1, t.y1, t.x2, t.y2, 213) > 20, withInsert);
+        EXPECT_GT(countColour(t.x1, t.y1, t.x2, t.y2, 255), 20);
+        list->destroy();
+    }
+}
+
+TEST_F(ListTest, TheCursorPutsBackWhatWasUnderItAlsoAfterRefills)
+{
+    const std::vector<short> cities = sentences(270, 8);
+    struct Fill {
+        short rows, w, h, resize;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Fill> fills;
+    };
+    for (const Case& c : {Case{"plain", {{3, 100, 18, 1}}}, Case{"never resized", {{3, 100, 18, 0}}},
+                          Case{"refilled with larger cells", {{3, 20, 10, 1}, {3, 100, 18, 0}}}}) {
+        SCOPED_TRACE(c.name);
+        paintSample();
+        const std::vector<uint8_t> sample = screenCopy();
+        auto* list = new GListBox(150, 120, nullptr);
+        for (const Fill& f : c.fills)
+            ASSERT_EQ(list->setItems(f.rows, 1, f.w, f.h, cities.data(), 8, f.resize), 1);
+        list->update();
+        const std::vector<uint8_t> drawn = screenCopy();
+        ListWatch watch(list);
+        script("key Down; key Down; key Up; key Up; key Enter");
+        list->modal();
+        EXPECT_EQ(watch.log.size(), 5u);
+        EXPECT_EQ(screenCopy(), drawn);
+        list->destroy();
+        EXPECT_EQ(screenCopy(), sample);
+    }
+}
+
+TEST_F(ListTest, ChosenFlagsFollowALargerRefill)
+{
+    const std::vector<short> cities = sentences(270, 8);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(3, 1, 100, 18, cities.data(), 3, 1), 1);
+    list->setMultiSelect(200);
+    list->setMaxChoices(5);
+    ASSERT_EQ(list->setItems(3, 1, 100, 18, cities.data(), 8, 1), 1);
+    ListWatch watch(list, false);
+    script("key Enter; key PgDn; key PgDn; key Down; key Enter; key Esc");
+    list->modal();
+    std::vector<short> chosen(8, -1);
+    ASSERT_EQ(list->getChoices(chosen.data()), 2);
+    EXPECT_EQ(chosen[0], 0);
+    EXPECT_EQ(chosen[1], 7);
+    list->destroy();
+}
+
+TEST_F(ListTest, GridsOutsideTheLimitsAreRefused)
+{
+    const std::vector<short> cities = sentences(270, 3);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(2, 1, 100, 18, cities.data(), 3, 1), 1);
+    struct Case {
+        short rows, cols, w, h, count;
+    };
+    for (const Case& c : {Case{0, 1, 10, 10, 1}, Case{129, 1, 10, 10, 1}, Case{1, 0, 10, 10, 1}, Case{1, 17, 10, 10, 1},
+                          Case{1, 1, 10, 10, -1}, Case{1, 1, 0, 10, 1}, Case{1, 16, 3000, 10, 1}})
+        EXPECT_EQ(list->setItems(c.rows, c.cols, c.w, c.h, cities.data(), c.count, 1), 0)
+            << c.rows << " " << c.cols << " " << c.w << " " << c.count;
+    EXPECT_EQ(list->rows(), 2);
+    EXPECT_EQ(list->getCount(), 3);
+    EXPECT_EQ(list->getPages(), 2);
+    list->destroy();
+}
+
+TEST_F(ListTest, ADialogAndAListOverTheSamplePicture)
+{
+    paintSample();
+    const std::vector<uint8_t> sample = screenCopy();
+    // Frame pictures: gold corners with a dark dot, amber edges in two shades.
+    std::vector<char> corner = picture(10, 10, [](int x, int y) {
+        const int d = (x - 4) * (x - 4) + (y - 4) * (y - 4);
+        return uint8_t(d <= 4 ? 79 : d <= 20 ? 66 : 0);
+    });
+    std::vector<char> hor = picture(8, 5, [](int, int y) { return uint8_t(y == 2 ? 210 : y == 0 || y == 4 ? 0 : 215); });
+    std::vector<char> ver = picture(5, 8, [](int x, int) { return uint8_t(x == 2 ? 210 : x == 0 || x == 4 ? 0 : 215); });
+
+    auto* dialog = new GDialog(60, 60, 300, 160, "Dialog", "A message of two lines\nover the sample picture.",
+                               nullptr, 1);
+    dialog->setBaseColor(104);
+    auto* frame = new GBorder(0, 0, 10, 10, dialog);
+    ASSERT_EQ(frame->setImages(corner.data(), corner.data(), corner.data(), corner.data(), ver.data(), hor.data()), 1);
+    dialog->setBorderWin(frame);
+    dialog->update();
+
+    const std::vector<short> cities = sentences(270, 12);
+    const short enabled[12] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+    auto* list = new GListBox(300, 180, nullptr);
+    ASSERT_EQ(list->setItems(5, 2, 100, 18, cities.data(), 12, 1), 1);
+    list->setEnabled(enabled);
+    list->setBaseColor(104);
+    auto* listFrame = new GBorder(0, 0, 10, 10, list);
+    ASSERT_EQ(listFrame->setImages(corner.data(), corner.data(), corner.data(), corner.data(), ver.data(), hor.data()),
+              1);
+    list->setBorderWin(listFrame);
+    ListWatch watch(list);
+    script("key Down; key Right; key Enter");
+    list->modal();
+
+    if (const char* preview = std::getenv("HAL_UI_PREVIEW")) {
+        EXPECT_TRUE(pc::dumpPng(preview));
+    }
+    // The list's text, cursor and frame are on the screen.
+    EXPECT_GT(countColour(312, 192, 523, 281, 255), 200);
+    EXPECT_GT(countColour(312, 192, 523, 281, 103), 20);
+    EXPECT_GT(countColour(300, 180, 523, 293, 213), 100);
+    EXPECT_GT(countColour(300, 180, 523, 293, 66), 100);
+
+    list->destroy();
+    dialog->destroy();
+    EXPECT_EQ(screenCopy(), sample);
+}
+
+}  // namespace
