@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
-  unifont xvfb xauth
+  libpng-dev libsdl2-dev libfluidsynth-dev libsndfile1-dev timgm6mb-soundfont
+  unifont xvfb xauth x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do

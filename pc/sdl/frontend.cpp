@@ -38,6 +38,19 @@ void visible8(const Card& c, std::vector<uint8_t>& out) {
     }
 }
 
+// True when video memory still holds `shown` (a picture of the same size): row by row, no copy.
+bool sameAs(const Card& c, const std::vector<uint8_t>& shown) {
+    if (shown.size() != size_t(c.width) * c.height) return false;
+    size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
+    for (int y = 0; y < c.height; ++y) {
+        size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
+        if (row >= limit) break;
+        if (std::memcmp(&shown[size_t(y) * c.width], &c.vram[row], std::min<size_t>(c.width, limit - row)) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SdlFrontend::SdlFrontend() {
@@ -116,6 +129,8 @@ void SdlFrontend::repeatKeys(uint64_t now) {
 }
 
 void SdlFrontend::handle(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN)
+        lastActivity_ = nowMs();
     switch (e.type) {
         case SDL_QUIT: quit(); break;
         case SDL_WINDOWEVENT:
@@ -169,8 +184,13 @@ void SdlFrontend::wait(uint32_t maxMs) {
     uint64_t now = nowMs();
     uint32_t t = maxMs;
     if (held_ != SDL_SCANCODE_UNKNOWN) t = std::min<uint64_t>(t, nextRepeat_ > now ? nextRepeat_ - now : 0);
-    if (t > 0) SDL_WaitEventTimeout(nullptr, int(t));
-    pump(true);
+    if (t > 0) {
+        SDL_WaitEventTimeout(nullptr, int(t));  // asks the host for its events itself
+        lastPump_ = nowMs();
+        pump(false);
+    } else {
+        pump(true);
+    }
     now = nowMs();
     repeatKeys(now);
     maybePresent(now);
@@ -186,13 +206,18 @@ void SdlFrontend::poll(Poll why) {
     }
     if (input || card().graphics) ensureWindow();
     if (why == Poll::Idle) {
-        wait(10);  // the event loop has nothing to do: sleep until input or the next tick
+        // The event loop has nothing to do: sleep until input or the next clock tick. After a
+        // quiet second (no input, nothing new on the screen) a tick may come a little late: the
+        // programs' timers run at a tenth of a second and slower, and waking less is what
+        // makes idling cost nothing.
+        bool quiet = nowMs() - lastActivity_ > 1000;
+        wait(quiet ? kQuietIdleMs : 10);
         return;
     }
     // Asking the host for its events costs a little; a program polling in a tight loop does so
-    // once a millisecond and reads the events already queued in between.
+    // every few milliseconds and reads the events already queued in between.
     uint64_t now = nowMs();
-    pump(now != lastPump_ || why == Poll::KeyRead);
+    pump(now - lastPump_ >= kPumpMs || why == Poll::KeyRead);
     repeatKeys(now);
     maybePresent(now);
 }
@@ -204,13 +229,22 @@ void SdlFrontend::sleepMs(uint32_t ms) {
 
 void SdlFrontend::waitKey() {
     ensureWindow();
-    while (keysWaiting() == 0) wait(10);
+    // Nothing draws while the program waits here: once the screen is up to date, only input
+    // (and a held key's repeat) can end the wait.
+    uint64_t since = nowMs();
+    while (keysWaiting() == 0) wait(lastPresent_ > since ? 250 : 10);
 }
 
 void SdlFrontend::maybePresent(uint64_t now) {
-    if (!window_ || now - lastPresent_ < frameMs_) return;
+    // After a second without change or input the screen is looked at less often; the first
+    // change after that shows within kQuietCheckMs.
+    uint32_t every = now - lastActivity_ > 1000 ? std::max(frameMs_, kQuietCheckMs) : frameMs_;
+    if (!window_ || now - lastPresent_ < every) return;
     lastPresent_ = now;
-    if (frameChanged()) present();
+    if (frameChanged()) {
+        present();
+        lastActivity_ = now;
+    }
 }
 
 bool SdlFrontend::frameChanged() {
@@ -221,8 +255,9 @@ bool SdlFrontend::frameChanged() {
         return changed;
     }
     if (bytesPerPixel(c) == 1) {
-        visible8(c, frame_);
-        changed = changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0;
+        changed = changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 || !sameAs(c, shown_);
+        if (changed) visible8(c, frame_);
+        return changed;
     } else {
         frame_ = visibleRgb();
     }

@@ -47,9 +47,13 @@ private:
     void present();
     void quit();
 
+    static constexpr uint64_t kPumpMs = 4;
+    static constexpr uint32_t kQuietCheckMs = 50;
+    static constexpr uint32_t kQuietIdleMs = 40;
+
     SDL_Window* window_ = nullptr;
     uint64_t start_ = 0;
-    uint64_t lastPresent_ = 0, lastPump_ = 0;
+    uint64_t lastPresent_ = 0, lastPump_ = 0, lastActivity_ = 0;
     uint32_t frameMs_ = 16;
     bool integer_ = true;
     bool dirty_ = true;

@@ -80,6 +80,14 @@ void blit8(const uint8_t* src, int srcW, int srcH, size_t srcPitch, const uint32
         int s = to.w / srcW;
         scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
             const uint8_t* in = src + size_t(sy) * srcPitch;
+            if (s == 2) {
+                for (int x = 0; x < srcW; ++x) {
+                    uint32_t v = lut[in[x]];
+                    out[2 * x] = v;
+                    out[2 * x + 1] = v;
+                }
+                return;
+            }
             for (int x = 0; x < srcW; ++x) {
                 uint32_t v = lut[in[x]];
                 for (int k = 0; k < s; ++k) *out++ = v;
