@@ -1,0 +1,979 @@
+// The isometric map window: cell geometry, bit maps, composition of layers and roles into the
+// buffer, walking, scrolling, wandering, mouse picks, inspection modes, a sample scene, and
+// the headless walk program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_files.h"
+#include "gamedata.h"
+#include "gmapwin.h"
+#include "grole.h"
+#include "gtimer.h"
+#include "lib/event_fixture.h"
+
+namespace {
+
+// Layer 0 of the test maps: never 0, never a mark colour.
+uint8_t ground(int x, int y) { return uint8_t(1 + (x * 3 + y * 7) % 97); }
+
+// People pictures: 12 x 70, 2 frames; picture (person p, facing f, frame k) is colour
+// 100 + 10p + 2f + k with its last column transparent.
+constexpr int kPicW = 12, kPicH = 70;
+uint8_t personColour(int p, int f, int k) { return uint8_t(100 + 10 * p + 2 * f + k); }
+
+std::string peopleFile(int count)
+{
+    Bytes b;
+    b.raw("peo2").i16(kPicW).i16(kPicH).i16(2).i16(count);
+    for (int p = 0; p < count; ++p)
+        for (int f = 0; f < 4; ++f)
+            for (int k = 0; k < 2; ++k) {
+                b.i16(kPicW).i16(kPicH);
+                for (int y = 0; y < kPicH; ++y)
+                    for (int x = 0; x < kPicW; ++x)
+                        b.u8(x == kPicW - 1 ? 0 : personColour(p, f, k));
+            }
+    return b.s;
+}
+
+std::string layerBytes(int w, int h, const std::function<uint8_t(int, int)>& f)
+{
+    Bytes b;
+    b.i16(w).i16(h);
+    b.s.reserve(4 + size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.s += char(f(x, y));
+    return b.s;
+}
+
+// A window whose hooks can be watched and whose blocked cells are chosen by the test.
+class TestMap : public GMapWin {
+public:
+    using GMapWin::GMapWin;
+    std::function<bool(short, short)> blocked;
+    int after0 = 0, after1 = 0;
+    short isBlocked(short x, short y) override { return blocked && blocked(x, y) ? 1 : 0; }
+    short afterLayer0() override { return ++after0, 1; }
+    short afterLayer1() override { return ++after1, 1; }
+    void setScroll(short x, short y) { scrollX = x, scrollY = y; }
+    short sx() const { return scrollX; }
+    short sy() const { return scrollY; }
+};
+
+class Counter : public TheObj {
+public:
+    int steps = 0, clicks = 0, releases = 0, scrolls = 0;
+    short step() { return ++steps, 1; }
+    short click() { return ++clicks, 1; }
+    short release() { return ++releases, 1; }
+    short scrolled() { return ++scrolls, 1; }
+};
+
+class MapWinTest : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        notifier.useMouse(0);
+        pc::srand(1);
+        char tmpl[] = "/tmp/gmapwin_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        pc::settings().dataDir = dir_;
+        std::ofstream(dir_ + "/p.peo", std::ios::binary) << peopleFile(4);
+        ASSERT_EQ(people_.load("p.peo"), 1);
+        buf_.assign(4 + 640 * 480 + kGuard, char(0xAB));
+        buf2_.assign(4 + 640 * 480, 0);
+        std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(254));
+    }
+    void TearDown() override
+    {
+        if (map_)
+            map_->destroy();
+        people_.unload();
+        std::filesystem::remove_all(dir_);
+        pc::settings() = pc::Settings{};
+        EventTest::TearDown();
+    }
+
+    // A map window at (x, y) of w x h over a mapW x mapH map with 20 x 20 cells; layer 1 is
+    // `top` (0 transparent).
+    TestMap& makeMap(short x, short y, short w, short h, int mapW = 400, int mapH = 300,
+                     std::function<uint8_t(int, int)> top = {})
+    {
+        top1_ = top ? top : [](int, int) -> uint8_t { return 0; };
+        streams_[0] = std::make_unique<MemStream>(layerBytes(mapW, mapH, ground));
+        streams_[1] = std::make_unique<MemStream>(layerBytes(mapW, mapH, top1_));
+        for (int i = 0; i < 2; ++i)
+            arrays_[i] = std::make_unique<GDiskArray>(streams_[i].get(), 4 + mapW * mapH, 4 + mapW * mapH);
+        map_ = new TestMap(x, y, w, h, nullptr);
+        map_->setBuffer(buf_.data(), buf2_.data());
+        GDiskArray* layers[2] = {arrays_[0].get(), arrays_[1].get()};
+        map_->setLayers(layers);
+        map_->setLayerCount(2);
+        n_ = map_->cellsAcross();
+        msk_.assign(size_t(n_ * n_ + 7) / 8, 0);
+        seq_.assign(size_t(n_ * n_ + 7) / 8, 0);
+        sse_.assign(size_t(n_ * n_ + 3) / 4, 0);
+        return *map_;
+    }
+    // What the map shows at map pixel (x, y) without roles.
+    uint8_t mapPixel(int x, int y) const
+    {
+        const uint8_t t = top1_(x, y);
+        return t ? t : ground(x, y);
+    }
+    void setBit(std::vector<char>& bits, int x, int y, int v = 1)
+    {
+        const int i = y * n_ + x;
+        bits[size_t(i / 8)] = char((bits[size_t(i / 8)] & ~(1 << (i % 8))) | (v << (i % 8)));
+    }
+    void setSse(int x, int y, int v)
+    {
+        const int i = y * n_ + x;
+        char& b = sse_[size_t(i / 4)];
+        b = char((b & ~(3 << (2 * (i % 4)))) | (v << (2 * (i % 4))));
+    }
+    void useBits()
+    {
+        map_->setMskBits(msk_.data());
+        map_->setSeqBits(seq_.data());
+        map_->setSseBits(sse_.data());
+    }
+    GRole* role(int x, int y, int person, int facing, int id = 0, int kind = 0)
+    {
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = int16_t(x);
+        r.y = int16_t(y);
+        r.id = int16_t(id);
+        r.person = int16_t(person);
+        r.facing = int16_t(facing);
+        r.kind = uint8_t(kind);
+        roles_.push_back(std::make_unique<GRole>());
+        roles_.back()->setup(&r, &people_);
+        return roles_.back().get();
+    }
+    // Screen point of a role's picture pixel (px, py) in a window at (wx, wy).
+    void picturePoint(const GRole* r, int px, int py, int wx, int wy, int* x, int* y) const
+    {
+        *x = wx + map_->pixelX(r->getX(), r->getY()) - map_->sx() + px;
+        *y = wy + map_->pixelY(r->getX(), r->getY()) - map_->sy() - 66 + py;
+    }
+
+    static constexpr size_t kGuard = 64;
+    std::string dir_;
+    GPeopleArray people_;
+    std::vector<char> buf_, buf2_;
+    std::unique_ptr<MemStream> streams_[2];
+    std::unique_ptr<GDiskArray> arrays_[2];
+    std::function<uint8_t(int, int)> top1_;
+    TestMap* map_ = nullptr;
+    int n_ = 0;
+    std::vector<char> msk_, seq_, sse_;
+    std::vector<std::unique_ptr<GRole>> roles_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Geometry and set-up.
+
+TEST_F(MapWinTest, CellsAndPixelsConvertBothWays)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    short w, h;
+    m.getMapSize(&w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(m.pixelX(0, 0), 190);
+    EXPECT_EQ(m.pixelY(0, 0), -190);
+    EXPECT_EQ(m.cellX(200, 0), 10);
+    EXPECT_EQ(m.cellY(200, 0), 10);
+    EXPECT_EQ(m.cellsAcross(), 35);
+    EXPECT_EQ(m.cellsDown(), 35);
+    // Quotients are floored, not truncated, left of the map.
+    EXPECT_EQ(m.cellX(-1, 0), -1);
+    // The centre of every cell lies in that cell.
+    for (int cy = 0; cy < 35; cy += 3)
+        for (int cx = 0; cx < 35; cx += 4) {
+            const short px = short(m.pixelX(short(cx), short(cy)) + 10), py = m.pixelY(short(cx), short(cy));
+            EXPECT_EQ(m.cellX(px, py), cx) << cx << "," << cy;
+            EXPECT_EQ(m.cellY(px, py), cy) << cx << "," << cy;
+        }
+}
+
+TEST_F(MapWinTest, SettersRefuseWhatTheyCannotTake)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    EXPECT_EQ(m.setLayerCount(0), 0);
+    EXPECT_EQ(m.setLayerCount(8), 0);
+    EXPECT_EQ(m.getLayerCount(), 2);
+    EXPECT_EQ(m.setLayerCount(7), 1);
+
+    m.setCellSize(0, 16);
+    m.setCellSize(32, -1);
+    short w, h;
+    m.getCellSize(&w, &h);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 20);
+
+    GRole* a = role(1, 1, 0, 1);
+    EXPECT_EQ(m.setNpcRole(a, 5), 1);
+    EXPECT_EQ(m.setNpcRole(nullptr, 5), 0);
+    EXPECT_EQ(m.getNpcRole(5), a);
+    EXPECT_EQ(m.setPartyRole(a, 3), 1);
+    EXPECT_EQ(m.setPartyRole(nullptr, 3), 1);
+    EXPECT_EQ(m.getPartyRole(3), nullptr);
+    // Slots outside both ends are refused.
+    for (short i : {-1, -32768})
+        EXPECT_EQ(m.setPartyRole(a, i), 0);
+    EXPECT_EQ(m.setPartyRole(a, 20), 0);
+    EXPECT_EQ(m.setNpcRole(a, -1), 0);
+    EXPECT_EQ(m.setNpcRole(a, 96), 0);
+
+    m.setLayerCount(2);
+    EXPECT_EQ(m.setCurrentLayer(2), 0);
+    EXPECT_EQ(m.setCurrentLayer(-1), 0);
+    EXPECT_EQ(m.setCurrentLayer(1), 1);
+    EXPECT_EQ(m.getCurrentLayer(), 1);
+}
+
+TEST_F(MapWinTest, BitMapsPackCellsLeastSignificantFirst)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    EXPECT_EQ(m.mskBit(3, 4), 0);  // no bit map: 0 everywhere
+    setBit(msk_, 3, 4);
+    setBit(seq_, 34, 34);
+    setSse(7, 2, 1);
+    setSse(8, 2, 2);
+    setSse(9, 2, 3);
+    useBits();
+    // Byte and bit of the index cy * N + cx.
+    EXPECT_EQ(uint8_t(msk_[(4 * 35 + 3) / 8]), 1 << ((4 * 35 + 3) % 8));
+    EXPECT_EQ(m.mskBit(3, 4), 1);
+    EXPECT_EQ(m.mskBit(4, 3), 0);
+    EXPECT_EQ(m.seqBit(34, 34), 1);
+    EXPECT_EQ(m.sseValue(7, 2), 1);
+    EXPECT_EQ(m.sseValue(8, 2), 2);
+    EXPECT_EQ(m.sseValue(9, 2), 3);
+    EXPECT_EQ(m.sseValue(10, 2), 0);
+    // Off the grid reads 0.
+    EXPECT_EQ(m.mskBit(-1, 4), 0);
+    EXPECT_EQ(m.mskBit(35, 0), 0);
+
+    // A bit map of its own, smaller size is read with its own rows and never past its end.
+    std::vector<char> small(2, 0);
+    small[0] = char(1 << 5);  // cell (1, 1) of a 4 x 4 map
+    m.setMskBits(small.data(), 4, 4);
+    EXPECT_EQ(m.mskBit(1, 1), 1);
+    EXPECT_EQ(m.mskBit(5, 0), 0);
+    EXPECT_EQ(m.mskBit(30, 30), 0);
+}
+
+TEST_F(MapWinTest, TheConstructorRegistersTheWanderTimerAndTheDestructorRemovesIt)
+{
+    auto rowOf = [](TheObj* w) {
+        for (int i = 0; i < GTimer::kRows; ++i)
+            if (GTimer::clients[i] == w)
+                return i;
+        return -1;
+    };
+    GMapWin* w = new GMapWin(0, 0, 100, 100, nullptr);
+    const int row = rowOf(w);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(GTimer::counts_bk[row], 30);
+    EXPECT_EQ(GTimer::methods[row], objMethod(&GMapWin::wanderTimer));
+    w->destroy();
+    EXPECT_EQ(rowOf(w), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Composition and drawing.
+
+TEST_F(MapWinTest, ComposesBothLayersOfTheVisiblePartIntoTheWindow)
+{
+    TestMap& m = makeMap(10, 20, 200, 150, 400, 300, [](int x, int y) -> uint8_t {
+        return (x >= 100 && x < 140 && y >= 60 && y < 90 && (x + y) % 3) ? 250 : 0;
+    });
+    ASSERT_EQ(m.scrollTo(40, 30), 1);
+    m.update();
+    EXPECT_EQ(m.after0, 1);
+    EXPECT_EQ(m.after1, 1);
+    int16_t head[2];
+    std::memcpy(head, buf_.data(), 4);
+    EXPECT_EQ(head[0], 200);
+    EXPECT_EQ(head[1], 150);
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            wrong += pixel(10 + x, 20 + y) != mapPixel(40 + x, 30 + y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixel(9, 20), 254);
+    EXPECT_EQ(pixel(210, 20), 254);
+    EXPECT_EQ(pixel(10, 170), 254);
+}
+
+TEST_F(MapWinTest, AViewLargerThanTheMapShowsTheMapAndClearsTheRest)
+{
+    TestMap& m = makeMap(0, 0, 640, 480, 400, 300);
+    m.update();
+    int wrong = 0;
+    for (int y = 0; y < 480; y += 3)
+        for (int x = 0; x < 640; x += 3)
+            wrong += pixel(x, y) != ((x < 400 && y < 300) ? mapPixel(x, y) : 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(MapWinTest, CompositionStaysInsideABufferSmallerThanTheView)
+{
+    TestMap& m = makeMap(10, 20, 200, 150);
+    std::vector<char> small(4 + 200 * 100 + kGuard, char(0xAB));
+    m.setBuffer(small.data(), buf2_.data(), 200 * 100);
+    m.update();
+    for (size_t i = 4 + 200 * 100; i < small.size(); ++i)
+        ASSERT_EQ(small[i], char(0xAB)) << i;
+    EXPECT_EQ(pixel(10, 20 + 99), mapPixel(0, 99));
+    EXPECT_EQ(pixel(10, 20 + 100), 254);
+}
+
+TEST_F(MapWinTest, RolesAreDrawnAtTheBufferPitchTheirTopSixtySixPixelsAboveTheCell)
+{
+    TestMap& m = makeMap(10, 20, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    m.scrollTo(100, 60);
+    GRole* r = role(17, 16, 2, 1);
+    m.setPartyRole(r, 0);
+    m.update();
+    const uint8_t c = personColour(2, 1, 0);
+    int x, y;
+    picturePoint(r, 0, 0, 10, 20, &x, &y);
+    ASSERT_GE(y, 20);
+    int wrong = 0;
+    for (int py = 0; py < kPicH && y + py < 170; ++py)
+        for (int px = 0; px < kPicW; ++px) {
+            const uint8_t want = px == kPicW - 1 ? mapPixel(x - 10 + m.sx() + px, y - 20 + m.sy() + py) : c;
+            wrong += pixel(x + px, y + py) != want;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixel(x, y - 1), mapPixel(x - 10 + m.sx(), y - 21 + m.sy()));
+}
+
+TEST_F(MapWinTest, RolesAreDrawnInOrderOfCellYThenCellX)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* a = role(5, 3, 0, 1);
+    GRole* b = role(2, 4, 1, 1);
+    GRole* c = role(1, 3, 2, 1);
+    m.setPartyRole(b, 0);
+    m.setNpcRole(a, 0);
+    m.setNpcRole(c, 7);
+    m.update();
+    EXPECT_EQ(m.getDrawRole(0), c);
+    EXPECT_EQ(m.getDrawRole(1), a);
+    EXPECT_EQ(m.getDrawRole(2), b);
+    EXPECT_EQ(m.getDrawRole(3), nullptr);
+
+    // Where two pictures overlap, the one further down the grid is in front.
+    m.clearPartyRoles();
+    m.clearNpcRoles();
+    GRole* back = role(10, 10, 0, 1);
+    GRole* front = role(11, 11, 1, 1);
+    m.setPartyRole(front, 0);
+    m.setNpcRole(back, 0);
+    m.update();
+    int x, y;
+    picturePoint(back, 3, 0, 0, 0, &x, &y);
+    ASSERT_EQ(pixel(x, 0), personColour(1, 1, 0));
+}
+
+TEST_F(MapWinTest, SeqAndSseDecideWhetherARoleIsInFrontOfLayerOne)
+{
+    // Layer 1 is solid over the whole map, so only roles in front of it show.
+    TestMap& m = makeMap(0, 0, 200, 150, 400, 300, [](int, int) -> uint8_t { return 240; });
+    m.setMode(GMapWin::kWalk);
+    GRole* r = role(9, 12, 3, 0);
+    m.setPartyRole(r, 0);
+    struct Case {
+        int seq, sse;
+        bool front;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 2, false}, {1, 3, true}, {0, 3, false}};
+    int x, y;
+    picturePoint(r, 2, 68, 0, 0, &x, &y);
+    for (const Case& k : cases) {
+        setBit(seq_, 9, 12, k.seq);
+        setSse(9, 12, k.sse);
+        useBits();
+        m.update();
+        EXPECT_EQ(m.roleLayer(r), k.front ? 1 : 0) << k.seq << " " << k.sse;
+        EXPECT_EQ(pixel(x, y), k.front ? personColour(3, 0, 0) : 240) << k.seq << " " << k.sse;
+    }
+    // Without a SEQ map every role is behind layer 1.
+    m.setSeqBits(nullptr);
+    EXPECT_EQ(m.roleLayer(r), 0);
+}
+
+TEST_F(MapWinTest, OutsideTheWalkModesRolesAreNotDrawnAndTheListStays)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* r = role(10, 10, 0, 1);
+    m.setPartyRole(r, 0);
+    m.update();
+    ASSERT_EQ(m.getDrawRole(0), r);
+    m.setMode(GMapWin::kMapOnly);
+    m.clearPartyRoles();
+    m.update();
+    EXPECT_EQ(m.getDrawRole(0), r);
+    int x, y;
+    picturePoint(r, 0, 0, 0, 0, &x, &y);
+    EXPECT_EQ(pixel(x, 0), mapPixel(x, 0));
+}
+
+TEST_F(MapWinTest, ARoleWithoutAPictureIsLeftOut)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* r = role(10, 10, 9, 1);  // the people file holds persons 0..3
+    ASSERT_EQ(r->image(), nullptr);
+    m.setPartyRole(r, 0);
+    m.update();
+    EXPECT_EQ(pixel(190, 0), mapPixel(190, 0));
+}
+
+TEST_F(MapWinTest, ComposingOneLayerLaysItOverWhatTheBufferHeld)
+{
+    TestMap& m = makeMap(0, 0, 200, 150, 400, 300,
+                         [](int x, int) -> uint8_t { return x < 100 ? 0 : 230; });
+    m.setCurrentLayer(1);
+    std::fill(buf_.begin() + 4, buf_.begin() + 4 + 200 * 150, char(77));
+    m.setComposeAll(0);  // redraws
+    EXPECT_EQ(pixel(50, 50), 77);
+    EXPECT_EQ(pixel(150, 50), 230);
+    EXPECT_EQ(m.after0, 0);
+}
+
+TEST_F(MapWinTest, AViewScrolledPastTheMapComposesNothing)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setScroll(400, 0);
+    m.update();
+    EXPECT_EQ(pixel(0, 0), 254);
+    EXPECT_EQ(m.after0, 0);
+    EXPECT_EQ(m.composeLayer(0), 1);
+    m.setBuffer(nullptr, nullptr);
+    EXPECT_EQ(m.composeLayer(0), 0);
+}
+
+TEST_F(MapWinTest, InspectionModesMarkCellsAndTheGridFollowsTheWindow)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(4), 1);
+    points.set(10, 12, 42);  // its centre (180, 30) is a sample point
+    m.setMvp(&points);
+    setBit(msk_, 10, 12);
+    useBits();
+    struct Case {
+        short mode;
+        uint8_t colour;
+    } cases[] = {{GMapWin::kShowBlocked, 246}, {GMapWin::kShowMvp, 245}, {GMapWin::kShowMarks, 246}};
+    for (const Case& k : cases) {
+        m.setMode(k.mode);
+        m.setMarkCoords(k.mode == GMapWin::kShowMarks ? &points : nullptr);
+        m.update();
+        int n = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += pixel(x, y) == k.colour;
+        EXPECT_GT(n, 0) << k.mode;
+    }
+    // Mode 6: no SEQ bit anywhere puts a "B" box on every cell.
+    m.setMode(GMapWin::kShowDepth);
+    m.update();
+    EXPECT_EQ(pixel(10 + 3, 0), 245);
+
+    m.setMode(GMapWin::kMapOnly);
+    m.setGrid(1);
+    m.setGridColour(222);
+    m.update();
+    int grid = 0;
+    for (int x = 0; x < 200; ++x)
+        grid += (pixel(x, 40) == 222) + (pixel(x, 41) == 222);
+    EXPECT_GT(grid, 0);
+    m.setMode(GMapWin::kWalk);
+    m.update();
+    grid = 0;
+    for (int x = 0; x < 200; ++x)
+        grid += (pixel(x, 40) == 222) + (pixel(x, 41) == 222);
+    EXPECT_EQ(grid, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking.
+
+TEST_F(MapWinTest, ADiagonalKeyTurnsTheLeaderFirstThenSteps)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    Counter cb;
+    m.setOnStep(objMethod(&Counter::step), &cb);
+    GRole* lead = role(10, 10, 0, 0);
+    m.setPartyRole(lead, 0);
+    struct Case {
+        uint8_t scan;
+        int facing, x, y;
+    } cases[] = {{81, 3, 11, 10}, {71, 2, 10, 10}, {73, 0, 10, 9}, {79, 1, 10, 10}};
+    for (const Case& k : cases) {
+        const short x = lead->getX(), y = lead->getY();
+        m.key(k.scan, 0);
+        EXPECT_EQ(lead->getFacing(), k.facing);
+        EXPECT_EQ(lead->getX(), x);
+        EXPECT_EQ(lead->getY(), y);
+        const int before = cb.steps;
+        m.key(k.scan, 0);
+        EXPECT_EQ(lead->getX(), k.x);
+        EXPECT_EQ(lead->getY(), k.y);
+        EXPECT_EQ(cb.steps, before + 1);
+    }
+    m.key(0x1C, 13);  // other keys do nothing
+    EXPECT_EQ(lead->getFacing(), 1);
+}
+
+TEST_F(MapWinTest, TheLeaderStopsAtTheGridEdgeWithoutTurning)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(34, 5, 0, 3);
+    m.setPartyRole(lead, 0);
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 34);
+    EXPECT_EQ(lead->getFacing(), 3);
+    lead->setPos(0, 0);
+    lead->setFacing(2);
+    m.key(71, 0);
+    m.key(73, 0);
+    m.key(73, 0);
+    EXPECT_EQ(lead->getX(), 0);
+    EXPECT_EQ(lead->getY(), 0);
+    EXPECT_EQ(lead->getFacing(), 0);
+}
+
+TEST_F(MapWinTest, MaskPeopleAndTheHookBlockTheWayButThePartyDoesNot)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(10, 10, 0, 3);
+    m.setPartyRole(lead, 0);
+    setBit(msk_, 11, 10);
+    useBits();
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 10);
+    setBit(msk_, 11, 10, 0);
+
+    GRole* npc = role(11, 10, 1, 1);
+    m.setNpcRole(npc, 4);
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 10);
+    m.clearNpcRoles();
+
+    m.blocked = [](short x, short y) { return x == 11 && y == 10; };
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 10);
+    m.blocked = nullptr;
+
+    m.setPartyRole(role(11, 10, 1, 1), 5);
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 11);
+}
+
+TEST_F(MapWinTest, FollowersTakeThePlacesOfTheOnesBefore)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(10, 10, 0, 3);
+    GRole* f1 = role(9, 10, 1, 3);
+    GRole* f2 = role(9, 11, 2, 0);
+    GRole* lone = role(3, 3, 3, 1);  // slot 4 follows nobody: slot 3 is empty
+    m.setPartyRole(lead, 0);
+    m.setPartyRole(f1, 1);
+    m.setPartyRole(f2, 2);
+    m.setPartyRole(lone, 4);
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 11);
+    EXPECT_EQ(lead->getFrame(), 1);
+    EXPECT_EQ(f1->getX(), 10);
+    EXPECT_EQ(f1->getY(), 10);
+    EXPECT_EQ(f2->getX(), 9);
+    EXPECT_EQ(f2->getY(), 10);
+    EXPECT_EQ(f2->getFacing(), 3);
+    EXPECT_EQ(f2->getFrame(), 1);
+    EXPECT_EQ(lone->getX(), 3);
+    EXPECT_EQ(lone->getFrame(), 0);
+}
+
+TEST_F(MapWinTest, WalkingScrollsHalfACellTowardTheLeader)
+{
+    // The view's centre cell is (17, 16) at scroll (100, 60).
+    struct Case {
+        uint8_t scan;
+        int facing, x, y;
+        int dx, dy;
+    } cases[] = {
+        {81, 3, 17, 16, 10, 10}, {81, 3, 14, 16, 0, 0},   {71, 2, 17, 16, -10, -10},
+        {71, 2, 19, 16, 0, 0},   {73, 0, 17, 16, 10, -10}, {73, 0, 17, 18, 0, 0},
+        {79, 1, 17, 16, -10, 10}, {79, 1, 17, 14, 0, 0},
+    };
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(0, 0, 0, 0);
+    m.setPartyRole(lead, 0);
+    for (const Case& k : cases) {
+        m.scrollTo(100, 60);
+        short cx, cy;
+        m.centreCell(&cx, &cy);
+        ASSERT_EQ(cx, 17);
+        ASSERT_EQ(cy, 16);
+        lead->setPos(short(k.x), short(k.y));
+        lead->setFacing(short(k.facing));
+        m.key(k.scan, 0);
+        EXPECT_EQ(m.sx(), 100 + k.dx) << int(k.scan) << " " << k.x << "," << k.y;
+        EXPECT_EQ(m.sy(), 60 + k.dy) << int(k.scan) << " " << k.x << "," << k.y;
+    }
+}
+
+TEST_F(MapWinTest, EscEndsAModalWalkOnlyInModeTwo)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(10, 10, 0, 0);
+    m.setPartyRole(lead, 0);
+    slowScript("key PgDn; key PgDn; key PgDn; key Esc");
+    m.modal();
+    EXPECT_EQ(lead->getX(), 12);
+    EXPECT_EQ(lead->getFacing(), 3);
+    EXPECT_TRUE(hl().scriptSpent());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling.
+
+TEST_F(MapWinTest, KeysScrollByWholeCellsAndRunAlongAnEdgeOutsideTheWalk)
+{
+    struct Case {
+        short mode;
+        int fromX, fromY;
+        uint8_t scan;
+        int x, y;
+    } cases[] = {
+        {0, 0, 60, 71, 0, 20},    // left edge: only y moves, by two cells
+        {0, 0, 30, 71, 0, 30},    // two cells up would leave the map: nothing
+        {0, 100, 60, 81, 120, 80},
+        {0, 180, 60, 81, 180, 100},  // right edge: y runs on
+        {1, 100, 0, 73, 140, 0},  // top edge: x runs on
+        {2, 0, 60, 71, 0, 40},    // the walk never doubles
+        {0, 40, 40, 0x1C, 40, 40},
+    };
+    TestMap& m = makeMap(0, 0, 200, 150);
+    Counter cb;
+    m.setOnScroll(objMethod(&Counter::scrolled), &cb);
+    for (const Case& k : cases) {
+        m.setMode(k.mode);
+        m.setScroll(short(k.fromX), short(k.fromY));
+        const int before = cb.scrolls;
+        m.keyScroll(k.scan);
+        EXPECT_EQ(m.sx(), k.x) << int(k.scan) << " from " << k.fromX << "," << k.fromY;
+        EXPECT_EQ(m.sy(), k.y) << int(k.scan) << " from " << k.fromX << "," << k.fromY;
+        EXPECT_EQ(cb.scrolls, before + (k.x != k.fromX || k.y != k.fromY));
+    }
+    // The last column is never reached by a step.
+    m.setScroll(0, 0);
+    EXPECT_EQ(m.scroll(200, 0), 0);
+    EXPECT_EQ(m.scroll(199, 0), 1);
+}
+
+TEST_F(MapWinTest, ScrollToClampsToWholeCellsAndCenterOnKeepsTheCellInView)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    EXPECT_EQ(m.scrollTo(1000, 1000), 1);
+    EXPECT_EQ(m.sx(), 200);
+    EXPECT_EQ(m.sy(), 140);
+    EXPECT_EQ(m.scrollTo(1000, 1000), 0);
+    EXPECT_EQ(m.scrollTo(-5, -5), 1);
+    EXPECT_EQ(m.sx(), 0);
+    EXPECT_EQ(m.sy(), 0);
+
+    for (auto [cx, cy] : {std::pair{17, 16}, {20, 5}, {30, 30}, {0, 0}}) {
+        m.centerOn(short(cx), short(cy));
+        const int px = m.pixelX(short(cx), short(cy)) - m.sx(), py = m.pixelY(short(cx), short(cy)) - m.sy();
+        EXPECT_GE(m.sx(), 0);
+        EXPECT_GE(m.sy(), 0);
+        EXPECT_LT(m.sx() + 200, 400);
+        EXPECT_LT(m.sy() + 150, 300);
+        if (cx == 17) {
+            EXPECT_NEAR(px, 100, 20);
+            EXPECT_NEAR(py, 75, 20);
+        }
+    }
+}
+
+TEST_F(MapWinTest, CellsOfOnePixelNeitherDivideByZeroNorLeaveTheMap)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setCellSize(1, 1);
+    EXPECT_EQ(m.cellsAcross(), 700);
+    m.centerOn(350, 350);
+    EXPECT_GE(m.sx(), 0);
+    EXPECT_LE(m.sx() + 200, 400);
+    EXPECT_LE(m.sy() + 150, 300);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(350, 350, 0, 3);
+    m.setPartyRole(lead, 0);
+    m.key(81, 0);
+    EXPECT_EQ(lead->getX(), 351);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wandering.
+
+TEST_F(MapWinTest, WanderersStepOnTheirMovePointsAtOneChanceInFour)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalkWander);
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(64), 1);
+    for (int x = 0; x < 35; ++x)
+        points.set(short(x), 10, 7);
+    m.setMvp(&points);
+    GRole* w = role(2, 10, 0, 3, 7, 1);
+    GRole* still = role(5, 5, 1, 3, 7, 0);  // kind 0 never wanders
+    m.setNpcRole(w, 0);
+    m.setNpcRole(still, 1);
+
+    pc::srand(1234);
+    int expected = 0;
+    for (int i = 0; i < 40; ++i)
+        expected += pc::rand() % 4 == 0;
+    ASSERT_GT(expected, 0);
+    pc::srand(1234);
+    for (int i = 0; i < 40; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(w->getX(), 2 + expected);
+    EXPECT_EQ(w->getY(), 10);
+    EXPECT_EQ(still->getX(), 5);
+    EXPECT_EQ(still->getFacing(), 3);
+
+    // Only mode 3 wanders, and only a valid window.
+    for (short mode : {GMapWin::kWalk, GMapWin::kMapOnly}) {
+        m.setMode(mode);
+        for (int i = 0; i < 40; ++i)
+            m.wanderTimer();
+        EXPECT_EQ(w->getX(), 2 + expected);
+    }
+    m.setMode(GMapWin::kWalkWander);
+    m.setValid(0);
+    for (int i = 0; i < 40; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(w->getX(), 2 + expected);
+}
+
+TEST_F(MapWinTest, AWandererAtTheEndOfItsPointsTurnsWhereItCanGo)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalkWander);
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(8), 1);
+    points.set(10, 10, 7);
+    points.set(10, 11, 7);  // right of facing 3 (the left turn leads to y - 1, off the points)
+    m.setMvp(&points);
+    GRole* w = role(10, 10, 0, 3, 7, 1);
+    m.setNpcRole(w, 0);
+    EXPECT_EQ(m.chooseFacing(w), 1);
+    EXPECT_EQ(w->getFacing(), 3);
+    for (int i = 0; i < 40 && w->getFacing() == 3; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(w->getFacing(), 1);
+    EXPECT_EQ(w->getX(), 10);
+    EXPECT_EQ(w->getY(), 10);
+}
+
+TEST_F(MapWinTest, AWandererFacingThePartyNeitherMovesNorTurns)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalkWander);
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(8), 1);
+    points.set(10, 10, 7);
+    points.set(11, 10, 7);
+    m.setMvp(&points);
+    GRole* w = role(10, 10, 0, 3, 7, 1);
+    m.setNpcRole(w, 0);
+    m.setPartyRole(role(11, 10, 1, 1), 0);
+    for (int i = 0; i < 60; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(w->getX(), 10);
+    EXPECT_EQ(w->getFacing(), 3);
+}
+
+TEST_F(MapWinTest, WanderingWithoutMovePointsOnlyTurns)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalkWander);
+    GRole* w = role(10, 10, 0, 3, 7, 1);
+    m.setNpcRole(w, 0);
+    std::vector<int> facings;
+    for (int i = 0; i < 60; ++i) {
+        m.wanderTimer();
+        facings.push_back(w->getFacing());
+    }
+    EXPECT_EQ(w->getX(), 10);
+    EXPECT_EQ(w->getY(), 10);
+    EXPECT_NE(std::count(facings.begin(), facings.end(), 3), 60);
+    GCoordArray empty;
+    m.setMvp(&empty);
+    m.wanderTimer();
+    EXPECT_EQ(w->getX(), 10);
+}
+
+TEST_F(MapWinTest, TheEventLoopRunsTheWanderTimer)
+{
+    TestMap& m = makeMap(0, 0, 400, 300);
+    m.setMode(GMapWin::kWalkWander);
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(64), 1);
+    for (int x = 0; x < 35; ++x)
+        points.set(short(x), 16, 7);
+    m.setMvp(&points);
+    GRole* w = role(8, 16, 0, 3, 7, 1);
+    m.setNpcRole(w, 0);
+    m.modal(1000);  // ten seconds: about 33 runs
+    EXPECT_GT(w->getX(), 8);
+    int x, y;
+    picturePoint(w, 0, 60, 0, 0, &x, &y);
+    EXPECT_EQ(pixel(x, y), personColour(0, 3, w->getFrame()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse.
+
+TEST_F(MapWinTest, ClicksAndDragsReportCellsOnTheGrid)
+{
+    TestMap& m = makeMap(10, 20, 200, 150, 410, 300);
+    Counter cb;
+    m.setOnClick(objMethod(&Counter::click), &cb);
+    m.setOnRelease(objMethod(&Counter::release), &cb);
+    m.sysRmouseDn(10 + 95, 20 + 60);  // map point (95, 60), the centre of cell (7, 18)
+    EXPECT_EQ(cb.clicks, 1);
+    short x, y;
+    m.getClick(&x, &y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 18);
+    EXPECT_EQ(m.getClickIndex(), 18 * 35 + 7);
+
+    m.mouseMove(10 + 97, 20 + 61);  // same cell: nothing new
+    EXPECT_EQ(cb.clicks, 1);
+    m.mouseMove(10 + 135, 20 + 60);
+    EXPECT_EQ(cb.clicks, 2);
+    m.getPrevClick(&x, &y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 18);
+    m.sysRmouseUp(10 + 135, 20 + 60);
+    EXPECT_EQ(cb.releases, 1);
+
+    m.rmouseDn(5, 5);  // outside the window
+    m.rmouseUp(5, 5);
+    EXPECT_EQ(cb.clicks, 2);
+    EXPECT_EQ(cb.releases, 1);
+
+    // The map's bottom-right corner lies past the grid's last cell.
+    m.scrollTo(209, 149);
+    ASSERT_EQ(m.sx(), 209);
+    m.rmouseDn(10 + 199, 20 + 149);
+    EXPECT_EQ(cb.clicks, 2);
+    m.getClick(&x, &y);
+    EXPECT_LT(x, 35);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A sample scene.
+
+TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
+{
+    pc::settings().dataDir = HAL_DATA_DIR;
+    GameData data;
+    ASSERT_EQ(data.setDataDir("bin\\map"), 1);
+    ASSERT_EQ(data.loadScene("city0.sq2"), 1);
+    ASSERT_EQ(data.loadRoleFile("mirel2.peo"), 1);
+    map_ = new TestMap(0, 0, 640, 480, nullptr);
+    GMapWin& m = *map_;
+    m.setBuffer(buf_.data(), buf2_.data());
+    short w, h;
+    data.getCellSize(&w, &h);
+    m.setCellSize(w, h);
+    m.setLayers(data.getLayers());
+    m.setLayerCount(data.getLayerCount());
+    m.setMskBits(reinterpret_cast<char*>(data.getMskBits()), data.getMsk().width, data.getMsk().height);
+    m.setSeqBits(reinterpret_cast<char*>(data.getSeqBits()), data.getSeq().width, data.getSeq().height);
+    m.setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width, data.getSse().height);
+    m.setMvp(data.getMvp());
+    ROLE_RECORD rec = blankRoleRecord();
+    rec.x = 64, rec.y = 78, rec.id = rec.person = 5, rec.facing = 1;
+    GRole lead;
+    ASSERT_EQ(lead.setup(&rec, data.getPeople()), 1);
+    m.setPartyRole(&lead, 0);
+    m.centerOn(64, 78);
+    m.setMode(GMapWin::kWalkWander);
+    m.update();
+
+    auto readLayer = [](const char* name) {
+        std::ifstream f(std::string(HAL_DATA_DIR) + "/bin/map/" + name, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> a = readLayer("city0a.img"), b = readLayer("city0b.img");
+    short mw, mh;
+    m.getMapSize(&mw, &mh);
+    ASSERT_EQ(a.size(), 4 + size_t(mw) * mh);
+    short sx, sy;
+    m.getStartPoint(&sx, &sy);
+    // Away from the leader every pixel is the upper layer where it is set, else the ground.
+    const int lx = m.pixelX(64, 78) - sx, ly = m.pixelY(64, 78) - sy - 66;
+    int wrong = 0, checked = 0;
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 640; x += 5) {
+            if (x >= lx - 2 && x < lx + 34 && y >= ly - 2 && y < ly + 70)
+                continue;
+            const size_t i = 4 + size_t(sy + y) * mw + size_t(sx + x);
+            const uint8_t want = b[i] ? uint8_t(b[i]) : uint8_t(a[i]);
+            wrong += pixel(x, y) != want;
+            ++checked;
+        }
+    EXPECT_GT(checked, 8000);
+    EXPECT_EQ(wrong, 0);
+    // The leader's picture stands on its cell.
+    const char* img = lead.image();
+    ASSERT_NE(img, nullptr);
+    int shown = 0, opaque = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t p = uint8_t(img[4 + y * 32 + x]);
+            if (!p)
+                continue;
+            // Behind the upper layer the picture shows only where that layer is clear.
+            const size_t i = 4 + size_t(sy + ly + y) * mw + size_t(sx + lx + x);
+            const uint8_t want = (m.roleLayer(&lead) == 1 || b[i] == 0) ? p : uint8_t(b[i]);
+            ++opaque;
+            shown += pixel(lx + x, ly + y) == want;
+        }
+    EXPECT_GT(opaque, 200);
+    EXPECT_EQ(shown, opaque);
+}
