@@ -40,8 +40,8 @@ constexpr int kCentre = 75;
 // Exits: north, east, south, west (screen directions); the cell of the exit link and where a
 // party coming through the opposite exit of the neighbour arrives.
 constexpr int kExit[4][2] = {{34, 34}, {103, 46}, {116, 116}, {46, 103}};
-constexpr int kArrive[4][2] = {{37, 37}, {100, 49}, {113, 113}, {49, 100}};
-constexpr int kArriveFacing[4] = {1, 2, 0, 3};  // facing into the area from each side
+constexpr int kArrive[4][2] = {{37, 34}, {100, 46}, {113, 116}, {49, 103}};
+constexpr int kArriveFacing[4] = {3, 2, 2, 3};  // facing along the road into the area
 constexpr int kHarbour[2] = {75, 64}, kLanding[2] = {75, 86};
 // The sample city's gate, where a party from a world area arrives.
 constexpr int kCityArriveX = 98, kCityArriveY = 98;
