@@ -977,3 +977,38 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
     EXPECT_GT(opaque, 200);
     EXPECT_EQ(shown, opaque);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The headless walk program.
+
+TEST(MapWalkProgram, APartyWalksTheSampleCityOnAScriptAndStopsAtThePool)
+{
+    char tmpl[] = "/tmp/mapwalk_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    // From (64, 78) facing 1: a turn and four steps east, then the pool at x = 69 stops the
+    // party; a turn and two steps south.
+    const std::string keys = "dump " + dir + "/before.png; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; "
+                             "key End; key End; key End; dump " + dir + "/after.png; end 0";
+    const std::string cmd = "cd '" HAL_DATA_DIR "' && PC_FRONTEND=headless PC_KEYS='" + keys + "' '" HAL_BIN_DIR "/mapwalk'";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_EQ(out,
+              "scene city0, 13 people, leader at 64 78\n"
+              "step 65 78 3\nstep 66 78 3\nstep 67 78 3\nstep 68 78 3\n"
+              "step 68 79 1\nstep 68 80 1\n");
+    auto bytes = [](const std::string& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(dir + "/before.png"), after = bytes(dir + "/after.png");
+    EXPECT_GT(before.size(), 1000u);
+    EXPECT_GT(after.size(), 1000u);
+    EXPECT_NE(before, after);
+    std::filesystem::remove_all(dir);
+}
