@@ -417,6 +417,8 @@ short GNotifier::modal(GWindow* w, int32_t deadline) { return runModal(w, true, 
 
 short GNotifier::runModal(GWindow* w, bool limited, int32_t deadline)
 {
+    if (!w)
+        return 1;  // a loop for no window could never end
     Frame f;
     f.modalRunning = modalRunning_;
     f.modalWin = modalWin_;

@@ -363,6 +363,25 @@ TEST_F(NotifierTest, IconsLargerThanTheSaveUnderAreRefused)
     EXPECT_EQ(notifier.getMouseIcon(), GNotifier::arrowShape());
 }
 
+TEST_F(NotifierTest, KeyboardHelpers)
+{
+    GNotifier::setKeySpeed(0, 0);
+    EXPECT_EQ(pc::typematic().rate, 0);
+    EXPECT_EQ(pc::typematic().delay, 0);
+    pc::pushKey(0x1E61);
+    pc::pushKey(0x3062);
+    const uint64_t before = hl().nowMs();
+    GNotifier::delay(100);
+    EXPECT_EQ(pc::keysWaiting(), 0);
+    EXPECT_GE(hl().nowMs() - before, 100u);
+    // clearKey takes the keys that are there, not the ones still to come.
+    script("key a");
+    pc::pushKey(0x1E61);
+    GNotifier::clearKey();
+    EXPECT_EQ(pc::keysWaiting(), 0);
+    EXPECT_FALSE(hl().scriptSpent());
+}
+
 // Counts the event loop's idle passes.
 class CountingHeadless : public pc::Headless {
 public:
