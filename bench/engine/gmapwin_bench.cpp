@@ -1,0 +1,109 @@
+// One full redraw of a 640x480 map window on the sample city (both layers composed, 16 roles
+// drawn in depth order, the buffer blitted to the screen) against a memcpy of the 640x480
+// bytes into video memory. Compare MapView with Memcpy.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gamedata.h"
+#include "gmapwin.h"
+#include "gnotifir.h"
+#include "grole.h"
+#include "gviewprt.h"
+#include "pc/headless.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr int kRoles = 16;
+
+struct Scene {
+    GameData data;
+    GRole roles[kRoles];
+    std::vector<char> buffers[2] = {std::vector<char>(4 + 640 * 480), std::vector<char>(4 + 640 * 480)};
+    GMapWin* map = nullptr;
+};
+
+// The sample city in a 640x480 walk-mode window, centred on its market square with 16 people
+// around it. Made once; the sample data set is made when the build has none yet.
+GMapWin& view()
+{
+    static Scene* s = [] {
+        const std::string data = HAL_DATA_DIR;
+        if (!std::filesystem::exists(data + "/bin/map/city0.sq2") &&
+            std::system(("'" HAL_BIN_DIR "/mkdata' '" + data + "' > /dev/null").c_str()) != 0)
+            std::abort();
+        pc::setFrontend(new pc::Headless);
+        pc::resetMachine();
+        pc::settings().dataDir = data;
+        if (GViewPort::open("Svga256", 2) != 1)
+            std::abort();
+        notifier.useMouse(0);
+        auto* sc = new Scene;
+        sc->data.setDataDir("bin\\map");
+        if (!sc->data.loadScene("city0.sq2") || !sc->data.loadRoleFile("mirel2.peo"))
+            std::abort();
+        GMapWin* m = sc->map = new GMapWin(0, 0, 640, 480, nullptr);
+        short w, h;
+        sc->data.getCellSize(&w, &h);
+        m->setBuffer(sc->buffers[0].data(), sc->buffers[1].data());
+        m->setCellSize(w, h);
+        m->setLayers(sc->data.getLayers());
+        m->setLayerCount(sc->data.getLayerCount());
+        const GameData& d = sc->data;
+        m->setMskBits(reinterpret_cast<char*>(sc->data.getMskBits()), d.getMsk().width, d.getMsk().height);
+        m->setSeqBits(reinterpret_cast<char*>(sc->data.getSeqBits()), d.getSeq().width, d.getSeq().height);
+        m->setSseBits(reinterpret_cast<char*>(sc->data.getSseBits()), d.getSse().width, d.getSse().height);
+        m->setMvp(sc->data.getMvp());
+        for (int i = 0; i < kRoles; ++i) {
+            ROLE_RECORD r = blankRoleRecord();
+            // Ten persons: what the people pictures keep in memory at once.
+            r.id = r.person = int16_t(10 + i % 10);
+            r.x = int16_t(64 + (i % 4) * 4);
+            r.y = int16_t(71 + (i / 4) * 4);
+            r.facing = int16_t(i % 4);
+            sc->roles[i].setup(&r, sc->data.getPeople());
+            if (i < 3)
+                m->setPartyRole(&sc->roles[i], short(i));
+            else
+                m->setNpcRole(&sc->roles[i], short(i - 3));
+        }
+        m->centerOn(70, 77);
+        m->setMode(GMapWin::kWalkWander);
+        return sc;
+    }();
+    return *s->map;
+}
+
+void Memcpy(benchmark::State& state)
+{
+    view();
+    std::vector<char> src(640 * 480, 9);
+    uint8_t* dst = pc::card().vram.data();
+    for (auto _ : state) {
+        std::memcpy(dst, src.data(), src.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+void MapView(benchmark::State& state)
+{
+    GMapWin& m = view();
+    for (auto _ : state) {
+        m.update();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+BENCHMARK(Memcpy);
+BENCHMARK(MapView);
+
+}  // namespace
+
+BENCHMARK_MAIN();
