@@ -1,5 +1,5 @@
 // Shared pieces of the engine tests: byte strings built field by field, a stream over bytes in
-// memory, and a fixture with its own data directory.
+// memory (memstream.h), and a fixture with its own data directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "gstream.h"
+#include "memstream.h"
 #include "pc/pc.h"
 
 // A little-endian byte string.
@@ -42,29 +42,6 @@ struct Bytes {
         s += f;
         return *this;
     }
-};
-
-// Reads (and seeks) over bytes in memory.
-class MemStream : public GStream {
-public:
-    explicit MemStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    int32_t read(void* buf, int32_t n) override
-    {
-        const int32_t k = std::max(0, std::min<int32_t>(n, int32_t(bytes_.size()) - pos_));
-        std::memcpy(buf, bytes_.data() + pos_, size_t(k));
-        pos_ += k;
-        return k;
-    }
-    uint32_t at() override { return uint32_t(pos_); }
-    uint32_t at(uint32_t p) override
-    {
-        pos_ = int32_t(std::min<uint32_t>(p, uint32_t(bytes_.size())));
-        return uint32_t(pos_);
-    }
-
-private:
-    std::string bytes_;
-    int32_t pos_ = 0;
 };
 
 // Each test gets an empty data directory of its own (the current directory of the programs).
