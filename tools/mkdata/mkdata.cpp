@@ -2,6 +2,7 @@
 #include "mkdata.h"
 #include "media.h"
 #include "strategy_world.h"
+#include "title_pictures.h"
 #include "world.h"
 
 #include <cstdio>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         mkdata::makeMovies(set);
         mkdata::makeStrategyPictures(set);
         mkdata::makeStrategyWorld(set);
+        mkdata::makeTitlePictures(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
