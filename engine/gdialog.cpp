@@ -231,8 +231,10 @@ void GDialog::layoutButtons()
 
 void GDialog::setMessage(const char* text)
 {
-    std::strncpy(message, text ? text : "", kMessageSize);
-    message[kMessageSize - 1] = 0;
+    const char* from = text ? text : "";
+    const size_t n = strnlen(from, kMessageSize - 1);
+    std::memcpy(message, from, n);
+    message[n] = 0;
 }
 
 short GDialog::setPicture(short x, short y, short w, short h, char* image, short mode)

@@ -44,8 +44,9 @@ void GTitleWin::setTitle(const char* text)
         showTitle(0);
         return;
     }
-    std::strncpy(title, text, kTitleSize);
-    title[kTitleSize - 1] = 0;
+    const size_t n = strnlen(text, kTitleSize - 1);
+    std::memcpy(title, text, n);
+    title[n] = 0;
     showTitle(1);
 }
 
