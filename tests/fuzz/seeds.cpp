@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flx_seed.h"
 #include "fuzz_files.h"
 
 int main(int argc, char** argv)
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, std::string> seeds[] = {
         {"scene", fuzz::sceneHeaderSeed()}, {"frame", fuzz::frameSeed()},     {"role", fuzz::roleSeed()},
         {"peo", fuzz::peopleSeed()},        {"bitmap", fuzz::bitMapSeed()},
+        {"flx", fuzz::flxSeed()},
     };
     for (const auto& [target, bytes] : seeds) {
         const std::filesystem::path d = std::filesystem::path(argv[1]) / target;

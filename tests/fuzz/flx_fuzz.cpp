@@ -1,0 +1,30 @@
+// Animations: any bytes as an FLI/FLC file, every frame read twice over into a buffer of
+// exactly the picture's size, so a write outside it or a read outside the frame is caught.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flxlib.h"
+#include "fuzz_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::setUp();
+    // Pictures larger than a screen only cost time.
+    if (size >= 12 && int64_t(int16_t(data[8] | data[9] << 8)) * int16_t(data[10] | data[11] << 8) > 640 * 480)
+        return 0;
+    fuzz::put("a.flc", std::string(reinterpret_cast<const char*>(data), size));
+    FlxPlayer player(size % 2 ? 0 : 300);  // unbuffered and buffered reads
+    if (!player.open("a.flc"))
+        return 0;
+    if (player.width() <= 0 || player.high() <= 0 || player.depth() != 8 || player.frames() < 1)
+        std::abort();
+    std::vector<char> pixels(size_t(player.width()) * size_t(player.high()));
+    const int reads = std::min(2 * player.frames() + 1, 40);
+    for (int i = 0; i < reads; ++i)
+        player.readFrame(pixels.data());
+    return 0;
+}
