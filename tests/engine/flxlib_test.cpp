@@ -407,8 +407,13 @@ TEST_F(FlxTest, AChunkLargerThanItsFrameEndsTheFrame)
 TEST_F(FlxTest, SampleAnimationsPlayThrough)
 {
     useSampleData();
-    for (const char* name : {"mov\\man2.flc", "mov\\bomb.flc", "mov\\bomb1.flc", "mov\\bomb2.flc", "mov\\bomb3.flc",
-                             "mov\\spark.fli"}) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "mov"))
+        if (e.path().extension() == ".flc" || e.path().extension() == ".fli")
+            names.push_back("mov\\" + e.path().filename().string());
+    EXPECT_GE(names.size(), 6u);
+    for (const std::string& n : names) {
+        const char* name = n.c_str();
         SCOPED_TRACE(name);
         FlxPlayer f(8192);
         ASSERT_EQ(f.open(name), 1);

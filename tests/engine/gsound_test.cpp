@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -394,13 +395,29 @@ TEST_F(GSoundTest, VolumesPausesAndStops)
     EXPECT_EQ(s.isSoundPlaying(), 0);
 }
 
-TEST_F(GSoundTest, SampleEffectFilesPlay)
+TEST_F(GSoundTest, EverySampleMusicAndEffectPlays)
 {
     useSampleData();
     GSound s;
+    int music = 0, effects = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "sound")) {
+        const std::string file = e.path().filename().string();
+        const std::string name = "sound\\" + file;
+        const std::string ext = e.path().extension().string();
+        SCOPED_TRACE(name);
+        if (ext == ".xmi") {
+            EXPECT_EQ(s.playMusic(name.c_str(), 1), 1);
+            s.stopMusic();
+            ++music;
+        } else if (ext == ".wav" || ext == ".voc") {
+            EXPECT_EQ(s.playSound(name.c_str()), 1);
+            s.stopSounds();
+            ++effects;
+        }
+    }
+    EXPECT_GE(music, 21);
+    EXPECT_GE(effects, 30);
     EXPECT_EQ(s.playMusic("sound\\haltit.xmi", 1), 1);
-    EXPECT_EQ(s.playSound("sound\\treasure.voc"), 1);
-    EXPECT_EQ(s.playSound("sound\\kill.wav"), 1);
 }
 
 TEST_F(GSoundTest, TracksPlayOnceAndReportTheirStatus)
