@@ -301,6 +301,7 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
     }
     ASSERT_EQ(ends.size(), 3u);
     ASSERT_EQ(ends.back(), file.size());
+    testing::internal::CaptureStdout();  // one line per damaged file
     for (size_t cut = 128; cut < file.size(); ++cut) {
         put("cut.flc", str(Blob(file.begin(), file.begin() + long(cut))));
         FlxPlayer f;
@@ -315,6 +316,7 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
         EXPECT_EQ(next(f, screen).result, 0) << "cut " << cut;
         EXPECT_EQ(next(f, screen).result, 0) << "cut " << cut;
     }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cut.flc is damaged"), std::string::npos);
 }
 
 TEST_F(FlxTest, AFrameLargerThanThePictureIsSteppedOver)
