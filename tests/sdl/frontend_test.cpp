@@ -115,7 +115,7 @@ TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling) {
     EXPECT_EQ(at(shown, 10, 50), (Rgb{0, 0, 0}));
 }
 
-TEST_F(Window, ScalingKeepsTheAspectAndWholeMultiples) {
+TEST(Present, ScalingKeepsTheAspectAndWholeMultiples) {
     struct Case { int ww, wh; bool integer; SDL_Rect want; };
     for (Case c : {Case{1280, 960, true, {0, 0, 1280, 960}}, Case{1400, 1000, true, {60, 20, 1280, 960}},
                    Case{1920, 1080, true, {320, 60, 1280, 960}}, Case{1920, 1080, false, {240, 0, 1440, 1080}},
