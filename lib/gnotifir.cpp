@@ -556,6 +556,7 @@ void GNotifier::mouseStatus(short* x, short* y, short* buttons, short* extra)
         nx += int16_t(m.cx());
         ny += int16_t(m.dx());
     }
+    buttons_ = b;
     clampToArea(nx, ny);
     *x = short(nx);
     *y = short(ny);
