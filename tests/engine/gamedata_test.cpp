@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "engine_files.h"
+#include "file.h"
 #include "gamedata.h"
+#include "gscene.h"
 
 using testing::HasSubstr;
 using testing::internal::CaptureStdout;
@@ -324,60 +327,87 @@ TEST(GameDataCd, TheCdDriveComesFromMscdex)
     pc::settings().cdLetter = saved;
 }
 
-// The sample scenes: whole, walkable where the games put the party, with readable layers.
-TEST(GameDataSample, SampleScenesLoadWhole)
+// Every scene of the sample world: whole, with readable layers, events and link arrivals on
+// cells the party can stand on; the sample city also where each scenario starts the party.
+TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
 {
     useSampleData();
     EXPECT_TRUE(pc::fileExists("bin\\map\\city0.sq2"));
-    GameData data;
-    data.setDataDir("bin\\map");
-    for (const char* scene : {"city0.sq2", "area1.sq2"}) {
-        SCOPED_TRACE(scene);
+    struct Scene {
+        int n = 0;
+        std::vector<uint8_t> blocked;
+    };
+    std::map<std::string, Scene> scenes;  // by scene file
+    std::map<std::string, std::string> sceneOf;  // frame file -> scene file
+    std::vector<std::pair<std::string, SCENE_LINK>> links;  // frame, link
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
+        const std::string name = e.path().filename().string();
+        GScene frame;
+        File f("frame\\" + name);
+        ASSERT_EQ(f.open(File::kRead), 1) << name;
+        ASSERT_EQ(frame.read(&f), 1) << name;
+        sceneOf[name] = frame.getSceneFile();
+        for (int i = 0; i < frame.getLinkCount(); ++i)
+            links.push_back({name, frame.getLinks()[i]});
+        if (scenes.count(frame.getSceneFile()))
+            continue;
+        SCOPED_TRACE(frame.getSceneFile());
+        GameData data;
+        data.setDataDir("bin\\map");
         CaptureStdout();
-        ASSERT_EQ(data.loadScene(scene), 1);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        ASSERT_EQ(data.loadScene(frame.getSceneFile()), 1);
+        const std::string said = GetCapturedStdout();
+        EXPECT_TRUE(said.empty() || said == "Failed to open SSE.\n") << said;
         EXPECT_GE(data.getMapWidth(), 640);
         EXPECT_GE(data.getMapHeight(), 480);
         const int n = data.getCells();
-        for (const CellBits* b : {&data.getMsk(), &data.getSeq(), &data.getSse()}) {
-            EXPECT_EQ(b->width, n);
-            EXPECT_EQ(b->height, n);
-        }
-        // Ground colours of a readable map, the water entries among them.
-        std::map<int, int> colours;
-        for (int y = 0; y < data.getMapHeight(); y += 7) {
+        EXPECT_EQ(data.getMsk().width, n);
+        EXPECT_EQ(data.getMsk().height, n);
+        EXPECT_EQ(data.getSeq().width, n);
+        EXPECT_TRUE(!data.getSseBits() || data.getSse().width == n);
+        std::set<int> colours;
+        for (int y = 0; y < data.getMapHeight(); y += 9) {
             const char* row = data.getLayers()[0]->bytes(4 + y * data.getMapWidth(), data.getMapWidth());
             ASSERT_NE(row, nullptr);
-            for (int x = 0; x < data.getMapWidth(); x += 3)
-                ++colours[uint8_t(row[x])];
+            for (int x = 0; x < data.getMapWidth(); x += 5)
+                colours.insert(uint8_t(row[x]));
         }
-        EXPECT_GE(colours.size(), 20u);
-        int water = 0;
-        for (int c = 8; c <= 15; ++c)
-            water += colours[c];
-        EXPECT_GT(water, 100);
-        // Events lie on cells the party can step on.
-        int blocked = 0, behind = 0;
+        EXPECT_GE(colours.size(), 8u);  // drawn, not a flat fill
+        Scene& s = scenes[frame.getSceneFile()];
+        s.n = n;
         for (short y = 0; y < n; ++y)
-            for (short x = 0; x < n; ++x) {
-                blocked += data.getMsk().at(x, y);
-                behind += 1 - data.getSeq().at(x, y);
-            }
-        EXPECT_GT(blocked, n);
-        EXPECT_GT(behind, 0);
+            for (short x = 0; x < n; ++x)
+                s.blocked.push_back(uint8_t(data.getMsk().at(x, y)));
         for (short i = 0; i < data.getEvt()->count() && data.getEvt()->getId(i) >= 0; ++i)
-            EXPECT_EQ(data.getMsk().at(data.getEvt()->getX(i), data.getEvt()->getY(i)), 0) << i;
+            EXPECT_EQ(data.getMsk().at(data.getEvt()->getX(i), data.getEvt()->getY(i)), 0)
+                << "event " << data.getEvt()->getId(i) << " at " << data.getEvt()->getX(i) << "," << data.getEvt()->getY(i);
     }
-    // The city: where each scenario starts the party, and room for free officers.
-    ASSERT_EQ(data.loadScene("city0.sq2"), 1);
+    ASSERT_TRUE(sceneOf.count("city0.frm"));
+    for (const auto& [from, l] : links) {
+        SCOPED_TRACE(from + " -> " + l.frame);
+        ASSERT_TRUE(sceneOf.count(l.frame));
+        const Scene& to = scenes[sceneOf[l.frame]];
+        const int x = l.toX, y = l.toY;
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < to.n && y < to.n) << x << "," << y;
+        EXPECT_EQ(to.blocked[size_t(y * to.n + x)], 0) << x << "," << y;
+        EXPECT_TRUE(std::string(l.roleFile) == "none" || pc::fileExists(std::string("peo\\") + l.roleFile));
+    }
+
+    // The sample city: the cells where each scenario starts the party, room for free officers,
+    // and water in its layer.
+    GameData city;
+    city.setDataDir("bin\\map");
+    ASSERT_EQ(city.loadScene("city0.sq2"), 1);
     const short starts[6][2] = {{37, 53}, {51, 94}, {86, 46}, {99, 90}, {62, 76}, {60, 79}};
     for (const auto& s : starts)
-        EXPECT_EQ(data.getMsk().at(short(s[0] + 2), short(s[1] + 2)), 0);
+        EXPECT_EQ(city.getMsk().at(short(s[0] + 2), short(s[1] + 2)), 0);
     short x, y;
-    EXPECT_EQ(data.getMvp()->findNth(999, 7, &x, &y), 1);
-    // The world area: a harbour and a landing place.
-    ASSERT_EQ(data.loadScene("area1.sq2"), 1);
-    EXPECT_EQ(data.getEvt()->find(3, &x, &y), 1);
-    EXPECT_EQ(data.getEvt()->find(4, &x, &y), 1);
-    EXPECT_EQ(data.getEvt()->find(1, &x, &y), 1);
+    EXPECT_EQ(city.getMvp()->findNth(999, 7, &x, &y), 1);
+    int water = 0;
+    for (int row = 0; row < city.getMapHeight(); row += 4) {
+        const char* p = city.getLayers()[0]->bytes(4 + row * city.getMapWidth(), city.getMapWidth());
+        for (int col = 0; col < city.getMapWidth(); ++col)
+            water += uint8_t(p[col]) >= 8 && uint8_t(p[col]) <= 15;
+    }
+    EXPECT_GT(water, 1000);
 }

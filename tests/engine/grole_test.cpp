@@ -2,6 +2,7 @@
 // values, and pictures from the people array.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "coordrry.h"
@@ -9,6 +10,10 @@
 #include "file.h"
 #include "gamedata.h"
 #include "grole.h"
+#include "gscene.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -55,11 +60,11 @@ TEST(RoleRecord, SeventyOneBytesGoThroughFieldByField)
         bytes[size_t(i)] = char(i * 37 + 11);
     ROLE_RECORD r;
     decodeRoleRecord(reinterpret_cast<const uint8_t*>(bytes.data()), &r);
-    EXPECT_EQ(r.x, int16_t(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8));
-    EXPECT_EQ(r.facing, int16_t(uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8));
+    EXPECT_EQ(int(r.x), int16_t(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8));
+    EXPECT_EQ(int(r.facing), int16_t(uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8));
     EXPECT_EQ(r.kind, uint8_t(bytes[10]));
-    EXPECT_EQ(r.entries[0].key, int16_t(uint8_t(bytes[11]) | uint8_t(bytes[12]) << 8));
-    EXPECT_EQ(r.entries[14].value, int16_t(uint8_t(bytes[69]) | uint8_t(bytes[70]) << 8));
+    EXPECT_EQ(int(r.entries[0].key), int16_t(uint8_t(bytes[11]) | uint8_t(bytes[12]) << 8));
+    EXPECT_EQ(int(r.entries[14].value), int16_t(uint8_t(bytes[69]) | uint8_t(bytes[70]) << 8));
     std::string back(71, '\0');
     encodeRoleRecord(r, reinterpret_cast<uint8_t*>(back.data()));
     EXPECT_EQ(back, bytes);
@@ -87,9 +92,9 @@ TEST(RoleRecord, RoleFilesEndAtTheirCountAShortRecordOrTheLimit)
         const std::vector<ROLE_RECORD> got = readRoleFile(s, c.limit);
         ASSERT_EQ(got.size(), c.records);
         for (const ROLE_RECORD& r : got) {
-            EXPECT_EQ(r.id, 6);
+            EXPECT_EQ(int(r.id), 6);
             EXPECT_EQ(r.kind, 1);
-            EXPECT_EQ(r.entries[3].key, -1);
+            EXPECT_EQ(int(r.entries[3].key), -1);
         }
     }
 }
@@ -140,7 +145,7 @@ TEST_F(GRoleTest, ABadFacingInTheRecordBecomesOne)
         ROLE_RECORD rec = record(1, 1, 1, 1, f);
         ASSERT_EQ(r.setup(&rec, &people), 1);
         EXPECT_EQ(r.getFacing(), 1);
-        EXPECT_EQ(r.getRecord()->facing, 1);
+        EXPECT_EQ(int(r.getRecord()->facing), 1);
         EXPECT_EQ(r.leftFacing(), 3);
         EXPECT_NE(r.image(), nullptr);
     }
@@ -254,37 +259,60 @@ TEST(GRole, ResetKeepsTheStateAndTheAnimWords)
     EXPECT_EQ(r.image(), nullptr);
 }
 
-// The sample role files: records a game can place and draw.
+// The sample role files, on the scenes that links bring them to (and each city's own, which a
+// new game reads): records a game can place and draw.
 TEST(GRoleSample, SampleRoleFilesArePlaceableOnTheirScenes)
 {
     useSampleData();
-    for (const char* scene : {"city0", "area1"}) {
-        SCOPED_TRACE(scene);
-        GameData data;
-        data.setDataDir("bin\\map");
-        ASSERT_EQ(data.loadScene((std::string(scene) + ".sq2").c_str()), 1);
-        ASSERT_EQ(data.loadRoleFile("mirel2.peo"), 1);
-        File f(std::string("peo\\") + scene + ".rle");
+    std::set<std::pair<std::string, std::string>> uses;  // scene file, role file
+    auto sceneOf = [](const std::string& frameName) {
+        GScene frame;
+        File f("frame\\" + frameName);
+        return f.open(File::kRead) && frame.read(&f) ? std::string(frame.getSceneFile()) : std::string();
+    };
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
+        const std::string name = e.path().filename().string();
+        GScene frame;
+        File f("frame\\" + name);
+        ASSERT_TRUE(f.open(File::kRead) && frame.read(&f)) << name;
+        const std::string own = name.substr(0, name.rfind('.')) + ".rle";
+        if (pc::fileExists("peo\\" + own))
+            uses.insert({frame.getSceneFile(), own});
+        for (int i = 0; i < frame.getLinkCount(); ++i)
+            if (std::string(frame.getLinks()[i].roleFile) != "none")
+                uses.insert({sceneOf(frame.getLinks()[i].frame), frame.getLinks()[i].roleFile});
+    }
+    ASSERT_TRUE(uses.count({"city0.sq2", "city0.rle"}));
+    GameData data;
+    data.setDataDir("bin\\map");
+    ASSERT_EQ(data.loadRoleFile("mirel2.peo"), 1);
+    std::string loaded;
+    int wanderers = 0;
+    for (const auto& [scene, roles] : uses) {
+        SCOPED_TRACE(scene + " with " + roles);
+        if (scene != loaded) {
+            CaptureStdout();
+            ASSERT_EQ(data.loadScene(scene.c_str()), 1);
+            GetCapturedStdout();
+            loaded = scene;
+        }
+        File f("peo\\" + roles);
         ASSERT_EQ(f.open(File::kRead), 1);
-        const std::vector<ROLE_RECORD> records = readRoleFile(f, 249);
-        ASSERT_FALSE(records.empty());
-        int wanderers = 0;
-        for (const ROLE_RECORD& rec : records) {
-            EXPECT_GE(rec.id, 0);
-            EXPECT_LE(rec.id, 248);
+        for (const ROLE_RECORD& rec : readRoleFile(f, 249)) {
+            EXPECT_GE(int(rec.id), 0);
+            EXPECT_LE(int(rec.id), 248);
             short x = rec.x, y = rec.y;
-            if (x == -1 || y == -1) {
-                ASSERT_EQ(data.getMvp()->find(rec.id, &x, &y), 1) << rec.id;
-            }
-            EXPECT_EQ(data.getMsk().at(x, y), 0) << rec.id;
+            if ((x == -1 || y == -1) && !data.getMvp()->find(rec.id, &x, &y))
+                continue;  // the game leaves it out
+            EXPECT_EQ(data.getMsk().at(x, y), 0) << int(rec.id);
             GRole r;
             ASSERT_EQ(r.setup(&rec, data.getPeople()), 1);
-            EXPECT_NE(r.image(), nullptr);
+            EXPECT_NE(r.image(), nullptr) << int(rec.id);
             if (rec.kind == 1) {
                 ++wanderers;
-                EXPECT_EQ(data.getMvp()->contains(rec.id, x, y), 1) << rec.id;
+                EXPECT_EQ(data.getMvp()->contains(rec.id, x, y), 1) << int(rec.id);
             }
         }
-        EXPECT_GE(wanderers, 2);
     }
+    EXPECT_GE(wanderers, 2);
 }

@@ -2,6 +2,8 @@
 // single link back, and reads that fail.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine_files.h"
 #include "file.h"
 #include "gscene.h"
@@ -63,15 +65,15 @@ TEST(GScene, ReadsTheHeaderEntriesAndLinks)
     EXPECT_STREQ(sc.getEntryName(79), "last");
     EXPECT_EQ(sc.getEntryFlag(79), -5);
     const SCENE_LINK& l = sc.getLinks()[0];
-    EXPECT_EQ(l.x, 5);
-    EXPECT_EQ(l.toY, 11);
+    EXPECT_EQ(int(l.x), 5);
+    EXPECT_EQ(int(l.toY), 11);
     EXPECT_STREQ(l.frame, "area1.frm");
     EXPECT_STREQ(l.roleFile, "area1.rle");
-    EXPECT_EQ(l.spare1, 7);
-    EXPECT_EQ(l.spare2, -8);
+    EXPECT_EQ(int(l.spare1), 7);
+    EXPECT_EQ(int(l.spare2), -8);
     const SCENE_LINK& m = sc.getLinks()[1];
-    EXPECT_EQ(m.flag, 12);
-    EXPECT_EQ(m.facing, 9);
+    EXPECT_EQ(int(m.flag), 12);
+    EXPECT_EQ(int(m.facing), 9);
     EXPECT_EQ(m.backLink, 1);
     EXPECT_EQ(sc.getLinks()[2].isBack, 1);
     // The record goes back to the same 43 bytes.
@@ -113,7 +115,7 @@ TEST(GScene, SetLinkLeavesExactlyOneLink)
     ASSERT_NE(sc.findLink(40, 2), nullptr);
     EXPECT_STREQ(sc.getLinks()[0].frame, "court.frm");
     EXPECT_EQ(sc.setLink(&sc.getLinks()[0]), 1);  // its own record
-    EXPECT_EQ(sc.getLinks()[0].x, 40);
+    EXPECT_EQ(int(sc.getLinks()[0].x), 40);
 }
 
 TEST(GScene, NoLinksAndFailedReads)
@@ -186,41 +188,42 @@ TEST_F(GSceneFileTest, AFrameFileKeepsItsNameWithoutDirectories)
     EXPECT_EQ(sc.read(nullptr), 0);
 }
 
-// The sample frames: each link leads to a frame file that exists, whose scene and role files
-// exist too, onto a cell of that scene.
-TEST(GSceneSample, SampleLinksLeadToScenesThatExist)
+// The sample frames: each names a scene file that exists and music the game knows, and each
+// link leads to a frame file and a role file that exist.
+TEST(GSceneSample, SampleLinksLeadToFilesThatExist)
 {
     useSampleData();
-    for (const char* name : {"city0.frm", "area1.frm"}) {
+    int frames = 0, backLinks = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
+        const std::string name = e.path().filename().string();
         SCOPED_TRACE(name);
         GScene sc;
-        File f(std::string("frame\\") + name);
+        File f("frame\\" + name);
         ASSERT_EQ(f.open(File::kRead), 1);
         ASSERT_EQ(sc.read(&f), 1);
-        EXPECT_STREQ(sc.getName(), name);
+        ++frames;
+        EXPECT_EQ(sc.getName(), name);
         EXPECT_GE(sc.getMusic(), 0);
         EXPECT_LE(sc.getMusic(), 18);
+        EXPECT_TRUE(sc.getKind() == 0 || sc.getKind() == 4 || sc.getKind() == 5) << sc.getKind();
         EXPECT_TRUE(pc::fileExists(std::string("bin\\map\\") + sc.getSceneFile()));
-        ASSERT_GT(sc.getLinkCount(), 0);
+        EXPECT_GT(sc.getLinkCount(), 0);
         for (int i = 0; i < sc.getLinkCount(); ++i) {
             const SCENE_LINK& l = sc.getLinks()[i];
             EXPECT_TRUE(pc::fileExists(std::string("frame\\") + l.frame)) << l.frame;
-            EXPECT_TRUE(std::string(l.roleFile) == "none" || pc::fileExists(std::string("peo\\") + l.roleFile));
-            EXPECT_LE(l.facing, 3);
+            EXPECT_TRUE(std::string(l.roleFile) == "none" || pc::fileExists(std::string("peo\\") + l.roleFile))
+                << l.roleFile;
+            EXPECT_LE(int(l.facing), 3);
+            backLinks += l.backLink;
         }
     }
-    GScene city, area;
-    File fc("frame\\city0.frm"), fa("frame\\area1.frm");
-    ASSERT_TRUE(fc.open(File::kRead) && fa.open(File::kRead));
-    ASSERT_EQ(city.read(&fc), 1);
-    ASSERT_EQ(area.read(&fa), 1);
+    EXPECT_GE(frames, 2);
+    EXPECT_GT(backLinks, 0);
+    GScene city;
+    File f("frame\\city0.frm");
+    ASSERT_EQ(f.open(File::kRead), 1);
+    ASSERT_EQ(city.read(&f), 1);
     EXPECT_EQ(city.getKind(), 4);
     EXPECT_EQ(city.getCity(), 0);
-    EXPECT_EQ(area.getKind(), 0);
-    EXPECT_EQ(area.getCity(), 2001);
-    // Into the city the way back replaces its links; out of it the world keeps its own.
-    EXPECT_EQ(area.getLinks()[0].backLink, 1);
-    EXPECT_EQ(city.getLinks()[0].backLink, 0);
-    // The city's arrival cell is one of its gates.
-    EXPECT_NE(city.findLink(area.getLinks()[0].toX, area.getLinks()[0].toY), nullptr);
+    EXPECT_STREQ(city.getSceneFile(), "city0.sq2");
 }

@@ -1,5 +1,6 @@
-// The sample world: city 0 (a walled city) and world area 1 around it, with their frame files,
-// links both ways, and role files with people who stand and people who wander.
+// The sample city: city 0, a walled city, with its frame file (its gates lead out to world area 1)
+// and a role file with people who stand and people who wander. The world areas around it are
+// the strategy world's (strategy_world.cpp), which gives every city this scene.
 #include <cmath>
 #include <functional>
 
@@ -12,7 +13,6 @@ namespace {
 using world::Ground;
 using world::Grid;
 using world::LinkSpec;
-using world::Point;
 using world::RoleSpec;
 using world::SceneSpec;
 using world::Thing;
@@ -27,8 +27,6 @@ uint32_t noise(int a, int b, uint32_t seed) {
 // Cells of the party: where HERO_START + 2 puts it in each scenario, kept free in the city.
 constexpr int kHeroCells[6][2] = {{39, 55}, {53, 96}, {88, 48}, {101, 92}, {64, 78}, {62, 81}};
 
-// City 0: the bottom gate leads out; the world area's entrance leads in here.
-constexpr int kCityGateX = 98, kCityGateY = 98;
 // Area 1: the cell in front of city 0's gate.
 constexpr int kEntranceX = 60, kEntranceY = 65;
 
@@ -195,128 +193,8 @@ void makeCity(DataSet& set) {
     world::writeRoles(set, "city0.rle", roles);
 }
 
-void makeArea(DataSet& set) {
-    SceneSpec s;
-    s.init(Grid{});
-    s.file = "area1.sq2";
-    s.stem = "area1";
-    s.seed = 29;
-    s.waterBlocks = false;  // boats sail; the shore keeps walkers out
-    const Grid& g = s.grid;
-    auto at = [&](int cx, int cy) { return size_t(s.index(cx, cy)); };
-
-    forEachCell(s, [&](int cx, int cy, int, int) {
-        const size_t i = at(cx, cy);
-        const double px = centreX(g, cx, cy), py = centreY(g, cx, cy);
-        const uint32_t h = noise(cx, cy, s.seed);
-        const double sx = (px - 1600) / 620, sy = (py - 1200) / 470;
-        const double sea = sx * sx + sy * sy;
-        if (sea < 1) {
-            s.ground[i] = Ground::Water;
-        } else if (sea < 1.12) {
-            s.ground[i] = Ground::Sand;
-            s.closed[i] = 1;
-        } else if (px < 560 && py < 420 && (px + py) < 760 && h % 4 != 0) {
-            s.thing[i] = Thing::Rock;  // mountains
-        } else if (px > 1000 && py < 430 && h % 3 != 0) {
-            s.thing[i] = Thing::Tree;  // a forest
-        } else if (px > 400 && px < 1000 && py > 700 && py < 1100) {
-            s.ground[i] = Ground::Field;
-        } else if (h % 37 == 0) {
-            s.thing[i] = Thing::Tree;
-        }
-    });
-
-    // City 0 as seen from afar: walls, corner towers and roofs, the gate facing south-west.
-    for (int cy = 55; cy <= 64; ++cy)
-        for (int cx = 55; cx <= 65; ++cx) {
-            const size_t i = at(cx, cy);
-            s.ground[i] = Ground::Dirt;
-            const bool edge = cx == 55 || cx == 65 || cy == 55 || cy == 64;
-            const bool corner = (cx == 55 || cx == 65) && (cy == 55 || cy == 64);
-            if (corner || (cy == 64 && (cx == 58 || cx == 62)))
-                s.thing[i] = Thing::Tower;
-            else if (edge && cy == 64 && cx >= 59 && cx <= 61) {  // the gateway, seen but not entered
-                s.closed[i] = 1;
-                s.ground[i] = Ground::Road;
-                s.thing[i] = Thing::None;
-            } else
-                s.thing[i] = edge ? Thing::Wall : Thing::House;
-        }
-
-    // Roads: from the gate south to row 70, east along it to the sea (the harbour), and a
-    // second one along row 50 to a landing place.
-    auto road = [&](int cx, int cy) {
-        s.thing[at(cx, cy)] = Thing::None;
-        s.ground[at(cx, cy)] = Ground::Road;
-    };
-    for (int cy = kEntranceY; cy <= 70; ++cy) road(kEntranceX, cy);
-    Point harbour{3, 0, 0}, landing{4, 0, 0};
-    for (int cx = kEntranceX; cx < g.cells(); ++cx) {
-        if (s.ground[at(cx, 70)] == Ground::Sand) {
-            harbour = {3, cx, 70};
-            break;
-        }
-        road(cx, 70);
-    }
-    for (int cx = 66; cx < g.cells(); ++cx) {
-        if (s.ground[at(cx, 50)] == Ground::Sand) {
-            landing = {4, cx, 50};
-            break;
-        }
-        road(cx, 50);
-    }
-    for (int cy = 50; cy <= 70; ++cy) road(66, cy);
-    for (const Point& p : {harbour, landing}) {
-        if (p.x == 0) throw Error("the sample world area has no shore where its roads end");
-        s.closed[at(p.x, p.y)] = 0;
-        s.open[at(p.x, p.y)] = 1;
-        s.evt.push_back(p);
-    }
-    // A spring by the road.
-    s.ground[at(64, 72)] = Ground::Plaza;
-    s.thing[at(64, 72)] = Thing::None;
-    s.evt.push_back({20, 64, 72});
-    s.evt.push_back({1, kEntranceX, kEntranceY});
-    wanderArea(s, 220, 66, 60, 5);
-    wanderArea(s, 221, 75, 70, 5);
-    world::writeScene(set, s);
-
-    world::FrameSpec f;
-    f.name = "area1.frm";
-    f.kind = 0;
-    f.city = 2001;
-    f.music = 1;
-    f.sceneFile = s.file;
-    LinkSpec l;
-    l.x = kEntranceX;
-    l.y = kEntranceY;
-    l.toX = kCityGateX;
-    l.toY = kCityGateY;
-    l.frame = "city0.frm";
-    l.facing = 0;
-    l.backLink = 1;
-    l.roleFile = "city0.rle";
-    f.links.push_back(l);
-    world::writeFrame(set, f);
-
-    std::vector<RoleSpec> roles;
-    for (int k = 0; k < 2; ++k) {
-        RoleSpec r;
-        r.id = r.person = 220 + k;
-        r.kind = 1;
-        r.facing = 3;
-        r.keyed = {{0, 1001}};
-        roles.push_back(r);
-    }
-    world::writeRoles(set, "area1.rle", roles);
-}
-
 }  // namespace
 
-void makeScenes(DataSet& set) {
-    makeCity(set);
-    makeArea(set);
-}
+void makeScenes(DataSet& set) { makeCity(set); }
 
 }  // namespace mkdata

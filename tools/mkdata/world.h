@@ -12,7 +12,7 @@
 
 namespace mkdata {
 
-// The sample scenes and role files (city0 and area1) and the people pictures.
+// The sample city (city0: scene, frame and role file) and the people pictures.
 void makeScenes(DataSet& set);
 void makePeople(DataSet& set);  // mirel2.peo, boat.peo
 
