@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libfluidsynth-dev libsndfile1-dev timgm6mb-soundfont
   unifont xvfb xauth x11-apps netpbm
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -19,7 +19,7 @@ struct Result {
 
 Result run(const std::string& args)
 {
-    const std::string cmd = "PC_FRONTEND=headless " HAL_BIN_DIR "/entry_check " + args;
+    const std::string cmd = "PC_FRONTEND=headless " HAL_BIN_DIR "/../testbin/entry_check " + args;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return {-1, ""};
