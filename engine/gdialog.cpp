@@ -162,9 +162,6 @@ short GDialog::cancel()
     return 1;
 }
 
-// GCC 12 takes the watch's registration for a dangling pointer; the watch unregisters itself.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
 short GDialog::ok()
 {
     Watch w(this);
@@ -174,7 +171,6 @@ short GDialog::ok()
         endModal();
     return 1;
 }
-#pragma GCC diagnostic pop
 
 short GDialog::apply()
 {

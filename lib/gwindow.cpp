@@ -10,6 +10,18 @@
 #include "pc/pc.h"
 #include "rimage.h"
 
+GWindow::Watch::Watch(GWindow* w) : w_(w), prev_(w ? w->watches_ : nullptr)
+{
+    if (w_)
+        w_->watches_ = this;
+}
+
+GWindow::Watch::~Watch()
+{
+    if (w_ && !dead_)
+        w_->watches_ = prev_;
+}
+
 namespace {
 
 int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }

@@ -29,16 +29,9 @@ public:
     // loop): dead() is true once the window is gone, and then it must not be touched.
     class Watch {
     public:
-        explicit Watch(GWindow* w) : w_(w), prev_(w ? w->watches_ : nullptr)
-        {
-            if (w_)
-                w_->watches_ = this;
-        }
-        ~Watch()
-        {
-            if (w_ && !dead_)
-                w_->watches_ = prev_;
-        }
+        // Out of line: inlined, GCC 12 takes the stack registration for a dangling pointer.
+        explicit Watch(GWindow* w);
+        ~Watch();
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;
         bool dead() const { return dead_; }
