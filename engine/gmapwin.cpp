@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "gnotifir.h"
 #include "gscrllbr.h"
 #include "gtimer.h"
@@ -33,48 +29,6 @@ void put16(char* p, int v)
 }
 
 short toShort(int v) { return short(std::clamp(v, -32768, 32767)); }
-
-// Lays a row of the upper layer over the buffer: colour 0 leaves the buffer as it was. Most
-// of an upper layer is either clear or solid in whole runs, so those runs skip the buffer's
-// read (and a clear run its write as well).
-void overlayPortable(char* dst, const char* src, int n)
-{
-    GViewPort::putData1(dst, src, uint16_t(n));
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define GMAPWIN_AVX2 1
-__attribute__((target("avx2"))) void overlayAvx2(char* dst, const char* src, int n)
-{
-    int i = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    for (; i + 32 <= n; i += 32) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i hole = _mm256_cmpeq_epi8(s, zero);
-        const uint32_t holes = uint32_t(_mm256_movemask_epi8(hole));
-        if (holes == 0xFFFFFFFFu)
-            continue;
-        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, holes ? _mm256_blendv_epi8(s, _mm256_loadu_si256(d), hole) : s);
-    }
-    overlayPortable(dst + i, src + i, n - i);
-}
-#endif
-
-void overlay(char* dst, const char* src, int n)
-{
-#ifdef GMAPWIN_AVX2
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (avx2) {
-        overlayAvx2(dst, src, n);
-        return;
-    }
-#endif
-    overlayPortable(dst, src, n);
-}
 
 // Keeps the view port's valid area across a scope.
 class ValidArea {
@@ -466,11 +420,13 @@ bool GMapWin::composeRows(short layer, int w, int h)
                 std::memset(row, 0, size_t(w));
                 continue;
             }
-            std::memset(row, 0, size_t(first));
+            if (first > 0)
+                std::memset(row, 0, size_t(first));
             std::memcpy(row + first, pixels, size_t(n));
-            std::memset(row + last, 0, size_t(w - last));
+            if (last < w)
+                std::memset(row + last, 0, size_t(w - last));
         } else if (pixels) {
-            overlay(row + first, pixels, n);
+            GViewPort::putData1(row + first, pixels, uint16_t(n));
         }
     }
     return true;
