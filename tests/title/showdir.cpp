@@ -157,6 +157,12 @@ ShowDir::~ShowDir()
 
 void ShowDir::remove(const std::string& name) const { fs::remove(dir_ / name); }
 
+void ShowDir::restore(const std::string& name) const
+{
+    fs::remove(dir_ / name);
+    fs::create_symlink(fs::path(HAL_DATA_DIR) / name, dir_ / name);
+}
+
 void ShowDir::write(const std::string& name, const std::string& bytes) const
 {
     fs::remove(dir_ / name);

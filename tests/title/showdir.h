@@ -53,6 +53,7 @@ public:
 
     const std::filesystem::path& path() const { return dir_; }
     void remove(const std::string& name) const;
+    void restore(const std::string& name) const;  // the sample file again
     void write(const std::string& name, const std::string& bytes) const;
 
     // Runs the program with `args` and the key script `script` (steps one a line); the largest
