@@ -1,6 +1,8 @@
 // One full redraw of a 640x480 map window on the sample city (both layers composed, 16 roles
 // drawn in depth order, the buffer blitted to the screen) against a memcpy of the 640x480
-// bytes into video memory. Compare MapView with Memcpy.
+// bytes into video memory. Compare MapView/10 with Memcpy. The roles show 10 persons, as many
+// as the people pictures keep in memory; MapView/16 gives each its own person, so pictures
+// are read from the file again on every redraw.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -30,7 +32,7 @@ struct Scene {
 
 // The sample city in a 640x480 walk-mode window, centred on its market square with 16 people
 // around it. Made once; the sample data set is made when the build has none yet.
-GMapWin& view()
+Scene& scene()
 {
     static Scene* s = [] {
         const std::string data = HAL_DATA_DIR;
@@ -61,8 +63,7 @@ GMapWin& view()
         m->setMvp(sc->data.getMvp());
         for (int i = 0; i < kRoles; ++i) {
             ROLE_RECORD r = blankRoleRecord();
-            // Ten persons: what the people pictures keep in memory at once.
-            r.id = r.person = int16_t(10 + i % 10);
+            r.id = r.person = int16_t(10 + i);
             r.x = int16_t(64 + (i % 4) * 4);
             r.y = int16_t(71 + (i / 4) * 4);
             r.facing = int16_t(i % 4);
@@ -76,12 +77,12 @@ GMapWin& view()
         m->setMode(GMapWin::kWalkWander);
         return sc;
     }();
-    return *s->map;
+    return *s;
 }
 
 void Memcpy(benchmark::State& state)
 {
-    view();
+    scene();
     std::vector<char> src(640 * 480, 9);
     uint8_t* dst = pc::card().vram.data();
     for (auto _ : state) {
@@ -91,9 +92,13 @@ void Memcpy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
 }
 
+// Argument: the number of persons the 16 roles show.
 void MapView(benchmark::State& state)
 {
-    GMapWin& m = view();
+    Scene& s = scene();
+    for (int i = 0; i < kRoles; ++i)
+        s.roles[i].setPerson(short(10 + i % state.range(0)));
+    GMapWin& m = *s.map;
     for (auto _ : state) {
         m.update();
         benchmark::ClobberMemory();
@@ -102,7 +107,7 @@ void MapView(benchmark::State& state)
 }
 
 BENCHMARK(Memcpy);
-BENCHMARK(MapView);
+BENCHMARK(MapView)->Arg(10)->Arg(16);
 
 }  // namespace
 
