@@ -990,7 +990,7 @@ TEST(MapWalkProgram, APartyWalksTheSampleCityOnAScriptAndStopsAtThePool)
     // party; a turn and two steps south.
     const std::string keys = "dump " + dir + "/before.png; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; "
                              "key End; key End; key End; dump " + dir + "/after.png; end 0";
-    const std::string cmd = "cd '" HAL_DATA_DIR "' && PC_FRONTEND=headless PC_KEYS='" + keys + "' '" HAL_BIN_DIR "/mapwalk'";
+    const std::string cmd = "cd '" HAL_DATA_DIR "' && PC_FRONTEND=headless PC_KEYS='" + keys + "' '" HAL_BIN_DIR "/../testbin/mapwalk'";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
