@@ -100,11 +100,21 @@ void ChainDir::setCode(const std::string& name, int code, const std::string& arg
 
 const std::vector<std::string> kProbeFiles = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat"};
 
+const std::vector<std::string> kTitleFiles = {"haltit.raw", "halend.raw", "sound/haltit.xmi", "sound/halend.xmi"};
+
+void ChainDir::linkDataFiles(const std::vector<std::string>& names) {
+    for (const auto& n : names) {
+        fs::create_directories((dir_ / n).parent_path());
+        fs::create_symlink(fs::path(HAL_DATA_DIR) / n, dir_ / n);
+    }
+}
+
 void setUpChain(ChainDir& d) {
     d.addProgram("launch");
     d.addProgram("halmemw.xxx");
     d.addDataFiles(kProbeFiles);
+    d.linkDataFiles(kTitleFiles);
     for (const char* name : {"haltitw.xxx", "mir2w.xxx", "mir2vmm.xxx"})
         d.addTestProgram("standin", name);
-    d.setCode("haltitw.xxx", 66, "0");
+    d.addProgram("haltitw.xxx", "haltitw.xxx.real");
 }

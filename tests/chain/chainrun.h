@@ -25,8 +25,9 @@ public:
     void addProgram(const std::string& name, const std::string& as = "");
     // One of the test programs of this folder (progs/) under the given name.
     void addTestProgram(const std::string& name, const std::string& as);
-    // Files of the sample data set.
+    // Files of the sample data set, copied, or linked (for the big ones nothing changes).
     void addDataFiles(const std::vector<std::string>& names);
+    void linkDataFiles(const std::vector<std::string>& names);
     void write(const std::string& name, const std::string& text);
     std::string read(const std::string& name) const;  // "" when missing
     bool exists(const std::string& name) const;
@@ -48,7 +49,11 @@ private:
 // The files the memory probe reads at start: the font files and the palette.
 extern const std::vector<std::string> kProbeFiles;
 
-// A directory for the whole chain: the launcher, the real memory probe with its files, and
-// stand-ins for the title and strategy programs (both strategy names). The opening show is set
-// to finish (66); everything else ends with 0 until a test says otherwise.
+// The title program's pictures and music.
+extern const std::vector<std::string> kTitleFiles;
+
+// A directory for the whole chain: the launcher, the real memory probe and title program with
+// their files, and stand-ins for the strategy program (both names), which end with 0 until a
+// test says otherwise. The title program runs behind a stand-in that logs its start; a code
+// the test sets for it (setCode) is returned instead of running the real one.
 void setUpChain(ChainDir& d);

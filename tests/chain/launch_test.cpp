@@ -1,8 +1,9 @@
-// The launcher run as a program over the real memory probe and stand-ins for the title and
-// strategy programs: memory checks, the order of the chain, and exit codes.
+// The launcher run as a program over the real memory probe and title program and stand-ins for
+// the strategy program: memory checks, the order of the chain, and exit codes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@ std::string blockLine(const std::string& bytes) {
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override { setUpChain(dir); }
-    Outcome launch(const std::string& xmsKB, const std::string& freeBytes = "20000000") {
-        return dir.run("launch", {}, {{"PC_XMS_KB", xmsKB}, {"PC_FREE_MEMORY", freeBytes}});
+    Outcome launch(const std::string& xmsKB, const std::string& freeBytes = "20000000",
+                   std::map<std::string, std::string> env = {}) {
+        env["PC_XMS_KB"] = xmsKB;
+        env["PC_FREE_MEMORY"] = freeBytes;
+        return dir.run("launch", {}, env);
     }
     ChainDir dir;
 };
@@ -44,7 +48,7 @@ TEST_F(LaunchTest, TooLittleExtendedMemoryEndsWithTwo) {
 }
 
 // Which strategy program runs: the low-memory one when the extended memory is under 10240 KB
-// or the probe finds no block of 9,500,000 bytes.
+// or the probe finds no block of 9,500,000 bytes. The opening show prints its memory line too.
 TEST_F(LaunchTest, ChoosesTheStrategyProgramByMemory) {
     const struct {
         const char* xmsKB;
@@ -56,14 +60,14 @@ TEST_F(LaunchTest, ChoosesTheStrategyProgramByMemory) {
         {"10240", "20000000", false},
         {"65535", "9500000", false},
         {"65535", "9499999", true},  // the probe's NOVMM answer is 0
-        {"2048", "2048000", true},
+        {"2048", "4000000", true},  // just enough for the opening show
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xmsKB) + " KB, " + c.freeBytes + " bytes");
         std::filesystem::remove(dir.path() / "chain.log");
         Outcome r = launch(c.xmsKB, c.freeBytes);
         EXPECT_EQ(r.code, 0);
-        std::string out = blockLine(c.freeBytes) + blockLine(c.freeBytes);
+        std::string out = blockLine(c.freeBytes) + blockLine(c.freeBytes) + blockLine(c.freeBytes);
         if (c.lowMemory)
             out += kNotice;
         EXPECT_EQ(r.out, out);
@@ -96,17 +100,37 @@ TEST_F(LaunchTest, ProbeThatCannotStartLetsTheChainGoOn) {
     dir.write("halmemw.xxx", "not a program");
     Outcome r = launch("65535");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, blockLine("20000000"));  // the opening show's
     EXPECT_EQ(dir.log(), (std::vector<std::string>{"haltitw.xxx 0 " + kWord, "mir2w.xxx " + kWord}));
 }
 
+// The opening show ends with 255 when memory is short for it (though enough for the probe), with
+// 1 when a font file is missing (the probe answers 1 then too), and a title program that ends
+// with 0 (a stand-in's answer) stops the chain the same way.
 TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour) {
-    for (int code : {0, 1, 255}) {
+    const std::map<std::string, std::string> aKey = {{"PC_KEYS_HALTITW_XXX", "key esc"}};
+    {
+        Outcome r = launch("65535", "3999999", aKey);
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.out, blockLine("3999999") + blockLine("3999999") + blockLine("3999999") +
+                             "Not enough XMS memory!!!\n");
+        EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
+    }
+    {
         std::filesystem::remove(dir.path() / "chain.log");
-        dir.setCode("haltitw.xxx", code, "0");
+        std::filesystem::remove(dir.path() / "chinese.pat");
         Outcome r = launch("65535");
-        EXPECT_EQ(r.code, 4) << code;
-        EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord}) << code;
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.out, "16\n16\n" + blockLine("20000000") + "16\n");  // the renderer's message each time
+        EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
+        dir.addDataFiles({"chinese.pat"});
+    }
+    {
+        std::filesystem::remove(dir.path() / "chain.log");
+        dir.setCode("haltitw.xxx", 0, "0");
+        Outcome r = launch("65535");
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
     }
     std::filesystem::remove(dir.path() / "chain.log");
     std::filesystem::remove(dir.path() / "haltitw.xxx");
@@ -114,7 +138,8 @@ TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour) {
     EXPECT_TRUE(dir.log().empty());
 }
 
-// The ending show runs only after a won game (66), and then its result is the launcher's.
+// The ending show runs only after a won game (66), and then its result is the launcher's: the
+// real show's 66, or a stand-in's answer.
 TEST_F(LaunchTest, EndingShowFollowsAWonGame) {
     const struct {
         int strategy;
@@ -133,8 +158,10 @@ TEST_F(LaunchTest, EndingShowFollowsAWonGame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.strategy) + " then " + std::to_string(c.ending));
         std::filesystem::remove(dir.path() / "chain.log");
+        std::filesystem::remove(dir.path() / "haltitw.xxx.1.code");
         dir.setCode("mir2w.xxx", c.strategy);
-        dir.setCode("haltitw.xxx", c.ending, "1");
+        if (c.ending != 66)
+            dir.setCode("haltitw.xxx", c.ending, "1");
         Outcome r = launch("65535");
         EXPECT_EQ(r.code, c.code);
         std::vector<std::string> log = {"haltitw.xxx 0 " + kWord, "mir2w.xxx " + kWord};
@@ -146,7 +173,6 @@ TEST_F(LaunchTest, EndingShowFollowsAWonGame) {
 
 TEST_F(LaunchTest, LowMemoryGameWonRunsTheEndingToo) {
     dir.setCode("mir2vmm.xxx", 66);
-    dir.setCode("haltitw.xxx", 66, "1");
     Outcome r = launch("4096");
     EXPECT_EQ(r.code, 66);
     EXPECT_EQ(dir.log(), (std::vector<std::string>{"haltitw.xxx 0 " + kWord, "mir2vmm.xxx " + kWord,

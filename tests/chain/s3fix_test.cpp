@@ -83,7 +83,6 @@ TEST(S3fixTest, WholeChainRunsUnderTheFix) {
 
     dir.addTestProgram("standin", "mir2w.xxx");
     dir.setCode("mir2w.xxx", 66);
-    dir.setCode("haltitw.xxx", 66, "1");
     r = dir.run("s3fix", {"launch"}, {{"PC_XMS_KB", "65535"}, {"PC_FREE_MEMORY", "20000000"}});
     EXPECT_EQ(r.code, 66);
     EXPECT_EQ(dir.log().back(), "haltitw.xxx 1 " + std::string(kLaunchWord));
