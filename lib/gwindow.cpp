@@ -726,11 +726,16 @@ short GWindow::modal(short ticks)
 {
     show();
     modalFlag = 1;
+    Watch alive(this);
     // With every timer row taken the loop keeps the time limit itself.
     if (GTimer::add(this, objMethod(&GWindow::modalTimeUp), ticks))
         notifier.modal(this);
     else
         notifier.modal(this, pc::clock() + ticks);
+    // A loop ended by the notifier's stop leaves the time limit behind; running out later, it
+    // would end whatever loop this window runs then.
+    if (!alive.dead())
+        GTimer::remove(this, objMethod(&GWindow::modalTimeUp));
     return 1;
 }
 

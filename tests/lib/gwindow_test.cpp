@@ -319,6 +319,17 @@ TEST_F(WindowTest, TimeLimitedModalLoopEndsByItself)
     w.modal(300);
     EXPECT_LT(pc::clock() - again, 70);
     EXPECT_EQ(GTimer::clientNum, 0);
+
+    // Ended by the notifier's stop: the time limit must not end a later loop of the window.
+    w.onKey = [](uint8_t) { notifier.stop(); };
+    script("key s");
+    w.modal(300);
+    EXPECT_EQ(GTimer::clientNum, 0);
+    w.onKey = [&w](uint8_t) { w.endModal(); };
+    script("wait 5000; key e");
+    const int32_t later = pc::clock();
+    w.modal();
+    EXPECT_GE(pc::clock() - later, 500);
 }
 
 TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
