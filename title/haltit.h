@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-class GSound;
-
+// The program's sound manager is the engine's soundObj (gsound.h), its text renderer textObj.
 namespace haltit {
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -45,6 +44,3 @@ void endShow();
 int criticalError(unsigned deviceError, unsigned errorCode, unsigned* deviceHeader);
 
 }  // namespace haltit
-
-// The program's sound manager (null while there is none).
-extern GSound* soundObj;
