@@ -353,26 +353,37 @@ TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
 TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
 {
     notifier.useMouse(0);
-    Recorder outer("outer", 0, 0, 50, 50);
-    Recorder inner("inner", 100, 0, 50, 50);
-    int32_t innerEnd = 0;
-    outer.onKey = [&](uint8_t c) {
-        if (c == 'i') {
-            inner.modal();
-            innerEnd = pc::clock();
-        }
+    struct Idle : TheObj {
+        short nothing() { return 1; }
     };
-    inner.onKey = [&](uint8_t c) {
-        if (c == 'x')
-            inner.endModal();
-    };
-    const int32_t start = pc::clock();
-    script("key i; wait 2000; key x");
-    outer.modal(100);
-    EXPECT_GE(innerEnd - start, 200);
-    EXPECT_LE(pc::clock() - innerEnd, 2);  // the outer loop ended right after the inner one
-    EXPECT_EQ(outer.isModal(), 0);
-    EXPECT_EQ(GTimer::clientNum, 0);
+    // Through a timer row, and kept by the loop itself when the timer table is full.
+    for (bool fullTable : {false, true}) {
+        std::vector<Idle> fillers(fullTable ? GTimer::kRows : 0);
+        for (Idle& f : fillers)
+            ASSERT_EQ(GTimer::add(&f, objMethod(&Idle::nothing), 10000), 1);
+        Recorder outer("outer", 0, 0, 50, 50);
+        Recorder inner("inner", 100, 0, 50, 50);
+        int32_t innerEnd = 0;
+        outer.onKey = [&](uint8_t c) {
+            if (c == 'i') {
+                inner.modal();
+                innerEnd = pc::clock();
+            }
+        };
+        inner.onKey = [&](uint8_t c) {
+            if (c == 'x')
+                inner.endModal();
+        };
+        const int32_t start = pc::clock();
+        script("key i; wait 2000; key x");
+        outer.modal(100);
+        EXPECT_GE(innerEnd - start, 200) << fullTable;
+        EXPECT_LE(pc::clock() - innerEnd, 2) << fullTable;  // the outer loop ended right after the inner one
+        for (Idle& f : fillers)
+            GTimer::remove(&f, objMethod(&Idle::nothing));
+        EXPECT_EQ(GTimer::clientNum, 0);
+        EXPECT_EQ(outer.isModal(), 0);
+    }
 }
 
 TEST_F(WindowTest, EndModalOfAnEnclosingLoopEndsNoLoop)
