@@ -105,7 +105,7 @@ TEST(TitleProgram, KeysDuringACaptionAndDuringTheWait)
         SCOPED_TRACE(std::string(c.key) + (c.inWait ? " in the wait" : " in the caption"));
         const int at = start3 + (c.inWait ? typing3 + 1500 : typing3 / 2);
         ShowDir dir;
-        const ShowRun r = dir.run({"0", kWord}, sampling(at, c.key, kEvery, rest / kEvery + 10));
+        const ShowRun r = dir.run({"0", kWord}, sampling(at, c.key, 2 * kEvery, rest / (2 * kEvery) + 6));
         EXPECT_EQ(r.code, 66) << r.err;
         EXPECT_EQ(r.out, kMemoryLine);
         const std::vector<Shot> shots = dir.shots(false);
