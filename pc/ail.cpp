@@ -230,7 +230,8 @@ void mixSample(AilSample& c, float* out, int frames) {
     const int16_t* p = c.pcm.samples.data();
     int chs = c.pcm.channels;
     for (int i = 0; i < frames; ++i) {
-        if (c.pos >= double(len)) {
+        // A sound shorter than one step wraps more than once.
+        while (c.pos >= double(len)) {
             if (c.loops == 1 || len == 0) {
                 c.status = kSmpDone;
                 c.pos = 0;

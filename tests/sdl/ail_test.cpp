@@ -274,6 +274,24 @@ TEST_F(Ail, TwoEffectsMixOnTwoChannels) {
     EXPECT_EQ(AIL_sample_volume(sb), 64);
 }
 
+// A looped effect shorter than one step of the mixer wraps as often as it must and is never
+// read past its end (a few frames at the highest rate a file may give).
+TEST_F(Ail, TinyLoopedEffectAtAHighRateStaysInsideItsSound) {
+    AilDigital* d = digital();
+    auto tiny = load("sound/t.wav", constantWav(192000, 2, 8000));
+    AilSample* forever = playing(d, tiny, 0);
+    std::vector<int16_t> out(2000);
+    ail::render(out.data(), 1000);
+    for (int16_t v : out) ASSERT_NEAR(v, 8000, 2);
+    EXPECT_EQ(AIL_sample_status(forever), ail::kSmpPlaying);
+    AIL_end_sample(forever);
+    AilSample* thrice = playing(d, tiny, 3);
+    ail::render(out.data(), 1000);
+    EXPECT_EQ(AIL_sample_status(thrice), ail::kSmpDone);
+    EXPECT_NEAR(out[0], 8000, 2);
+    EXPECT_EQ(out[1998], 0);
+}
+
 TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped) {
     ail::config().silentTrackMs = 5000;
     writeFile(dir / "cd" / "Track03.wav", constantWav(ail::kMixRate, ail::kMixRate / 2, 3000));  // half a second
