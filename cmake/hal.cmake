@@ -59,6 +59,13 @@ function(hal_tests)
     list(REMOVE_ITEM helpers ${tests})
   endif()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  # GoogleTest's headers are the bulk of every test's compile time: parse them once.
+  if(NOT TARGET hal_test_pch)
+    add_library(hal_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(hal_test_pch PRIVATE pc_frontends GTest::gtest GTest::gmock)
+    target_precompile_headers(hal_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+      <string> <vector> <map> <memory> <functional> <filesystem> <fstream> <sstream>)
+  endif()
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(t ${folder}_${stem})
@@ -66,6 +73,7 @@ function(hal_tests)
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
     target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends GTest::gtest GTest::gmock GTest::gtest_main)
+    target_precompile_headers(${t} REUSE_FROM hal_test_pch)
     target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
       HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60
