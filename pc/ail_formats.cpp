@@ -230,6 +230,9 @@ bool decodeWav(const uint8_t* data, size_t size, Pcm& out) {
     return false;
 }
 
+// About three minutes at the mixer's rate; no effect comes near it.
+constexpr size_t kMaxVocFrames = size_t(1) << 23;
+
 bool decodeVoc(const uint8_t* data, size_t size, Pcm& out) {
     static const char kMagic[] = "Creative Voice File\x1A";
     Bytes b{data, data ? size : 0};
@@ -278,6 +281,9 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out) {
                 if (avail < 3) return false;
                 int rate = 1000000 / (256 - b.p[body + 2]);
                 if (!setFormat(rate, pcm.channels ? pcm.channels : 1)) return false;
+                // Seven bytes say "65536 frames of silence": a small file must not be
+                // able to ask for gigabytes.
+                if (pcm.frames() + b.le16(body) + 1 > kMaxVocFrames) return false;
                 size_t n = size_t(b.le16(body) + 1) * size_t(pcm.channels);
                 pcm.samples.insert(pcm.samples.end(), n, 0);
                 break;

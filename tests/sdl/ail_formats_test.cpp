@@ -161,6 +161,16 @@ TEST(Effects, CreativeVoiceBlocks) {
     EXPECT_EQ(p.channels, 2);
     EXPECT_EQ(p.samples, (std::vector<int16_t>{500, -500}));
 
+    // Silence blocks are seven bytes each but stand for up to 65536 frames: a small file that
+    // asks for more sound than any effect holds is refused.
+    Bytes quiet = vocHeader();
+    for (int i = 0; i < 200; ++i) vocBlock(quiet, 3, {0xFF, 0xFF, 256 - 125});
+    EXPECT_FALSE(pc::ail::decodeVoc(quiet.data(), quiet.size(), p));
+    Bytes someQuiet = vocHeader();
+    for (int i = 0; i < 20; ++i) vocBlock(someQuiet, 3, {0xFF, 0xFF, 256 - 125});
+    ASSERT_TRUE(pc::ail::decodeVoc(someQuiet.data(), someQuiet.size(), p));
+    EXPECT_EQ(p.frames(), 20u * 65536u);
+
     // Cut anywhere: refused or read within bounds.
     for (size_t k = 0; k < v.size(); ++k) {
         std::vector<uint8_t> cut(v.begin(), v.begin() + long(k));
