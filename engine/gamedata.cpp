@@ -329,7 +329,37 @@ BitsRead GameData::loadBitMap(const char* name, const char* magic, int bitsPerCe
     File f(path);
     if (!f.open(File::kRead))
         return BitsRead::Failed;
-    return readCellBits(f, magic, bitsPerCell, cells, into, path);
+    const BitsRead r = readCellBits(f, magic, bitsPerCell, cells, into, path);
+    if (r == BitsRead::Ok && !fillScene(into, cells)) {
+        into.release();
+        return BitsRead::Failed;
+    }
+    return r;
+}
+
+// The map window reads every bit map as the scene's N x N cells, also through the bare
+// pointers the scene hands out; a smaller map is laid into a block of that size, so the cells
+// it does not cover read 0 there as well and nothing is read past it.
+bool GameData::fillScene(CellBits& map, int cells)
+{
+    if (!map.bits || (map.width == cells && map.height == cells))
+        return true;
+    const int bpc = map.bitsPerCell;
+    const uint32_t len = uint32_t((int64_t(cells) * cells * bpc + 7) / 8);
+    auto* bits = static_cast<uint8_t*>(GMEM::allocMem(len, "gamedata", __LINE__));
+    if (!bits)
+        return false;
+    std::memset(bits, 0, len);
+    for (short y = 0; y < map.height; ++y)
+        for (short x = 0; x < map.width; ++x) {
+            const int64_t bit = (int64_t(y) * cells + x) * bpc;
+            bits[bit / 8] = uint8_t(bits[bit / 8] | map.at(x, y) << (bit % 8));
+        }
+    map.release();
+    map.bits = bits;
+    map.width = map.height = int16_t(cells);
+    map.bitsPerCell = int16_t(bpc);
+    return true;
 }
 
 void GameData::commit(Staged& st)

@@ -75,6 +75,7 @@ public:
     GPeopleArray* getPeople() { return people_; }
     GCoordArray* getMvp() { return mvp_; }
     GCoordArray* getEvt() { return evt_; }
+    // Blocks of N x N cells (N = getCells()), or null when the scene has no such map.
     uint8_t* getMskBits() { return msk_.bits; }
     uint8_t* getSeqBits() { return seq_.bits; }
     uint8_t* getSseBits() { return sse_.bits; }
@@ -100,6 +101,7 @@ private:
     short openLayers(Staged& st, const char* name0, const char* name1);
     short loadPointFile(const char* name, int limit, GCoordArray& into);
     BitsRead loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells, CellBits& into);
+    static bool fillScene(CellBits& map, int cells);
     void commit(Staged& st);
     void releaseLayers();
 

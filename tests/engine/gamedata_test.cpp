@@ -11,6 +11,7 @@
 #include "engine_files.h"
 #include "file.h"
 #include "gamedata.h"
+#include "gmem.h"
 #include "gscene.h"
 
 using testing::HasSubstr;
@@ -217,12 +218,28 @@ TEST_F(GameDataTest, MissingOrWrongBitMapsLeaveNoStaleMap)
 TEST_F(GameDataTest, ABitMapSmallerThanTheSceneReadsZeroOutsideIt)
 {
     put("bin/map/t.msk", bitMap("mask", 3, 2, 1, {{{2, 1}, 1}}));
+    put("bin/map/t.sse", bitMap("sseq", 2, 2, 2, {{{1, 1}, 2}}));
     ASSERT_EQ(load(), 1);
-    EXPECT_EQ(data.getMsk().width, 3);
-    EXPECT_EQ(data.getMsk().height, 2);
     EXPECT_EQ(data.getMsk().at(2, 1), 1);
     EXPECT_EQ(data.getMsk().at(5, 1), 0);
     EXPECT_EQ(data.getMsk().at(2, 5), 0);
+    EXPECT_EQ(data.getSse().at(1, 1), 2);
+    EXPECT_EQ(data.getSse().at(0, 1), 0);
+    // The bare blocks are the scene's N x N cells (the map window reads them so), the maps
+    // laid out in them.
+    auto blockLength = [](const void* p) -> uint32_t {
+        for (const MEM_RECORD& r : GMEM::memRecord)
+            if (r.address == p)
+                return r.length;
+        return 0;
+    };
+    EXPECT_EQ(blockLength(data.getMskBits()), uint32_t((kN * kN + 7) / 8));
+    EXPECT_EQ(blockLength(data.getSseBits()), uint32_t((kN * kN + 3) / 4));
+    const int msk = 1 * kN + 2, sse = 1 * kN + 1;
+    for (int i = 0; i < (kN * kN + 7) / 8; ++i)
+        EXPECT_EQ(data.getMskBits()[i], i == msk / 8 ? 1 << (msk % 8) : 0) << i;
+    for (int i = 0; i < (kN * kN + 3) / 4; ++i)
+        EXPECT_EQ(data.getSseBits()[i], i == sse / 4 ? 2 << (2 * (sse % 4)) : 0) << i;
 }
 
 TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
