@@ -367,8 +367,13 @@ bool wavLayout(std::FILE* f, WavLayout& w) {
             if (std::fseek(f, long(len - 16 + (len & 1)), SEEK_CUR) != 0) return false;
         } else if (cb.tag(0, "data")) {
             if (!fmt) return false;
+            // Files written as a stream say 0 or FFFFFFFFh here: what the file holds counts.
             w.dataAt = std::ftell(f);
-            w.dataSize = len;
+            if (w.dataAt < 0 || std::fseek(f, 0, SEEK_END) != 0) return false;
+            long fileEnd = std::ftell(f);
+            if (fileEnd < w.dataAt || std::fseek(f, w.dataAt, SEEK_SET) != 0) return false;
+            uint64_t held = uint64_t(fileEnd - w.dataAt);
+            w.dataSize = uint32_t(len == 0 ? std::min<uint64_t>(held, 0xFFFFFFFFu) : std::min<uint64_t>(len, held));
             return true;
         } else if (std::fseek(f, long(len + (len & 1)), SEEK_CUR) != 0) {
             return false;

@@ -194,5 +194,17 @@ TEST(Tracks, FileNamesAndWavFiles) {
     EXPECT_EQ(p.frames(), 4000u);
     EXPECT_EQ(p.samples.back(), 1234);
     EXPECT_FALSE(pc::ail::probeWavFile((dir / "none.wav").string(), ms));
+
+    // A file written as a stream gives its data length as FFFFFFFFh or 0: its length is
+    // what it holds.
+    for (uint32_t said : {0xFFFFFFFFu, 0u}) {
+        Bytes streamed = constantWav(8000, 4000, 1234);
+        for (int k = 0; k < 4; ++k) streamed[40 + size_t(k)] = uint8_t(said >> (8 * k));
+        writeFile(dir / "s.wav", streamed);
+        ASSERT_TRUE(pc::ail::probeWavFile((dir / "s.wav").string(), ms)) << said;
+        EXPECT_EQ(ms, 500u) << said;
+        ASSERT_TRUE(pc::ail::loadWavFile((dir / "s.wav").string(), p)) << said;
+        EXPECT_EQ(p.frames(), 4000u) << said;
+    }
     std::filesystem::remove_all(dir);
 }
