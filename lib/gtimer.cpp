@@ -98,6 +98,13 @@ void GTimer::removeAll(TheObj* target)
             freeRow(i);
 }
 
+GTIMER_CLIENT GTimer::row(int i)
+{
+    if (i < 0 || i >= kRows)
+        return {};
+    return {clients[i], methods[i], counts[i], clocks[i], counts_bk[i], critical[i]};
+}
+
 short GTimer::setPeriod(TheObj* target, TheObjMethod method, short period)
 {
     short found = 0;

@@ -7,9 +7,22 @@
 
 #include "theobj.h"
 
+// One row of the timer table, gathered from the parallel arrays below.
+struct GTIMER_CLIENT {
+    TheObj* client;       // target; null = free row
+    TheObjMethod method;  // method run on it
+    int32_t count;        // ticks left until the next run
+    int32_t clock;        // clock at the row's last check
+    int32_t count_bk;     // the period
+    int16_t critical;     // 1 while the method runs
+};
+
 class GTimer : public TheObj {
 public:
     static constexpr int kRows = 128;
+
+    // Row i (0..127) of the table; an empty row for any other i.
+    static GTIMER_CLIENT row(int i);
 
     // Clears the table and starts the clock when not yet installed. 1.
     static short install();

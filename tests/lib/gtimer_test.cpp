@@ -109,7 +109,12 @@ TEST_F(GTimerTest, FullTableRefusesAndUnknownRowsChangeNothing)
     EXPECT_EQ(GTimer::clientNum, GTimer::kRows);
     EXPECT_EQ(GTimer::setPeriod(&many[0], kOther, 7), 0);
     EXPECT_EQ(GTimer::setPeriod(&many[0], kTick, 7), 1);
-    EXPECT_EQ(GTimer::counts_bk[0], 7);
+    const GTIMER_CLIENT row = GTimer::row(0);
+    EXPECT_EQ(row.client, &many[0]);
+    EXPECT_EQ(row.method, kTick);
+    EXPECT_EQ(row.count_bk, 7);
+    EXPECT_EQ(row.count, 7);
+    EXPECT_EQ(GTimer::row(GTimer::kRows).client, nullptr);
 }
 
 TEST_F(GTimerTest, SleepingTargetIsSkippedAndRunsOnceAfterWaking)
