@@ -138,6 +138,7 @@ void drawLand(Canvas& p, const Scene& s, const std::vector<int>& far, const std:
 {
     using namespace pal;
     const int dim = dimming(s.sky);
+    const bool night = s.sky == Sky::Night;
     for (int x = 0; x < kW; ++x)
         for (int y = far[size_t(x)]; y < kPlainBottom; ++y) {
             if (y < nearR[size_t(x)]) {  // the far range, bluish, darker at its foot
@@ -150,11 +151,11 @@ void drawLand(Canvas& p, const Scene& s, const std::vector<int>& far, const std:
                     p.shade(x, y, kPurple + 1, 5, t * (s.sky == Sky::Dawn ? 1.0 : 0.6));
             } else if (y < nearR[size_t(x)] + 26) {  // the near hills
                 const double t = 1 - (y - nearR[size_t(x)]) / 40.0;
-                p.shade(x, y, kLeaf + 1, std::max(2, 9 - dim * 2), t);
+                p.shade(x, y, night ? kLeaf : kLeaf + 1, std::max(2, 9 - dim * 2), t);
             } else if (s.fields && ((x + 3 * (y - 300)) / 23 + y / 17) % 3 == 0) {
-                p.shade(x, y, kOlive + 4, std::max(2, 9 - dim * 2), 0.4 + 0.5 * std::sin(x * 0.02 + y * 0.1));
+                p.shade(x, y, night ? kOlive : kOlive + 4, std::max(2, 9 - dim * 2), 0.4 + 0.5 * std::sin(x * 0.02 + y * 0.1));
             } else {
-                p.shade(x, y, kGreen + 3, std::max(2, 8 - dim * 2), 0.9 - (y - nearR[size_t(x)]) / 140.0);
+                p.shade(x, y, night ? kGreen : kGreen + 3, std::max(2, 8 - dim * 2), 0.9 - (y - nearR[size_t(x)]) / 140.0);
             }
         }
     if (!s.river)
