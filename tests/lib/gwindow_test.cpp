@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "event_fixture.h"
+#include "gscrllbr.h"
 #include "gtimer.h"
 #include "gviewprt.h"
 #include "rimage.h"
@@ -294,8 +295,22 @@ TEST_F(WindowTest, ScrollRunsItsCallbackOnlyWhenTheOriginMoves)
 
 TEST_F(WindowTest, ScrollBarsAreLinkedToTheScrolledHooks)
 {
+    struct Scrolled : GWindow {
+        using GWindow::GWindow;
+        Log got;
+        short verScrolled() override { return got.push_back("ver"), 1; }
+        short horScrolled() override { return got.push_back("hor"), 1; }
+    };
+    Scrolled w(0, 0, 300, 300, nullptr);
+    // Destroyed before the window, so they leave its children first.
+    GScrollBar hor(0, 0, 280, 280, 16, &w), ver(1, 280, 0, 16, 280, &w);
+    w.setScrollBar(&hor, &ver);
+    EXPECT_EQ(w.getHorBar(), &hor);
+    EXPECT_EQ(w.getVerBar(), &ver);
+    ver = 5;
+    hor = 7;
+    EXPECT_EQ(w.got, (Log{"ver", "hor"}));
     // Either bar may be missing.
-    GWindow w(0, 0, 100, 100, nullptr);
     w.setScrollBar(nullptr, nullptr);
     EXPECT_EQ(w.getHorBar(), nullptr);
 }
