@@ -419,7 +419,15 @@ bool loadWavFile(const std::string& path, Pcm& out) {
 }
 
 int trackNumberOf(const std::string& fileName) {
-    std::string stem = fileName.substr(0, fileName.find_last_of('.'));
+    // Only audio files count: the CD directory may be the data directory, full of numbered
+    // data files ("mirel2.pal") that are not tracks.
+    size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos) return 0;
+    std::string ext = fileName.substr(dot + 1);
+    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kAudio[] = {"wav", "flac", "ogg", "oga", "aif", "aiff", "au", "mp3"};
+    if (std::none_of(std::begin(kAudio), std::end(kAudio), [&](const char* a) { return ext == a; })) return 0;
+    std::string stem = fileName.substr(0, dot);
     size_t end = stem.find_last_of("0123456789");
     if (end == std::string::npos) return 0;
     size_t begin = end;

@@ -181,7 +181,8 @@ TEST(Effects, CreativeVoiceBlocks) {
 TEST(Tracks, FileNamesAndWavFiles) {
     struct Case { const char* name; int track; };
     for (Case c : {Case{"track02.wav", 2}, Case{"Track 7.ogg", 7}, Case{"05.flac", 5},
-                   Case{"disc1-track12.wav", 12}, Case{"music.wav", 0}, Case{"track0001.wav", 0}})
+                   Case{"disc1-track12.wav", 12}, Case{"music.wav", 0}, Case{"track0001.wav", 0},
+                   Case{"mirel2.pal", 0}, Case{"city0.sq2", 0}, Case{"track03", 0}})
         EXPECT_EQ(pc::ail::trackNumberOf(c.name), c.track) << c.name;
 
     auto dir = std::filesystem::temp_directory_path() / ("ailfmt" + std::to_string(::getpid()));
