@@ -169,6 +169,14 @@ TEST_F(WindowTest, BasePictureIsTiledOverTheWholeWindow)
     EXPECT_EQ(pixel(199, 199), 1);  // the last column and row are covered
     EXPECT_EQ(pixel(200, 150), 0);  // clipped to the window
     EXPECT_EQ(pixel(150, 200), 0);
+    // One pixel more than a tile: the last column and row get a tile of their own.
+    GWindow edge(300, 100, 65, 65, nullptr);
+    edge.setType(1);
+    edge.setBaseImg(&pic);
+    edge.update();
+    EXPECT_EQ(pixel(364, 164), 7);
+    EXPECT_EQ(pixel(364, 100), 7);
+    EXPECT_EQ(pixel(300, 164), 7);
 
     // A picture without pixels falls back to the colour instead of never finishing.
     std::vector<char> empty{0, 0, 5, 0};
