@@ -30,6 +30,14 @@ function(hal_library target)
   hal_game_code(${target})
 endfunction()
 
+# Every shipped program joins the `programs` target, which ./play builds.
+function(hal_add_to_programs t)
+  if(NOT TARGET programs)
+    add_custom_target(programs)
+  endif()
+  add_dependencies(programs ${t})
+endfunction()
+
 # A 32-bit program under its shipped name; its entry is the core library's `main`, which
 # calls the program's `gmain`. E.g. hal_program(picview viewer_lib).
 function(hal_program name)
@@ -38,6 +46,7 @@ function(hal_program name)
   set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
   target_link_libraries(${t} PRIVATE ${ARGN} core pc_frontends)
   hal_game_code(${t})
+  hal_add_to_programs(${t})
 endfunction()
 
 # A 16-bit program (launcher, video fix) with its own main in MAIN_SOURCE.
@@ -47,6 +56,7 @@ function(hal_dos_program name main_source)
   set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
   target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends)
   hal_game_code(${t})
+  hal_add_to_programs(${t})
 endfunction()
 
 # One GoogleTest binary per *_test.cpp in the calling tests folder, linked with LIBS; other
