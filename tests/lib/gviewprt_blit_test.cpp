@@ -397,6 +397,11 @@ TEST_F(BlitTest, TextDrawsGlyphByGlyph)
     codesAsked.clear();
     GViewPort::putStr(&font, 0, 10, 0, "A\xB0", 6);  // a lead byte with nothing after it
     EXPECT_EQ(codesAsked, (std::vector<int>{0x41}));
+    // A single-byte font takes every byte as its own code, the high ones as 128..255.
+    font.kind = 'm';
+    codesAsked.clear();
+    GViewPort::putStr(&font, 0, 20, 0, "\xB0\xA1\xFF" "A", 6);
+    EXPECT_EQ(codesAsked, (std::vector<int>{0xB0, 0xA1, 0xFF, 0x41}));
 
     // A 10-pixel-wide bitmap takes two bytes a row.
     const char bits[4] = {char(0x80), char(0x40), 0x00, char(0xC0)};
