@@ -210,7 +210,7 @@ void officers(const std::string& dir, Tables& t)
 
 bool validPlace(long place)
 {
-    return (place >= 0 && place < kCities) || (place > 2000 && place <= 2026) || (place >= 3000 && place < 4000);
+    return (place >= 0 && place < kCities) || (place > 2000 && place <= 2026) || (place >= 3000 && place < 3000 + kCities);
 }
 
 void treasures(const std::string& dir, Tables& t)

@@ -3,7 +3,17 @@
 
 #include <cstring>
 
+#include "pc/pc.h"
 #include "sdata.h"
+
+// The game state object, built before a test sets any state (building it sets the scenario to
+// 0, so a test run on its own would otherwise lose the scenario it set first), with the sample
+// data set as the current directory so the people pictures load.
+inline SData& gameState()
+{
+    pc::settings().dataDir = HAL_DATA_DIR;
+    return sdata();
+}
 
 // Officers off the map and free, cities without owner, no lords, no relations, an empty store,
 // an empty party.

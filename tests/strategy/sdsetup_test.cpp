@@ -12,10 +12,11 @@ namespace {
 
 void newGame(int scenario, unsigned seed = 7)
 {
+    SData& sd = gameState();
     pc::srand(seed);
     sdState.scenario = int16_t(scenario);
-    sdata().newGameReset();
-    sdata().scenarioSetUp();
+    sd.newGameReset();
+    sd.scenarioSetUp();
 }
 
 bool neighbours(short a, short b)
@@ -177,12 +178,13 @@ TEST(ScenarioSetUp, ASecondNewGameStartsFromTheBuiltInTables)
 
 TEST(ScenarioSetUp, ResetClearsTheStateBlock)
 {
+    SData& sd = gameState();
     sdState.flags[101] = 1;
     sdState.onBoat = 1;
     sdState.store.count = 3;
     sdState.scenario = 4;
     pc::srand(3);
-    sdata().newGameReset();
+    sd.newGameReset();
     EXPECT_EQ(sdState.flags[0], 1);
     EXPECT_EQ(sdState.flags[101], 0);
     EXPECT_EQ(sdState.onBoat, 0);

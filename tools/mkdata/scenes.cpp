@@ -1,6 +1,7 @@
-// The sample city: city 0, a walled city, with its frame file (its gates lead out to world area 1)
-// and a role file with people who stand and people who wander. The world areas around it are
-// the strategy world's (strategy_world.cpp), which gives every city this scene.
+// The sample city scene: a walled city with a palace, a market square, a lake and two gates.
+// Every city of the strategy world uses it (strategy_world.cpp writes their frames, courts and
+// role files from the plan below).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -12,8 +13,6 @@ namespace {
 
 using world::Ground;
 using world::Grid;
-using world::LinkSpec;
-using world::RoleSpec;
 using world::SceneSpec;
 using world::Thing;
 
@@ -27,8 +26,40 @@ uint32_t noise(int a, int b, uint32_t seed) {
 // Cells of the party: where HERO_START + 2 puts it in each scenario, kept free in the city.
 constexpr int kHeroCells[6][2] = {{39, 55}, {53, 96}, {88, 48}, {101, 92}, {64, 78}, {62, 81}};
 
-// Area 1: the cell in front of city 0's gate.
-constexpr int kEntranceX = 60, kEntranceY = 65;
+// The townsfolk's walking places: their id (the id of their move points) and the middle of
+// the place.
+constexpr int kWalkers[8][3] = {{233, 70, 60}, {234, 58, 76}, {235, 82, 76}, {236, 70, 90},
+                                {237, 46, 50}, {238, 94, 70}, {239, 60, 100}, {245, 100, 86}};
+
+// The palace stands at the top of the city on cells 33..42 x 33..42, in a paved yard of cells
+// 30..46 x 30..46; its door is in the middle of its lower right face.
+constexpr int kPalace0 = 33, kPalace1 = 42, kYard0 = 30, kYard1 = 46;
+constexpr int kDoorX = kPalace1 + 1, kDoorY = (kPalace0 + kPalace1 + 1) / 2;
+
+// Three gate cells in the bottom wall, four in the left one.
+bool isGate(int u, int v) {
+    return ((v == 195 || v == 196) && std::abs(u) <= 1) || ((u == -46 || u == -47) && v >= 126 && v <= 129);
+}
+
+CityPlan makePlan() {
+    CityPlan p;
+    const Grid g;
+    for (int cy = 0; cy < g.cells(); ++cy)
+        for (int cx = 0; cx < g.cells(); ++cx)
+            if (isGate(cx - cy, cx + cy)) p.gates.push_back({cx, cy});
+    p.arrive = {97, 97};  // just inside the bottom gate
+    p.door = {kDoorX, kDoorY};
+    p.front = {kDoorX + 1, kDoorY};
+    // Shopkeepers and the barracks keeper stand around the market square.
+    p.keepers[0] = {70, 83};
+    p.keepers[1] = {65, 71};
+    p.keepers[2] = {76, 71};
+    p.keepers[3] = {65, 82};
+    p.keepers[4] = {76, 82};
+    for (const auto& w : kWalkers) p.walkers.push_back({w[0], {w[1], w[2]}});
+    p.standing = {{77, 77}, {77, 80}};
+    return p;
+}
 
 bool walkable(const SceneSpec& s, int cx, int cy) {
     if (!s.grid.onGrid(cx, cy) || !s.grid.inView(cx, cy, 40)) return false;
@@ -56,6 +87,7 @@ double centreX(const Grid& g, int cx, int cy) { return g.pixelX(cx, cy) + g.cell
 double centreY(const Grid& g, int cx, int cy) { return g.pixelY(cx, cy); }
 
 void makeCity(DataSet& set) {
+    const CityPlan& plan = cityPlan();
     SceneSpec s;
     s.init(Grid{});
     s.file = "city0.sq2";
@@ -116,19 +148,36 @@ void makeCity(DataSet& set) {
                 s.ground[at(cx, cy)] = Ground::Plaza;
             }
 
+    // The palace: one hall of roofs in tiers, its door in the middle of its lower right face,
+    // in a paved yard with trees at the corners.
+    for (int cy = kYard0; cy <= kYard1; ++cy)
+        for (int cx = kYard0; cx <= kYard1; ++cx) {
+            const size_t i = at(cx, cy);
+            s.ground[i] = Ground::Plaza;
+            s.thing[i] = Thing::None;
+            const int ring = std::min({cx - kPalace0, kPalace1 - cx, cy - kPalace0, kPalace1 - cy});
+            if (ring >= 0) {
+                s.thing[i] = Thing::Hall;
+                s.rise[i] = uint8_t(6 * ring);
+            } else if ((cx == kYard0 || cx == kYard1) && (cy == kYard0 || cy == kYard1)) {
+                s.thing[i] = Thing::Tree;
+            }
+        }
+    s.sse[at(plan.door.x, plan.door.y)] = 1;  // in the doorway, in front of the hall
+    s.ground[at(plan.door.x, plan.door.y)] = Ground::Carpet;
+    s.thing[at(plan.door.x - 1, plan.door.y)] = Thing::HallDoor;
+    for (int k = -1; k <= 1; k += 2)            // lanterns beside the door
+        s.thing[at(plan.door.x, plan.door.y + 2 * k)] = Thing::Pillar;
+
     // Two gates: three cells in the bottom wall, four in the left one, each flanked by towers
     // and with a road leading in.
-    std::vector<std::pair<int, int>> gates;
     forEachCell(s, [&](int cx, int cy, int u, int v) {
         const size_t i = at(cx, cy);
-        const bool bottomGate = (v == 195 || v == 196) && std::abs(u) <= 1;
-        const bool leftGate = (u == -46 || u == -47) && v >= 126 && v <= 129;
-        if (bottomGate || leftGate) {
+        if (isGate(u, v)) {
             s.thing[i] = Thing::None;
             s.ground[i] = Ground::Road;
             s.open[i] = 1;
             s.sse[i] = 1;  // figures in the gateway stay in front of the towers
-            gates.push_back({cx, cy});
         } else if (((v == 195 || v == 196) && (std::abs(u) == 2 || std::abs(u) == 3)) ||
                    ((u == -46 || u == -47) && (v == 124 || v == 125 || v == 130 || v == 131))) {
             s.thing[i] = Thing::Tower;
@@ -138,62 +187,24 @@ void makeCity(DataSet& set) {
         }
     });
 
-    // Move points: the people who wander, and the places of free officers (id 999).
-    const int walkers[8][2] = {{70, 60}, {58, 76}, {82, 76}, {70, 90}, {46, 50}, {94, 70}, {60, 100}, {100, 86}};
-    for (int k = 0; k < 8; ++k) wanderArea(s, 200 + k, walkers[k][0], walkers[k][1], 4);
+    // Move points: the townsfolk who wander, and the places of free officers (id 999). The
+    // cells where people stand or start to walk are kept free.
+    for (const CityPlan::Cell& c : plan.keepers) s.thing[at(c.x, c.y)] = Thing::None;
+    for (const CityPlan::Cell& c : plan.standing) s.thing[at(c.x, c.y)] = Thing::None;
+    for (const CityPlan::Walker& w : plan.walkers) s.thing[at(w.at.x, w.at.y)] = Thing::None;
+    for (const CityPlan::Walker& w : plan.walkers) wanderArea(s, w.id, w.at.x, w.at.y, 4);
     for (int cx = 65; cx <= 76; ++cx) s.mvp.push_back({999, cx, 72});
-    for (const auto& [cx, cy] : gates) s.evt.push_back({1, cx, cy});
+    for (const CityPlan::Cell& c : plan.gates) s.evt.push_back({1, c.x, c.y});
+    s.evt.push_back({1, plan.door.x, plan.door.y});
     world::writeScene(set, s);
-
-    world::FrameSpec f;
-    f.name = "city0.frm";
-    f.kind = 4;
-    f.city = 0;
-    f.music = 2;
-    f.sceneFile = s.file;
-    for (const auto& [cx, cy] : gates) {
-        LinkSpec l;
-        l.x = cx;
-        l.y = cy;
-        l.toX = kEntranceX;
-        l.toY = kEntranceY;
-        l.frame = "area1.frm";
-        l.facing = 1;
-        l.roleFile = "area1.rle";
-        f.links.push_back(l);
-    }
-    world::writeFrame(set, f);
-
-    std::vector<RoleSpec> roles;
-    const int talks[4][2] = {{0, 1001}, {0, 1000}, {0, 0}, {0, 1001}};
-    for (int k = 0; k < 8; ++k) {
-        RoleSpec r;
-        r.id = r.person = 200 + k;
-        r.kind = 1;
-        r.facing = k % 4;
-        if (k % 2 == 0) {  // the others are placed by the game on their first move point
-            r.x = walkers[k][0];
-            r.y = walkers[k][1];
-        }
-        r.keyed = {{talks[k % 4][0], talks[k % 4][1]}};
-        if (k == 0) r.keyed.push_back({0, 1000});  // alternates small talk and advice
-        roles.push_back(r);
-    }
-    // Shopkeepers and the barracks keeper stand around the square.
-    const int keepers[5][3] = {{65, 71, 10}, {76, 71, 14}, {65, 82, 18}, {76, 82, 22}, {70, 83, 2}};
-    for (int k = 0; k < 5; ++k) {
-        RoleSpec r;
-        r.id = r.person = 210 + k;
-        r.x = keepers[k][0];
-        r.y = keepers[k][1];
-        r.facing = 1;
-        r.keyed = {{0, keepers[k][2]}};
-        roles.push_back(r);
-    }
-    world::writeRoles(set, "city0.rle", roles);
 }
 
 }  // namespace
+
+const CityPlan& cityPlan() {
+    static const CityPlan plan = makePlan();
+    return plan;
+}
 
 void makeScenes(DataSet& set) { makeCity(set); }
 

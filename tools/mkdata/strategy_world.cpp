@@ -1,18 +1,21 @@
-// The strategy game's world in the sample set: 26 world areas and 45 cities with their frame
-// files, links both ways and role files, made from the game's text tables (city entries, area
-// battlefields, treasures) so the tables and the maps agree.
+// The strategy game's world in the sample set: 26 world areas and 45 cities with their courts,
+// their frame files, links both ways and role files, made from the game's text tables (city
+// entries, court cells, area battlefields, shops, treasures) so the tables and the maps agree.
 //
-// Every city uses the sample city scene (city0.sq2). The world areas share four area pictures
-// by land (plains, hills, mountains, lakes), each with four city places, four exits, a square
-// in the middle and a harbour and landing; each area has its own blocked-cell map, event points
-// and move points on the shared pictures.
+// Every city uses the sample city scene (city0.sq2) and every court one hall (court.sq2). The
+// world areas share four area pictures by land (plains, hills, mountains, lakes), each with four
+// city places, four exits, a square in the middle and a harbour and landing; each area has its
+// own blocked-cell map, event points and move points on the shared pictures.
+//
+// Who stands where: role ids are officer numbers. The people of the towns are the non-officers
+// 233..248 (shopkeepers stand, townsfolk walk their own move points), the seven teachers
+// 226..232 stand each in one city; officers of the game never stand in a role file: the game
+// places the free officers of a city on its move points of id 999, and the officers of a city
+// on the court's seats when the party enters the court.
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +46,26 @@ constexpr int kExit[4][2] = {{34, 34}, {103, 46}, {116, 116}, {46, 103}};
 constexpr int kArrive[4][2] = {{37, 34}, {100, 46}, {113, 116}, {49, 103}};
 constexpr int kArriveFacing[4] = {3, 2, 2, 3};  // facing along the road into the area
 constexpr int kHarbour[2] = {75, 64}, kLanding[2] = {75, 86};
-// The sample city's gate, where a party from a world area arrives.
-constexpr int kCityArriveX = 98, kCityArriveY = 98;
+
+// Music numbers (the table's song list): city.xmi, pal.xmi.
+constexpr int kCityMusic = 0, kCourtMusic = 11;
+// Talk numbers of the role records.
+constexpr int kTalkBarracks = 2, kTalkWeapons = 10, kTalkArmour = 14, kTalkGrain = 18, kTalkGoods = 22;
+constexpr int kTalkExchange = 167, kTalkAdvice = 1000, kTalkChat = 1001;
+// Flag 12: the party has left a city once.
+constexpr int kFlagLeftCity = 12;
+// The non-officers of the towns: the shop and barracks keepers, the trader of talk 167.
+constexpr int kKeeperIds[5] = {240, 241, 242, 243, 244};  // barracks, weapons, armour, grain, goods
+constexpr int kTraderId = 247;
+constexpr int kTraderCity = 14;  // beside the court that hides one half of the book he asks for
+
+// The seven teachers: officer, talk number, the flag that ends the teaching, city.
+struct Teacher {
+    int officer, talk, flag, city;
+};
+constexpr Teacher kTeachers[7] = {{226, 251, 200, 5},  {227, 256, 201, 18}, {228, 259, 202, 12},
+                                  {229, 246, 203, 31}, {230, 264, 204, 38}, {231, 269, 205, 27},
+                                  {232, 274, 206, 42}};
 
 std::string tablePath(const char* file)
 {
@@ -61,6 +82,8 @@ uint32_t noise(int a, int b, uint32_t seed)
 
 struct Tables {
     std::array<std::array<int, 3>, kCities> entry{};  // area, x, y
+    std::array<std::array<int, 2>, kCities> court{};  // where the party stands in the court
+    std::array<std::vector<int>, kCities> shopKinds;  // kinds of the goods on sale
     std::array<int, kAreas> terrain{};
     struct Treasure {
         int place, x, y;
@@ -76,8 +99,21 @@ Tables readTables()
         auto c = size_t(places.num(r, 0, 0, 44));
         t.entry[c] = {int(places.num(r, 1, 1, 26)), int(places.num(r, 2, 0, 149)), int(places.num(r, 3, 0, 149))};
     }
+    for (const tabfile::Row& r : places.section("return").rows) {
+        auto c = size_t(places.num(r, 0, 0, 44));
+        t.court[c] = {int(places.num(r, 1, 0, 250)), int(places.num(r, 2, 0, 250))};
+    }
     for (const tabfile::Row& r : places.section("areaterrain").rows)
         t.terrain[size_t(places.num(r, 0, 1, 26) - 1)] = int(places.num(r, 1, 0, 104));
+    tabfile::File goods(tablePath("goods.txt"));
+    std::vector<int> kindOf;
+    for (const tabfile::Row& r : goods.section("").rows)
+        kindOf.push_back(int(goods.num(r, 1, 1, 10)));
+    for (const tabfile::Row& r : places.section("shop").rows) {
+        auto c = size_t(places.num(r, 0, 0, 44));
+        for (size_t i = 1; i < r.fields.size(); ++i)
+            t.shopKinds[c].push_back(kindOf.at(size_t(places.num(r, i, 0, long(kindOf.size()) - 1))));
+    }
     tabfile::File tr(tablePath("treasures.txt"));
     for (const tabfile::Row& r : tr.section("").rows)
         t.treasures.push_back({int(tr.num(r, 0, 0, 3999)), int(tr.num(r, 1, 0, 255)), int(tr.num(r, 2, 0, 255))});
@@ -233,7 +269,7 @@ void writeAreaScene(DataSet& set, int area, Land land, const std::vector<uint8_t
     head.i16(32);
     head.i16(16);
     for (const std::string& name : {land0 + "a.img", land0 + "b.img", std::string(), stem + ".mvp", stem + ".msk",
-                                    land0 + ".seq", stem + ".evt", std::string()})
+                                    land0 + ".seq", stem + ".evt", land0 + ".sse"})
         head.text(name, 40);
     head.u8('$');
     set.write("bin/map/" + stem + ".sq2", head.data());
@@ -264,6 +300,193 @@ void writeAreaScene(DataSet& set, int area, Land land, const std::vector<uint8_t
 }
 
 int musicOf(Land land) { return 1 + int(land); }  // big1..big4
+
+// The court: one hall for every city. The party stands at `seat` facing along x toward the
+// throne; the officers of the city take two rows of seats facing each other across the aisle
+// (x + 6.. x + 10 at y - 3 and y + 7); the door behind the party leads back to the city; the
+// four inner corners of the hall are the hiding places of the court treasures.
+struct Court {
+    int x, y;
+    world::Grid grid{32, 16, 800, 600};
+    int doorX() const { return x - 4; }
+    int doorY() const { return y; }
+};
+
+void writeCourt(DataSet& set, const Court& k)
+{
+    SceneSpec s;
+    s.init(k.grid);
+    s.file = "court.sq2";
+    s.stem = "court";
+    s.seed = 301;
+    const int x0 = k.x - 4, x1 = k.x + 16, y0 = k.y - 7, y1 = k.y + 11;  // the walls
+    if (!k.grid.inView(x0, y0, 80) || !k.grid.inView(x1, y1, 80) || !k.grid.inView(x0, y1, 80) ||
+        !k.grid.inView(x1, y0, 80))
+        throw Error("the court's hall does not fit its map");
+    const int n = k.grid.cells();
+    for (int cy = 0; cy < n; ++cy)
+        for (int cx = 0; cx < n; ++cx) {
+            const size_t i = size_t(s.index(cx, cy));
+            const bool inside = cx > x0 && cx < x1 && cy > y0 && cy < y1;
+            const bool wall = !inside && cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1;
+            if (inside) {
+                const bool carpet = cy >= k.y && cy <= k.y + 4;
+                s.ground[i] = carpet ? Ground::Carpet : Ground::Floor;
+            } else if (wall) {
+                // The far walls stand tall, the near ones low so the hall stays in sight.
+                s.thing[i] = (cx == x0 || cy == y0) ? Thing::Hall : Thing::Wall;
+                s.ground[i] = Ground::Plaza;
+            } else {
+                s.ground[i] = Ground::Grass;
+                if (noise(cx, cy, s.seed) % 4 == 0)
+                    s.thing[i] = Thing::Tree;
+                s.closed[i] = 1;  // the garden is not walked
+            }
+        }
+    for (int px = k.x - 1; px <= k.x + 11; px += 4)
+        for (int py : {k.y - 5, k.y + 9})
+            s.thing[size_t(s.index(px, py))] = Thing::Pillar;
+    for (int cy = k.y + 1; cy <= k.y + 3; ++cy)
+        for (int cx = k.x + 13; cx <= k.x + 15; ++cx)
+            s.ground[size_t(s.index(cx, cy))] = Ground::Plaza;  // the dais
+    s.thing[size_t(s.index(k.x + 14, k.y + 2))] = Thing::Throne;
+    const size_t door = size_t(s.index(k.doorX(), k.doorY()));
+    s.thing[door] = Thing::None;
+    s.ground[door] = Ground::Carpet;
+    s.open[door] = 1;
+    s.sse[door] = 1;  // in the doorway, in front of the wall
+    s.evt.push_back({1, k.doorX(), k.doorY()});
+    world::writeScene(set, s);
+}
+
+// The role file of a city: its shop and barracks keepers, townsfolk with talks that differ from
+// city to city, and the teacher or trader who stands there.
+std::vector<RoleSpec> cityRoles(const Tables& t, int c)
+{
+    const CityPlan& plan = cityPlan();
+    std::vector<RoleSpec> roles;
+    auto sells = [&](bool (*kind)(int)) {
+        for (int k : t.shopKinds[size_t(c)])
+            if (kind(k))
+                return true;
+        return false;
+    };
+    const bool shop[5] = {true, sells([](int k) { return k == 1; }), sells([](int k) { return k == 2; }), true,
+                          sells([](int k) { return k != 1 && k != 2; })};
+    const int talks[5] = {kTalkBarracks, kTalkWeapons, kTalkArmour, kTalkGrain, kTalkGoods};
+    for (int k = 0; k < 5; ++k) {
+        if (!shop[k])
+            continue;
+        RoleSpec r;
+        r.id = r.person = kKeeperIds[k];
+        r.x = plan.keepers[k].x;
+        r.y = plan.keepers[k].y;
+        r.facing = 1;
+        r.keyed = {{0, talks[k]}};
+        roles.push_back(r);
+    }
+    // Between five and eight townsfolk, each on his own walking place; what they say: a
+    // welcome (no talk), small talk, advice, small talk until the party has been out on the
+    // road and advice after that, or a word said once and small talk after it.
+    const size_t walkers = plan.walkers.size(), count = walkers - size_t(c % 4);
+    for (size_t k = 0; k < count; ++k) {
+        const CityPlan::Walker& w = plan.walkers[(size_t(c) * 3 + k) % walkers];
+        RoleSpec r;
+        r.id = r.person = w.id;
+        r.kind = 1;
+        r.facing = int(k % 4);
+        if (k % 2 == 0) {  // the others are placed by the game on their first move point
+            r.x = w.at.x;
+            r.y = w.at.y;
+        }
+        switch ((size_t(c) + k) % 5) {
+        case 0: break;
+        case 1: r.keyed = {{0, kTalkChat}}; break;
+        case 2: r.keyed = {{0, kTalkAdvice}}; break;
+        case 3: r.keyed = {{0, kTalkChat}, {kFlagLeftCity, kTalkAdvice}}; break;
+        default: r.keyed = {{0, kTalkChat}, {0, 171 + (c + int(k)) % 24}}; break;
+        }
+        roles.push_back(r);
+    }
+    for (const Teacher& teacher : kTeachers)
+        if (teacher.city == c) {
+            RoleSpec r;
+            r.id = r.person = teacher.officer;
+            r.x = plan.standing[0].x;
+            r.y = plan.standing[0].y;
+            r.facing = 1;
+            r.keyed = {{0, teacher.talk}, {teacher.flag, kTalkChat}};  // the teaching is given once
+            roles.push_back(r);
+        }
+    if (c == kTraderCity) {
+        RoleSpec r;
+        r.id = r.person = kTraderId;
+        r.x = plan.standing[1].x;
+        r.y = plan.standing[1].y;
+        r.facing = 2;
+        r.keyed = {{0, kTalkExchange}};
+        roles.push_back(r);
+    }
+    return roles;
+}
+
+// A city's frame (its gates out to its world area, the palace door into its court), its court's
+// frame (the door back) and its role file.
+void writeCity(DataSet& set, const Tables& t, const Court& court, int c)
+{
+    const CityPlan& plan = cityPlan();
+    const std::string city = "city" + std::to_string(c), area = "area" + std::to_string(t.entry[size_t(c)][0]);
+    world::FrameSpec f;
+    f.name = city + ".frm";
+    f.kind = 4;
+    f.city = c;
+    f.music = kCityMusic;
+    f.sceneFile = "city0.sq2";
+    for (const CityPlan::Cell& g : plan.gates) {
+        LinkSpec l;
+        l.x = g.x;
+        l.y = g.y;
+        l.toX = t.entry[size_t(c)][1];
+        l.toY = t.entry[size_t(c)][2];
+        l.frame = area + ".frm";
+        l.facing = 1;
+        l.roleFile = area + ".rle";
+        f.links.push_back(l);
+    }
+    // Into the court: the party comes in at its door (the game then puts it on the court cell
+    // before the throne), and the court's door gets the way back to this door in place of the
+    // court's own link.
+    LinkSpec in;
+    in.x = plan.door.x;
+    in.y = plan.door.y;
+    in.toX = court.doorX();
+    in.toY = court.doorY();
+    in.frame = "court" + std::to_string(c) + ".frm";
+    in.facing = 3;
+    in.backLink = 1;
+    in.roleFile = "none";  // the game seats the city's officers itself
+    f.links.push_back(in);
+    world::writeFrame(set, f);
+
+    world::FrameSpec k;
+    k.name = in.frame;
+    k.kind = 5;
+    k.city = 3000 + c;
+    k.music = kCourtMusic;
+    k.sceneFile = "court.sq2";
+    LinkSpec out;
+    out.x = court.doorX();
+    out.y = court.doorY();
+    out.toX = plan.front.x;
+    out.toY = plan.front.y;
+    out.frame = f.name;
+    out.facing = 3;
+    out.roleFile = city + ".rle";
+    k.links.push_back(out);
+    world::writeFrame(set, k);
+
+    world::writeRoles(set, city + ".rle", cityRoles(t, c));
+}
 
 }  // namespace
 
@@ -301,14 +524,15 @@ void makeStrategyWorld(DataSet& set)
                     slot = k;
             if (slot < 0)
                 throw Error("city " + std::to_string(c) + ": its entry is no city place of an area");
+            // The city keeps its own links (the gates out and the palace door), so the link
+            // asks for no way back in their place.
             LinkSpec l;
             l.x = kSlotGate[slot][0];
             l.y = kSlotGate[slot][1];
-            l.toX = kCityArriveX;
-            l.toY = kCityArriveY;
+            l.toX = cityPlan().arrive.x;
+            l.toY = cityPlan().arrive.y;
             l.frame = "city" + std::to_string(c) + ".frm";
             l.facing = 0;
-            l.backLink = 1;
             l.roleFile = "city" + std::to_string(c) + ".rle";
             f.links.push_back(l);
             evt.push_back({1, l.x, l.y});
@@ -362,48 +586,13 @@ void makeStrategyWorld(DataSet& set)
         world::writeRoles(set, "area" + std::to_string(area) + ".rle", roles);
     }
 
-    // The cities: the sample city scene, its gates lead out to the city's place on its area.
-    std::vector<uint8_t> cityRoles;
-    {
-        std::ifstream in(set.out() / "peo" / "city0.rle", std::ios::binary);
-        cityRoles.assign(std::istreambuf_iterator<char>(in), {});
-        if (cityRoles.empty())
-            throw Error("the sample city's role file is missing");
-    }
-    std::vector<LinkSpec> gates;
-    {
-        world::Grid g;
-        const int n = g.cells();
-        for (int cy = 0; cy < n; ++cy)
-            for (int cx = 0; cx < n; ++cx) {
-                const int u = cx - cy, v = cx + cy;
-                if (((v == 195 || v == 196) && std::abs(u) <= 1) || ((u == -46 || u == -47) && v >= 126 && v <= 129)) {
-                    LinkSpec l;
-                    l.x = cx;
-                    l.y = cy;
-                    gates.push_back(l);
-                }
-            }
-    }
+    // Every city's court is the same hall, so every city has the same court cell.
+    const Court court{t.court[0][0], t.court[0][1]};
+    writeCourt(set, court);
     for (int c = 0; c < kCities; ++c) {
-        const int area = t.entry[size_t(c)][0];
-        world::FrameSpec f;
-        f.name = "city" + std::to_string(c) + ".frm";
-        f.kind = 4;
-        f.city = c;
-        f.music = 0;
-        f.sceneFile = "city0.sq2";
-        for (LinkSpec l : gates) {
-            l.toX = t.entry[size_t(c)][1];
-            l.toY = t.entry[size_t(c)][2];
-            l.frame = "area" + std::to_string(area) + ".frm";
-            l.facing = 1;
-            l.roleFile = "area" + std::to_string(area) + ".rle";
-            f.links.push_back(l);
-        }
-        world::writeFrame(set, f);
-        if (c != 0)
-            set.write("peo/city" + std::to_string(c) + ".rle", cityRoles);
+        if (t.court[size_t(c)] != t.court[0])
+            throw Error("city " + std::to_string(c) + ": its court cell differs from the other cities'");
+        writeCity(set, t, court, c);
     }
 }
 

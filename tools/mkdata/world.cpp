@@ -28,6 +28,7 @@ void SceneSpec::init(const Grid& g) {
     thing.assign(n, Thing::None);
     open.assign(n, 0);
     closed.assign(n, 0);
+    rise.assign(n, 0);
     sse.assign(n, 0);
     mvp.clear();
     evt.clear();
@@ -94,6 +95,17 @@ int groundColour(const SceneSpec& s, int px, int py) {
         return ((px + 2 * py) / 5) % 2 ? pal::kOlive + 7 : pal::kGold + 5 + int(h % 2);
     case Ground::Dirt:
         return pal::kSkin + 4 + int(h % 3);
+    case Ground::Floor:  // planks
+        if ((px + 2 * py) % 24 == 0) return pal::kSkin + 3;
+        return pal::kSkin + 6 + int(((px - 2 * py) / 12) & 1) + int(h % 11 == 0);
+    case Ground::Carpet: {
+        // A gold border where the carpet ends: the diamond's quarter says which neighbour
+        // shares the nearest edge (x + 1 lower right, y + 1 lower left, x - 1, y - 1 above).
+        const int nx = cx + (lx > 0 && ly >= 0) - (lx <= 0 && ly < 0), ny = cy + (lx <= 0 && ly >= 0) - (lx > 0 && ly < 0);
+        const bool end = !g.onGrid(nx, ny) || s.ground[size_t(s.index(nx, ny))] != Ground::Carpet;
+        if (edge > 0.78 && end) return pal::kGold + 5;
+        return ((px + 2 * py) / 8 + (px - 2 * py) / 8) % 4 == 0 ? pal::kRed + 10 : pal::kRed + 8;
+    }
     }
     return pal::kGreen + 8;
 }
@@ -166,6 +178,41 @@ void rock(Canvas& c, const SceneSpec& s, int cx, int cy, int who) {
     }
 }
 
+// A hall's wall: pale faces with red columns under a red roof with gold eaves; neighbouring
+// hall cells join into one building.
+void hall(Canvas& c, const Grid& g, int cx, int cy, int rise, bool door, int who) {
+    const int height = 40 + rise;
+    box(c, g, cx, cy, height, pal::kRed + 8, pal::kSkin + 12, pal::kSkin + 13, who);
+    const int x = g.pixelX(cx, cy), y = g.pixelY(cx, cy);
+    for (int t = 0; t < g.cellW; ++t) {
+        const int k = t < g.cellW / 2 ? t : g.cellW - t;
+        const int dy = k * g.cellH / g.cellW;
+        if (t % 8 == 2 || t % 8 == 3) c.column(x + t, y - height + dy + 3, y + dy, pal::kRed + 6, who);
+        c.column(x + t, y - height + dy + 1, y - height + dy + 2, pal::kGold + 6, who);
+        if (door && t >= g.cellW / 2 + 3 && t <= g.cellW - 5)
+            c.column(x + t, y + dy - 26, y + dy, t == g.cellW / 2 + 3 || t == g.cellW - 5 ? pal::kGold + 5 : pal::kSkin + 1, who);
+    }
+}
+
+void pillar(Canvas& c, const Grid& g, int cx, int cy, int who) {
+    const int x = g.pixelX(cx, cy) + g.cellW / 2, y = g.pixelY(cx, cy);
+    for (int dx = -6; dx <= 5; ++dx) c.column(x + dx, y - 1, y + 3, pal::kGrey + 9 + (dx >= 0), who);
+    for (int dx = -4; dx <= 3; ++dx) c.column(x + dx, y - 46, y - 2, dx < 0 ? pal::kRed + 6 : pal::kRed + 9, who);
+    for (int dx = -6; dx <= 5; ++dx) c.column(x + dx, y - 51, y - 47, pal::kGold + 4 + (dx >= 0), who);
+}
+
+// A gold dais with a red-backed seat on it and a canopy over it.
+void throne(Canvas& c, const Grid& g, int cx, int cy, int who) {
+    box(c, g, cx, cy, 10, pal::kGold + 3, pal::kGold + 7, pal::kGold + 9, who);
+    const int x = g.pixelX(cx, cy) + g.cellW / 2, y = g.pixelY(cx, cy) - 10;
+    for (int dx = -12; dx <= 11; ++dx) {
+        const bool rim = dx <= -11 || dx >= 10;
+        c.column(x + dx, y - 40, y - 10, rim ? pal::kGold + 4 : pal::kRed + 8 + (dx > 0), who);
+        if (std::abs(dx) <= 9) c.column(x + dx, y - 9, y - 3, pal::kGold + 6 + (dx > 0), who);
+    }
+    for (int dx = -15; dx <= 14; ++dx) c.column(x + dx, y - 46, y - 41, pal::kGold + 4 + ((dx + 15) / 3) % 2, who);
+}
+
 void paintThing(Canvas& c, const SceneSpec& s, int cx, int cy) {
     const int who = s.index(cx, cy);
     switch (s.thing[size_t(who)]) {
@@ -186,6 +233,16 @@ void paintThing(Canvas& c, const SceneSpec& s, int cx, int cy) {
         break;
     case Thing::Rock:
         rock(c, s, cx, cy, who);
+        break;
+    case Thing::Hall:
+    case Thing::HallDoor:
+        hall(c, s.grid, cx, cy, s.rise.empty() ? 0 : s.rise[size_t(who)], s.thing[size_t(who)] == Thing::HallDoor, who);
+        break;
+    case Thing::Pillar:
+        pillar(c, s.grid, cx, cy, who);
+        break;
+    case Thing::Throne:
+        throne(c, s.grid, cx, cy, who);
         break;
     }
 }

@@ -12,9 +12,28 @@
 
 namespace mkdata {
 
-// The sample city (city0: scene, frame and role file) and the people pictures.
+// The sample city scene (city0.sq2, which every city uses) and the people pictures.
 void makeScenes(DataSet& set);
 void makePeople(DataSet& set);  // mirel2.peo, boat.peo
+
+// Where things are in the sample city, for the writers of the city frames and role files.
+struct CityPlan {
+    struct Cell {
+        int x, y;
+    };
+    std::vector<Cell> gates;  // link cells out to the city's world area
+    Cell arrive;              // where a party coming from the world area stands, facing 0
+    Cell door;                // the palace door: the link into the court
+    Cell front;               // where a party leaving the court stands, facing 3
+    Cell keepers[5];          // barracks, weapons, armour, grain, goods
+    struct Walker {
+        int id;
+        Cell at;  // a cell of its move points
+    };
+    std::vector<Walker> walkers;  // the townsfolk's move point sets, one id each
+    std::vector<Cell> standing;   // places for people who stand (teachers, traders)
+};
+const CityPlan& cityPlan();
 
 namespace world {
 
@@ -35,8 +54,9 @@ struct Grid {
     bool inView(int cx, int cy, int margin = 0) const;
 };
 
-enum class Ground : uint8_t { Grass, Road, Plaza, Water, Sand, Field, Dirt };
-enum class Thing : uint8_t { None, Wall, Tower, House, Tree, Rock };
+enum class Ground : uint8_t { Grass, Road, Plaza, Water, Sand, Field, Dirt, Floor, Carpet };
+// HallDoor: a hall cell with a door in its lower right face.
+enum class Thing : uint8_t { None, Wall, Tower, House, Tree, Rock, Hall, HallDoor, Pillar, Throne };
 
 struct Point {
     int id, x, y;
@@ -56,6 +76,7 @@ struct SceneSpec {
     std::vector<Thing> thing;     // N * N
     std::vector<uint8_t> open;    // N * N: 1 = never blocked (harbours, gates); may be empty
     std::vector<uint8_t> closed;  // N * N: 1 = blocked whatever lies there; may be empty
+    std::vector<uint8_t> rise;    // N * N: pixels a hall cell stands above the others; may be empty
     std::vector<Point> mvp;       // at most 2048
     std::vector<Point> evt;       // at most 1024
     std::vector<uint8_t> sse;     // N * N values 0..3; empty: no SSE file
