@@ -169,6 +169,7 @@ short GListBox::setItems(short nRows, short nCols, short w, short h, const short
     itemSource = sentences;
     numberMode = 0;
     loadPage();
+    homeCursor();
     return 1;
 }
 
@@ -181,6 +182,7 @@ short GListBox::setNumbers(short nRows, short nCols, short w, short h, const int
     maxChoices = n;
     numberMode = 1;
     loadPage();
+    homeCursor();
     return 1;
 }
 
@@ -203,6 +205,14 @@ void GListBox::loadPage()
             if (chosenFlags && index < chosenEntries_)
                 chosen[r][c] = chosenFlags[index];
         }
+}
+
+void GListBox::homeCursor()
+{
+    // A cursor an earlier, larger fill left on a cell this one does not hold could neither
+    // choose nor move (no neighbour of it is an item): it starts again at the first cell.
+    if (!selectable(col, row))
+        col = row = 0;
 }
 
 void GListBox::setInserts(const short* values)

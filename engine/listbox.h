@@ -93,6 +93,8 @@ protected:
     void loadPage();
     // Common part of the two fills; 0 when the grid is refused.
     short fill(short rows, short cols, short itemWidth, short itemHeight, short count, short resize);
+    // After a fill: the cursor back to the first cell unless it is on an item.
+    void homeCursor();
     short indexOf(short c, short r) const { return short((page * rowCount + r) * colCount + c); }
     bool selectable(short c, short r) const;
     void cursorBox(short c, short r, short* x1, short* y1, short* x2, short* y2) const;

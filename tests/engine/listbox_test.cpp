@@ -294,6 +294,46 @@ TEST_F(ListTest, ChosenFlagsFollowALargerRefill)
     list->destroy();
 }
 
+TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
+{
+    const std::vector<short> cities = sentences(270, 8);
+    const int32_t values[2] = {11, 12};
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
+    ListWatch watch(list);
+    script("key Down; key Down; key Enter");
+    list->modal();
+    ASSERT_EQ(watch.log.back(), "choose 2 item 272");
+    struct Case {
+        const char* name;
+        std::function<short()> refill;
+        Log log;
+    };
+    for (const Case& c : {Case{"fewer rows", [&] { return list->setItems(2, 1, 100, 18, cities.data(), 2, 1); },
+                               {"move page 0 at 0,1", "choose 1 item 271"}},
+                          Case{"fewer items", [&] { return list->setItems(4, 1, 100, 18, cities.data(), 2, 1); },
+                               {"move page 0 at 0,1", "choose 1 item 271"}},
+                          Case{"numbers", [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
+                               {"move page 0 at 0,1", "choose 1 item -1"}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
+        ASSERT_EQ(list->setCursor(0, 2), 2);
+        ASSERT_EQ(c.refill(), 1);
+        watch.log.clear();
+        script("key Down; key Enter");
+        list->modal();
+        EXPECT_EQ(watch.log, c.log);
+    }
+    // A cursor on a cell the new fill holds stays there.
+    list->setItems(4, 1, 100, 18, cities.data(), 8, 1);
+    list->setCursor(0, 3);
+    ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 5, 1), 1);
+    short col, row;
+    list->getCursor(&col, &row);
+    EXPECT_EQ(row, 3);
+    list->destroy();
+}
+
 TEST_F(ListTest, GridsOutsideTheLimitsAreRefused)
 {
     const std::vector<short> cities = sentences(270, 3);
