@@ -57,7 +57,7 @@ std::tm wallTime(int& hundredths) {
         t.tm_hour = int(secs / 3600 % 24);
         t.tm_min = int(secs / 60 % 60);
         t.tm_sec = int(secs % 60);
-        std::mktime(&t);
+        timegm(&t);  // weekday and month from the fields alone: no time zone, no summer time
         hundredths = int(ms / 10 % 100);
         return t;
     }

@@ -78,9 +78,22 @@ TEST_F(RuntimeTest, CriticalErrorHook) {
     EXPECT_EQ(seenError, 2u);
 }
 
+// The same on every host: a zone in summer time on that day does not move the hour.
 TEST_F(RuntimeTest, HeadlessDateIsFixed) {
-    pc::DosDate d = pc::dosDate();
-    EXPECT_EQ(d.year, 1996);
-    pc::DosTime t = pc::dosTime();
-    EXPECT_EQ(t.hour, 12);
+    const char* oldTz = std::getenv("TZ");
+    std::string keep = oldTz ? oldTz : "";
+    for (const char* tz : {"UTC0", "AEST-10AEDT,M10.1.0,M4.1.0/3"}) {
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+        pc::DosDate d = pc::dosDate();
+        EXPECT_EQ(d.year, 1996) << tz;
+        EXPECT_EQ(d.month, 1) << tz;
+        EXPECT_EQ(d.day, 1) << tz;
+        EXPECT_EQ(d.weekday, 1) << tz;  // a Monday
+        pc::DosTime t = pc::dosTime();
+        EXPECT_EQ(t.hour, 12) << tz;
+    }
+    if (oldTz) ::setenv("TZ", keep.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 }
