@@ -951,6 +951,9 @@ int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity) {
     Call c;
     record("AIL_file_read(%s)", dosName ? dosName : "");
     if (!dosName || !dest) return -1;
+    // A failed read leaves the buffer as it was but no longer holding a file: a missing effect
+    // is silent rather than the last one heard on that channel.
+    c.L.bufferSizes.erase(dest);
     std::string path = pc::resolvePath(dosName);
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return -1;

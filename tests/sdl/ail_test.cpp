@@ -349,6 +349,14 @@ TEST_F(Ail, FileReadsAreBoundedAndByDosName) {
     AilSample* s = AIL_allocate_sample_handle(d);
     Bytes w = constantWav(8000, 10, 1);
     EXPECT_EQ(AIL_set_sample_file(s, w.data(), -1), 0);
+    // Nor is one whose last read failed: the effect before it is not heard again.
+    std::vector<uint8_t> effect = load("sound/a.wav", w);
+    for (const char* failing : {"sound\\gone.wav", "sound\\big.wav"}) {
+        ASSERT_EQ(AIL_file_read("sound\\a.wav", effect.data(), 4000), int32_t(w.size()));
+        EXPECT_EQ(AIL_set_sample_file(s, effect.data(), -1), 1);
+        EXPECT_EQ(AIL_file_read(failing, effect.data(), 4000), -1);
+        EXPECT_EQ(AIL_set_sample_file(s, effect.data(), -1), 0) << failing;
+    }
 }
 
 TEST_F(Ail, TimeFollowsTheFrontEndsClock) {
