@@ -97,7 +97,7 @@ TEST(GDiskArray, ASmallRegionIsReadOnceAndAShortStreamReadsZeros)
     GDiskArray b(&shortStream, 40, 100);  // the stream ends before the region does
     const char* p = b.bytes(50, 20);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(std::string(p, 20), std::string(10, 'x') + std::string(10, '\0'));
+    EXPECT_EQ(std::string(p, 20), std::string(10, 'x').append(10, '\0'));
 }
 
 TEST(GDiskArray, WithoutStreamOrSizeEveryAccessFails)

@@ -936,7 +936,7 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
     m.update();
 
     auto readLayer = [](const char* name) {
-        std::ifstream f(std::string(HAL_DATA_DIR) + "/bin/map/" + name, std::ios::binary);
+        std::ifstream f(std::string(HAL_DATA_DIR).append("/bin/map/").append(name), std::ios::binary);
         return std::vector<char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     };
     const std::vector<char> a = readLayer("city0a.img"), b = readLayer("city0b.img");
