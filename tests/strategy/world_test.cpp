@@ -1,7 +1,7 @@
 // The built-in tables against the sample world: city entries, start cells and treasures lie on
 // walkable cells, every link leads to a frame that exists and a way leads back, every city has
-// its court with seats for its officers, and the people of every city are the ones the talks
-// expect, standing where they can be reached.
+// its court with seats for its officers, every free officer of every scenario has a place in
+// his city, and the people of every city are the ones the talks expect.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +12,7 @@
 
 #include "file.h"
 #include "pc/pc.h"
-#include "sdata.h"
+#include "sdfixture.h"
 
 namespace {
 
@@ -280,6 +280,29 @@ TEST_F(SampleWorld, ElevenSpringsHarboursAndFreeOfficerPlaces)
     EXPECT_EQ(load(cityFrame(7)).data->getMvp()->findNth(999, 7, &x, &y), 1);
 }
 
+// After the set-up of every scenario, each free officer standing in a city finds a place of id
+// 999 there, so the game shows every one of them (it leaves out those beyond the places).
+TEST_F(SampleWorld, EveryFreeOfficerOfEveryScenarioHasAPlaceInHisCity)
+{
+    SData& sd = gameState();
+    for (int s = 0; s < kScenarios; ++s) {
+        pc::srand(5);
+        sdState.scenario = int16_t(s);
+        sd.newGameReset();
+        sd.scenarioSetUp();
+        std::map<int, int> free;
+        for (const OFFICER_RECORD& o : officerTable)
+            if (o.city >= 0 && o.status == -1)
+                ++free[o.city];
+        EXPECT_GT(free.size(), 3u) << "scenario " << s;
+        for (const auto& [city, n] : free) {
+            short x, y;
+            EXPECT_EQ(load(cityFrame(city)).data->getMvp()->findNth(999, short(n - 1), &x, &y), 1)
+                << "scenario " << s << " city " << city << ": " << n << " free officers";
+        }
+    }
+}
+
 // The people of every city: never an officer of the game (those the game places itself), but
 // townsfolk and keepers (233..248) and the seven teachers (226..232), each where the talks
 // expect him; every shop the city's shop list can fill and none it cannot.
@@ -295,7 +318,7 @@ TEST_F(SampleWorld, EveryCityHasItsOwnPeopleWithTheTalksTheGameKnows)
         SCOPED_TRACE("city " + std::to_string(c));
         Place& city = load(cityFrame(c));
         short shop[10];
-        const short n = sdata().cityShop(short(c), shop);
+        const short n = gameState().cityShop(short(c), shop);
         bool sells[11] = {};
         for (short k = 0; k < n; ++k)
             sells[goodsTable[shop[k]].kind] = true;

@@ -343,7 +343,7 @@ void writeCourt(DataSet& set, const Court& k)
                 s.closed[i] = 1;  // the garden is not walked
             }
         }
-    for (int px = k.x - 1; px <= k.x + 11; px += 4)
+    for (int px : {k.x - 2, k.x + 2, k.x + 13})  // clear of the seats
         for (int py : {k.y - 5, k.y + 9})
             s.thing[size_t(s.index(px, py))] = Thing::Pillar;
     for (int cy = k.y + 1; cy <= k.y + 3; ++cy)
