@@ -183,13 +183,11 @@ TEST_F(Window, HeldKeyRepeatsAtTheTypematicRate) {
     r.setAx(0x0305);
     r.setBx(0x0000);  // 250 ms, then 30 a second
     pc::int16(r);
+    // A held key repeats, and stops when let go. How many repeats come in a given time is
+    // the periods' business, checked above; a busy machine must not fail this test.
     key(SDL_SCANCODE_X, 0);
-    pc::delay(200);
-    EXPECT_EQ(pc::keysWaiting(), 1);  // no repeat before the delay
-    pc::delay(400);
-    int n = pc::keysWaiting();
-    EXPECT_GE(n, 4);   // about ten repeats in 350 ms, fewer on a loaded machine
-    EXPECT_LE(n, 13);
+    for (int i = 0; i < 50 && pc::keysWaiting() < 3; ++i) pc::delay(100);
+    EXPECT_GE(pc::keysWaiting(), 3);
     key(SDL_SCANCODE_X, 0, SDL_KEYUP);
     pc::clearKeys();
     pc::delay(200);
