@@ -13,26 +13,6 @@ namespace {
 int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
 int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
 
-// Hides the mouse cursor for the life of the object when it is shown.
-class CursorOff {
-public:
-    CursorOff() : shown_(notifier.isShowMouse())
-    {
-        if (shown_)
-            notifier.hideMouse();
-    }
-    ~CursorOff()
-    {
-        if (shown_)
-            notifier.showMouse();
-    }
-    CursorOff(const CursorOff&) = delete;
-    CursorOff& operator=(const CursorOff&) = delete;
-
-private:
-    bool shown_;
-};
-
 }  // namespace
 
 GDialog::GDialog() = default;
@@ -109,7 +89,7 @@ void GDialog::grabScreen()
             return;
         savedBytes_ = need;
     }
-    CursorOff off;
+    CursorHidden off;
     GViewPort::getImage(left, top, right, bottom, savedScreen);
 }
 
@@ -119,7 +99,7 @@ void GDialog::putScreenBack()
         return;
     short left, top, right, bottom;
     absBoundry(&left, &top, &right, &bottom);
-    CursorOff off;
+    CursorHidden off;
     GViewPort::putImage0(left, top, savedScreen, 639, 479, 0, 0);
 }
 
@@ -331,7 +311,7 @@ short GDialog::rmouseDn(short mx, short my)
     dragLeft = left;
     dragTop = top;
     {
-        CursorOff off;
+        CursorHidden off;
         putScreenBack();
         drawOutline();
     }
@@ -346,7 +326,7 @@ short GDialog::mouseMove(short mx, short my)
         return 1;
     const short dx = short(mx - dragLastX), dy = short(my - dragLastY);
     {
-        CursorOff off;
+        CursorHidden off;
         drawOutline();
         move(short(x + dx), short(y + dy));
         drawOutline();
@@ -365,7 +345,7 @@ short GDialog::rmouseUp(short, short)
     notifier.endMove();
     keepTrace(0);
     {
-        CursorOff off;
+        CursorHidden off;
         drawOutline();
         // A dialog that keeps no screen (made without, or after dropBackground) has nothing
         // to refresh.

@@ -16,26 +16,6 @@ constexpr uint8_t kScanEsc = 1, kScanUp = 72, kScanDown = 80, kScanLeft = 75, kS
 constexpr uint8_t kEnabledColour = 255, kDisabledColour = 103, kInvalidCursorColour = 51;
 constexpr short kInsertColour = 213;
 
-// Hides the mouse cursor for the life of the object when it is shown.
-class CursorOff {
-public:
-    CursorOff() : shown_(notifier.isShowMouse())
-    {
-        if (shown_)
-            notifier.hideMouse();
-    }
-    ~CursorOff()
-    {
-        if (shown_)
-            notifier.showMouse();
-    }
-    CursorOff(const CursorOff&) = delete;
-    CursorOff& operator=(const CursorOff&) = delete;
-
-private:
-    bool shown_;
-};
-
 // Narrows the clip rectangle to a window's for the life of the object. The cursor is drawn
 // from key handlers as well as from draw; both must cut it at the list's edges, or a box of
 // cells larger than the list would be left on the screen when the list goes away.
@@ -338,7 +318,7 @@ void GListBox::grabCursor()
         return;
     short x1, y1, x2, y2;
     cursorBox(col, row, &x1, &y1, &x2, &y2);
-    CursorOff off;
+    CursorHidden off;
     ClipTo clip(this);
     GViewPort::getImage(x1, y1, x2, y2, cursorSave);
 }
@@ -364,7 +344,7 @@ void GListBox::hideCursor()
     if (cursorShown && cursorSave) {
         short x1, y1, x2, y2;
         cursorBox(savedCol, savedRow, &x1, &y1, &x2, &y2);
-        CursorOff off;
+        CursorHidden off;
         ClipTo clip(this);
         GViewPort::putImage0(x1, y1, cursorSave, 639, 479, 0, 0);
     }

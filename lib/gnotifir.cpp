@@ -53,22 +53,6 @@ bool contains(const GWindow* w, short x, short y)
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 
-bool keyWaiting()
-{
-    pc::Regs r;
-    r.eax = 0x0100;
-    pc::int16(r);
-    return !r.zero;
-}
-
-uint16_t readKey()
-{
-    pc::Regs r;
-    r.eax = 0;
-    pc::int16(r);
-    return r.ax();
-}
-
 }  // namespace
 
 char* GNotifier::arrowShape()
@@ -210,12 +194,12 @@ void GNotifier::dispatcher(short* run)
         }
         GTimer::handler();
         bool busy = false;
-        bool waiting = keyWaiting();
+        bool waiting = biosKeyWaiting();
         keyPressed_ = waiting ? 1 : 0;
         if (waiting && *run) {
-            uint16_t k = readKey();
+            uint16_t k = biosReadKey();
             for (int n = pc::keysWaiting(); n > 0; --n)
-                k = readKey();
+                k = biosReadKey();
             lastScan_ = uint8_t(k >> 8);
             lastAscii_ = uint8_t(k);
             deliverKey(px, py, lastScan_, lastAscii_);
@@ -705,7 +689,7 @@ void GNotifier::clearKey()
     // Exactly the keys in the BIOS buffer now (its head and tail pointers), so a key that
     // arrives while they are read is not lost with them.
     for (int n = pc::keysWaiting(); n > 0; --n)
-        readKey();
+        biosReadKey();
 }
 
 void GNotifier::setKeySpeed(char rate, char delay)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/pc.h"
 #include "theobj.h"
 
 class GWindow;
@@ -160,3 +161,40 @@ private:
 
 // The global notifier of the library: `notifier.start()`, `notifier.hideMouse()`, ...
 #define notifier (GNotifier::instance())
+
+// Hides the notifier's cursor for the life of the object when it is shown.
+class CursorHidden {
+public:
+    CursorHidden() : shown_(notifier.isShowMouse() != 0)
+    {
+        if (shown_)
+            notifier.hideMouse();
+    }
+    ~CursorHidden()
+    {
+        if (shown_)
+            notifier.showMouse();
+    }
+    CursorHidden(const CursorHidden&) = delete;
+    CursorHidden& operator=(const CursorHidden&) = delete;
+
+private:
+    bool shown_;
+};
+
+// The keyboard BIOS: a key waiting (int 16h 01h), and reading one (00h, scan << 8 | char).
+inline bool biosKeyWaiting()
+{
+    pc::Regs r;
+    r.setAx(0x0100);
+    pc::int16(r);
+    return !r.zero;
+}
+
+inline uint16_t biosReadKey()
+{
+    pc::Regs r;
+    r.setAx(0x0000);
+    pc::int16(r);
+    return r.ax();
+}

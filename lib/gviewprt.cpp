@@ -400,26 +400,6 @@ void walkLine(int x1, int y1, int x2, int y2, Put&& put)
     }
 }
 
-// Hides the notifier's cursor for the life of the object when it is shown.
-class CursorHidden {
-public:
-    CursorHidden() : shown_(notifier.isShowMouse() != 0)
-    {
-        if (shown_)
-            notifier.hideMouse();
-    }
-    ~CursorHidden()
-    {
-        if (shown_)
-            notifier.showMouse();
-    }
-    CursorHidden(const CursorHidden&) = delete;
-    CursorHidden& operator=(const CursorHidden&) = delete;
-
-private:
-    bool shown_;
-};
-
 void waitRetrace()
 {
     while (pc::inp(0x3DA) & 0x08) {

@@ -29,24 +29,6 @@ int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3
 
 short clampShort(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Hides the cursor for the life of the object when it is shown.
-class CursorOff {
-public:
-    CursorOff() : shown_(notifier.isShowMouse())
-    {
-        if (shown_)
-            notifier.hideMouse();
-    }
-    ~CursorOff()
-    {
-        if (shown_)
-            notifier.showMouse();
-    }
-
-private:
-    bool shown_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -364,7 +346,7 @@ short GWindow::update()
 {
     if (!visible)
         return 1;
-    CursorOff off;
+    CursorHidden off;
     sysDraw();
     if (dispChild == 1)
         for (int i = 0; i < kMaxChildren; ++i)
@@ -385,7 +367,7 @@ short GWindow::sysDraw()
         int tw = img ? imageW(img) : 0, th = img ? imageH(img) : 0;
         if (tw > 0 && th > 0) {
             // The last column and row of the window are covered too.
-            CursorOff off;
+            CursorHidden off;
             for (int px = x1; px <= x2; px += tw)
                 for (int py = y1; py <= y2; py += th)
                     GViewPort::putImage0(short(px), short(py), img, 639, 479, 0, 0);
@@ -421,7 +403,7 @@ void GWindow::drawEdge(short ex, short ey, short w, short h, short t, short fill
     case 1: light = dark = 249; break;
     default: light = dark = 255; break;
     }
-    CursorOff off;
+    CursorHidden off;
     if (fill == 1 && w > 1 && h > 1)
         GViewPort::bar(short(X1 + 1), short(Y1 + 1), short(X2 - 1), short(Y2 - 1), char(baseColor));
     GViewPort::line(X1, Y2, X2, Y2, char(dark), 0);
@@ -461,7 +443,7 @@ void GWindow::drawImage(short px, short py, char* img, short t)
     clientToScreen(&px, &py);
     clipToClient();
     if (img && (t == 0 || t == 1)) {
-        CursorOff off;
+        CursorHidden off;
         if (t == 0)
             GViewPort::putImage0(px, py, img, 639, 479, 0, 0);
         else

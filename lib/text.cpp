@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gnotifir.h"
 #include "gviewprt.h"
 #include "pc/pc.h"
 
@@ -43,22 +44,6 @@ int digitCount(long v)
         ++d;
     }
     return d;
-}
-
-bool keyWaiting()
-{
-    pc::Regs r;
-    r.eax = 0x0100;
-    pc::int16(r);
-    return !r.zero;
-}
-
-uint16_t readKey()
-{
-    pc::Regs r;
-    r.eax = 0;
-    pc::int16(r);
-    return r.ax();
 }
 
 }  // namespace
@@ -202,7 +187,7 @@ char TEXT::show_sentence2(short x, short y, short n, char colour, char perLine, 
         if (readGlyph(glyphNumbers_[i]))
             show_15(short(x + (i % pl) * 16), short(y + (i / pl) * 17), uint8_t(colour));
         pc::delay(ms > 0 ? uint32_t(ms) : 0);
-        if (keyWaiting() && (readKey() & 0xFF) == kEsc)
+        if (biosKeyWaiting() && (biosReadKey() & 0xFF) == kEsc)
             return 1;
     }
     return 0;

@@ -7,6 +7,7 @@
 
 #include "dpmi.h"
 #include "file.h"
+#include "gnotifir.h"
 #include "gsound.h"
 #include "gviewprt.h"
 #include "launchwd.h"
@@ -25,22 +26,6 @@ char pictureRecord[kRecordBytes];
 namespace {
 
 bool videoOpen = false;
-
-bool keyWaiting()
-{
-    pc::Regs r;
-    r.setAx(0x0100);
-    pc::int16(r);
-    return !r.zero;
-}
-
-uint16_t getch()
-{
-    pc::Regs r;
-    r.setAx(0x0000);
-    pc::int16(r);
-    return r.ax();
-}
 
 bool sameWord(const char* a, const char* b)
 {
@@ -119,14 +104,14 @@ void showPicture(const char* file, short i, short caption)
 }
 
 // After each picture: a waiting key is taken; Esc ends the pictures.
-bool escPressed() { return keyWaiting() && (getch() & 0xFF) == kEsc; }
+bool escPressed() { return biosKeyWaiting() && (biosReadKey() & 0xFF) == kEsc; }
 
 }  // namespace
 
 void waitKeyOrTimeout(short n)
 {
     for (short i = 0; i < n; ++i) {
-        if (keyWaiting())
+        if (biosKeyWaiting())
             return;
         pc::delay(1);
     }
@@ -206,7 +191,7 @@ int criticalError(unsigned deviceError, unsigned, unsigned*)
     else
         std::printf("Put HALDOR DATA CD and press any key to exit!!!\n");
     std::fflush(stdout);
-    getch();
+    biosReadKey();
     pc::delay(2000);
     std::exit(1);
 }
@@ -222,7 +207,7 @@ int gmain(int argc, char* argv[])
     if (info.largestAvailable < kLeastMemory) {
         std::printf("Not enough XMS memory!!!\n");
         std::fflush(stdout);
-        getch();
+        biosReadKey();
         return -1;
     }
     if (argc != 3) {
