@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 
 GCoordArray::~GCoordArray() { release(); }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "theobj.h"
+#include "lib/theobj.h"
 
 // One point; also the record of the "mvp:" and "evt:" files (6 bytes).
 struct COORD_ENTRY {

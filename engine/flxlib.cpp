@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "file.h"
-#include "theobj.h"
+#include "lib/file.h"
+#include "lib/theobj.h"
 
 // What open learns from the file header.
 struct FLX_HEADER {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 #include "lefield.h"
 #include "pc/pc.h"
 

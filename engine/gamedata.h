@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "coordrry.h"
-#include "file.h"
+#include "lib/file.h"
 #include "gdiskrry.h"
 #include "gpeplrry.h"
-#include "gstream.h"
-#include "theobj.h"
+#include "lib/gstream.h"
+#include "lib/theobj.h"
 
 // A cell bit map: `bitsPerCell` (1 or 2) bits per cell, least significant first, rows of
 // `width` cells. It keeps its own size, so a cell outside it reads as 0, like a missing map.

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "gviewprt.h"
+#include "lib/gviewprt.h"
 
 namespace {
 

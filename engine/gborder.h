@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "gwindow.h"
+#include "lib/gwindow.h"
 
 class GBorder : public GWindow {
 public:

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "gmem.h"
-#include "gnotifir.h"
-#include "gviewprt.h"
+#include "lib/gmem.h"
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
 
 namespace {
 

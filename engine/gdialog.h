@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "gpshbttn.h"
+#include "lib/gpshbttn.h"
 #include "gtitlwin.h"
 
 class GDialog : public GTitleWin {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 
 GDiskArray::GDiskArray(GStream* stream, int32_t window, int32_t total)
 {

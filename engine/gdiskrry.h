@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "gstream.h"
-#include "theobj.h"
+#include "lib/gstream.h"
+#include "lib/theobj.h"
 
 class GDiskArray : public TheObj {
 public:

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gnotifir.h"
-#include "gscrllbr.h"
-#include "gtimer.h"
-#include "gviewprt.h"
+#include "lib/gnotifir.h"
+#include "lib/gscrllbr.h"
+#include "lib/gtimer.h"
+#include "lib/gviewprt.h"
 #include "pc/pc.h"
 
 namespace {

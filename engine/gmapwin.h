@@ -18,7 +18,7 @@
 #include "coordrry.h"
 #include "gdiskrry.h"
 #include "grole.h"
-#include "gwindow.h"
+#include "lib/gwindow.h"
 
 class GMapWin : public GWindow {
 public:

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 #include "lefield.h"
 
 GPeopleArray::GPeopleArray() : file_(nullptr)

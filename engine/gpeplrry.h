@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "file.h"
-#include "theobj.h"
+#include "lib/file.h"
+#include "lib/theobj.h"
 
 // The file header (12 bytes).
 struct PEO_HEADER {

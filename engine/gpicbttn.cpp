@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "gviewprt.h"
-#include "text.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gpshbttn.h"
+#include "lib/gpshbttn.h"
 
 class TEXT;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gpeplrry.h"
-#include "gstream.h"
-#include "theobj.h"
+#include "lib/gstream.h"
+#include "lib/theobj.h"
 
 // Facings: 0 toward y - 1, 1 toward y + 1, 2 toward x - 1, 3 toward x + 1.
 #pragma pack(push, 1)

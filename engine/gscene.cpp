@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 #include "lefield.h"
 
 namespace {

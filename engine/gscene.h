@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "file.h"
-#include "gstream.h"
-#include "theobj.h"
+#include "lib/file.h"
+#include "lib/gstream.h"
+#include "lib/theobj.h"
 
 #pragma pack(push, 1)
 // One scene link (43 bytes in the frame file and in the strategy save game).

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gviewprt.h"
+#include "lib/gviewprt.h"
 
 GTitleWin::GTitleWin() { reset(); }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gwindow.h"
+#include "lib/gwindow.h"
 
 class GTitleWin : public GWindow {
 public:

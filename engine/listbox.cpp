@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gmem.h"
-#include "gnotifir.h"
-#include "gviewprt.h"
-#include "text.h"
+#include "lib/gmem.h"
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <new>
 
-#include "dpmi.h"
-#include "file.h"
-#include "launchwd.h"
-#include "main_entry.h"
-#include "text.h"
+#include "lib/dpmi.h"
+#include "lib/file.h"
+#include "lib/launchwd.h"
+#include "lib/main_entry.h"
+#include "lib/text.h"
 
 namespace {
 

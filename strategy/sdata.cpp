@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "gassert.h"
+#include "lib/gassert.h"
 #include "pc/pc.h"
-#include "text.h"
+#include "lib/text.h"
 
 #define SD_ASSERT(cond) GASSERT(cond, "sdata", __LINE__)
 

@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gamedata.h"
-#include "gpeplrry.h"
-#include "grole.h"
-#include "gscene.h"
-#include "theobj.h"
+#include "engine/gamedata.h"
+#include "engine/gpeplrry.h"
+#include "engine/grole.h"
+#include "engine/gscene.h"
+#include "lib/theobj.h"
 
 constexpr int kOfficers = 249;
 constexpr int kCities = 45;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gassert.h"
+#include "lib/gassert.h"
 #include "sdata.h"
 
 #define SD_ASSERT(cond) GASSERT(cond, "sdata", __LINE__)

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "gassert.h"
+#include "lib/gassert.h"
 #include "sdata.h"
 
 #define SD_ASSERT(cond) GASSERT(cond, "sdata", __LINE__)

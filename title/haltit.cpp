@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <new>
 
-#include "dpmi.h"
-#include "file.h"
-#include "gnotifir.h"
-#include "gsound.h"
-#include "gviewprt.h"
-#include "launchwd.h"
-#include "main_entry.h"
+#include "lib/dpmi.h"
+#include "lib/file.h"
+#include "lib/gnotifir.h"
+#include "engine/gsound.h"
+#include "lib/gviewprt.h"
+#include "lib/launchwd.h"
+#include "lib/main_entry.h"
 #include "pc/pc.h"
-#include "text.h"
+#include "lib/text.h"
 
 GSound* soundObj = nullptr;
 

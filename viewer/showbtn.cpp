@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "file.h"
-#include "gmem.h"
-#include "gviewprt.h"
-#include "main_entry.h"
+#include "lib/file.h"
+#include "lib/gmem.h"
+#include "lib/gviewprt.h"
+#include "lib/main_entry.h"
 #include "pc/pc.h"
 
 char pal[768];

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "gamedata.h"
-#include "gmapwin.h"
-#include "gnotifir.h"
-#include "grole.h"
-#include "gviewprt.h"
+#include "engine/gamedata.h"
+#include "engine/gmapwin.h"
+#include "lib/gnotifir.h"
+#include "engine/grole.h"
+#include "lib/gviewprt.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 

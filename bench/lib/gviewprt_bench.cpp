@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gviewprt.h"
+#include "lib/gviewprt.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 

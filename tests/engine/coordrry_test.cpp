@@ -1,7 +1,7 @@
 // Coordinate arrays: allocation, setting points, lookups by cell and by id.
 #include <gtest/gtest.h>
 
-#include "coordrry.h"
+#include "engine/coordrry.h"
 
 TEST(GCoordArray, AllocatesFreeEntriesOnceAndZeroWithoutMemory)
 {

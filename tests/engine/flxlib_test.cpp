@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine_files.h"
-#include "flxlib.h"
-#include "gviewprt.h"
-#include "gvideo.h"
+#include "engine/flxlib.h"
+#include "lib/gviewprt.h"
+#include "lib/gvideo.h"
 #include "pc/headless.h"
 #include "tools/mkdata/flcenc.h"
 

@@ -9,10 +9,10 @@
 #include <set>
 
 #include "engine_files.h"
-#include "file.h"
-#include "gamedata.h"
-#include "gmem.h"
-#include "gscene.h"
+#include "lib/file.h"
+#include "engine/gamedata.h"
+#include "lib/gmem.h"
+#include "engine/gscene.h"
 
 using testing::HasSubstr;
 using testing::internal::CaptureStdout;

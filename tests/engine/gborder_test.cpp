@@ -1,7 +1,7 @@
 // Border window: the frame from six pictures (edges tiled and cut at the corners, corners on
 // top, colour 0 transparent, nothing outside the framed window), a narrow window, refused
 // picture sets, and the frame following its window through setBorderWin.
-#include "gborder.h"
+#include "engine/gborder.h"
 
 #include <gtest/gtest.h>
 

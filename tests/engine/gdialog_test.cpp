@@ -1,7 +1,7 @@
 // Dialog: the screen under it put back exactly (or left alone without save-under), Esc, Cancel
 // and OK with their callbacks and virtual overrides, Apply and the button layout, the picture
 // and the message lines, dragging with and without a kept screen and after a resize.
-#include "gdialog.h"
+#include "engine/gdialog.h"
 
 #include <gtest/gtest.h>
 

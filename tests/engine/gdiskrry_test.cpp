@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_files.h"
-#include "gdiskrry.h"
+#include "engine/gdiskrry.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine_files.h"
-#include "gamedata.h"
-#include "gmapwin.h"
-#include "grole.h"
-#include "gtimer.h"
-#include "lib/event_fixture.h"
+#include "engine/gamedata.h"
+#include "engine/gmapwin.h"
+#include "engine/grole.h"
+#include "lib/gtimer.h"
+#include "tests/lib/event_fixture.h"
 
 namespace {
 

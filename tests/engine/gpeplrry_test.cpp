@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine_files.h"
-#include "gmem.h"
-#include "gpeplrry.h"
+#include "lib/gmem.h"
+#include "engine/gpeplrry.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

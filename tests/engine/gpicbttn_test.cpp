@@ -1,6 +1,6 @@
 // Picture button: growing to its pictures, the picture of each state (normal, pressed by the
 // mouse, disabled, an unknown status), the label drawn over it, refused picture sets.
-#include "gpicbttn.h"
+#include "engine/gpicbttn.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <set>
 
-#include "coordrry.h"
+#include "engine/coordrry.h"
 #include "engine_files.h"
-#include "file.h"
-#include "gamedata.h"
-#include "grole.h"
-#include "gscene.h"
+#include "lib/file.h"
+#include "engine/gamedata.h"
+#include "engine/grole.h"
+#include "engine/gscene.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

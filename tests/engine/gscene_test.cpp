@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine_files.h"
-#include "file.h"
-#include "gscene.h"
+#include "lib/file.h"
+#include "engine/gscene.h"
 
 namespace {
 

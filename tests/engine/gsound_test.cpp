@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine_files.h"
-#include "gsound.h"
+#include "engine/gsound.h"
 #include "pc/ail.h"
 #include "pc/headless.h"
 

@@ -1,6 +1,6 @@
 // Title window: the title line and its four rules against a plain window, untitled and hidden
 // titles, the 127-character limit, titles cut at the window's edges, re-initialisation.
-#include "gtitlwin.h"
+#include "engine/gtitlwin.h"
 
 #include <gtest/gtest.h>
 

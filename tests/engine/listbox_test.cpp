@@ -3,7 +3,7 @@
 // and inserts, the screen under the cursor and under the list put back exactly (also after
 // refills), and a screen of a dialog and a list over the sample picture (HAL_UI_PREVIEW=f.png
 // writes it for the eye).
-#include "listbox.h"
+#include "engine/listbox.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <numeric>
 #include <string>
 
-#include "gborder.h"
+#include "engine/gborder.h"
 #include "ui_fixture.h"
 
 namespace {

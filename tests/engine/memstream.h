@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "gstream.h"
+#include "lib/gstream.h"
 
 class MemStream : public GStream {
 public:

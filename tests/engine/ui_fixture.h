@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "gvideo.h"
-#include "gviewprt.h"
-#include "lib/event_fixture.h"
+#include "lib/gvideo.h"
+#include "lib/gviewprt.h"
+#include "tests/lib/event_fixture.h"
 #include "pc/pc.h"
-#include "text.h"
-#include "theobj.h"
+#include "lib/text.h"
+#include "lib/theobj.h"
 
 class UiTest : public EventTest {
 protected:

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/memstream.h"
+#include "tests/engine/memstream.h"
 #include "fuzz_files.h"
-#include "gamedata.h"
+#include "engine/gamedata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flxlib.h"
+#include "engine/flxlib.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_files.h"
-#include "gpeplrry.h"
+#include "engine/gpeplrry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/memstream.h"
+#include "tests/engine/memstream.h"
 #include "fuzz_files.h"
-#include "grole.h"
+#include "engine/grole.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_files.h"
-#include "gamedata.h"
+#include "engine/gamedata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Conventional memory blocks and the free-memory query.
 #include <gtest/gtest.h>
 
-#include "dpmi.h"
+#include "lib/dpmi.h"
 #include "pc/pc.h"
 
 namespace {

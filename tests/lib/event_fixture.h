@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gnotifir.h"
-#include "gviewprt.h"
-#include "gwindow.h"
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
+#include "lib/gwindow.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
-#include "gmem.h"
+#include "lib/file.h"
+#include "lib/gmem.h"
 #include "pc/pc.h"
 
 namespace fs = std::filesystem;

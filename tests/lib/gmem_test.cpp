@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gmem.h"
+#include "lib/gmem.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Event notifier: key and mouse delivery rules, nested modal loops, windows going away inside
 // handlers, the cursor and its save-under, the mouse area, registration, idle passes.
-#include "gnotifir.h"
+#include "lib/gnotifir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "event_fixture.h"
-#include "gtimer.h"
+#include "lib/gtimer.h"
 
 namespace {
 

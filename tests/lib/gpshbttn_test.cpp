@@ -1,11 +1,11 @@
 // Push buttons and triangle buttons: size from the text, press and release through the event
 // loop, disabling, pictures, keys, drawing of the sunken state and the arrows.
-#include "gpshbttn.h"
+#include "lib/gpshbttn.h"
 
 #include <gtest/gtest.h>
 
 #include "event_fixture.h"
-#include "trnglbtt.h"
+#include "lib/trnglbtt.h"
 
 namespace {
 

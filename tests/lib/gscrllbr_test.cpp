@@ -1,11 +1,11 @@
 // Scroll bar: geometry of a 16 x 200 bar, dragging, track clicks and arrows through the event
 // loop, snapping, and the degenerate ranges, steps and sizes that must not divide by zero.
-#include "gscrllbr.h"
+#include "lib/gscrllbr.h"
 
 #include <gtest/gtest.h>
 
 #include "event_fixture.h"
-#include "trnglbtt.h"
+#include "lib/trnglbtt.h"
 
 namespace {
 

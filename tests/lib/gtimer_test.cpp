@@ -1,6 +1,6 @@
 // Timer table: periods counted from the end of the last run, once per tick, sleeping and
 // destroyed targets, a full table, re-entry through nested loops.
-#include "gtimer.h"
+#include "lib/gtimer.h"
 
 #include <gtest/gtest.h>
 

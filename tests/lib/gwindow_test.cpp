@@ -1,6 +1,6 @@
 // Window base: tree and geometry, default drawing and the drawing helpers, event entry points,
 // callbacks, double clicks, scrolling, modal loops with and without time limits.
-#include "gwindow.h"
+#include "lib/gwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "event_fixture.h"
-#include "gscrllbr.h"
-#include "gtimer.h"
-#include "gviewprt.h"
-#include "rimage.h"
+#include "lib/gscrllbr.h"
+#include "lib/gtimer.h"
+#include "lib/gviewprt.h"
+#include "lib/rimage.h"
 
 namespace {
 

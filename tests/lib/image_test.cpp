@@ -1,7 +1,7 @@
 // Images: the "imga", "imgb" and "imgc" forms, bad files, writing as "imga", copies.
 #include <gtest/gtest.h>
 
-#include "image.h"
+#include "lib/image.h"
 #include "mem_stream.h"
 
 namespace {

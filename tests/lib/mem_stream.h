@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gstream.h"
+#include "lib/gstream.h"
 
 class MemStream : public GStream {
 public:

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "gmem.h"
-#include "image.h"
+#include "lib/gmem.h"
+#include "lib/image.h"
 #include "mem_stream.h"
-#include "rimage.h"
+#include "lib/rimage.h"
 
 namespace {
 

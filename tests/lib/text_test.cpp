@@ -1,6 +1,6 @@
 // Chinese text renderer on small font files made here: sentence starts, rows, templates with
 // inserted sentences and numbers, typed text stopped by Esc, bad numbers and files, errors.
-#include "text.h"
+#include "lib/text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "gdisplay.h"
-#include "theobj.h"
+#include "lib/gdisplay.h"
+#include "lib/theobj.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // VESA calls: detection, result checks, mode setting with its retry, granularity, bank windows.
 #include <string>
 
-#include "vesaapi.h"
+#include "lib/vesaapi.h"
 #include "video_fixture.h"
 
 namespace {

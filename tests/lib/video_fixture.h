@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "gnotifir.h"
-#include "gviewprt.h"
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 

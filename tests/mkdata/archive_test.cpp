@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "mkdata/reference.h"
+#include "tests/mkdata/reference.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "mkdata/reference.h"
+#include "tests/mkdata/reference.h"
 
 namespace {
 

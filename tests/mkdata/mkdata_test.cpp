@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-#include "mkdata/reference.h"
+#include "tests/mkdata/reference.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pc/pc.h"
-#include "sdata.h"
+#include "strategy/sdata.h"
 
 // The game state object, built before a test sets any state (building it sets the scenario to
 // 0, so a test run on its own would otherwise lose the scenario it set first), with the sample

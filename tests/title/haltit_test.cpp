@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "gsound.h"
-#include "gviewprt.h"
-#include "haltit.h"
+#include "engine/gsound.h"
+#include "lib/gviewprt.h"
+#include "title/haltit.h"
 #include "lib/launchwd.h"
-#include "main_entry.h"
+#include "lib/main_entry.h"
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 #include "showdir.h"
-#include "text.h"
+#include "lib/text.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
-#include "gamedata.h"
-#include "grole.h"
-#include "gscene.h"
+#include "lib/file.h"
+#include "engine/gamedata.h"
+#include "engine/grole.h"
+#include "engine/gscene.h"
 #include "pc/pc.h"
 
 namespace {

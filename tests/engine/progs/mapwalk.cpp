@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
-#include "gamedata.h"
-#include "gmapwin.h"
-#include "gnotifir.h"
-#include "grole.h"
-#include "gvideo.h"
-#include "gviewprt.h"
-#include "main_entry.h"
+#include "lib/file.h"
+#include "engine/gamedata.h"
+#include "engine/gmapwin.h"
+#include "lib/gnotifir.h"
+#include "engine/grole.h"
+#include "lib/gvideo.h"
+#include "lib/gviewprt.h"
+#include "lib/main_entry.h"
 
 namespace {
 

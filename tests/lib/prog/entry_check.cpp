@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gassert.h"
-#include "gvideo.h"
-#include "main_entry.h"
+#include "lib/gassert.h"
+#include "lib/gvideo.h"
+#include "lib/main_entry.h"
 
 int gmain(int argc, char* argv[])
 {

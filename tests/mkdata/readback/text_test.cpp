@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "gvideo.h"
-#include "gviewprt.h"
-#include "mkdata/reference.h"
+#include "lib/gvideo.h"
+#include "lib/gviewprt.h"
+#include "tests/mkdata/reference.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
-#include "text.h"
+#include "lib/text.h"
 
 namespace {
 
