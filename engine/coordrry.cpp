@@ -16,7 +16,8 @@ short GCoordArray::alloc(short n)
     }
     if (entries_)
         return 0;
-    entries_ = static_cast<COORD_ENTRY*>(GMEM::allocMem(unsigned(n) * sizeof(COORD_ENTRY), "coordrry", __LINE__));
+    entries_ = static_cast<COORD_ENTRY*>(
+        GMEM::allocMem(unsigned(n) * sizeof(COORD_ENTRY), "coordrry", __LINE__));
     if (!entries_)
         return 0;
     allocated_ = 1;
@@ -95,9 +96,18 @@ short GCoordArray::contains(short id, short x, short y) const
     return 0;
 }
 
-short GCoordArray::getX(short i) const { return (i >= 0 && i < count_) ? entries_[i].x : short(-1); }
-short GCoordArray::getY(short i) const { return (i >= 0 && i < count_) ? entries_[i].y : short(-1); }
-short GCoordArray::getId(short i) const { return (i >= 0 && i < count_) ? entries_[i].id : short(-1); }
+short GCoordArray::getX(short i) const
+{
+    return (i >= 0 && i < count_) ? entries_[i].x : short(-1);
+}
+short GCoordArray::getY(short i) const
+{
+    return (i >= 0 && i < count_) ? entries_[i].y : short(-1);
+}
+short GCoordArray::getId(short i) const
+{
+    return (i >= 0 && i < count_) ? entries_[i].id : short(-1);
+}
 
 void GCoordArray::swapEntries(GCoordArray& other)
 {

@@ -200,24 +200,24 @@ bool FlxPlayer::decodeChunks(uint8_t* pixels, const uint8_t* data, int32_t size,
         const uint8_t* body = data + at + kChunkHeader;
         const uint8_t* end = data + at + csize;
         switch (ctype) {
-        case kDeltaFlc:
-            deltaFlc(pixels, body, end);
-            break;
-        case kDeltaFli:
-            deltaFli(pixels, body, end);
-            break;
-        case kBlack:
-            for (int y = 0; y < height_; ++y)
-                std::memset(pixels + int32_t(y) * lineBytes_, 0, size_t(width_));
-            break;
-        case kByteRun:
-            byteRun(pixels, body, end);
-            break;
-        case kFliCopy:
-            fliCopy(pixels, body, end);
-            break;
-        default:  // palettes and everything else
-            break;
+            case kDeltaFlc:
+                deltaFlc(pixels, body, end);
+                break;
+            case kDeltaFli:
+                deltaFli(pixels, body, end);
+                break;
+            case kBlack:
+                for (int y = 0; y < height_; ++y)
+                    std::memset(pixels + int32_t(y) * lineBytes_, 0, size_t(width_));
+                break;
+            case kByteRun:
+                byteRun(pixels, body, end);
+                break;
+            case kFliCopy:
+                fliCopy(pixels, body, end);
+                break;
+            default:  // palettes and everything else
+                break;
         }
         at += int32_t(csize);
     }

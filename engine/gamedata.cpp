@@ -40,7 +40,8 @@ BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCel
     }
     const int w = lefield::get16(head + 4), h = lefield::get16(head + 6);
     if (w < 0 || h < 0 || w > maxCells || h > maxCells) {
-        std::printf("The bit map %s has %d x %d cells; the scene has %d x %d.\n", name, w, h, maxCells, maxCells);
+        std::printf("The bit map %s has %d x %d cells; the scene has %d x %d.\n", name, w, h,
+                    maxCells, maxCells);
         return BitsRead::Failed;
     }
     const uint32_t len = uint32_t((int64_t(w) * h * bitsPerCell + 7) / 8);
@@ -80,7 +81,8 @@ short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const cha
     }
     const int count = lefield::get16(head + 4);
     if (count < 0 || count > limit) {
-        std::printf("The point file %s holds %d points; at most %d are taken.\n", name, count, limit);
+        std::printf("The point file %s holds %d points; at most %d are taken.\n", name, count,
+                    limit);
         return 0;
     }
     std::vector<uint8_t> raw(size_t(count) * 6);
@@ -217,7 +219,8 @@ short GameData::readScene(File& f, Staged& st)
     st.cellHeight = lefield::get16(b + 8);
     // The map window halves the cell size and divides by the halves.
     if (st.cellWidth < 2 || st.cellHeight < 2) {
-        std::printf("Bad cell size %d x %d in the scene file %s.\n", st.cellWidth, st.cellHeight, scenePath_);
+        std::printf("Bad cell size %d x %d in the scene file %s.\n", st.cellWidth, st.cellHeight,
+                    scenePath_);
         return 0;
     }
 
@@ -283,7 +286,8 @@ short GameData::openLayers(Staged& st, const char* name0, const char* name1)
         const int w = ok ? lefield::get16(head) : 0, h = ok ? lefield::get16(head + 2) : 0;
         if (ok && (w < 1 || h < 1 || 4 + int64_t(w) * h > int64_t(size) ||
                    (i == 1 && (w != st.mapWidth || h != st.mapHeight)))) {
-            std::printf("Bad layer image %s: %d x %d pixels in %d bytes.\n", f.name(), w, h, int(size));
+            std::printf("Bad layer image %s: %d x %d pixels in %d bytes.\n", f.name(), w, h,
+                        int(size));
             ok = false;
         }
         if (ok && i == 0) {
@@ -300,7 +304,8 @@ short GameData::openLayers(Staged& st, const char* name0, const char* name1)
         std::printf("Failed to open baseImg %s%s, %s%s.\n", dataDir_, name0, dataDir_, name1);
         return 0;
     }
-    st.cells = int16_t(std::floor(double(st.mapWidth) / st.cellWidth + double(st.mapHeight) / st.cellHeight));
+    st.cells = int16_t(
+        std::floor(double(st.mapWidth) / st.cellWidth + double(st.mapHeight) / st.cellHeight));
     return 1;
 }
 
@@ -321,7 +326,8 @@ short GameData::loadPointFile(const char* name, int limit, GCoordArray& into)
     return 1;
 }
 
-BitsRead GameData::loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells, CellBits& into)
+BitsRead GameData::loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells,
+                              CellBits& into)
 {
     char path[sizeof scenePath_];
     if (!name[0] || !lefield::join(path, sizeof path, dataDir_, name))

@@ -100,7 +100,8 @@ private:
     short readScene(File& file, Staged& st);
     short openLayers(Staged& st, const char* name0, const char* name1);
     short loadPointFile(const char* name, int limit, GCoordArray& into);
-    BitsRead loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells, CellBits& into);
+    BitsRead loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells,
+                        CellBits& into);
     static bool fillScene(CellBits& map, int cells);
     void commit(Staged& st);
     void releaseLayers();

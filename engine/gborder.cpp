@@ -13,7 +13,10 @@ int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3
 
 GBorder::GBorder() { clear(); }
 
-GBorder::GBorder(short x, short y, short w, short h, GWindow* parent) : GWindow(x, y, w, h, parent) { clear(); }
+GBorder::GBorder(short x, short y, short w, short h, GWindow* parent) : GWindow(x, y, w, h, parent)
+{
+    clear();
+}
 
 void GBorder::clear()
 {
@@ -29,8 +32,8 @@ short GBorder::destroy()
     return 1;
 }
 
-short GBorder::setImages(char* topLeft, char* topRight, char* bottomRight, char* bottomLeft, char* vertEdge,
-                         char* horEdge)
+short GBorder::setImages(char* topLeft, char* topRight, char* bottomRight, char* bottomLeft,
+                         char* vertEdge, char* horEdge)
 {
     char* all[6] = {topLeft, topRight, bottomRight, bottomLeft, vertEdge, horEdge};
     for (char* p : all)
@@ -52,7 +55,8 @@ short GBorder::setImages(char* topLeft, char* topRight, char* bottomRight, char*
 
 short GBorder::draw()
 {
-    for (const Piece* p : {&horEdge_, &vertEdge_, &bottomRight_, &topRight_, &topLeft_, &bottomLeft_})
+    for (const Piece* p :
+         {&horEdge_, &vertEdge_, &bottomRight_, &topRight_, &topLeft_, &bottomLeft_})
         if (!p->image)
             return 0;
     short left, top, right, bottom;
@@ -64,13 +68,15 @@ short GBorder::draw()
     for (int i = 0; i <= nx; ++i) {
         const short x = short(left + i * horEdge_.width);
         GViewPort::putImage1(x, top, horEdge_.image, cornerX, 32767, 0, 0);
-        GViewPort::putImage1(x, short(bottom - horEdge_.height + 1), horEdge_.image, cornerX, 32767, 0, 0);
+        GViewPort::putImage1(x, short(bottom - horEdge_.height + 1), horEdge_.image, cornerX, 32767,
+                             0, 0);
     }
     const int ny = (bottom - top + 1) / vertEdge_.height;
     for (int j = 0; j <= ny; ++j) {
         const short y = short(top + j * vertEdge_.height);
         GViewPort::putImage1(left, y, vertEdge_.image, 32767, cornerY, 0, 0);
-        GViewPort::putImage1(short(right - vertEdge_.width + 1), y, vertEdge_.image, 32767, cornerY, 0, 0);
+        GViewPort::putImage1(short(right - vertEdge_.width + 1), y, vertEdge_.image, 32767, cornerY,
+                             0, 0);
     }
     GViewPort::putImage1(left, top, topLeft_.image, 639, 479, 0, 0);
     GViewPort::putImage1(cornerX, top, topRight_.image, 639, 479, 0, 0);

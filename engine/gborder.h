@@ -21,8 +21,8 @@ public:
 
     // The six pictures in the order of the border picture file. A null picture, or one
     // without pixels (width or height below 1), is refused: 0 and nothing changes.
-    short setImages(char* topLeft, char* topRight, char* bottomRight, char* bottomLeft, char* vertEdge,
-                    char* horEdge);
+    short setImages(char* topLeft, char* topRight, char* bottomRight, char* bottomLeft,
+                    char* vertEdge, char* horEdge);
 
 private:
     struct Piece {

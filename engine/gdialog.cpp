@@ -23,8 +23,8 @@ GDialog::GDialog(short x, short y, short w, short h, GWindow* parent, short save
     setupDialog(saveUnderFlag);
 }
 
-GDialog::GDialog(short x, short y, short w, short h, const char* titleText, const char* text, GWindow* parent,
-                 short saveUnderFlag)
+GDialog::GDialog(short x, short y, short w, short h, const char* titleText, const char* text,
+                 GWindow* parent, short saveUnderFlag)
     : GTitleWin(x, y, w, h, titleText, parent)
 {
     setupDialog(saveUnderFlag);
@@ -262,7 +262,8 @@ short GDialog::draw()
             const char c = i < kMessageSize ? message[i] : 0;
             if (c == '\n' || c == 0) {
                 line[n] = 0;
-                GViewPort::outTextXY(short(left + messageX), short(top + messageY + row * step), line, 248);
+                GViewPort::outTextXY(short(left + messageX), short(top + messageY + row * step),
+                                     line, 248);
                 ++row;
                 n = 0;
                 if (c == 0)

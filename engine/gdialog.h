@@ -20,8 +20,8 @@ public:
     // is kept now and put back when it is destroyed.
     GDialog(short x, short y, short w, short h, GWindow* parent, short saveUnder);
     // Titled, with OK and Cancel buttons along the bottom and the message below the title.
-    GDialog(short x, short y, short w, short h, const char* title, const char* message, GWindow* parent,
-            short saveUnder);
+    GDialog(short x, short y, short w, short h, const char* title, const char* message,
+            GWindow* parent, short saveUnder);
     ~GDialog() override;
 
     short destroy() override;

@@ -190,7 +190,10 @@ short GMapWin::setNpcRole(GRole* role, short i)
     return 1;
 }
 
-void GMapWin::clearPartyRoles() { std::fill(std::begin(partyRoles), std::end(partyRoles), nullptr); }
+void GMapWin::clearPartyRoles()
+{
+    std::fill(std::begin(partyRoles), std::end(partyRoles), nullptr);
+}
 
 void GMapWin::clearNpcRoles() { std::fill(std::begin(npcRoles), std::end(npcRoles), nullptr); }
 
@@ -284,7 +287,8 @@ void GMapWin::centerOn(short cx, short cy)
 // ---------------------------------------------------------------------------------------------
 // Cell bit maps and who stands where.
 
-short GMapWin::bitAt(const uint8_t* bits, const BitsSize& size, int bitsPerCell, short cx, short cy) const
+short GMapWin::bitAt(const uint8_t* bits, const BitsSize& size, int bitsPerCell, short cx,
+                     short cy) const
 {
     if (!bits)
         return 0;
@@ -437,12 +441,12 @@ short GMapWin::roleLayer(const GRole* role) const
     if (!seqBits || !role)
         return 0;
     switch (sseValue(role->getX(), role->getY())) {
-    case 2:
-        return 0;
-    case 1:
-        return 1;
-    default:
-        return seqBit(role->getX(), role->getY());
+        case 2:
+            return 0;
+        case 1:
+            return 1;
+        default:
+            return seqBit(role->getX(), role->getY());
     }
 }
 
@@ -466,8 +470,8 @@ void GMapWin::drawRole(short i)
     if (x1 <= x0 || y1 <= y0)
         return;
     for (int yy = y0; yy < y1; ++yy)
-        GViewPort::putData1(buffer + 4 + size_t(yy) * bw + x0, img + 4 + size_t(yy - y) * iw + (x0 - x),
-                            uint16_t(x1 - x0));
+        GViewPort::putData1(buffer + 4 + size_t(yy) * bw + x0,
+                            img + 4 + size_t(yy - y) * iw + (x0 - x), uint16_t(x1 - x0));
 }
 
 void GMapWin::drawGrid()
@@ -489,7 +493,8 @@ void GMapWin::drawGrid()
         GViewPort::line(toShort(x1), toShort(y1), toShort(x2), toShort(y2), c, 1);
     };
     for (int i = 0; i < cols; ++i)
-        line(left + (cols - 1 - i) * W, top, right, top + H * ((right - left) - (cols - 1) * W) / W + i * H);
+        line(left + (cols - 1 - i) * W, top, right,
+             top + H * ((right - left) - (cols - 1) * W) / W + i * H);
     for (int j = 0; j < rows - 1; ++j)
         line(left, top + (j + 1) * H, left + (bottom - top) * W / H - W - j * W, bottom);
     for (int j = 0; j < rows - 1; ++j)
@@ -520,8 +525,8 @@ void GMapWin::blockedMark(short x, short y, short right)
 void GMapWin::label(short x, short y, short right, short bottom, uint8_t colour, const char* text)
 {
     const short x1 = short(x - 7), y1 = short(y - 3);
-    GViewPort::bar(x1, y1, std::min<short>(short(x1 + 21), right), std::min<short>(short(y1 + 7), bottom),
-                   char(colour));
+    GViewPort::bar(x1, y1, std::min<short>(short(x1 + 21), right),
+                   std::min<short>(short(y1 + 7), bottom), char(colour));
     GViewPort::outTextXY(x1, y1, text, 255);
 }
 
@@ -547,28 +552,28 @@ void GMapWin::drawMarks()
             const short sx = toShort(l + dx), sy = toShort(t + dy);
             char text[8];
             switch (mode) {
-            case kShowBlocked:
-                if (mskBit(cx, cy))
-                    blockedMark(sx, sy, r);
-                break;
-            case kShowMarks:
-            case kShowMvp: {
-                const GCoordArray* points = mode == kShowMarks ? markCoords : mvp;
-                const short id = points ? points->idAt(cx, cy) : short(-1);
-                if (id != -1) {
-                    std::snprintf(text, sizeof text, "%d", id);
-                    label(sx, sy, r, b, mode == kShowMarks ? 246 : 245, text);
+                case kShowBlocked:
+                    if (mskBit(cx, cy))
+                        blockedMark(sx, sy, r);
+                    break;
+                case kShowMarks:
+                case kShowMvp: {
+                    const GCoordArray* points = mode == kShowMarks ? markCoords : mvp;
+                    const short id = points ? points->idAt(cx, cy) : short(-1);
+                    if (id != -1) {
+                        std::snprintf(text, sizeof text, "%d", id);
+                        label(sx, sy, r, b, mode == kShowMarks ? 246 : 245, text);
+                    }
+                    break;
                 }
-                break;
-            }
-            default: {
-                if (seqBit(cx, cy) == 0)
-                    label(sx, sy, r, b, 245, "B");
-                const short v = sseValue(cx, cy);
-                if (v != 0)
-                    label(sx, sy, r, b, 246, v == 1 ? "T" : v == 2 ? "B" : "X");
-                break;
-            }
+                default: {
+                    if (seqBit(cx, cy) == 0)
+                        label(sx, sy, r, b, 245, "B");
+                    const short v = sseValue(cx, cy);
+                    if (v != 0)
+                        label(sx, sy, r, b, 246, v == 1 ? "T" : v == 2 ? "B" : "X");
+                    break;
+                }
             }
         }
     }
@@ -590,28 +595,25 @@ short GMapWin::keyScroll(uint8_t scan)
 {
     const short W = cellWidth, H = cellHeight;
     switch (scan) {
-    case kHome:
-        scroll(short(-W), short(-H));
-        break;
-    case kPgUp:
-        scroll(W, short(-H));
-        break;
-    case kEnd:
-        scroll(short(-W), H);
-        break;
-    case kPgDn:
-        scroll(W, H);
-        break;
-    default:
-        break;
+        case kHome:
+            scroll(short(-W), short(-H));
+            break;
+        case kPgUp:
+            scroll(W, short(-H));
+            break;
+        case kEnd:
+            scroll(short(-W), H);
+            break;
+        case kPgDn:
+            scroll(W, H);
+            break;
+        default:
+            break;
     }
     return 1;
 }
 
-bool GMapWin::walkable(short x, short y) const
-{
-    return !npcAt(x, y) && !mskBit(x, y);
-}
+bool GMapWin::walkable(short x, short y) const { return !npcAt(x, y) && !mskBit(x, y); }
 
 short GMapWin::walk(uint8_t scan, uint8_t ascii)
 {
@@ -629,20 +631,20 @@ short GMapWin::walk(uint8_t scan, uint8_t ascii)
     short want;
     bool inside;
     switch (scan) {
-    case kHome:
-        want = 2, inside = x > 0;
-        break;
-    case kPgDn:
-        want = 3, inside = x < n - 1;
-        break;
-    case kPgUp:
-        want = 0, inside = y > 0;
-        break;
-    case kEnd:
-        want = 1, inside = y < m - 1;
-        break;
-    default:
-        return 1;
+        case kHome:
+            want = 2, inside = x > 0;
+            break;
+        case kPgDn:
+            want = 3, inside = x < n - 1;
+            break;
+        case kPgUp:
+            want = 0, inside = y > 0;
+            break;
+        case kEnd:
+            want = 1, inside = y < m - 1;
+            break;
+        default:
+            return 1;
     }
     const short tx = short(x + kStepX[want]), ty = short(y + kStepY[want]);
     if (f == want && inside && walkable(tx, ty) && !isBlocked(tx, ty)) {
@@ -708,7 +710,8 @@ short GMapWin::wanderTimer()
             continue;
         const short ax = role->aheadX(), ay = role->aheadY();
         const bool party = partyAt(ax, ay);
-        if (mvp && mvp->contains(role->getId(), ax, ay) && !party && walkable(ax, ay) && !isBlocked(ax, ay)) {
+        if (mvp && mvp->contains(role->getId(), ax, ay) && !party && walkable(ax, ay) &&
+            !isBlocked(ax, ay)) {
             role->nextFrame();
             role->step();
             changed = true;

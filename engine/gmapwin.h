@@ -148,7 +148,10 @@ public:
     }
     char* getBuffer() const { return buffer; }
     char* getBuffer2() const { return buffer2; }
-    GRole* getPartyRole(short i) const { return i >= 0 && i < kPartySlots ? partyRoles[i] : nullptr; }
+    GRole* getPartyRole(short i) const
+    {
+        return i >= 0 && i < kPartySlots ? partyRoles[i] : nullptr;
+    }
     GRole* getNpcRole(short i) const { return i >= 0 && i < kNpcSlots ? npcRoles[i] : nullptr; }
     GRole* getDrawRole(short i) const { return i >= 0 && i < kDrawSlots ? drawList[i] : nullptr; }
     GCoordArray* getMvp() const { return mvp; }
@@ -220,7 +223,8 @@ private:
     struct BitsSize {
         int16_t w = -1, h = -1;
     };
-    short bitAt(const uint8_t* bits, const BitsSize& size, int bitsPerCell, short cx, short cy) const;
+    short bitAt(const uint8_t* bits, const BitsSize& size, int bitsPerCell, short cx,
+                short cy) const;
     bool viewRect(short* l, short* t, short* r, short* b) const;
     bool pointerIn(short x, short y) const;
     void pick(short x, short y, bool onlyNewCell);

@@ -79,9 +79,9 @@ short GPeopleArray::load(const char* path)
     const int64_t blockSize = 4 * int64_t(h.frames) * imageSize;
     const int64_t total = int64_t(h.count) * h.frames * 4;
     const int32_t fileSize = file->size();
-    if (h.width < 1 || h.width > kMaxWidth || h.height < 1 || h.height > kMaxHeight || h.frames < 1 ||
-        h.frames > kMaxFrames || h.count < 0 || blockSize > kMaxBlock || total > 0x7FFF ||
-        kHeaderSize + h.count * blockSize > int64_t(fileSize)) {
+    if (h.width < 1 || h.width > kMaxWidth || h.height < 1 || h.height > kMaxHeight ||
+        h.frames < 1 || h.frames > kMaxFrames || h.count < 0 || blockSize > kMaxBlock ||
+        total > 0x7FFF || kHeaderSize + h.count * blockSize > int64_t(fileSize)) {
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }

@@ -10,8 +10,8 @@
 
 // The file header (12 bytes).
 struct PEO_HEADER {
-    char magic[4];   // "peo2"
-    int16_t width;   // of every picture
+    char magic[4];  // "peo2"
+    int16_t width;  // of every picture
     int16_t height;
     int16_t frames;  // per facing
     int16_t count;   // persons

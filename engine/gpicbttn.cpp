@@ -15,7 +15,8 @@ int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3
 
 GPicButton::GPicButton() = default;
 
-GPicButton::GPicButton(short x, short y, short w, short h, GWindow* parent) : GPushButton(x, y, w, h, parent)
+GPicButton::GPicButton(short x, short y, short w, short h, GWindow* parent)
+    : GPushButton(x, y, w, h, parent)
 {
     normalType = 0;
     setType(0);
@@ -69,7 +70,8 @@ short GPicButton::draw()
     if (shown)
         GViewPort::putImage0(left, top, shown, 639, 479, 0, 0);
     if (labelText)
-        labelText->show_sentence(short(left + labelX), short(top + labelY), labelSentence, char(textColour), char(255));
+        labelText->show_sentence(short(left + labelX), short(top + labelY), labelSentence,
+                                 char(textColour), char(255));
     return 1;
 }
 

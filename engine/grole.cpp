@@ -177,8 +177,14 @@ short GRole::backFacing() const
     return kTurns[facing_][2];
 }
 
-short GRole::aheadXBy(short n) const { return validFacing(facing_) ? short(x_ + kStepX[facing_] * n) : x_; }
-short GRole::aheadYBy(short n) const { return validFacing(facing_) ? short(y_ + kStepY[facing_] * n) : y_; }
+short GRole::aheadXBy(short n) const
+{
+    return validFacing(facing_) ? short(x_ + kStepX[facing_] * n) : x_;
+}
+short GRole::aheadYBy(short n) const
+{
+    return validFacing(facing_) ? short(y_ + kStepY[facing_] * n) : y_;
+}
 
 short GRole::nextFrame()
 {
@@ -191,7 +197,8 @@ char* GRole::image() const
 {
     if (!people_ || !validFacing(facing_) || frame_ < 0 || frame_ >= framesPerFacing_)
         return nullptr;
-    const int32_t n = int32_t(record_.person) * framesPerFacing_ * 4 + facing_ * framesPerFacing_ + frame_;
+    const int32_t n =
+        int32_t(record_.person) * framesPerFacing_ * 4 + facing_ * framesPerFacing_ + frame_;
     if (record_.person < 0 || n > 0x7FFF)
         return nullptr;
     return people_->image(short(n));

@@ -117,7 +117,8 @@ short GScene::read(GStream& s, const char* name)
         std::vector<uint8_t> raw(size_t(n), 0);
         if (s.read(raw.data(), n) != n)
             return 0;
-        links = static_cast<SCENE_LINK*>(GMEM::allocMem(h.linkCount * unsigned(sizeof(SCENE_LINK)), "gscene", __LINE__));
+        links = static_cast<SCENE_LINK*>(
+            GMEM::allocMem(h.linkCount * unsigned(sizeof(SCENE_LINK)), "gscene", __LINE__));
         if (!links)
             return 0;
         for (int i = 0; i < h.linkCount; ++i)

@@ -39,7 +39,10 @@ bool readWhole(const char* name, char* buffer, uint32_t capacity)
 
 GSound::GSound(Build build) : build_(build) { setUp(0, 11025, 0); }
 
-GSound::GSound(char flag7, int rate, char flag8, Build build) : build_(build) { setUp(flag7, rate, flag8); }
+GSound::GSound(char flag7, int rate, char flag8, Build build) : build_(build)
+{
+    setUp(flag7, rate, flag8);
+}
 
 void GSound::setUp(char flag7, int rate, char flag8)
 {
@@ -146,7 +149,8 @@ void GSound::stopMusic()
 
 void GSound::pauseMusic()
 {
-    if (midiPresent && musicPlaying == 1 && sequence && AIL_sequence_status(sequence) == kSeqPlaying) {
+    if (midiPresent && musicPlaying == 1 && sequence &&
+        AIL_sequence_status(sequence) == kSeqPlaying) {
         AIL_stop_sequence(sequence);
         musicPaused = 1;
     }
@@ -224,9 +228,15 @@ void GSound::setSoundVolume(int v)
         AIL_set_sample_volume(samples[i], v);
 }
 
-int GSound::getSoundVolume() { return digitalPresent && sampleCount > 0 ? AIL_sample_volume(samples[0]) : 0; }
+int GSound::getSoundVolume()
+{
+    return digitalPresent && sampleCount > 0 ? AIL_sample_volume(samples[0]) : 0;
+}
 
-char GSound::isSoundPlaying() { return digitalPresent && AIL_active_sample_count(digitalDriver) != 0 ? 1 : 0; }
+char GSound::isSoundPlaying()
+{
+    return digitalPresent && AIL_active_sample_count(digitalDriver) != 0 ? 1 : 0;
+}
 
 int32_t GSound::getTime() { return AIL_time_ms(); }
 

@@ -61,7 +61,7 @@ public:
     int32_t trackPosition();
     int32_t trackStart(short t);
     int32_t trackEnd(short t);
-    short trackStatus();  // 1 playing, 2 paused, 3 stopped, else 0
+    short trackStatus();                                // 1 playing, 2 paused, 3 stopped, else 0
     short getCDDriveNumber() const { return cdDrive; }  // 0 = A:, -1 without CD audio
 
     // While t is not 0, playTrack plays track t whatever it is asked for (story battles).
@@ -73,7 +73,10 @@ public:
 private:
     void setUp(char flag7, int rate, char flag8);
     char startSample(const char* name, bool withLoops, int loops);
-    uint32_t sampleBytes() const { return build_ == kStoryBuild ? kStorySampleBytes : kSampleBytes; }
+    uint32_t sampleBytes() const
+    {
+        return build_ == kStoryBuild ? kStorySampleBytes : kSampleBytes;
+    }
 
     char midiPresent = 0;
     char digitalPresent = 0;

@@ -6,7 +6,8 @@
 
 GTitleWin::GTitleWin() { reset(); }
 
-GTitleWin::GTitleWin(short x, short y, short w, short h, GWindow* parent) : GWindow(x, y, w, h, parent)
+GTitleWin::GTitleWin(short x, short y, short w, short h, GWindow* parent)
+    : GWindow(x, y, w, h, parent)
 {
     reset();
 }
@@ -70,12 +71,16 @@ short GTitleWin::sysDraw()
     GViewPort::getValidArea(&k1, &k2, &k3, &k4);
     GViewPort::setValidArea(left, top, right, bottom);
     const short bw = borderWidth;
-    GViewPort::outTextXY(short((left + right - GViewPort::textWidth(title)) / 2), short(top + bw + 2), title, 248);
+    GViewPort::outTextXY(short((left + right - GViewPort::textWidth(title)) / 2),
+                         short(top + bw + 2), title, 248);
     const short yr = short(top + bw + titleHeight - 4);
     GViewPort::line(short(left + bw - 1), yr, short(right - bw), yr, char(dimColor), 0);
-    GViewPort::line(short(left + bw - 2), short(yr + 1), short(right - bw + 1), short(yr + 1), char(255), 0);
-    GViewPort::line(short(left + bw - 1), short(yr + 2), short(right - bw), short(yr + 2), char(dimColor), 0);
-    GViewPort::line(short(left + bw - 1), short(yr + 3), short(right - bw), short(yr + 3), char(255), 0);
+    GViewPort::line(short(left + bw - 2), short(yr + 1), short(right - bw + 1), short(yr + 1),
+                    char(255), 0);
+    GViewPort::line(short(left + bw - 1), short(yr + 2), short(right - bw), short(yr + 2),
+                    char(dimColor), 0);
+    GViewPort::line(short(left + bw - 1), short(yr + 3), short(right - bw), short(yr + 3),
+                    char(255), 0);
     GViewPort::setValidArea(k1, k2, k3, k4);
     return 1;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr uint8_t kEsc = 27, kEnter = 13, kSpace = 32;
-constexpr uint8_t kScanEsc = 1, kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanPgUp = 73,
-                  kScanPgDn = 81;
+constexpr uint8_t kScanEsc = 1, kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
+                  kScanPgUp = 73, kScanPgDn = 81;
 constexpr uint8_t kEnabledColour = 255, kDisabledColour = 103, kInvalidCursorColour = 51;
 constexpr short kInsertColour = 213;
 
@@ -26,7 +26,8 @@ public:
         GViewPort::getValidArea(&k1_, &k2_, &k3_, &k4_);
         short x1, y1, x2, y2;
         w->absBoundry(&x1, &y1, &x2, &y2);
-        GViewPort::setValidArea(std::max(x1, k1_), std::max(y1, k2_), std::min(x2, k3_), std::min(y2, k4_));
+        GViewPort::setValidArea(std::max(x1, k1_), std::max(y1, k2_), std::min(x2, k3_),
+                                std::min(y2, k4_));
     }
     ~ClipTo() { GViewPort::setValidArea(k1_, k2_, k3_, k4_); }
     ClipTo(const ClipTo&) = delete;
@@ -117,7 +118,8 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
     if (multiSelect) {
         const int32_t entries = std::max(1, pages * perPage);
         if (entries > chosenEntries_) {
-            auto* fresh = static_cast<int16_t*>(GMEM::allocMem(uint32_t(entries) * 2, "listbox", __LINE__));
+            auto* fresh =
+                static_cast<int16_t*>(GMEM::allocMem(uint32_t(entries) * 2, "listbox", __LINE__));
             if (fresh) {
                 std::fill(fresh, fresh + entries, int16_t(0));
                 if (chosenFlags)
@@ -132,7 +134,8 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
         }
         // Items past the new count are gone: their flags must not count as choices.
         if (chosenFlags)
-            std::fill(chosenFlags + std::min<int32_t>(n, chosenEntries_), chosenFlags + chosenEntries_, int16_t(0));
+            std::fill(chosenFlags + std::min<int32_t>(n, chosenEntries_),
+                      chosenFlags + chosenEntries_, int16_t(0));
     }
 
     if (resize == 1) {
@@ -142,7 +145,8 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
     return 1;
 }
 
-short GListBox::setItems(short nRows, short nCols, short w, short h, const short* sentences, short n, short resize)
+short GListBox::setItems(short nRows, short nCols, short w, short h, const short* sentences,
+                         short n, short resize)
 {
     if (!fill(nRows, nCols, w, h, n, resize))
         return 0;
@@ -153,8 +157,8 @@ short GListBox::setItems(short nRows, short nCols, short w, short h, const short
     return 1;
 }
 
-short GListBox::setNumbers(short nRows, short nCols, short w, short h, const int32_t* values, short n,
-                           short resize)
+short GListBox::setNumbers(short nRows, short nCols, short w, short h, const int32_t* values,
+                           short n, short resize)
 {
     if (!fill(nRows, nCols, w, h, n, resize))
         return 0;
@@ -369,10 +373,10 @@ short GListBox::draw()
             if (numberMode == 0) {
                 const short insert = inserts[r][c];
                 const long insertNumber = insert;
-                static const short colours[5] = {kInsertColour, kInsertColour, kInsertColour, kInsertColour,
-                                                 kInsertColour};
-                textObj->show_MsentenceC(x, y, items[r][c], char(colour), 50, &insert, &insertNumber, colours, 1, 1,
-                                         5);
+                static const short colours[5] = {kInsertColour, kInsertColour, kInsertColour,
+                                                 kInsertColour, kInsertColour};
+                textObj->show_MsentenceC(x, y, items[r][c], char(colour), 50, &insert,
+                                         &insertNumber, colours, 1, 1, 5);
             } else if (numbers[r][c] >= 0) {
                 textObj->show_number(x, y, numbers[r][c], colour, 1);
             }
@@ -443,53 +447,54 @@ short GListBox::key(uint8_t scan, uint8_t ascii)
 
     bool moved = false;
     switch (scan) {
-    case kScanUp:
-        if (row > 0) {
-            if (selectable(col, short(row - 1))) {
-                moveCursor(col, short(row - 1));
+        case kScanUp:
+            if (row > 0) {
+                if (selectable(col, short(row - 1))) {
+                    moveCursor(col, short(row - 1));
+                    moved = true;
+                }
+            } else if (page > 0) {
+                changePage(short(page - 1), col, short(rowCount - 1));
                 moved = true;
             }
-        } else if (page > 0) {
-            changePage(short(page - 1), col, short(rowCount - 1));
-            moved = true;
-        }
-        break;
-    case kScanDown:
-        if (row < rowCount - 1) {
-            if (selectable(col, short(row + 1))) {
-                moveCursor(col, short(row + 1));
+            break;
+        case kScanDown:
+            if (row < rowCount - 1) {
+                if (selectable(col, short(row + 1))) {
+                    moveCursor(col, short(row + 1));
+                    moved = true;
+                }
+            } else if (page < pages - 1) {
+                changePage(short(page + 1), col, 0);
                 moved = true;
             }
-        } else if (page < pages - 1) {
-            changePage(short(page + 1), col, 0);
-            moved = true;
-        }
-        break;
-    case kScanLeft:
-        if (col > 0 && selectable(short(col - 1), row)) {
-            moveCursor(short(col - 1), row);
-            moved = true;
-        }
-        break;
-    case kScanRight:
-        if (col < colCount - 1 && selectable(short(col + 1), row)) {
-            moveCursor(short(col + 1), row);
-            moved = true;
-        }
-        break;
-    case kScanPgUp:
-        if (page > 0) {
-            changePage(short(page - 1), 0, 0);
-            moved = true;
-        }
-        break;
-    case kScanPgDn:
-        if (page < pages - 1) {
-            changePage(short(page + 1), 0, 0);
-            moved = true;
-        }
-        break;
-    default: break;
+            break;
+        case kScanLeft:
+            if (col > 0 && selectable(short(col - 1), row)) {
+                moveCursor(short(col - 1), row);
+                moved = true;
+            }
+            break;
+        case kScanRight:
+            if (col < colCount - 1 && selectable(short(col + 1), row)) {
+                moveCursor(short(col + 1), row);
+                moved = true;
+            }
+            break;
+        case kScanPgUp:
+            if (page > 0) {
+                changePage(short(page - 1), 0, 0);
+                moved = true;
+            }
+            break;
+        case kScanPgDn:
+            if (page < pages - 1) {
+                changePage(short(page + 1), 0, 0);
+                moved = true;
+            }
+            break;
+        default:
+            break;
     }
     if (moved && moveTarget && moveMethod)
         moveTarget->perform(moveMethod);

@@ -33,11 +33,11 @@ public:
     // rows * itemHeight + 24) and keeps the screen under the new size. 0 (nothing changed)
     // unless 1 <= rows <= 128, 1 <= cols <= 16, count >= 0 and the cells have a size.
     // Inserts and enabled flags of an earlier fill are forgotten.
-    short setItems(short rows, short cols, short itemWidth, short itemHeight, const short* sentences, short count,
-                   short resize);
+    short setItems(short rows, short cols, short itemWidth, short itemHeight,
+                   const short* sentences, short count, short resize);
     // The same for numbers (negative ones are not shown); also the most choices = count.
-    short setNumbers(short rows, short cols, short itemWidth, short itemHeight, const int32_t* numbers,
-                     short count, short resize);
+    short setNumbers(short rows, short cols, short itemWidth, short itemHeight,
+                     const int32_t* numbers, short count, short resize);
     // One insert per item (-1 none), handed to the sentence template as its sentence and its
     // number. Call after the fill.
     void setInserts(const short* values);
@@ -92,7 +92,8 @@ protected:
     // Cells of the present page from the caller's arrays.
     void loadPage();
     // Common part of the two fills; 0 when the grid is refused.
-    short fill(short rows, short cols, short itemWidth, short itemHeight, short count, short resize);
+    short fill(short rows, short cols, short itemWidth, short itemHeight, short count,
+               short resize);
     // After a fill: the cursor back to the first cell unless it is on an item.
     void homeCursor();
     short indexOf(short c, short r) const { return short((page * rowCount + r) * colCount + c); }

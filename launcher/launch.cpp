@@ -19,7 +19,8 @@ constexpr int kFinished = 66;             // a show played through, or the game 
 
 // Starts one program of the chain with its arguments and the launch word, and waits for it.
 // The result is the child's exit code (its low byte), or -1 when it could not be started.
-int run(const char* program, std::vector<std::string> args) {
+int run(const char* program, std::vector<std::string> args)
+{
     args.insert(args.begin(), program);
     args.push_back(kLaunchWord);
     std::fflush(stdout);  // our messages stay ahead of the child's
@@ -28,7 +29,8 @@ int run(const char* program, std::vector<std::string> args) {
 
 }  // namespace
 
-bool xmsDetect() {
+bool xmsDetect()
+{
     pc::Regs r;
     r.setAx(0x4300);
     pc::int2f(r);
@@ -41,7 +43,8 @@ bool xmsDetect() {
     return true;
 }
 
-XmsFree xmsFreeMemory() {
+XmsFree xmsFreeMemory()
+{
     if (!xmsFound)
         return {0, 0};
     pc::Regs r;
@@ -50,7 +53,8 @@ XmsFree xmsFreeMemory() {
     return {r.ax(), r.dx()};
 }
 
-int launchMain() {
+int launchMain()
+{
     if (!xmsDetect()) {
         std::printf("XMM not installed,remember to embed himem.sys in config.sys");
         return 1;

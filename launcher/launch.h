@@ -8,7 +8,9 @@
 bool xmsDetect();
 // Calls the kept driver entry with AH=08h: the largest free block and all free extended
 // memory, both in KB. Only valid after xmsDetect() said yes.
-struct XmsFree { uint16_t largestKB, totalKB; };
+struct XmsFree {
+    uint16_t largestKB, totalKB;
+};
 XmsFree xmsFreeMemory();
 
 // The whole launch sequence; the result is the launcher's exit code.

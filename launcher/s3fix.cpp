@@ -8,7 +8,8 @@
 
 namespace {
 
-pc::Handler getVector(uint8_t n) {
+pc::Handler getVector(uint8_t n)
+{
     pc::Regs r;
     r.setAh(0x35);
     r.setAl(n);
@@ -16,7 +17,8 @@ pc::Handler getVector(uint8_t n) {
     return reinterpret_cast<pc::Handler>(r.ptr);
 }
 
-void setVector(uint8_t n, pc::Handler h) {
+void setVector(uint8_t n, pc::Handler h)
+{
     pc::Regs r;
     r.setAh(0x25);
     r.setAl(n);
@@ -26,7 +28,8 @@ void setVector(uint8_t n, pc::Handler h) {
 
 }  // namespace
 
-int s3fixMain(int argc, char** argv) {
+int s3fixMain(int argc, char** argv)
+{
     if (argc < 2)
         return 0;
     std::printf("Fix S3Trio64V+ !\n");

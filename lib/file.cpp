@@ -56,7 +56,10 @@ bool sameName(const GFILE_IDX& e, const std::string& want)
     return true;
 }
 
-bool readExact(int handle, void* buf, uint32_t n) { return pc::dosRead(handle, buf, n) == int32_t(n); }
+bool readExact(int handle, void* buf, uint32_t n)
+{
+    return pc::dosRead(handle, buf, n) == int32_t(n);
+}
 
 }  // namespace
 
@@ -100,7 +103,8 @@ void File::loadArchive()
         return;  // an empty archive: nothing to open in it
 
     const uint32_t bytes = uint32_t(num) * kIdxBytes;
-    auto* idx = static_cast<GFILE_IDX*>(GMEM::allocMem(uint32_t(num) * sizeof(GFILE_IDX), "file", __LINE__));
+    auto* idx = static_cast<GFILE_IDX*>(
+        GMEM::allocMem(uint32_t(num) * sizeof(GFILE_IDX), "file", __LINE__));
     if (!idx) {
         std::printf("ERROR: Not enough memory for %s.\n", kArchive);
         return;
@@ -206,10 +210,17 @@ uint32_t File::seekGFile(short handle, uint32_t offset, short whence)
     if (!s)
         return kFailed;
     switch (whence) {
-    case 0: s->pos = offset; break;
-    case 1: s->pos += offset; break;
-    case 2: s->pos = s->size - offset; break;
-    default: break;
+        case 0:
+            s->pos = offset;
+            break;
+        case 1:
+            s->pos += offset;
+            break;
+        case 2:
+            s->pos = s->size - offset;
+            break;
+        default:
+            break;
     }
     return s->pos <= s->size ? s->pos : kFailed;
 }

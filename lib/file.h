@@ -21,7 +21,7 @@ struct GFILE_HANDLE {
     int16_t inUse;
     uint32_t start;  // absolute offset of the member's first byte in the archive
     uint32_t size;
-    uint32_t pos;    // position within the member
+    uint32_t pos;  // position within the member
 };
 
 class File : public GStream {

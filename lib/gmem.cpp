@@ -55,7 +55,8 @@ void* GMEM::allocMem(unsigned len, const char* file, unsigned line)
         }
     }
     if (!rec) {
-        std::printf("%c Memory memager: OVERHEAD!!! exceed %d blocks. len=%d\n", kBell, kMaxBlocks, int(len));
+        std::printf("%c Memory memager: OVERHEAD!!! exceed %d blocks. len=%d\n", kBell, kMaxBlocks,
+                    int(len));
         place(file, line);
         std::printf("%c Memory memager: Can not alloc!!! len=%d\n", kBell, int(len));
         place(file, line);
@@ -92,7 +93,8 @@ void GMEM::freeMem(void* p, const char* file, unsigned line)
             std::free(p);
             --memNum;
             if (memNum < 0) {
-                std::printf("%c Memory memager: Internal error!!! memNum = %d\n", kBell, int(memNum));
+                std::printf("%c Memory memager: Internal error!!! memNum = %d\n", kBell,
+                            int(memNum));
                 place(file, line);
             }
             return;
@@ -105,7 +107,8 @@ void GMEM::freeMem(void* p, const char* file, unsigned line)
 void* GMEM::orgMemSet(void* address, int value, unsigned len, const char* file, unsigned line)
 {
     if (!address) {
-        std::printf("%c Memory memager: Set Data %d to NULL address!!! len=%d\n", kBell, value, int(len));
+        std::printf("%c Memory memager: Set Data %d to NULL address!!! len=%d\n", kBell, value,
+                    int(len));
         place(file, line);
         return nullptr;
     }
@@ -123,16 +126,16 @@ void* GMEM::memSet(void* address, int value, unsigned len, const char* file, uns
     if (!address || len == 0)
         return orgMemSet(address, value, len, file, line);
     switch (locate(address, len)) {
-    case Where::Inside:
-        return orgMemSet(address, value, len, file, line);
-    case Where::OverLength:
-        std::printf("%c Memory memager: Set Data %d to address %p over length!!! len=%d\n", kBell, value, address,
-                    int(len));
-        break;
-    case Where::Outside:
-        std::printf("%c Memory memager: Set Data %d to non-alloced pointer %p!!! len=%d\n", kBell, value, address,
-                    int(len));
-        break;
+        case Where::Inside:
+            return orgMemSet(address, value, len, file, line);
+        case Where::OverLength:
+            std::printf("%c Memory memager: Set Data %d to address %p over length!!! len=%d\n",
+                        kBell, value, address, int(len));
+            break;
+        case Where::Outside:
+            std::printf("%c Memory memager: Set Data %d to non-alloced pointer %p!!! len=%d\n",
+                        kBell, value, address, int(len));
+            break;
     }
     place(file, line);
     return nullptr;
@@ -141,17 +144,20 @@ void* GMEM::memSet(void* address, int value, unsigned len, const char* file, uns
 void* GMEM::orgMemCopy(void* dst, const void* src, unsigned len, const char* file, unsigned line)
 {
     if (!dst) {
-        std::printf("%c Memory memager: Copy data to NULL address!!! source=%p, len=%d\n", kBell, src, int(len));
+        std::printf("%c Memory memager: Copy data to NULL address!!! source=%p, len=%d\n", kBell,
+                    src, int(len));
         place(file, line);
         return nullptr;
     }
     if (!src) {
-        std::printf("%c Memory memager: Copy data from NULL address!!! dst=%p, len=%d\n", kBell, dst, int(len));
+        std::printf("%c Memory memager: Copy data from NULL address!!! dst=%p, len=%d\n", kBell,
+                    dst, int(len));
         place(file, line);
         return nullptr;
     }
     if (len == 0) {
-        std::printf("%c Memory memager: Copy zero length data from %p to %p memory!!!\n", kBell, src, dst);
+        std::printf("%c Memory memager: Copy zero length data from %p to %p memory!!!\n", kBell,
+                    src, dst);
         place(file, line);
         return nullptr;
     }
@@ -165,29 +171,34 @@ void* GMEM::memCopy(void* dst, const void* src, unsigned len, const char* file, 
     if (!dst || !src || len == 0)
         return orgMemCopy(dst, src, len, file, line);
     switch (locate(src, len)) {
-    case Where::Inside:
-        break;
-    case Where::OverLength:
-        std::printf("%c Memory memager: Copy data from %p to address %p over length of src!!! len=%d\n", kBell, src,
-                    dst, int(len));
-        place(file, line);
-        return nullptr;
-    case Where::Outside:
-        std::printf("%c Memory memager: Copy data from non-alloced memory to address %p!!! len=%d\n", kBell, dst,
-                    int(len));
-        place(file, line);
-        return nullptr;
+        case Where::Inside:
+            break;
+        case Where::OverLength:
+            std::printf(
+                "%c Memory memager: Copy data from %p to address %p over length of src!!! len=%d\n",
+                kBell, src, dst, int(len));
+            place(file, line);
+            return nullptr;
+        case Where::Outside:
+            std::printf(
+                "%c Memory memager: Copy data from non-alloced memory to address %p!!! len=%d\n",
+                kBell, dst, int(len));
+            place(file, line);
+            return nullptr;
     }
     switch (locate(dst, len)) {
-    case Where::Inside:
-        return orgMemCopy(dst, src, len, file, line);
-    case Where::OverLength:
-        std::printf("%c Memory memager: Copy data from %p to address %p over length of dest!!! len=%d\n", kBell, src,
-                    dst, int(len));
-        break;
-    case Where::Outside:
-        std::printf("%c Memory memager: Copy data from %p to non-alloced memory!!! len=%d\n", kBell, src, int(len));
-        break;
+        case Where::Inside:
+            return orgMemCopy(dst, src, len, file, line);
+        case Where::OverLength:
+            std::printf(
+                "%c Memory memager: Copy data from %p to address %p over length of dest!!! "
+                "len=%d\n",
+                kBell, src, dst, int(len));
+            break;
+        case Where::Outside:
+            std::printf("%c Memory memager: Copy data from %p to non-alloced memory!!! len=%d\n",
+                        kBell, src, int(len));
+            break;
     }
     place(file, line);
     return nullptr;
@@ -200,7 +211,8 @@ void GMEM::statistic()
     for (const MEM_RECORD& r : memRecord) {
         if (!r.address)
             continue;
-        std::printf("%3d. %p \t len=%d \t (%s - %d)\n", n++, r.address, int(r.length), r.file, int(r.line));
+        std::printf("%3d. %p \t len=%d \t (%s - %d)\n", n++, r.address, int(r.length), r.file,
+                    int(r.line));
     }
     if (n == 0)
         std::printf("There is no non-released memory block.\n");

@@ -29,7 +29,8 @@ public:
     static void* memCopy(void* dst, const void* src, unsigned len, const char* file, unsigned line);
     // Fill / copy any memory, with only the null and zero-length tests.
     static void* orgMemSet(void* address, int value, unsigned len, const char* file, unsigned line);
-    static void* orgMemCopy(void* dst, const void* src, unsigned len, const char* file, unsigned line);
+    static void* orgMemCopy(void* dst, const void* src, unsigned len, const char* file,
+                            unsigned line);
     // Prints the table of live blocks.
     static void statistic();
 

@@ -130,7 +130,8 @@ short GPushButton::draw()
         GViewPort::putImage(short(sx + picX), short(sy + picY), picture, 0);
     if (text[0]) {
         if (shadowOn)
-            GViewPort::outTextXY(short(sx + textX + 1), short(sy + textY + 1), text, uint8_t(shadowColour));
+            GViewPort::outTextXY(short(sx + textX + 1), short(sy + textY + 1), text,
+                                 uint8_t(shadowColour));
         GViewPort::outTextXY(short(sx + textX), short(sy + textY), text, uint8_t(textColour));
     }
     return 1;

@@ -16,7 +16,8 @@ GScrollBar::GScrollBar(short vert, short x, short y, short w, short h, GWindow* 
         return;
     if (vertical) {
         firstButton = new TriangleButton(1, 1, short(w - 2), short(w - 2), 'N', this);
-        secondButton = new TriangleButton(1, short(h + 1 - w), short(w - 2), short(w - 2), 'S', this);
+        secondButton =
+            new TriangleButton(1, short(h + 1 - w), short(w - 2), short(w - 2), 'S', this);
         barX = 1;
         barY = short(w - 1);
         trackStart = short(w - 1);
@@ -24,7 +25,8 @@ GScrollBar::GScrollBar(short vert, short x, short y, short w, short h, GWindow* 
         thickness = short(w - 2);
     } else {
         firstButton = new TriangleButton(1, 1, short(h - 2), short(h - 2), 'W', this);
-        secondButton = new TriangleButton(short(w + 1 - h), 1, short(h - 2), short(h - 2), 'E', this);
+        secondButton =
+            new TriangleButton(short(w + 1 - h), 1, short(h - 2), short(h - 2), 'E', this);
         barX = short(h - 1);
         barY = 1;
         trackStart = short(h - 1);

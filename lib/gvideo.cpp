@@ -139,9 +139,16 @@ void GVIDEO::initBiosFont(uint8_t type)
 {
     int16_t height;
     switch (type) {
-    case 2: height = 14; break;
-    case 6: height = 16; break;
-    default: type = 3; height = 8; break;
+        case 2:
+            height = 14;
+            break;
+        case 6:
+            height = 16;
+            break;
+        default:
+            type = 3;
+            height = 8;
+            break;
     }
     Font* font = static_cast<Font*>(std::malloc(sizeof(Font)));
     char* buffer = static_cast<char*>(std::malloc(size_t(height)));

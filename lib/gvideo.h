@@ -21,13 +21,13 @@ using GlyphFunction = short (*)(Font* font, short code);
 // A glyph source. Glyph form: rows one after another, each padded to whole bytes, most
 // significant bit leftmost, a set bit is a drawn pixel. Allocated with malloc.
 struct Font {
-    char kind = 'm';            // 'm' BIOS ROM font; 'c' double-byte codes (see GViewPort::putStr)
-    int16_t width = 0;          // pixels
-    int16_t height = 0;         // pixels
-    char* buffer = nullptr;     // one glyph after a fetch
+    char kind = 'm';         // 'm' BIOS ROM font; 'c' double-byte codes (see GViewPort::putStr)
+    int16_t width = 0;       // pixels
+    int16_t height = 0;      // pixels
+    char* buffer = nullptr;  // one glyph after a fetch
     int16_t bytesPerGlyph = 0;
     GlyphFunction getGlyph = nullptr;
-    uint32_t address = 0;       // linear address of the font table in conventional memory
+    uint32_t address = 0;  // linear address of the font table in conventional memory
 };
 
 // Glyph function of the BIOS fonts. Codes outside 0..255 give an empty glyph.

@@ -25,7 +25,8 @@ char GViewPort::driverName[80] = "";
 int16_t GViewPort::scanLength = 0, GViewPort::scanHigh = 0;
 int16_t GViewPort::theBank = 0;
 int16_t GViewPort::maxx = 0, GViewPort::maxy = 0;
-int16_t GViewPort::validX1 = 0, GViewPort::validY1 = 0, GViewPort::validX2 = 0, GViewPort::validY2 = 0;
+int16_t GViewPort::validX1 = 0, GViewPort::validY1 = 0, GViewPort::validX2 = 0,
+        GViewPort::validY2 = 0;
 int16_t GViewPort::isBufferMode = 0;
 char* GViewPort::bufferAddress = nullptr;
 int16_t GViewPort::bufferWidth = 0, GViewPort::bufferHigh = 0;
@@ -149,14 +150,16 @@ void copyTransparentPortable(uint8_t* dst, const uint8_t* src, uint32_t n)
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GVIEWPRT_AVX2 1
-__attribute__((target("avx2"))) void copyTransparentAvx2(uint8_t* dst, const uint8_t* src, uint32_t n)
+__attribute__((target("avx2"))) void copyTransparentAvx2(uint8_t* dst, const uint8_t* src,
+                                                         uint32_t n)
 {
     uint32_t i = 0;
     const __m256i zero = _mm256_setzero_si256();
     for (; i + 32 <= n; i += 32) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi8(s, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi8(s, zero)));
     }
     copyTransparentPortable(dst + i, src + i, n - i);
 }
@@ -209,7 +212,8 @@ struct Span {
 };
 
 // Clips a blit to rectangle e and the caller's limits. False when nothing is drawn.
-bool clipBlit(int x, int y, const char* img, int x2, int y2, int skipX, int skipY, const Rect& e, Span& s)
+bool clipBlit(int x, int y, const char* img, int x2, int y2, int skipX, int skipY, const Rect& e,
+              Span& s)
 {
     const int w = imageWidth(img), h = imageHeight(img);
     skipX = std::max(skipX, 0);
@@ -239,7 +243,8 @@ void blit8(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
     if (!clipBlit(x, y, img, x2, y2, skipX, skipY, effectiveClip(), s))
         return;
     const uint32_t n = uint32_t(s.r - s.l + 1);
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(img) + 4 + size_t(s.skipY) * s.width + s.skipX;
+    const uint8_t* src =
+        reinterpret_cast<const uint8_t*>(img) + 4 + size_t(s.skipY) * s.width + s.skipX;
     if (drawsToBuffer()) {
         uint8_t* dst = bufferAt(s.l, s.t);
         for (int row = s.t; row <= s.b; ++row, dst += VP::bufferWidth, src += s.width)
@@ -250,13 +255,18 @@ void blit8(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
     uint32_t off = uint32_t(s.t) * uint32_t(VP::scanLength) + uint32_t(s.l);
     const uint32_t rows = uint32_t(s.b - s.t + 1);
     if constexpr (kind == Kind::Opaque || kind == Kind::Transparent) {
-        if (n == uint32_t(s.width) && n == uint32_t(VP::scanLength)) {  // whole rows back to back: one run
-            screenRun(off, n * rows, [&](uint8_t* dst, uint32_t done, uint32_t k) { rowOp<kind>(dst, src, done, k, 0); });
+        if (n == uint32_t(s.width) &&
+            n == uint32_t(VP::scanLength)) {  // whole rows back to back: one run
+            screenRun(off, n * rows, [&](uint8_t* dst, uint32_t done, uint32_t k) {
+                rowOp<kind>(dst, src, done, k, 0);
+            });
             return;
         }
     }
     for (uint32_t row = 0; row < rows; ++row, off += uint32_t(VP::scanLength), src += s.width)
-        screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) { rowOp<kind>(dst, src, done, k, n); });
+        screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) {
+            rowOp<kind>(dst, src, done, k, n);
+        });
 }
 
 // 16- and 32-bit blits: the valid area clips, the screen is the target.
@@ -416,11 +426,14 @@ struct ModeEntry {
 };
 
 constexpr ModeEntry kModes[] = {
-    {"Svga256", 0, 0x13, 319, 199},   {"Svga256", 1, 0x100, 639, 399}, {"Svga256", 2, 0x101, 639, 479},
-    {"Svga256", 3, 0x103, 799, 599},  {"Svga256", 4, 0x105, 1023, 767}, {"SvgaTrue", 0, 0x10F, 319, 199},
-    {"SvgaTrue", 1, 0x112, 639, 479}, {"SvgaHi", 0, 0x10D, 319, 199},   {"SvgaHi", 1, 0x110, 639, 479},
-    {"SvgaHi", 2, 0x113, 799, 599},   {"SvgaHi", 3, 0x116, 1023, 767},  {"SvgaHi2", 0, 0x10E, 319, 199},
-    {"SvgaHi2", 1, 0x111, 639, 479},  {"SvgaHi2", 2, 0x114, 799, 599},  {"SvgaHi2", 3, 0x117, 1023, 767},
+    {"Svga256", 0, 0x13, 319, 199},   {"Svga256", 1, 0x100, 639, 399},
+    {"Svga256", 2, 0x101, 639, 479},  {"Svga256", 3, 0x103, 799, 599},
+    {"Svga256", 4, 0x105, 1023, 767}, {"SvgaTrue", 0, 0x10F, 319, 199},
+    {"SvgaTrue", 1, 0x112, 639, 479}, {"SvgaHi", 0, 0x10D, 319, 199},
+    {"SvgaHi", 1, 0x110, 639, 479},   {"SvgaHi", 2, 0x113, 799, 599},
+    {"SvgaHi", 3, 0x116, 1023, 767},  {"SvgaHi2", 0, 0x10E, 319, 199},
+    {"SvgaHi2", 1, 0x111, 639, 479},  {"SvgaHi2", 2, 0x114, 799, 599},
+    {"SvgaHi2", 3, 0x117, 1023, 767},
 };
 constexpr const char* kDrivers[] = {"Svga256", "SvgaTrue", "SvgaHi", "SvgaHi2"};
 
@@ -575,15 +588,19 @@ void GViewPort::buffer2Video(short x1, short y1, short x2, short y2, short srcX,
     if (r < l || b < t)
         return;
     uint32_t n = uint32_t(r - l + 1);
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(bufferAddress) + size_t(sy) * bufferWidth + sx;
+    const uint8_t* src =
+        reinterpret_cast<const uint8_t*>(bufferAddress) + size_t(sy) * bufferWidth + sx;
     beginScreen();
     uint32_t off = uint32_t(t) * uint32_t(scanLength) + uint32_t(l);
-    if (n == uint32_t(bufferWidth) && n == uint32_t(scanLength)) {  // whole rows back to back: one run
+    if (n == uint32_t(bufferWidth) &&
+        n == uint32_t(scanLength)) {  // whole rows back to back: one run
         n *= uint32_t(b - t + 1);
         b = t;
     }
     for (int row = t; row <= b; ++row, off += uint32_t(scanLength), src += bufferWidth)
-        screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) { std::memcpy(dst, src + done, k); });
+        screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) {
+            std::memcpy(dst, src + done, k);
+        });
 }
 
 short GViewPort::setScanWidth(short* width)
@@ -650,13 +667,11 @@ void GViewPort::vmemset(char* dst, int value, long n)
     if (n <= 0)
         return;
     beginScreen();
-    screenRun(screenOffset(dst), uint32_t(n), [&](uint8_t* d, uint32_t, uint32_t k) { std::memset(d, value, k); });
+    screenRun(screenOffset(dst), uint32_t(n),
+              [&](uint8_t* d, uint32_t, uint32_t k) { std::memset(d, value, k); });
 }
 
-void GViewPort::vmemset(char* dst, char value)
-{
-    vmemset(dst, int(uint8_t(value)), 1);
-}
+void GViewPort::vmemset(char* dst, char value) { vmemset(dst, int(uint8_t(value)), 1); }
 
 void GViewPort::vmemset(char* dst, short value)
 {
@@ -667,42 +682,50 @@ void GViewPort::vmemset(char* dst, short value)
 // ---------------------------------------------------------------------------------------------
 // Blitters.
 
-void GViewPort::putImage0(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImage0(short x, short y, const char* img, short x2, short y2, short skipX,
+                          short skipY)
 {
     blit8<Kind::Opaque>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImage1(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImage1(short x, short y, const char* img, short x2, short y2, short skipX,
+                          short skipY)
 {
     blit8<Kind::Transparent>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImageR0(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImageR0(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY)
 {
     blit8<Kind::Mirror>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImageR1(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImageR1(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY)
 {
     blit8<Kind::MirrorTransparent>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImage10(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImage10(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY)
 {
     blitWide<4, false>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImage11(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImage11(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY)
 {
     blitWide<4, true>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImage20(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImage20(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY)
 {
     blitWide<2, false>(x, y, img, x2, y2, skipX, skipY);
 }
 
-void GViewPort::putImage21(short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putImage21(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY)
 {
     blitWide<2, true>(x, y, img, x2, y2, skipX, skipY);
 }
@@ -721,21 +744,32 @@ void GViewPort::putImage(short x, short y, const char* img, short type)
 {
     CursorHidden hidden;
     switch (type) {
-    case 0: putImage0(x, y, img, 639, 479, 0, 0); break;
-    case 1: putImage1(x, y, img, 639, 479, 0, 0); break;
-    case 2: putImage2(x, y, img, 639, 479, 0, 0); break;
-    case 3: putImage3(x, y, img, 639, 479, 0, 0); break;
-    default: break;
+        case 0:
+            putImage0(x, y, img, 639, 479, 0, 0);
+            break;
+        case 1:
+            putImage1(x, y, img, 639, 479, 0, 0);
+            break;
+        case 2:
+            putImage2(x, y, img, 639, 479, 0, 0);
+            break;
+        case 3:
+            putImage3(x, y, img, 639, 479, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 
-void GViewPort::putRaw1(char* dst, short x, short y, const char* img, short x2, short y2, short skipX, short skipY)
+void GViewPort::putRaw1(char* dst, short x, short y, const char* img, short x2, short y2,
+                        short skipX, short skipY)
 {
     Span s;
     if (!clipBlit(x, y, img, x2, y2, skipX, skipY, Rect{0, 0, 639, 479}, s))
         return;
     const uint32_t n = uint32_t(s.r - s.l + 1);
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(img) + 4 + size_t(s.skipY) * s.width + s.skipX;
+    const uint8_t* src =
+        reinterpret_cast<const uint8_t*>(img) + 4 + size_t(s.skipY) * s.width + s.skipX;
     uint8_t* out = reinterpret_cast<uint8_t*>(dst) + size_t(s.t) * 640 + s.l;
     for (int row = s.t; row <= s.b; ++row, out += 640, src += s.width)
         copyTransparent(out, src, n);
@@ -787,14 +821,17 @@ void GViewPort::getImage(short x1, short y1, short x2, short y2, char* buf)
     beginScreen();
     uint32_t off = uint32_t(first) * uint32_t(scanLength) + uint32_t(l);
     if (left == 0 && n == scanLength) {  // whole rows back to back: one run
-        screenRun(off, uint32_t(n) * uint32_t(b - first + 1),
-                  [&](uint8_t* src, uint32_t done, uint32_t k) { std::memcpy(dst + done, src, k); });
+        screenRun(
+            off, uint32_t(n) * uint32_t(b - first + 1),
+            [&](uint8_t* src, uint32_t done, uint32_t k) { std::memcpy(dst + done, src, k); });
         return;
     }
     for (int row = first; row <= b; ++row, off += uint32_t(scanLength), dst += width) {
         std::memset(dst, 0, size_t(left));
         uint8_t* out = dst + left;
-        screenRun(off, uint32_t(n), [&](uint8_t* src, uint32_t done, uint32_t k) { std::memcpy(out + done, src, k); });
+        screenRun(off, uint32_t(n), [&](uint8_t* src, uint32_t done, uint32_t k) {
+            std::memcpy(out + done, src, k);
+        });
     }
 }
 
@@ -861,7 +898,8 @@ void GViewPort::line(short x1, short y1, short x2, short y2, char colour, short 
 void GViewPort::lineXor(short x1, short y1, short x2, short y2, char colour)
 {
     CursorHidden hidden;
-    walkLine(x1, y1, x2, y2, [&](int x, int y) { plot(x, y, uint8_t(peek(x, y) ^ uint8_t(colour))); });
+    walkLine(x1, y1, x2, y2,
+             [&](int x, int y) { plot(x, y, uint8_t(peek(x, y) ^ uint8_t(colour))); });
 }
 
 void GViewPort::putDot(short x, short y, uint8_t colour) { plot(x, y, colour); }
@@ -915,10 +953,7 @@ short GViewPort::textWidth(const char* str)
     return sysFont ? short(std::strlen(str) * size_t(sysFont->width)) : 0;
 }
 
-short GViewPort::textHeight(const char*)
-{
-    return sysFont ? sysFont->height : 0;
-}
+short GViewPort::textHeight(const char*) { return sysFont ? sysFont->height : 0; }
 
 void GViewPort::outTextXY(short x, short y, const char* str, uint8_t colour)
 {

@@ -68,20 +68,31 @@ public:
     // limit, inclusive; skipX / skipY: leading source columns and rows not drawn. 8-bit members
     // draw into the buffer in buffer mode; 16- and 32-bit ones always on the screen.
 
-    static void putImage0(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage1(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImageR0(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImageR1(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage10(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage11(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage20(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage21(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage2(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
-    static void putImage3(short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
+    static void putImage0(short x, short y, const char* img, short x2, short y2, short skipX,
+                          short skipY);
+    static void putImage1(short x, short y, const char* img, short x2, short y2, short skipX,
+                          short skipY);
+    static void putImageR0(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY);
+    static void putImageR1(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY);
+    static void putImage10(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY);
+    static void putImage11(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY);
+    static void putImage20(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY);
+    static void putImage21(short x, short y, const char* img, short x2, short y2, short skipX,
+                           short skipY);
+    static void putImage2(short x, short y, const char* img, short x2, short y2, short skipX,
+                          short skipY);
+    static void putImage3(short x, short y, const char* img, short x2, short y2, short skipX,
+                          short skipY);
     // Types 0 (opaque) and 1 (transparent) up to (639, 479); the cursor is hidden meanwhile.
     static void putImage(short x, short y, const char* img, short type);
     // Transparent blit into a 640x480 memory picture (rows of 640, no header).
-    static void putRaw1(char* dst, short x, short y, const char* img, short x2, short y2, short skipX, short skipY);
+    static void putRaw1(char* dst, short x, short y, const char* img, short x2, short y2,
+                        short skipX, short skipY);
     // Copies n bytes, leaving the destination alone where the source byte is 0.
     static void putData1(char* dst, const char* src, unsigned short n);
     // n pixels of 3 bytes to 15-bit words.

@@ -376,7 +376,8 @@ short GWindow::sysDraw()
             GViewPort::bar(x1, y1, x2, y2, char(baseColor));
         }
         if (type != 1)
-            drawEdge(sideGap, sideGap, short(width - 2 * sideGap), short(height - 2 * sideGap), type, 0);
+            drawEdge(sideGap, sideGap, short(width - 2 * sideGap), short(height - 2 * sideGap),
+                     type, 0);
         if (border && borderWidth > 2) {
             short g = short(sideGap + borderWidth - 2);
             short w = short(width - 2 * borderWidth - 2 * sideGap);
@@ -398,10 +399,18 @@ void GWindow::drawEdge(short ex, short ey, short w, short h, short t, short fill
     short X2 = short(X1 + w - 1), Y2 = short(Y1 + h - 1);
     uint8_t light, dark;
     switch (t) {
-    case 2: light = brightColor, dark = dimColor; break;
-    case 3: light = dimColor, dark = brightColor; break;
-    case 1: light = dark = 249; break;
-    default: light = dark = 255; break;
+        case 2:
+            light = brightColor, dark = dimColor;
+            break;
+        case 3:
+            light = dimColor, dark = brightColor;
+            break;
+        case 1:
+            light = dark = 249;
+            break;
+        default:
+            light = dark = 255;
+            break;
     }
     CursorHidden off;
     if (fill == 1 && w > 1 && h > 1)
@@ -436,7 +445,10 @@ void GWindow::clipToClient() const
     GViewPort::setValidArea(cx, cy, short(cx + clientW), short(cy + clientH));
 }
 
-void GWindow::clipToScreen() { GViewPort::setValidArea(0, 0, GViewPort::maxX(), GViewPort::maxY()); }
+void GWindow::clipToScreen()
+{
+    GViewPort::setValidArea(0, 0, GViewPort::maxX(), GViewPort::maxY());
+}
 
 void GWindow::drawImage(short px, short py, char* img, short t)
 {

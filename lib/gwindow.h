@@ -205,7 +205,8 @@ protected:
     GScrollBar* horBar = nullptr;
     int16_t childNum = 0;
     int16_t scrollY = 0, scrollX = 0;
-    ObjCallback dbClickCb, onScrollCb, clickUpCb, clickDownCb, mouseEnterCb, mouseExitCb, mouseMoveCb;
+    ObjCallback dbClickCb, onScrollCb, clickUpCb, clickDownCb, mouseEnterCb, mouseExitCb,
+        mouseMoveCb;
     int16_t keepTraceFlag = 0;
     int16_t focus = 0;
     int16_t mouseDown = 0;

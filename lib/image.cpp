@@ -122,7 +122,8 @@ Image& Image::operator<<(GStream& s)
     width_ = int16_t(w);
     high_ = int16_t(h);
     // "imgb" keeps four bytes a pixel for its three planes.
-    size_ = int32_t(planes_ == 3 ? pixelBytes(w, h, bitsPerPixel_, 4) : pixelBytes(w, h, bitsPerPixel_, planes_));
+    size_ = int32_t(planes_ == 3 ? pixelBytes(w, h, bitsPerPixel_, 4)
+                                 : pixelBytes(w, h, bitsPerPixel_, planes_));
     if (!allocate(uint32_t(size_))) {
         init();
         return *this;

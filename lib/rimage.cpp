@@ -147,13 +147,15 @@ void RImage::copyFrom(const char* src, int w, int h, int planes, int bpp, uint32
 RImage& RImage::operator<<(RImage& other)
 {
     if (&other != this)
-        copyFrom(other.gets(), other.width_, other.high_, other.planes_, other.bitsPerPixel_, other.capacity_);
+        copyFrom(other.gets(), other.width_, other.high_, other.planes_, other.bitsPerPixel_,
+                 other.capacity_);
     return *this;
 }
 
 RImage& RImage::operator<<(Image& other)
 {
-    copyFrom(other.gets(), other.width_, other.high_, other.planes_, other.bitsPerPixel_, other.capacity_);
+    copyFrom(other.gets(), other.width_, other.high_, other.planes_, other.bitsPerPixel_,
+             other.capacity_);
     return *this;
 }
 

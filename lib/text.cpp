@@ -193,24 +193,25 @@ char TEXT::show_sentence2(short x, short y, short n, char colour, char perLine, 
     return 0;
 }
 
-void TEXT::show_Msentence(short x, short y, short n, char colour, char perLine, const short* sentences,
-                          const long* numbers, int sentenceCount, int numberCount)
+void TEXT::show_Msentence(short x, short y, short n, char colour, char perLine,
+                          const short* sentences, const long* numbers, int sentenceCount,
+                          int numberCount)
 {
     drawTemplate(x, y, n, uint8_t(colour), perLine, sentences, sentenceCount, numbers, numberCount,
                  nullptr, 0);
 }
 
-void TEXT::show_MsentenceC(short x, short y, short n, char colour, char perLine, const short* sentences,
-                           const long* numbers, const short* colours, int sentenceCount,
-                           int numberCount, int colourCount)
+void TEXT::show_MsentenceC(short x, short y, short n, char colour, char perLine,
+                           const short* sentences, const long* numbers, const short* colours,
+                           int sentenceCount, int numberCount, int colourCount)
 {
     drawTemplate(x, y, n, uint8_t(colour), perLine, sentences, sentenceCount, numbers, numberCount,
                  colours, colourCount);
 }
 
-void TEXT::drawTemplate(short x, short y, short n, uint8_t colour, char perLine, const short* sentences,
-                        int sentenceCount, const long* numbers, int numberCount, const short* colours,
-                        int colourCount)
+void TEXT::drawTemplate(short x, short y, short n, uint8_t colour, char perLine,
+                        const short* sentences, int sentenceCount, const long* numbers,
+                        int numberCount, const short* colours, int colourCount)
 {
     checkOpen();
     int pl = perLineOf(perLine);
@@ -288,7 +289,8 @@ void TEXT::show_number(short x, short y, long value, uint8_t colour, char offset
     } while (value > 0 && d < 20);
     int off = static_cast<signed char>(offset);
     for (int k = 0; k < d; ++k)
-        show_no(short(x + off + 10 * k), short(y + 1), digits_ + digitsOut[d - 1 - k] * kDigitBytes, colour);
+        show_no(short(x + off + 10 * k), short(y + 1), digits_ + digitsOut[d - 1 - k] * kDigitBytes,
+                colour);
 }
 
 void TEXT::setSpecialNumberColor(long number, char colour)

@@ -35,12 +35,13 @@ public:
     // Template n: glyph code 0 inserts the next of `sentences`, code 1 the next of `numbers`.
     // Rows end after the element that fills perLine cells and are 16 pixels apart. Inserts
     // beyond the counts given (or from a null array) are drawn as empty.
-    void show_Msentence(short x, short y, short n, char colour, char perLine, const short* sentences,
-                        const long* numbers, int sentenceCount = kAll, int numberCount = kAll);
+    void show_Msentence(short x, short y, short n, char colour, char perLine,
+                        const short* sentences, const long* numbers, int sentenceCount = kAll,
+                        int numberCount = kAll);
     // The same, the k-th insert (sentences and numbers counted together) in colours[k].
-    void show_MsentenceC(short x, short y, short n, char colour, char perLine, const short* sentences,
-                         const long* numbers, const short* colours, int sentenceCount = kAll,
-                         int numberCount = kAll, int colourCount = kAll);
+    void show_MsentenceC(short x, short y, short n, char colour, char perLine,
+                         const short* sentences, const long* numbers, const short* colours,
+                         int sentenceCount = kAll, int numberCount = kAll, int colourCount = kAll);
     // One 12 x 12 digit glyph of 24 bytes at (x, y).
     void show_no(short x, short y, const uint8_t* digitGlyph, uint8_t colour);
     // A non-negative decimal number, digits 10 pixels apart from x + offset, one pixel lower.
@@ -56,9 +57,9 @@ private:
     // Reads the glyph numbers of sentence n into out (at most max); the count read.
     int readSentence(short n, int16_t* out, int max);
     void checkOpen() const;
-    void drawTemplate(short x, short y, short n, uint8_t colour, char perLine, const short* sentences,
-                      int sentenceCount, const long* numbers, int numberCount, const short* colours,
-                      int colourCount);
+    void drawTemplate(short x, short y, short n, uint8_t colour, char perLine,
+                      const short* sentences, int sentenceCount, const long* numbers,
+                      int numberCount, const short* colours, int colourCount);
 
     FILE* ndx_ = nullptr;
     FILE* pat_ = nullptr;

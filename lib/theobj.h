@@ -62,7 +62,9 @@ struct ObjCallback {
     ObjCallback() = default;
     ObjCallback(TheObj* t, TheObjMethod m) : target(t), method(m) {}
     template <class T>
-    ObjCallback(T* t, short (T::*m)()) : target(t), method(objMethod(m)) {}
+    ObjCallback(T* t, short (T::*m)()) : target(t), method(objMethod(m))
+    {
+    }
 
     bool isSet() const { return target != nullptr && method != nullptr; }
     // Runs the callback when it is set; 0 otherwise.

@@ -75,10 +75,7 @@ short VesaApi::install()
     return 1;
 }
 
-int VesaApi::videoMemKB()
-{
-    return isInstalled ? int(vesaInfo.totalMemory) * 64 : 0;
-}
+int VesaApi::videoMemKB() { return isInstalled ? int(vesaInfo.totalMemory) * 64 : 0; }
 
 short VesaApi::setMode(short mode)
 {
@@ -158,10 +155,7 @@ short VesaApi::setBank(short bank)
     return short((r.edx & 0xFFFF) / uint16_t(blockPerBank));
 }
 
-short VesaApi::winSize()
-{
-    return short(modeInfo.winSize);
-}
+short VesaApi::winSize() { return short(modeInfo.winSize); }
 
 short VesaApi::setScanWidth(short* width)
 {

@@ -14,12 +14,12 @@ static_assert(std::endian::native == std::endian::little, "BIOS blocks are copie
 // The first 260 bytes of the VBE controller information block.
 struct VESAINFO {
     char signature[4];
-    uint8_t versionMinor;   // byte 4
-    uint8_t versionMajor;   // byte 5
+    uint8_t versionMinor;  // byte 4
+    uint8_t versionMajor;  // byte 5
     uint32_t oemString;
     uint32_t capabilities;
     uint32_t videoModes;
-    uint16_t totalMemory;   // byte 18, in 64 KB units
+    uint16_t totalMemory;  // byte 18, in 64 KB units
     uint16_t oemSoftwareRev;
     uint32_t oemVendorName;
     uint32_t oemProductName;
@@ -31,11 +31,11 @@ static_assert(sizeof(VESAINFO) == 260);
 
 // The first 257 bytes of the VBE mode information block.
 struct MODEINFO {
-    uint16_t modeAttributes;   // byte 0
-    uint8_t winAAttributes;    // byte 2, bit 0: window usable
-    uint8_t winBAttributes;    // byte 3
-    uint16_t winGranularity;   // byte 4, KB
-    uint16_t winSize;          // byte 6, KB
+    uint16_t modeAttributes;  // byte 0
+    uint8_t winAAttributes;   // byte 2, bit 0: window usable
+    uint8_t winBAttributes;   // byte 3
+    uint16_t winGranularity;  // byte 4, KB
+    uint16_t winSize;         // byte 6, KB
     uint16_t winASegment;
     uint16_t winBSegment;
     uint32_t winFuncPtr;

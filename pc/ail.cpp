@@ -96,39 +96,47 @@ struct Library {
     bool toldNoDevice = false, toldNoSynth = false;
 };
 
-Library& lib() {
+Library& lib()
+{
     static Library* l = new Library;  // never destroyed: atexit code may still call in
     return *l;
 }
 
-Config& configRef() {
+Config& configRef()
+{
     static Config c;
     return c;
 }
 
 void record(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void record(const char* fmt, ...) {
+void record(const char* fmt, ...)
+{
     char buf[512];
     va_list ap;
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     auto& c = lib().calls;
-    if (c.size() >= 100000) c.erase(c.begin(), c.begin() + 50000);
+    if (c.size() >= 100000)
+        c.erase(c.begin(), c.begin() + 50000);
     c.emplace_back(buf);
 }
 
 std::string nameOf(const AilSequence* s) { return s ? "seq" + std::to_string(s->id) : "0"; }
 std::string nameOf(const AilSample* s) { return s ? "smp" + std::to_string(s->id) : "0"; }
 
-AilSequence* seqOk(AilSequence* s) {
+AilSequence* seqOk(AilSequence* s)
+{
     for (auto& p : lib().seqs)
-        if (p.get() == s) return s;
+        if (p.get() == s)
+            return s;
     return nullptr;
 }
-AilSample* smpOk(AilSample* s) {
+AilSample* smpOk(AilSample* s)
+{
     for (auto& p : lib().samples)
-        if (p.get() == s && s->allocated) return s;
+        if (p.get() == s && s->allocated)
+            return s;
     return nullptr;
 }
 bool cdOk(AilCd* cd) { return cd && cd == &lib().cd && lib().cdOpen; }
@@ -137,30 +145,39 @@ int32_t clampVolume(int32_t v) { return std::clamp<int32_t>(v, 0, kMaxVolume); }
 
 // ---------------------------------------------------------------------------------------------
 // The music player.
-void allOff(Library& L, AilSequence& s) {
+void allOff(Library& L, AilSequence& s)
+{
     for (int ch = 0; ch < 16; ++ch)
         for (int k = 0; k < 128; ++k)
             if (s.sounding[ch][k]) {
                 s.sounding[ch][k] = 0;
-                if (L.synth) L.synth->send(uint8_t(0x80 | ch), uint8_t(k), 0);
+                if (L.synth)
+                    L.synth->send(uint8_t(0x80 | ch), uint8_t(k), 0);
             }
 }
 
-void rewind(AilSequence& s) {
+void rewind(AilSequence& s)
+{
     s.next = 0;
     s.tick = 0;
     s.loopStack.clear();
 }
 
-void dispatch(Library& L, AilSequence& s, const MidiEvent& e) {
+void dispatch(Library& L, AilSequence& s, const MidiEvent& e)
+{
     uint8_t type = e.status & 0xF0, ch = e.status & 0x0F;
-    if (type == 0xB0 && e.a >= 110 && e.a <= 120) return;  // the player's own controllers
-    if (type == 0x90) s.sounding[ch][e.a] = 1;
-    if (type == 0x80) s.sounding[ch][e.a] = 0;
-    if (L.synth) L.synth->send(e.status, e.a, e.b);
+    if (type == 0xB0 && e.a >= 110 && e.a <= 120)
+        return;  // the player's own controllers
+    if (type == 0x90)
+        s.sounding[ch][e.a] = 1;
+    if (type == 0x80)
+        s.sounding[ch][e.a] = 0;
+    if (L.synth)
+        L.synth->send(e.status, e.a, e.b);
 }
 
-void advanceSequence(Library& L, AilSequence& s, double ticks) {
+void advanceSequence(Library& L, AilSequence& s, double ticks)
+{
     double target = s.tick + ticks;
     const auto& ev = s.song.events;
     for (;;) {
@@ -168,10 +185,12 @@ void advanceSequence(Library& L, AilSequence& s, double ticks) {
         while (s.next < ev.size() && ev[s.next].tick <= target) {
             const MidiEvent& e = ev[s.next++];
             if ((e.status & 0xF0) == 0xB0 && e.a == kCcLoopStart) {
-                if (s.loopStack.size() == 4) s.loopStack.pop_back();
+                if (s.loopStack.size() == 4)
+                    s.loopStack.pop_back();
                 s.loopStack.push_back({s.next, e.tick, e.b});
             } else if ((e.status & 0xF0) == 0xB0 && e.a == kCcLoopEnd) {
-                if (s.loopStack.empty()) continue;
+                if (s.loopStack.empty())
+                    continue;
                 AilSequence::Loop& top = s.loopStack.back();
                 // A loop of no length would never let time pass; it is left at once.
                 if (e.b < 64 || top.tick == e.tick) {
@@ -189,7 +208,8 @@ void advanceSequence(Library& L, AilSequence& s, double ticks) {
                 dispatch(L, s, e);
             }
         }
-        if (jumped) continue;
+        if (jumped)
+            continue;
         if (s.next >= ev.size() && target >= s.song.endTick) {
             allOff(L, s);
             if (s.loops == 1 || s.song.endTick == 0) {
@@ -197,7 +217,8 @@ void advanceSequence(Library& L, AilSequence& s, double ticks) {
                 rewind(s);
                 return;
             }
-            if (s.loops > 1) --s.loops;
+            if (s.loops > 1)
+                --s.loops;
             target -= s.song.endTick;
             rewind(s);
             continue;
@@ -209,7 +230,8 @@ void advanceSequence(Library& L, AilSequence& s, double ticks) {
 
 // ---------------------------------------------------------------------------------------------
 // The mixer. `out` (stereo floats, added into) may be null: then time only moves on.
-void advanceSample(AilSample& c, uint64_t frames) {
+void advanceSample(AilSample& c, uint64_t frames)
+{
     size_t len = c.pcm.frames();
     c.pos += double(frames) * c.pcm.rate / kMixRate;
     while (c.pos >= double(len)) {
@@ -218,12 +240,14 @@ void advanceSample(AilSample& c, uint64_t frames) {
             c.pos = 0;
             return;
         }
-        if (c.loops > 1) --c.loops;
+        if (c.loops > 1)
+            --c.loops;
         c.pos -= double(len);
     }
 }
 
-void mixSample(AilSample& c, float* out, int frames) {
+void mixSample(AilSample& c, float* out, int frames)
+{
     size_t len = c.pcm.frames();
     double step = double(c.pcm.rate) / kMixRate;
     float vol = float(c.volume) / float(kMaxVolume) / 32768.0f;
@@ -237,7 +261,8 @@ void mixSample(AilSample& c, float* out, int frames) {
                 c.pos = 0;
                 return;
             }
-            if (c.loops > 1) --c.loops;
+            if (c.loops > 1)
+                --c.loops;
             c.pos -= double(len);
         }
         size_t at = size_t(c.pos);
@@ -251,7 +276,8 @@ void mixSample(AilSample& c, float* out, int frames) {
     }
 }
 
-void runCd(CdPlayer& cd, float* out, int frames) {
+void runCd(CdPlayer& cd, float* out, int frames)
+{
     uint64_t n = std::min<uint64_t>(uint64_t(frames), cd.length - cd.played);
     if (out && cd.pcm) {
         const Pcm& p = *cd.pcm;
@@ -260,7 +286,8 @@ void runCd(CdPlayer& cd, float* out, int frames) {
         int chs = p.channels;
         for (uint64_t i = 0; i < n; ++i) {
             size_t at = size_t(cd.srcPos);
-            if (at >= len) break;
+            if (at >= len)
+                break;
             out[2 * i] += p.samples[at * chs] / 32768.0f;
             out[2 * i + 1] += p.samples[at * chs + chs - 1] / 32768.0f;
             cd.srcPos += step;
@@ -275,7 +302,8 @@ void runCd(CdPlayer& cd, float* out, int frames) {
     }
 }
 
-void process(Library& L, float* out, int frames) {
+void process(Library& L, float* out, int frames)
+{
     const double framesPerTick = double(kMixRate) / kXmidiHz;
     int done = 0;
     while (done < frames) {
@@ -290,25 +318,33 @@ void process(Library& L, float* out, int frames) {
         float* o = out ? out + 2 * done : nullptr;
         if (L.synth && o) {
             // The synthesizer idles two seconds after the music, so its tails ring out.
-            if (music) L.synthQuietFrames = 0;
-            if (L.synthQuietFrames < uint64_t(2 * kMixRate)) L.synth->render(o, n);
+            if (music)
+                L.synthQuietFrames = 0;
+            if (L.synthQuietFrames < uint64_t(2 * kMixRate))
+                L.synth->render(o, n);
             L.synthQuietFrames += uint64_t(n);
         }
         for (auto& c : L.samples)
             if (c->allocated && c->status == kSmpPlaying) {
-                if (o) mixSample(*c, o, n);
-                else advanceSample(*c, uint64_t(n));
+                if (o)
+                    mixSample(*c, o, n);
+                else
+                    advanceSample(*c, uint64_t(n));
             }
-        if (L.cdOpen && L.cdPlayer.status == kCdPlaying) runCd(L.cdPlayer, o, n);
+        if (L.cdOpen && L.cdPlayer.status == kCdPlaying)
+            runCd(L.cdPlayer, o, n);
         done += n;
     }
 }
 
 // Without a device, time moves with the front end's clock.
-void sync(Library& L) {
-    if (!L.started || L.device) return;
+void sync(Library& L)
+{
+    if (!L.started || L.device)
+        return;
     uint64_t now = frontend().nowMs();
-    if (now <= L.syncMs) return;
+    if (now <= L.syncMs)
+        return;
     uint64_t total = (now - L.syncMs) * uint64_t(kMixRate) + L.syncFrac;
     L.syncMs = now;
     L.syncFrac = total % 1000;
@@ -329,44 +365,57 @@ struct Call {
 
 // ---------------------------------------------------------------------------------------------
 // CD audio.
-std::string cdAudioDir() {
+std::string cdAudioDir()
+{
     const char* e = std::getenv("PC_CD_AUDIO_DIR");
-    if (e && *e) return e;
+    if (e && *e)
+        return e;
     const Settings& s = settings();
-    if (!s.cdDir.empty()) return s.cdDir;
-    if (!s.dataDir.empty()) return s.dataDir;
+    if (!s.cdDir.empty())
+        return s.cdDir;
+    if (!s.dataDir.empty())
+        return s.dataDir;
     return ".";
 }
 
-void scanTracks(CdPlayer& cd) {
-    if (cd.scanned) return;
+void scanTracks(CdPlayer& cd)
+{
+    if (cd.scanned)
+        return;
     cd.scanned = true;
     std::error_code ec;
     std::vector<std::filesystem::path> names;
     for (const auto& de : std::filesystem::directory_iterator(cdAudioDir(), ec))
-        if (de.is_regular_file(ec)) names.push_back(de.path());
+        if (de.is_regular_file(ec))
+            names.push_back(de.path());
     std::sort(names.begin(), names.end());
     for (const auto& p : names) {
         int t = trackNumberOf(p.filename().string());
-        if (t >= 1 && t <= 99 && !cd.files.count(t)) cd.files[t] = p.string();
+        if (t >= 1 && t <= 99 && !cd.files.count(t))
+            cd.files[t] = p.string();
     }
 }
 
-const TrackCodec*& codecRef() {
+const TrackCodec*& codecRef()
+{
     static const TrackCodec* c = nullptr;
     return c;
 }
 
-bool probeTrack(const std::string& path, uint32_t& ms) {
+bool probeTrack(const std::string& path, uint32_t& ms)
+{
     const TrackCodec* codec = codecRef();
-    if (codec && codec->probe && codec->probe(path, ms)) return true;
+    if (codec && codec->probe && codec->probe(path, ms))
+        return true;
     return probeWavFile(path, ms);
 }
 
-uint32_t trackLength(Library& L, int t) {
+uint32_t trackLength(Library& L, int t)
+{
     CdPlayer& cd = L.cdPlayer;
     auto known = cd.lengths.find(t);
-    if (known != cd.lengths.end()) return known->second;
+    if (known != cd.lengths.end())
+        return known->second;
     uint32_t ms = configRef().silentTrackMs;
     auto f = cd.files.find(t);
     if (f != cd.files.end()) {
@@ -383,14 +432,17 @@ uint32_t trackLength(Library& L, int t) {
     return ms;
 }
 
-int32_t trackStartMs(Library& L, int t) {
+int32_t trackStartMs(Library& L, int t)
+{
     int64_t at = 0;
-    for (int k = 1; k < t; ++k) at += trackLength(L, k);
+    for (int k = 1; k < t; ++k)
+        at += trackLength(L, k);
     return int32_t(std::min<int64_t>(at, INT32_MAX / 2));
 }
 
 // ---------------------------------------------------------------------------------------------
-void resetPlayers(Library& L) {
+void resetPlayers(Library& L)
+{
     for (auto& s : L.seqs) {
         allOff(L, *s);
         s->allocated = false;
@@ -410,7 +462,8 @@ void resetPlayers(Library& L) {
     L.midi = L.digital = false;
 }
 
-const Backend*& backendRef() {
+const Backend*& backendRef()
+{
     static const Backend* b = nullptr;
     return b;
 }
@@ -419,7 +472,8 @@ const Backend*& backendRef() {
 Config& config() { return configRef(); }
 
 const std::vector<std::string>& calls() { return lib().calls; }
-void clearCalls() {
+void clearCalls()
+{
     std::lock_guard<std::mutex> g(lib().mu);
     lib().calls.clear();
 }
@@ -427,27 +481,33 @@ void clearCalls() {
 void setBackend(const Backend* b) { backendRef() = b; }
 void setTrackCodec(const TrackCodec* c) { codecRef() = c; }
 
-void setSynth(std::unique_ptr<MidiSynth> synth) {
+void setSynth(std::unique_ptr<MidiSynth> synth)
+{
     std::lock_guard<std::mutex> g(lib().mu);
     lib().synth = std::move(synth);
-    if (lib().synth) lib().synth->setGain(float(lib().midiDriver.volume) / kMaxVolume);
+    if (lib().synth)
+        lib().synth->setGain(float(lib().midiDriver.volume) / kMaxVolume);
 }
 
-void render(int16_t* out, int frames) {
+void render(int16_t* out, int frames)
+{
     Call c;
     std::vector<float> mix(size_t(frames) * 2, 0.0f);
-    if (!c.L.device && c.L.started) process(c.L, mix.data(), frames);
+    if (!c.L.device && c.L.started)
+        process(c.L, mix.data(), frames);
     for (size_t i = 0; i < mix.size(); ++i)
         out[i] = int16_t(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
 }
 
-void deviceRender(int16_t* out, int frames) {
+void deviceRender(int16_t* out, int frames)
+{
     Library& L = lib();
     static thread_local std::vector<float> mix;
     mix.assign(size_t(frames) * 2, 0.0f);
     {
         std::lock_guard<std::mutex> g(L.mu);
-        if (L.started && L.device) process(L, mix.data(), frames);
+        if (L.started && L.device)
+            process(L, mix.data(), frames);
     }
     for (size_t i = 0; i < mix.size(); ++i)
         out[i] = int16_t(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
@@ -458,14 +518,16 @@ void deviceRender(int16_t* out, int frames) {
 // =============================================================================================
 // The calls.
 
-void AIL_startup() {
+void AIL_startup()
+{
     Library& L = lib();
     pc::frontend();  // chosen now, so a window front end has set up its sound
     const Backend* backend = backendRef();
     {
         std::lock_guard<std::mutex> g(L.mu);
         record("AIL_startup()");
-        if (L.started) return;
+        if (L.started)
+            return;
         L.started = true;
         L.backend = backend;
         L.prefs = {{kPrefOutputRate, 11025}, {kPrefSampleVolume, kMaxVolume}, {7, 0}, {8, 0}};
@@ -489,25 +551,29 @@ void AIL_startup() {
     }
 }
 
-void AIL_shutdown() {
+void AIL_shutdown()
+{
     Library& L = lib();
     bool closeDevice = false;
     {
         Call c;
         record("AIL_shutdown()");
-        if (!L.started) return;
+        if (!L.started)
+            return;
         resetPlayers(L);
         L.started = false;
         closeDevice = L.device;
         L.device = false;
     }
-    if (closeDevice && L.backend && L.backend->closeDevice) L.backend->closeDevice();
+    if (closeDevice && L.backend && L.backend->closeDevice)
+        L.backend->closeDevice();
     std::lock_guard<std::mutex> g(L.mu);
     L.synth.reset();
     L.synthQuietFrames = 0;
 }
 
-int32_t AIL_set_preference(uint32_t number, int32_t value) {
+int32_t AIL_set_preference(uint32_t number, int32_t value)
+{
     Call c;
     record("AIL_set_preference(%u,%d)", number, value);
     int32_t old = c.L.prefs.count(number) ? c.L.prefs[number] : 0;
@@ -516,11 +582,13 @@ int32_t AIL_set_preference(uint32_t number, int32_t value) {
 }
 
 // ---------------------------------------------------------------------------------------------
-int32_t AIL_install_MDI_INI(AilMidi** driver) {
+int32_t AIL_install_MDI_INI(AilMidi** driver)
+{
     Call c;
     record("AIL_install_MDI_INI()");
     Library& L = c.L;
-    if (!L.started || !configRef().midi || !driver) return -1;
+    if (!L.started || !configRef().midi || !driver)
+        return -1;
     L.midi = true;
     *driver = &L.midiDriver;
     if (L.device && !L.synth && L.backend && L.backend->makeSynth) {
@@ -536,7 +604,8 @@ int32_t AIL_install_MDI_INI(AilMidi** driver) {
     return 0;
 }
 
-AilSequence* AIL_allocate_sequence_handle(AilMidi* driver) {
+AilSequence* AIL_allocate_sequence_handle(AilMidi* driver)
+{
     Call c;
     Library& L = c.L;
     if (!L.midi || driver != &L.midiDriver) {
@@ -567,7 +636,8 @@ AilSequence* AIL_allocate_sequence_handle(AilMidi* driver) {
     return s;
 }
 
-void AIL_release_sequence_handle(AilSequence* seq) {
+void AIL_release_sequence_handle(AilSequence* seq)
+{
     Call c;
     record("AIL_release_sequence_handle(%s)", nameOf(seq).c_str());
     if (AilSequence* s = seqOk(seq)) {
@@ -580,26 +650,33 @@ void AIL_release_sequence_handle(AilSequence* seq) {
     }
 }
 
-void AIL_set_XMIDI_master_volume(AilMidi* driver, int32_t volume) {
+void AIL_set_XMIDI_master_volume(AilMidi* driver, int32_t volume)
+{
     Call c;
     record("AIL_set_XMIDI_master_volume(%d)", volume);
-    if (driver != &c.L.midiDriver || !c.L.midi) return;
+    if (driver != &c.L.midiDriver || !c.L.midi)
+        return;
     c.L.midiDriver.volume = clampVolume(volume);
-    if (c.L.synth) c.L.synth->setGain(float(c.L.midiDriver.volume) / kMaxVolume);
+    if (c.L.synth)
+        c.L.synth->setGain(float(c.L.midiDriver.volume) / kMaxVolume);
 }
 
-int32_t AIL_XMIDI_master_volume(AilMidi* driver) {
+int32_t AIL_XMIDI_master_volume(AilMidi* driver)
+{
     Call c;
     record("AIL_XMIDI_master_volume()");
-    if (driver != &c.L.midiDriver || !c.L.midi) return 0;
+    if (driver != &c.L.midiDriver || !c.L.midi)
+        return 0;
     return c.L.midiDriver.volume;
 }
 
-int32_t AIL_init_sequence(AilSequence* seq, const void* file, int32_t number) {
+int32_t AIL_init_sequence(AilSequence* seq, const void* file, int32_t number)
+{
     Call c;
     record("AIL_init_sequence(%s,%d)", nameOf(seq).c_str(), number);
     AilSequence* s = seqOk(seq);
-    if (!s || !s->allocated) return 0;
+    if (!s || !s->allocated)
+        return 0;
     allOff(c.L, *s);
     rewind(*s);
     s->loops = 1;
@@ -619,49 +696,60 @@ int32_t AIL_init_sequence(AilSequence* seq, const void* file, int32_t number) {
     return 1;
 }
 
-void AIL_start_sequence(AilSequence* seq) {
+void AIL_start_sequence(AilSequence* seq)
+{
     Call c;
     record("AIL_start_sequence(%s)", nameOf(seq).c_str());
     AilSequence* s = seqOk(seq);
-    if (!s || !s->loaded) return;
+    if (!s || !s->loaded)
+        return;
     allOff(c.L, *s);
     rewind(*s);
     s->status = kSeqPlaying;
 }
 
-void AIL_stop_sequence(AilSequence* seq) {
+void AIL_stop_sequence(AilSequence* seq)
+{
     Call c;
     record("AIL_stop_sequence(%s)", nameOf(seq).c_str());
     AilSequence* s = seqOk(seq);
-    if (!s || s->status != kSeqPlaying) return;
+    if (!s || s->status != kSeqPlaying)
+        return;
     allOff(c.L, *s);
     s->status = kSeqStopped;
 }
 
-void AIL_resume_sequence(AilSequence* seq) {
+void AIL_resume_sequence(AilSequence* seq)
+{
     Call c;
     record("AIL_resume_sequence(%s)", nameOf(seq).c_str());
     AilSequence* s = seqOk(seq);
-    if (s && s->status == kSeqStopped) s->status = kSeqPlaying;
+    if (s && s->status == kSeqStopped)
+        s->status = kSeqPlaying;
 }
 
-void AIL_end_sequence(AilSequence* seq) {
+void AIL_end_sequence(AilSequence* seq)
+{
     Call c;
     record("AIL_end_sequence(%s)", nameOf(seq).c_str());
     AilSequence* s = seqOk(seq);
-    if (!s || (s->status != kSeqPlaying && s->status != kSeqStopped)) return;
+    if (!s || (s->status != kSeqPlaying && s->status != kSeqStopped))
+        return;
     allOff(c.L, *s);
     rewind(*s);
     s->status = kSeqDone;
 }
 
-void AIL_set_sequence_loop_count(AilSequence* seq, int32_t count) {
+void AIL_set_sequence_loop_count(AilSequence* seq, int32_t count)
+{
     Call c;
     record("AIL_set_sequence_loop_count(%s,%d)", nameOf(seq).c_str(), count);
-    if (AilSequence* s = seqOk(seq)) s->loops = std::max<int32_t>(count, 0);
+    if (AilSequence* s = seqOk(seq))
+        s->loops = std::max<int32_t>(count, 0);
 }
 
-int32_t AIL_sequence_status(AilSequence* seq) {
+int32_t AIL_sequence_status(AilSequence* seq)
+{
     Call c;
     AilSequence* s = seqOk(seq);
     int32_t st = s ? s->status : kSeqFree;
@@ -670,20 +758,24 @@ int32_t AIL_sequence_status(AilSequence* seq) {
 }
 
 // ---------------------------------------------------------------------------------------------
-int32_t AIL_install_DIG_INI(AilDigital** driver) {
+int32_t AIL_install_DIG_INI(AilDigital** driver)
+{
     Call c;
     record("AIL_install_DIG_INI()");
-    if (!c.L.started || !configRef().digital || !driver) return -1;
+    if (!c.L.started || !configRef().digital || !driver)
+        return -1;
     c.L.digital = true;
     *driver = &c.L.digitalDriver;
     return 0;
 }
 
-AilSample* AIL_allocate_sample_handle(AilDigital* driver) {
+AilSample* AIL_allocate_sample_handle(AilDigital* driver)
+{
     Call c;
     Library& L = c.L;
     int used = 0;
-    for (auto& p : L.samples) used += p->allocated;
+    for (auto& p : L.samples)
+        used += p->allocated;
     if (!L.digital || driver != &L.digitalDriver || used >= configRef().samples) {
         record("AIL_allocate_sample_handle() = 0");
         return nullptr;
@@ -709,7 +801,8 @@ AilSample* AIL_allocate_sample_handle(AilDigital* driver) {
     return s;
 }
 
-void AIL_release_sample_handle(AilSample* smp) {
+void AIL_release_sample_handle(AilSample* smp)
+{
     Call c;
     record("AIL_release_sample_handle(%s)", nameOf(smp).c_str());
     if (AilSample* s = smpOk(smp)) {
@@ -719,7 +812,8 @@ void AIL_release_sample_handle(AilSample* smp) {
     }
 }
 
-void AIL_init_sample(AilSample* smp) {
+void AIL_init_sample(AilSample* smp)
+{
     Call c;
     record("AIL_init_sample(%s)", nameOf(smp).c_str());
     if (AilSample* s = smpOk(smp)) {
@@ -731,11 +825,13 @@ void AIL_init_sample(AilSample* smp) {
     }
 }
 
-int32_t AIL_set_sample_file(AilSample* smp, const void* file, int32_t block) {
+int32_t AIL_set_sample_file(AilSample* smp, const void* file, int32_t block)
+{
     Call c;
     record("AIL_set_sample_file(%s,%d)", nameOf(smp).c_str(), block);
     AilSample* s = smpOk(smp);
-    if (!s) return 0;
+    if (!s)
+        return 0;
     s->status = kSmpDone;
     s->pos = 0;
     auto size = c.L.bufferSizes.find(file);
@@ -747,36 +843,45 @@ int32_t AIL_set_sample_file(AilSample* smp, const void* file, int32_t block) {
     return 1;
 }
 
-void AIL_set_sample_loop_count(AilSample* smp, int32_t count) {
+void AIL_set_sample_loop_count(AilSample* smp, int32_t count)
+{
     Call c;
     record("AIL_set_sample_loop_count(%s,%d)", nameOf(smp).c_str(), count);
-    if (AilSample* s = smpOk(smp)) s->loops = std::max<int32_t>(count, 0);
+    if (AilSample* s = smpOk(smp))
+        s->loops = std::max<int32_t>(count, 0);
 }
 
-void AIL_start_sample(AilSample* smp) {
+void AIL_start_sample(AilSample* smp)
+{
     Call c;
     record("AIL_start_sample(%s)", nameOf(smp).c_str());
     AilSample* s = smpOk(smp);
-    if (!s || s->pcm.frames() == 0) return;
+    if (!s || s->pcm.frames() == 0)
+        return;
     s->pos = 0;
     s->status = kSmpPlaying;
 }
 
-void AIL_stop_sample(AilSample* smp) {
+void AIL_stop_sample(AilSample* smp)
+{
     Call c;
     record("AIL_stop_sample(%s)", nameOf(smp).c_str());
     AilSample* s = smpOk(smp);
-    if (s && s->status == kSmpPlaying) s->status = kSmpStopped;
+    if (s && s->status == kSmpPlaying)
+        s->status = kSmpStopped;
 }
 
-void AIL_resume_sample(AilSample* smp) {
+void AIL_resume_sample(AilSample* smp)
+{
     Call c;
     record("AIL_resume_sample(%s)", nameOf(smp).c_str());
     AilSample* s = smpOk(smp);
-    if (s && s->status == kSmpStopped) s->status = kSmpPlaying;
+    if (s && s->status == kSmpStopped)
+        s->status = kSmpPlaying;
 }
 
-void AIL_end_sample(AilSample* smp) {
+void AIL_end_sample(AilSample* smp)
+{
     Call c;
     record("AIL_end_sample(%s)", nameOf(smp).c_str());
     if (AilSample* s = smpOk(smp)) {
@@ -785,20 +890,24 @@ void AIL_end_sample(AilSample* smp) {
     }
 }
 
-void AIL_set_sample_volume(AilSample* smp, int32_t volume) {
+void AIL_set_sample_volume(AilSample* smp, int32_t volume)
+{
     Call c;
     record("AIL_set_sample_volume(%s,%d)", nameOf(smp).c_str(), volume);
-    if (AilSample* s = smpOk(smp)) s->volume = clampVolume(volume);
+    if (AilSample* s = smpOk(smp))
+        s->volume = clampVolume(volume);
 }
 
-int32_t AIL_sample_volume(AilSample* smp) {
+int32_t AIL_sample_volume(AilSample* smp)
+{
     Call c;
     record("AIL_sample_volume(%s)", nameOf(smp).c_str());
     AilSample* s = smpOk(smp);
     return s ? s->volume : 0;
 }
 
-int32_t AIL_sample_status(AilSample* smp) {
+int32_t AIL_sample_status(AilSample* smp)
+{
     Call c;
     AilSample* s = smpOk(smp);
     int32_t st = s ? s->status : kSmpDone;
@@ -806,17 +915,20 @@ int32_t AIL_sample_status(AilSample* smp) {
     return st;
 }
 
-int32_t AIL_active_sample_count(AilDigital* driver) {
+int32_t AIL_active_sample_count(AilDigital* driver)
+{
     Call c;
     int n = 0;
     if (driver == &c.L.digitalDriver && c.L.digital)
-        for (auto& s : c.L.samples) n += s->allocated && s->status == kSmpPlaying;
+        for (auto& s : c.L.samples)
+            n += s->allocated && s->status == kSmpPlaying;
     record("AIL_active_sample_count() = %d", n);
     return n;
 }
 
 // ---------------------------------------------------------------------------------------------
-AilCd* AIL_redbook_open(uint32_t which) {
+AilCd* AIL_redbook_open(uint32_t which)
+{
     Call c;
     char letter = pc::settings().cdLetter;
     if (!c.L.started || which != 0 || letter < 'A' || letter > 'Z') {
@@ -830,46 +942,57 @@ AilCd* AIL_redbook_open(uint32_t which) {
     return &c.L.cd;
 }
 
-void AIL_redbook_close(AilCd* cd) {
+void AIL_redbook_close(AilCd* cd)
+{
     Call c;
     record("AIL_redbook_close(cd)");
-    if (!cdOk(cd)) return;
+    if (!cdOk(cd))
+        return;
     c.L.cdOpen = false;
     c.L.cdPlayer.status = kCdStopped;
     c.L.cdPlayer.pcm.reset();
 }
 
-int32_t AIL_redbook_track_info(AilCd* cd, uint32_t track, int32_t* start, int32_t* end) {
+int32_t AIL_redbook_track_info(AilCd* cd, uint32_t track, int32_t* start, int32_t* end)
+{
     Call c;
     record("AIL_redbook_track_info(cd,%u)", track);
-    if (!cdOk(cd) || track < 1 || track > 99) return 0;
+    if (!cdOk(cd) || track < 1 || track > 99)
+        return 0;
     scanTracks(c.L.cdPlayer);
     int32_t s = trackStartMs(c.L, int(track));
     int32_t e = s + int32_t(trackLength(c.L, int(track)));
-    if (start) *start = s;
-    if (end) *end = e;
+    if (start)
+        *start = s;
+    if (end)
+        *end = e;
     return 1;
 }
 
-void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end) {
+void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end)
+{
     Library& L = lib();
     std::string path;
     int32_t trackStart = 0, trackEnd = 0;
     {
         Call c;
         record("AIL_redbook_play(cd,%d,%d)", start, end);
-        if (!cdOk(cd) || start < 0 || end <= start) return;
+        if (!cdOk(cd) || start < 0 || end <= start)
+            return;
         scanTracks(L.cdPlayer);
         // The track holding `start`; play within it.
         int t = 1;
         for (; t <= 99; ++t) {
             trackStart = trackStartMs(L, t);
             trackEnd = trackStart + int32_t(trackLength(L, t));
-            if (start < trackEnd) break;
+            if (start < trackEnd)
+                break;
         }
-        if (t > 99) return;
+        if (t > 99)
+            return;
         auto f = L.cdPlayer.files.find(t);
-        if (f != L.cdPlayer.files.end()) path = f->second;
+        if (f != L.cdPlayer.files.end())
+            path = f->second;
         L.cdPlayer.status = kCdStopped;
         L.cdPlayer.pcm.reset();
     }
@@ -882,8 +1005,10 @@ void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end) {
             auto p = std::make_shared<Pcm>();
             const TrackCodec* codec = codecRef();
             bool ok = (codec && codec->load && codec->load(path, *p)) || loadWavFile(path, *p);
-            if (ok && p->rate > 0) pcm = p;
-            else std::fprintf(stderr, "sound: cannot read the CD-audio file %s\n", path.c_str());
+            if (ok && p->rate > 0)
+                pcm = p;
+            else
+                std::fprintf(stderr, "sound: cannot read the CD-audio file %s\n", path.c_str());
             L.cdPlayer.cachedPath = path;
             L.cdPlayer.cached = pcm;
         }
@@ -899,35 +1024,44 @@ void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end) {
     p.status = p.length ? kCdPlaying : kCdStopped;
 }
 
-void AIL_redbook_pause(AilCd* cd) {
+void AIL_redbook_pause(AilCd* cd)
+{
     Call c;
     record("AIL_redbook_pause(cd)");
-    if (cdOk(cd) && c.L.cdPlayer.status == kCdPlaying) c.L.cdPlayer.status = kCdPaused;
+    if (cdOk(cd) && c.L.cdPlayer.status == kCdPlaying)
+        c.L.cdPlayer.status = kCdPaused;
 }
 
-void AIL_redbook_resume(AilCd* cd) {
+void AIL_redbook_resume(AilCd* cd)
+{
     Call c;
     record("AIL_redbook_resume(cd)");
-    if (cdOk(cd) && c.L.cdPlayer.status == kCdPaused) c.L.cdPlayer.status = kCdPlaying;
+    if (cdOk(cd) && c.L.cdPlayer.status == kCdPaused)
+        c.L.cdPlayer.status = kCdPlaying;
 }
 
-void AIL_redbook_stop(AilCd* cd) {
+void AIL_redbook_stop(AilCd* cd)
+{
     Call c;
     record("AIL_redbook_stop(cd)");
-    if (!cdOk(cd)) return;
+    if (!cdOk(cd))
+        return;
     c.L.cdPlayer.status = kCdStopped;
     c.L.cdPlayer.pcm.reset();
 }
 
-int32_t AIL_redbook_position(AilCd* cd) {
+int32_t AIL_redbook_position(AilCd* cd)
+{
     Call c;
     record("AIL_redbook_position(cd)");
-    if (!cdOk(cd)) return 0;
+    if (!cdOk(cd))
+        return 0;
     const CdPlayer& p = c.L.cdPlayer;
     return p.startMs + int32_t(p.played * 1000 / kMixRate);
 }
 
-int32_t AIL_redbook_status(AilCd* cd) {
+int32_t AIL_redbook_status(AilCd* cd)
+{
     Call c;
     int32_t st = cdOk(cd) ? c.L.cdPlayer.status : 0;
     record("AIL_redbook_status(cd) = %d", st);
@@ -935,50 +1069,63 @@ int32_t AIL_redbook_status(AilCd* cd) {
 }
 
 // ---------------------------------------------------------------------------------------------
-int32_t AIL_file_size(const char* dosName) {
+int32_t AIL_file_size(const char* dosName)
+{
     Call c;
     record("AIL_file_size(%s)", dosName ? dosName : "");
-    if (!dosName) return -1;
+    if (!dosName)
+        return -1;
     std::string path = pc::resolvePath(dosName);
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return -1;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return -1;
     auto n = std::filesystem::file_size(path, ec);
-    if (ec || n > uint64_t(INT32_MAX)) return -1;
+    if (ec || n > uint64_t(INT32_MAX))
+        return -1;
     return int32_t(n);
 }
 
-int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity) {
+int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity)
+{
     Call c;
     record("AIL_file_read(%s)", dosName ? dosName : "");
-    if (!dosName || !dest) return -1;
+    if (!dosName || !dest)
+        return -1;
     // A failed read leaves the buffer as it was but no longer holding a file: a missing effect
     // is silent rather than the last one heard on that channel.
     c.L.bufferSizes.erase(dest);
     std::string path = pc::resolvePath(dosName);
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return -1;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return -1;
     auto n = std::filesystem::file_size(path, ec);
-    if (ec || n > capacity) return -1;
+    if (ec || n > capacity)
+        return -1;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1;
+    if (!f)
+        return -1;
     size_t got = std::fread(dest, 1, size_t(n), f);
     std::fclose(f);
-    if (got != n) return -1;
+    if (got != n)
+        return -1;
     c.L.bufferSizes[dest] = got;
     return int32_t(got);
 }
 
-void AIL_lock_memory(void*, uint32_t size) {
+void AIL_lock_memory(void*, uint32_t size)
+{
     Call c;
     record("AIL_lock_memory(%u)", size);
 }
 
-void AIL_unlock_memory(void*, uint32_t size) {
+void AIL_unlock_memory(void*, uint32_t size)
+{
     Call c;
     record("AIL_unlock_memory(%u)", size);
 }
 
-int32_t AIL_time_ms() {
+int32_t AIL_time_ms()
+{
     Call c;
     return int32_t(pc::frontend().nowMs() - c.L.startMs);
 }

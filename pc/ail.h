@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-struct AilMidi;     // the MIDI (music) driver
-struct AilDigital;  // the digital (effects) driver
-struct AilSequence; // one XMIDI sequence player
-struct AilSample;   // one effect channel
+struct AilMidi;      // the MIDI (music) driver
+struct AilDigital;   // the digital (effects) driver
+struct AilSequence;  // one XMIDI sequence player
+struct AilSample;    // one effect channel
 // The CD-audio handle; the drive it plays from is visible (0 = A:).
 struct AilCd {
     int32_t drive = 0;
@@ -31,12 +31,12 @@ struct AilCd {
 
 namespace pc::ail {
 // Sequence statuses.
-constexpr int32_t kSeqFree = 1;     // allocated, nothing loaded
-constexpr int32_t kSeqDone = 2;     // loaded, or played to its end, or ended
+constexpr int32_t kSeqFree = 1;  // allocated, nothing loaded
+constexpr int32_t kSeqDone = 2;  // loaded, or played to its end, or ended
 constexpr int32_t kSeqPlaying = 4;
 constexpr int32_t kSeqStopped = 8;  // paused; AIL_resume_sequence goes on
 // Sample statuses.
-constexpr int32_t kSmpDone = 2;     // the channel is free
+constexpr int32_t kSmpDone = 2;  // the channel is free
 constexpr int32_t kSmpPlaying = 4;
 constexpr int32_t kSmpStopped = 8;
 // CD statuses.
@@ -44,8 +44,8 @@ constexpr int32_t kCdPlaying = 1;
 constexpr int32_t kCdPaused = 2;
 constexpr int32_t kCdStopped = 3;
 // Preferences.
-constexpr uint32_t kPrefOutputRate = 1;     // Hz, recorded; the mixer runs at the device's rate
-constexpr uint32_t kPrefSampleVolume = 5;   // volume a sample gets from AIL_init_sample (0..127)
+constexpr uint32_t kPrefOutputRate = 1;    // Hz, recorded; the mixer runs at the device's rate
+constexpr uint32_t kPrefSampleVolume = 5;  // volume a sample gets from AIL_init_sample (0..127)
 constexpr int32_t kMaxVolume = 127;
 }  // namespace pc::ail
 
@@ -55,7 +55,7 @@ void AIL_shutdown();  // releases every handle and closes the audio device
 int32_t AIL_set_preference(uint32_t number, int32_t value);  // the old value
 
 // Music.
-int32_t AIL_install_MDI_INI(AilMidi** driver);  // 0 installed (driver set), else not
+int32_t AIL_install_MDI_INI(AilMidi** driver);               // 0 installed (driver set), else not
 AilSequence* AIL_allocate_sequence_handle(AilMidi* driver);  // nullptr: none
 void AIL_release_sequence_handle(AilSequence* seq);
 void AIL_set_XMIDI_master_volume(AilMidi* driver, int32_t volume);  // 0..127
@@ -70,7 +70,7 @@ void AIL_set_sequence_loop_count(AilSequence* seq, int32_t count);  // 0 = for e
 int32_t AIL_sequence_status(AilSequence* seq);
 
 // Effects.
-int32_t AIL_install_DIG_INI(AilDigital** driver);  // 0 installed (driver set), else not
+int32_t AIL_install_DIG_INI(AilDigital** driver);           // 0 installed (driver set), else not
 AilSample* AIL_allocate_sample_handle(AilDigital* driver);  // nullptr: no channel left (8)
 void AIL_release_sample_handle(AilSample* s);
 void AIL_init_sample(AilSample* s);  // defaults: volume = preference 5, played once
@@ -78,9 +78,9 @@ void AIL_init_sample(AilSample* s);  // defaults: volume = preference 5, played 
 int32_t AIL_set_sample_file(AilSample* s, const void* file, int32_t block);
 void AIL_set_sample_loop_count(AilSample* s, int32_t count);  // 0 = for ever, n = n times
 void AIL_start_sample(AilSample* s);
-void AIL_stop_sample(AilSample* s);    // pause a playing sample
-void AIL_resume_sample(AilSample* s);  // go on with a paused one
-void AIL_end_sample(AilSample* s);     // the channel is free again
+void AIL_stop_sample(AilSample* s);                        // pause a playing sample
+void AIL_resume_sample(AilSample* s);                      // go on with a paused one
+void AIL_end_sample(AilSample* s);                         // the channel is free again
 void AIL_set_sample_volume(AilSample* s, int32_t volume);  // 0..127
 int32_t AIL_sample_volume(AilSample* s);
 int32_t AIL_sample_status(AilSample* s);
@@ -104,7 +104,7 @@ int32_t AIL_file_size(const char* dosName);
 // Reads the whole file into `dest`: its size, or -1 (nothing written) when it is not there or
 // larger than `capacity`.
 int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity);
-void AIL_lock_memory(void* p, uint32_t size);    // kept for the call order; nothing to lock here
+void AIL_lock_memory(void* p, uint32_t size);  // kept for the call order; nothing to lock here
 void AIL_unlock_memory(void* p, uint32_t size);
 int32_t AIL_time_ms();  // milliseconds since AIL_startup (the front end's clock)
 
@@ -116,7 +116,7 @@ namespace pc::ail {
 struct Config {
     bool midi = true;
     bool digital = true;
-    int samples = 8;              // channels AIL_allocate_sample_handle hands out
+    int samples = 8;                 // channels AIL_allocate_sample_handle hands out
     uint32_t silentTrackMs = 60000;  // length of a track without a file
 };
 Config& config();

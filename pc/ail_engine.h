@@ -10,8 +10,8 @@
 
 namespace pc::ail {
 
-constexpr int kMixRate = 44100;   // stereo frames per second of the mixer
-constexpr int kXmidiHz = 120;     // XMIDI ticks per second
+constexpr int kMixRate = 44100;  // stereo frames per second of the mixer
+constexpr int kXmidiHz = 120;    // XMIDI ticks per second
 
 // ---------------------------------------------------------------------------------------------
 // XMIDI: a sequence becomes plain MIDI channel events at absolute ticks. Notes carry their
@@ -32,14 +32,15 @@ constexpr uint8_t kCcLoopStart = 116, kCcLoopEnd = 117;
 
 // Sequence `number` of an XMIDI file ("FORM" "XDIR" + "CAT " "XMID", or a lone "FORM" "XMID").
 // False with `error` set on anything malformed; never reads outside [data, data + size).
-bool convertXmidi(const uint8_t* data, size_t size, int number, Song& out, std::string* error = nullptr);
+bool convertXmidi(const uint8_t* data, size_t size, int number, Song& out,
+                  std::string* error = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Sound as 16-bit samples.
 struct Pcm {
     std::vector<int16_t> samples;  // interleaved
     int rate = 0;
-    int channels = 1;              // 1 or 2
+    int channels = 1;  // 1 or 2
     size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
 };
 // A RIFF WAVE (8- or 16-bit PCM) or Creative Voice file (8-bit, 16-bit blocks and silence).
@@ -53,8 +54,8 @@ class MidiSynth {
 public:
     virtual ~MidiSynth() = default;
     virtual void send(uint8_t status, uint8_t a, uint8_t b) = 0;
-    virtual void allOff() = 0;                       // silence every channel now
-    virtual void setGain(float gain) = 0;            // 0..1, the music's master volume
+    virtual void allOff() = 0;                           // silence every channel now
+    virtual void setGain(float gain) = 0;                // 0..1, the music's master volume
     virtual void render(float* stereo, int frames) = 0;  // adds into `stereo`
 };
 

@@ -15,19 +15,31 @@ struct Bytes {
     const uint8_t* p;
     size_t n;
     bool has(size_t at, size_t len) const { return at <= n && len <= n - at; }
-    uint32_t be32(size_t at) const {
-        return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | p[at + 3];
+    uint32_t be32(size_t at) const
+    {
+        return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 |
+               p[at + 3];
     }
-    uint32_t le32(size_t at) const {
-        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+    uint32_t le32(size_t at) const
+    {
+        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 |
+               uint32_t(p[at + 3]) << 24;
     }
     uint16_t le16(size_t at) const { return uint16_t(p[at] | p[at + 1] << 8); }
-    uint32_t le24(size_t at) const { return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16; }
-    bool tag(size_t at, const char* t) const { return has(at, 4) && std::memcmp(p + at, t, 4) == 0; }
+    uint32_t le24(size_t at) const
+    {
+        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16;
+    }
+    bool tag(size_t at, const char* t) const
+    {
+        return has(at, 4) && std::memcmp(p + at, t, 4) == 0;
+    }
 };
 
-bool fail(std::string* error, const char* why) {
-    if (error) *error = why;
+bool fail(std::string* error, const char* why)
+{
+    if (error)
+        *error = why;
     return false;
 }
 
@@ -35,29 +47,36 @@ bool fail(std::string* error, const char* why) {
 struct Chunk {
     size_t data, size, next;
 };
-bool chunkAt(const Bytes& b, size_t at, size_t end, Chunk& c) {
-    if (at > end || end - at < 8) return false;
+bool chunkAt(const Bytes& b, size_t at, size_t end, Chunk& c)
+{
+    if (at > end || end - at < 8)
+        return false;
     size_t len = b.be32(at + 4);
-    if (len > end - at - 8) return false;
+    if (len > end - at - 8)
+        return false;
     c.data = at + 8;
     c.size = len;
     c.next = at + 8 + len + (len & 1);
     return true;
 }
 
-bool readVlq(const Bytes& b, size_t& at, size_t end, uint32_t& v) {
+bool readVlq(const Bytes& b, size_t& at, size_t end, uint32_t& v)
+{
     v = 0;
     for (int i = 0; i < 4; ++i) {
-        if (at >= end) return false;
+        if (at >= end)
+            return false;
         uint8_t c = b.p[at++];
         v = v << 7 | (c & 0x7F);
-        if (!(c & 0x80)) return true;
+        if (!(c & 0x80))
+            return true;
     }
     return false;
 }
 
 // The event stream of one sequence.
-bool convertEvents(const Bytes& b, size_t at, size_t end, Song& out, std::string* error) {
+bool convertEvents(const Bytes& b, size_t at, size_t end, Song& out, std::string* error)
+{
     struct Keyed {
         MidiEvent e;
         int priority;  // note-offs (0) before the file's own events (1) at one tick
@@ -80,12 +99,15 @@ bool convertEvents(const Bytes& b, size_t at, size_t end, Song& out, std::string
         ++at;
         switch (s & 0xF0) {
             case 0x90: {
-                if (end - at < 2) return fail(error, "a note runs past the end");
+                if (end - at < 2)
+                    return fail(error, "a note runs past the end");
                 uint8_t key = b.p[at], vel = b.p[at + 1];
                 at += 2;
                 uint32_t dur;
-                if (!readVlq(b, at, end, dur)) return fail(error, "a note's duration runs past the end");
-                if (vel == 0) break;
+                if (!readVlq(b, at, end, dur))
+                    return fail(error, "a note's duration runs past the end");
+                if (vel == 0)
+                    break;
                 add(tick, s, key, vel, 1);
                 // A note of no length would be cut before it starts; it lasts one tick.
                 add(tick + std::max<uint32_t>(dur, 1), uint8_t(0x80 | (s & 0x0F)), key, 0, 0);
@@ -95,25 +117,29 @@ bool convertEvents(const Bytes& b, size_t at, size_t end, Song& out, std::string
             case 0xA0:
             case 0xB0:
             case 0xE0:
-                if (end - at < 2) return fail(error, "an event runs past the end");
+                if (end - at < 2)
+                    return fail(error, "an event runs past the end");
                 add(tick, s, b.p[at], b.p[at + 1], 1);
                 at += 2;
                 break;
             case 0xC0:
             case 0xD0:
-                if (end - at < 1) return fail(error, "an event runs past the end");
+                if (end - at < 1)
+                    return fail(error, "an event runs past the end");
                 add(tick, s, b.p[at], 0, 1);
                 at += 1;
                 break;
             default: {
                 uint32_t len = 0;
                 if (s == 0xFF) {
-                    if (at >= end) return fail(error, "a meta event runs past the end");
+                    if (at >= end)
+                        return fail(error, "a meta event runs past the end");
                     uint8_t type = b.p[at++];
                     if (!readVlq(b, at, end, len) || len > end - at)
                         return fail(error, "a meta event runs past the end");
                     at += len;
-                    if (type == 0x2F) ended = true;  // tempo and the rest: XMIDI time is fixed
+                    if (type == 0x2F)
+                        ended = true;  // tempo and the rest: XMIDI time is fixed
                 } else if (s == 0xF0 || s == 0xF7) {
                     if (!readVlq(b, at, end, len) || len > end - at)
                         return fail(error, "a system-exclusive event runs past the end");
@@ -126,24 +152,30 @@ bool convertEvents(const Bytes& b, size_t at, size_t end, Song& out, std::string
         }
     }
     std::stable_sort(ev.begin(), ev.end(), [](const Keyed& x, const Keyed& y) {
-        if (x.e.tick != y.e.tick) return x.e.tick < y.e.tick;
-        if (x.priority != y.priority) return x.priority < y.priority;
+        if (x.e.tick != y.e.tick)
+            return x.e.tick < y.e.tick;
+        if (x.priority != y.priority)
+            return x.priority < y.priority;
         return x.order < y.order;
     });
     out.events.clear();
     out.events.reserve(ev.size());
-    for (const auto& k : ev) out.events.push_back(k.e);
+    for (const auto& k : ev)
+        out.events.push_back(k.e);
     out.endTick = std::max(endTick, tick);
     return true;
 }
 
 // A "FORM" "XMID" chunk's body: optional TIMB/RBRN, then EVNT.
-bool convertForm(const Bytes& b, const Chunk& form, Song& out, std::string* error) {
+bool convertForm(const Bytes& b, const Chunk& form, Song& out, std::string* error)
+{
     size_t end = form.data + form.size;
     for (size_t at = form.data + 4; at < end;) {
         Chunk c;
-        if (!chunkAt(b, at, end, c)) return fail(error, "a chunk runs past the end");
-        if (b.tag(at, "EVNT")) return convertEvents(b, c.data, c.data + c.size, out, error);
+        if (!chunkAt(b, at, end, c))
+            return fail(error, "a chunk runs past the end");
+        if (b.tag(at, "EVNT"))
+            return convertEvents(b, c.data, c.data + c.size, out, error);
         at = c.next;
     }
     return fail(error, "no EVNT chunk");
@@ -151,27 +183,33 @@ bool convertForm(const Bytes& b, const Chunk& form, Song& out, std::string* erro
 
 }  // namespace
 
-bool convertXmidi(const uint8_t* data, size_t size, int number, Song& out, std::string* error) {
+bool convertXmidi(const uint8_t* data, size_t size, int number, Song& out, std::string* error)
+{
     Bytes b{data, data ? size : 0};
     Chunk c;
     if (!b.tag(0, "FORM") || !chunkAt(b, 0, b.n, c) || c.size < 4)
         return fail(error, "not an XMIDI file");
     if (b.tag(c.data, "XMID")) {
-        if (number != 0) return fail(error, "no such sequence");
+        if (number != 0)
+            return fail(error, "no such sequence");
         return convertForm(b, c, out, error);
     }
-    if (!b.tag(c.data, "XDIR")) return fail(error, "not an XMIDI file");
+    if (!b.tag(c.data, "XDIR"))
+        return fail(error, "not an XMIDI file");
     // After the directory: "CAT " holding one "FORM" "XMID" per sequence.
     for (size_t at = c.next; at < b.n;) {
         Chunk cat;
-        if (!chunkAt(b, at, b.n, cat)) break;
+        if (!chunkAt(b, at, b.n, cat))
+            break;
         if (b.tag(at, "CAT ") && cat.size >= 4 && b.tag(cat.data, "XMID")) {
             int i = 0;
             for (size_t f = cat.data + 4; f < cat.data + cat.size;) {
                 Chunk form;
-                if (!chunkAt(b, f, cat.data + cat.size, form)) break;
+                if (!chunkAt(b, f, cat.data + cat.size, form))
+                    break;
                 if (b.tag(f, "FORM") && form.size >= 4 && b.tag(form.data, "XMID")) {
-                    if (i++ == number) return convertForm(b, form, out, error);
+                    if (i++ == number)
+                        return convertForm(b, form, out, error);
                 }
                 f = form.next;
             }
@@ -185,18 +223,24 @@ bool convertXmidi(const uint8_t* data, size_t size, int number, Song& out, std::
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-void append8(Pcm& out, const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) out.samples.push_back(int16_t((int(p[i]) - 128) << 8));
+void append8(Pcm& out, const uint8_t* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out.samples.push_back(int16_t((int(p[i]) - 128) << 8));
 }
-void append16(Pcm& out, const uint8_t* p, size_t bytes) {
-    for (size_t i = 0; i + 1 < bytes; i += 2) out.samples.push_back(int16_t(p[i] | p[i + 1] << 8));
+void append16(Pcm& out, const uint8_t* p, size_t bytes)
+{
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+        out.samples.push_back(int16_t(p[i] | p[i + 1] << 8));
 }
 
 }  // namespace
 
-bool decodeWav(const uint8_t* data, size_t size, Pcm& out) {
+bool decodeWav(const uint8_t* data, size_t size, Pcm& out)
+{
     Bytes b{data, data ? size : 0};
-    if (!b.tag(0, "RIFF") || !b.tag(8, "WAVE")) return false;
+    if (!b.tag(0, "RIFF") || !b.tag(8, "WAVE"))
+        return false;
     size_t end = std::min<size_t>(b.n, size_t(b.le32(4)) + 8);
     int bits = 0;
     bool haveFmt = false;
@@ -206,7 +250,8 @@ bool decodeWav(const uint8_t* data, size_t size, Pcm& out) {
         size_t body = at + 8;
         size_t avail = std::min(len, end - body);  // a data chunk cut short plays what is there
         if (b.tag(at, "fmt ")) {
-            if (avail < 16) return false;
+            if (avail < 16)
+                return false;
             uint16_t format = b.le16(body);
             pcm.channels = b.le16(body + 2);
             pcm.rate = int(b.le32(body + 4));
@@ -216,15 +261,19 @@ bool decodeWav(const uint8_t* data, size_t size, Pcm& out) {
                 return false;
             haveFmt = true;
         } else if (b.tag(at, "data")) {
-            if (!haveFmt) return false;
+            if (!haveFmt)
+                return false;
             size_t unit = size_t(bits / 8) * size_t(pcm.channels);
             avail -= avail % unit;
-            if (bits == 8) append8(pcm, b.p + body, avail);
-            else append16(pcm, b.p + body, avail);
+            if (bits == 8)
+                append8(pcm, b.p + body, avail);
+            else
+                append16(pcm, b.p + body, avail);
             out = std::move(pcm);
             return true;
         }
-        if (len > end - body) break;
+        if (len > end - body)
+            break;
         at = body + len + (len & 1);
     }
     return false;
@@ -233,16 +282,19 @@ bool decodeWav(const uint8_t* data, size_t size, Pcm& out) {
 // About three minutes at the mixer's rate; no effect comes near it.
 constexpr size_t kMaxVocFrames = size_t(1) << 23;
 
-bool decodeVoc(const uint8_t* data, size_t size, Pcm& out) {
+bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
+{
     static const char kMagic[] = "Creative Voice File\x1A";
     Bytes b{data, data ? size : 0};
-    if (!b.has(0, 26) || std::memcmp(b.p, kMagic, 20) != 0) return false;
+    if (!b.has(0, 26) || std::memcmp(b.p, kMagic, 20) != 0)
+        return false;
     size_t at = b.le16(20);
     Pcm pcm;
-    int bits = 8;  // of the blocks that continue with type 2
+    int bits = 8;                              // of the blocks that continue with type 2
     int pendingRate = 0, pendingChannels = 0;  // from an extended block, for the next type 1
     auto setFormat = [&](int rate, int channels) {
-        if (rate < 1000 || rate > 192000) return false;
+        if (rate < 1000 || rate > 192000)
+            return false;
         if (pcm.rate == 0) {
             pcm.rate = rate;
             pcm.channels = channels;
@@ -252,14 +304,17 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out) {
     };
     while (b.has(at, 1)) {
         uint8_t type = b.p[at];
-        if (type == 0) break;
-        if (!b.has(at + 1, 3)) break;
+        if (type == 0)
+            break;
+        if (!b.has(at + 1, 3))
+            break;
         size_t len = b.le24(at + 1);
         size_t body = at + 4;
         size_t avail = std::min(len, b.n - body);
         switch (type) {
             case 1: {  // sound data: rate divisor, codec, samples
-                if (avail < 2) return false;
+                if (avail < 2)
+                    return false;
                 int rate = 1000000 / (256 - b.p[body]);
                 int channels = 1;
                 if (pendingRate) {
@@ -267,44 +322,56 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out) {
                     channels = pendingChannels;
                     pendingRate = 0;
                 }
-                if (b.p[body + 1] != 0 || !setFormat(rate, channels)) return false;
+                if (b.p[body + 1] != 0 || !setFormat(rate, channels))
+                    return false;
                 bits = 8;
                 append8(pcm, b.p + body + 2, avail - 2);
                 break;
             }
             case 2:  // continuation of the last sound data
-                if (pcm.rate == 0) return false;
-                if (bits == 8) append8(pcm, b.p + body, avail);
-                else append16(pcm, b.p + body, avail - avail % 2);
+                if (pcm.rate == 0)
+                    return false;
+                if (bits == 8)
+                    append8(pcm, b.p + body, avail);
+                else
+                    append16(pcm, b.p + body, avail - avail % 2);
                 break;
             case 3: {  // silence: length - 1, rate divisor
-                if (avail < 3) return false;
+                if (avail < 3)
+                    return false;
                 int rate = 1000000 / (256 - b.p[body + 2]);
-                if (!setFormat(rate, pcm.channels ? pcm.channels : 1)) return false;
+                if (!setFormat(rate, pcm.channels ? pcm.channels : 1))
+                    return false;
                 // Seven bytes say "65536 frames of silence": a small file must not be
                 // able to ask for gigabytes.
-                if (pcm.frames() + b.le16(body) + 1 > kMaxVocFrames) return false;
+                if (pcm.frames() + b.le16(body) + 1 > kMaxVocFrames)
+                    return false;
                 size_t n = size_t(b.le16(body) + 1) * size_t(pcm.channels);
                 pcm.samples.insert(pcm.samples.end(), n, 0);
                 break;
             }
             case 8: {  // extended: time constant, packing, mode; applies to the next type 1
-                if (avail < 4) return false;
+                if (avail < 4)
+                    return false;
                 int channels = b.p[body + 3] ? 2 : 1;
                 uint32_t tc = b.le16(body);
-                if (tc >= 65536u) return false;
+                if (tc >= 65536u)
+                    return false;
                 pendingRate = int(256000000u / (uint32_t(channels) * (65536u - tc)));
                 pendingChannels = channels;
-                if (b.p[body + 2] != 0) return false;  // packed forms are not played
+                if (b.p[body + 2] != 0)
+                    return false;  // packed forms are not played
                 break;
             }
             case 9: {  // new sound data: rate, bits, channels, codec
-                if (avail < 12) return false;
+                if (avail < 12)
+                    return false;
                 int rate = int(b.le32(body));
                 int nbits = b.p[body + 4];
                 int channels = b.p[body + 5];
                 uint16_t codec = b.le16(body + 6);
-                if ((channels != 1 && channels != 2) || !setFormat(rate, channels)) return false;
+                if ((channels != 1 && channels != 2) || !setFormat(rate, channels))
+                    return false;
                 if (codec == 0 && nbits == 8) {
                     bits = 8;
                     append8(pcm, b.p + body + 12, avail - 12);
@@ -317,18 +384,22 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out) {
                 }
                 break;
             }
-            default: break;  // markers, text, repeats
+            default:
+                break;  // markers, text, repeats
         }
-        if (len > b.n - body) break;
+        if (len > b.n - body)
+            break;
         at = body + len;
     }
-    if (pcm.rate == 0) return false;
+    if (pcm.rate == 0)
+        return false;
     pcm.samples.resize(pcm.frames() * size_t(pcm.channels));
     out = std::move(pcm);
     return true;
 }
 
-bool decodeEffect(const uint8_t* data, size_t size, Pcm& out) {
+bool decodeEffect(const uint8_t* data, size_t size, Pcm& out)
+{
     return decodeWav(data, size, out) || decodeVoc(data, size, out);
 }
 
@@ -342,20 +413,25 @@ struct WavLayout {
     uint32_t dataSize = 0;
 };
 
-bool wavLayout(std::FILE* f, WavLayout& w) {
+bool wavLayout(std::FILE* f, WavLayout& w)
+{
     uint8_t h[12];
-    if (std::fread(h, 1, 12, f) != 12) return false;
+    if (std::fread(h, 1, 12, f) != 12)
+        return false;
     Bytes hb{h, 12};
-    if (!hb.tag(0, "RIFF") || !hb.tag(8, "WAVE")) return false;
+    if (!hb.tag(0, "RIFF") || !hb.tag(8, "WAVE"))
+        return false;
     bool fmt = false;
     for (;;) {
         uint8_t c[8];
-        if (std::fread(c, 1, 8, f) != 8) return false;
+        if (std::fread(c, 1, 8, f) != 8)
+            return false;
         Bytes cb{c, 8};
         uint32_t len = cb.le32(4);
         if (cb.tag(0, "fmt ")) {
             uint8_t d[16];
-            if (len < 16 || std::fread(d, 1, 16, f) != 16) return false;
+            if (len < 16 || std::fread(d, 1, 16, f) != 16)
+                return false;
             Bytes db{d, 16};
             w.channels = db.le16(2);
             w.rate = int(db.le32(4));
@@ -364,16 +440,21 @@ bool wavLayout(std::FILE* f, WavLayout& w) {
                 w.rate > 192000 || (w.bits != 8 && w.bits != 16))
                 return false;
             fmt = true;
-            if (std::fseek(f, long(len - 16 + (len & 1)), SEEK_CUR) != 0) return false;
+            if (std::fseek(f, long(len - 16 + (len & 1)), SEEK_CUR) != 0)
+                return false;
         } else if (cb.tag(0, "data")) {
-            if (!fmt) return false;
+            if (!fmt)
+                return false;
             // Files written as a stream say 0 or FFFFFFFFh here: what the file holds counts.
             w.dataAt = std::ftell(f);
-            if (w.dataAt < 0 || std::fseek(f, 0, SEEK_END) != 0) return false;
+            if (w.dataAt < 0 || std::fseek(f, 0, SEEK_END) != 0)
+                return false;
             long fileEnd = std::ftell(f);
-            if (fileEnd < w.dataAt || std::fseek(f, w.dataAt, SEEK_SET) != 0) return false;
+            if (fileEnd < w.dataAt || std::fseek(f, w.dataAt, SEEK_SET) != 0)
+                return false;
             uint64_t held = uint64_t(fileEnd - w.dataAt);
-            w.dataSize = uint32_t(len == 0 ? std::min<uint64_t>(held, 0xFFFFFFFFu) : std::min<uint64_t>(len, held));
+            w.dataSize = uint32_t(len == 0 ? std::min<uint64_t>(held, 0xFFFFFFFFu)
+                                           : std::min<uint64_t>(len, held));
             return true;
         } else if (std::fseek(f, long(len + (len & 1)), SEEK_CUR) != 0) {
             return false;
@@ -383,56 +464,72 @@ bool wavLayout(std::FILE* f, WavLayout& w) {
 
 }  // namespace
 
-bool probeWavFile(const std::string& path, uint32_t& ms) {
+bool probeWavFile(const std::string& path, uint32_t& ms)
+{
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     WavLayout w;
     bool ok = wavLayout(f, w);
     std::fclose(f);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     uint64_t frames = w.dataSize / (uint32_t(w.bits / 8) * uint32_t(w.channels));
     ms = uint32_t(frames * 1000 / uint64_t(w.rate));
     return true;
 }
 
-bool loadWavFile(const std::string& path, Pcm& out) {
+bool loadWavFile(const std::string& path, Pcm& out)
+{
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     WavLayout w;
     bool ok = wavLayout(f, w);
     std::vector<uint8_t> bytes;
     if (ok) {
         bytes.resize(w.dataSize);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));  // a short file plays what it has
+        bytes.resize(
+            std::fread(bytes.data(), 1, bytes.size(), f));  // a short file plays what it has
     }
     std::fclose(f);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     Pcm pcm;
     pcm.rate = w.rate;
     pcm.channels = w.channels;
     size_t unit = size_t(w.bits / 8) * size_t(w.channels);
     bytes.resize(bytes.size() - bytes.size() % unit);
-    if (w.bits == 8) append8(pcm, bytes.data(), bytes.size());
-    else append16(pcm, bytes.data(), bytes.size());
+    if (w.bits == 8)
+        append8(pcm, bytes.data(), bytes.size());
+    else
+        append16(pcm, bytes.data(), bytes.size());
     out = std::move(pcm);
     return true;
 }
 
-int trackNumberOf(const std::string& fileName) {
+int trackNumberOf(const std::string& fileName)
+{
     // Only audio files count: the CD directory may be the data directory, full of numbered
     // data files ("mirel2.pal") that are not tracks.
     size_t dot = fileName.find_last_of('.');
-    if (dot == std::string::npos) return 0;
+    if (dot == std::string::npos)
+        return 0;
     std::string ext = fileName.substr(dot + 1);
-    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     static const char* const kAudio[] = {"wav", "flac", "ogg", "oga", "aif", "aiff", "au", "mp3"};
-    if (std::none_of(std::begin(kAudio), std::end(kAudio), [&](const char* a) { return ext == a; })) return 0;
+    if (std::none_of(std::begin(kAudio), std::end(kAudio), [&](const char* a) { return ext == a; }))
+        return 0;
     std::string stem = fileName.substr(0, dot);
     size_t end = stem.find_last_of("0123456789");
-    if (end == std::string::npos) return 0;
+    if (end == std::string::npos)
+        return 0;
     size_t begin = end;
-    while (begin > 0 && std::isdigit(static_cast<unsigned char>(stem[begin - 1]))) --begin;
-    if (end - begin >= 3) return 0;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(stem[begin - 1])))
+        --begin;
+    if (end - begin >= 3)
+        return 0;
     return std::stoi(stem.substr(begin, end - begin + 1));
 }
 

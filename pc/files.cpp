@@ -13,31 +13,39 @@ namespace pc {
 
 namespace {
 
-bool sameName(const std::string& a, const char* b) {
+bool sameName(const std::string& a, const char* b)
+{
     size_t n = std::strlen(b);
-    if (a.size() != n) return false;
+    if (a.size() != n)
+        return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
-bool exists(const std::string& path) {
-    struct stat st{};
+bool exists(const std::string& path)
+{
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool isDir(const std::string& path) {
-    struct stat st{};
+bool isDir(const std::string& path)
+{
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The entry of `dir` whose name equals `name` without regard to case; "" when none.
-std::string findEntry(const std::string& dir, const std::string& name) {
+std::string findEntry(const std::string& dir, const std::string& name)
+{
     std::string direct = dir + "/" + name;
-    if (exists(direct)) return name;
+    if (exists(direct))
+        return name;
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return {};
+    if (!d)
+        return {};
     std::string found;
     while (dirent* e = ::readdir(d)) {
         if (sameName(name, e->d_name)) {
@@ -49,13 +57,18 @@ std::string findEntry(const std::string& dir, const std::string& name) {
     return found;
 }
 
-std::string baseDir(const std::string& configured) { return configured.empty() ? std::string(".") : configured; }
+std::string baseDir(const std::string& configured)
+{
+    return configured.empty() ? std::string(".") : configured;
+}
 
 }  // namespace
 
-std::string resolvePath(const std::string& dosName, Resolve how, bool trusted) {
+std::string resolvePath(const std::string& dosName, Resolve how, bool trusted)
+{
     const Settings& s = machine().settings;
-    if (dosName.empty()) return {};
+    if (dosName.empty())
+        return {};
     std::string name = dosName;
     std::string root = baseDir(s.dataDir);
 
@@ -68,39 +81,48 @@ std::string resolvePath(const std::string& dosName, Resolve how, bool trusted) {
         name = name.substr(2);
         // A drive's root and its current directory are the same place here.
     } else if (name[0] == '/') {
-        if (!trusted) return {};
+        if (!trusted)
+            return {};
         root = "/";
     } else if (name[0] == '\\') {
-        if (!trusted) return {};
+        if (!trusted)
+            return {};
     }
 
     std::vector<std::string> parts;
     std::string cur;
     for (char c : name) {
         if (c == '\\' || c == '/') {
-            if (!cur.empty()) parts.push_back(cur);
+            if (!cur.empty())
+                parts.push_back(cur);
             cur.clear();
         } else {
             cur += c;
         }
     }
-    if (!cur.empty()) parts.push_back(cur);
-    if (parts.empty()) return {};
+    if (!cur.empty())
+        parts.push_back(cur);
+    if (parts.empty())
+        return {};
 
     std::string path = root;
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& p = parts[i];
-        if (p == ".") continue;
+        if (p == ".")
+            continue;
         if (p == "..") {
-            if (!trusted) return {};
+            if (!trusted)
+                return {};
             path += "/..";
             continue;
         }
-        if (!isDir(path)) return {};
+        if (!isDir(path))
+            return {};
         std::string entry = findEntry(path, p);
         bool last = i + 1 == parts.size();
         if (entry.empty()) {
-            if (!(last && how == Resolve::ForCreate)) return {};
+            if (!(last && how == Resolve::ForCreate))
+                return {};
             entry = p;
         }
         path += "/" + entry;
@@ -108,47 +130,60 @@ std::string resolvePath(const std::string& dosName, Resolve how, bool trusted) {
     return path;
 }
 
-bool fileExists(const std::string& dosName, bool trusted) {
+bool fileExists(const std::string& dosName, bool trusted)
+{
     std::string p = resolvePath(dosName, Resolve::Existing, trusted);
     return !p.empty() && !isDir(p);
 }
 
-int dosOpen(const std::string& dosName, int flags, bool trusted) {
+int dosOpen(const std::string& dosName, int flags, bool trusted)
+{
     bool create = flags & O_CREAT_;
     std::string p = resolvePath(dosName, create ? Resolve::ForCreate : Resolve::Existing, trusted);
-    if (p.empty() || isDir(p)) return -1;
+    if (p.empty() || isDir(p))
+        return -1;
     int host = (flags & O_RDWR_) ? O_RDWR : O_RDONLY;
-    if (flags & 0x0001) host = O_WRONLY;
-    if (create) host |= O_CREAT;
-    if (flags & O_TRUNC_) host |= O_TRUNC;
+    if (flags & 0x0001)
+        host = O_WRONLY;
+    if (create)
+        host |= O_CREAT;
+    if (flags & O_TRUNC_)
+        host |= O_TRUNC;
     int fd = ::open(p.c_str(), host | O_CLOEXEC, 0644);
     return fd < 0 ? -1 : fd;
 }
 
-int32_t dosRead(int handle, void* buf, uint32_t n) {
-    if (handle < 0) return -1;
+int32_t dosRead(int handle, void* buf, uint32_t n)
+{
+    if (handle < 0)
+        return -1;
     uint8_t* out = static_cast<uint8_t*>(buf);
     uint32_t done = 0;
     while (done < n) {
         ssize_t got = ::read(handle, out + done, n - done);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return done ? int32_t(done) : -1;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         done += uint32_t(got);
     }
     return int32_t(done);
 }
 
-int32_t dosWrite(int handle, const void* buf, uint32_t n) {
-    if (handle < 0) return -1;
+int32_t dosWrite(int handle, const void* buf, uint32_t n)
+{
+    if (handle < 0)
+        return -1;
     const uint8_t* in = static_cast<const uint8_t*>(buf);
     uint32_t done = 0;
     while (done < n) {
         ssize_t put = ::write(handle, in + done, n - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return -1;
         }
         done += uint32_t(put);
@@ -156,36 +191,46 @@ int32_t dosWrite(int handle, const void* buf, uint32_t n) {
     return int32_t(done);
 }
 
-int32_t dosSeek(int handle, int32_t offset, int whence) {
-    if (handle < 0 || whence < 0 || whence > 2) return -1;
+int32_t dosSeek(int handle, int32_t offset, int whence)
+{
+    if (handle < 0 || whence < 0 || whence > 2)
+        return -1;
     off_t r = ::lseek(handle, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
-    if (r < 0 || r > 0x7FFFFFFF) return -1;
+    if (r < 0 || r > 0x7FFFFFFF)
+        return -1;
     return int32_t(r);
 }
 
-int32_t dosLength(int handle) {
-    struct stat st{};
-    if (handle < 0 || ::fstat(handle, &st) != 0) return -1;
+int32_t dosLength(int handle)
+{
+    struct stat st {};
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return -1;
     return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(st.st_size);
 }
 
 int dosClose(int handle) { return handle >= 0 && ::close(handle) == 0 ? 0 : -1; }
 
-FILE* dosFopen(const std::string& dosName, const char* mode, bool trusted) {
+FILE* dosFopen(const std::string& dosName, const char* mode, bool trusted)
+{
     bool create = mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a'));
     std::string p = resolvePath(dosName, create ? Resolve::ForCreate : Resolve::Existing, trusted);
-    if (p.empty() || isDir(p)) return nullptr;
+    if (p.empty() || isDir(p))
+        return nullptr;
     return std::fopen(p.c_str(), mode);
 }
 
-bool dosRename(const std::string& from, const std::string& to) {
+bool dosRename(const std::string& from, const std::string& to)
+{
     std::string a = resolvePath(from, Resolve::Existing);
     std::string b = resolvePath(to, Resolve::ForCreate);
-    if (a.empty() || b.empty()) return false;
+    if (a.empty() || b.empty())
+        return false;
     return std::rename(a.c_str(), b.c_str()) == 0;
 }
 
-bool dosRemove(const std::string& dosName) {
+bool dosRemove(const std::string& dosName)
+{
     std::string p = resolvePath(dosName, Resolve::Existing);
     return !p.empty() && !isDir(p) && ::unlink(p.c_str()) == 0;
 }

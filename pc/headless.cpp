@@ -14,35 +14,45 @@ namespace pc {
 
 namespace {
 
-std::string envOr(const char* name) {
+std::string envOr(const char* name)
+{
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
 }
 
 // PC_KEYS_HALTITW_XXX for the program "haltitw.xxx": a child's own script.
-std::string programSuffix() {
+std::string programSuffix()
+{
     std::string n = program_invocation_short_name ? program_invocation_short_name : "";
     std::string out;
-    for (char c : n) out += std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(static_cast<unsigned char>(c))) : '_';
+    for (char c : n)
+        out += std::isalnum(static_cast<unsigned char>(c))
+                   ? char(std::toupper(static_cast<unsigned char>(c)))
+                   : '_';
     return out;
 }
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::vector<std::string> words(const std::string& line) {
+std::vector<std::string> words(const std::string& line)
+{
     std::vector<std::string> out;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) out.push_back(w);
+    while (in >> w)
+        out.push_back(w);
     return out;
 }
 
 }  // namespace
 
-Headless::Headless() {
+Headless::Headless()
+{
     std::string suffix = "_" + programSuffix();
     auto pick = [&](const char* base) {
         std::string own = envOr((std::string(base) + suffix).c_str());
@@ -60,33 +70,45 @@ Headless::Headless() {
         }
     }
     std::string keys = pick("PC_KEYS");
-    if (!keys.empty()) addScript(keys);
+    if (!keys.empty())
+        addScript(keys);
     dumpAtExit_ = pick("PC_DUMP_AT_EXIT");
     std::string limit = envOr("PC_IDLE_LIMIT");
-    if (!limit.empty()) idleLimit_ = std::strtoull(limit.c_str(), nullptr, 10);
+    if (!limit.empty())
+        idleLimit_ = std::strtoull(limit.c_str(), nullptr, 10);
 }
 
-uint16_t Headless::keyWord(const std::string& name) {
-    static const struct { const char* name; uint16_t word; } named[] = {
-        {"esc", 0x011B}, {"enter", 0x1C0D}, {"space", 0x3920}, {"tab", 0x0F09}, {"backspace", 0x0E08},
-        {"up", 0x4800}, {"down", 0x5000}, {"left", 0x4B00}, {"right", 0x4D00}, {"home", 0x4700},
-        {"end", 0x4F00}, {"pgup", 0x4900}, {"pgdn", 0x5100}, {"ins", 0x5200}, {"del", 0x5300},
-        {"f1", 0x3B00}, {"f2", 0x3C00}, {"f3", 0x3D00}, {"f4", 0x3E00}, {"f5", 0x3F00},
-        {"f6", 0x4000}, {"f7", 0x4100}, {"f8", 0x4200}, {"f9", 0x4300}, {"f10", 0x4400},
+uint16_t Headless::keyWord(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        uint16_t word;
+    } named[] = {
+        {"esc", 0x011B},       {"enter", 0x1C0D}, {"space", 0x3920}, {"tab", 0x0F09},
+        {"backspace", 0x0E08}, {"up", 0x4800},    {"down", 0x5000},  {"left", 0x4B00},
+        {"right", 0x4D00},     {"home", 0x4700},  {"end", 0x4F00},   {"pgup", 0x4900},
+        {"pgdn", 0x5100},      {"ins", 0x5200},   {"del", 0x5300},   {"f1", 0x3B00},
+        {"f2", 0x3C00},        {"f3", 0x3D00},    {"f4", 0x3E00},    {"f5", 0x3F00},
+        {"f6", 0x4000},        {"f7", 0x4100},    {"f8", 0x4200},    {"f9", 0x4300},
+        {"f10", 0x4400},
     };
-    if (name.size() == 1) return asciiKeyWord(name[0]);
+    if (name.size() == 1)
+        return asciiKeyWord(name[0]);
     std::string l = lower(name);
     for (const auto& k : named)
-        if (l == k.name) return k.word;
+        if (l == k.name)
+            return k.word;
     if (l.size() > 2 && l[0] == '0' && l[1] == 'x') {
         char* end = nullptr;
         unsigned long v = std::strtoul(l.c_str(), &end, 16);
-        if (*end == '\0' && v > 0 && v <= 0xFFFF) return uint16_t(v);
+        if (*end == '\0' && v > 0 && v <= 0xFFFF)
+            return uint16_t(v);
     }
     return 0;
 }
 
-bool Headless::parseStep(const std::string& rawLine, Step& out, std::string& error) {
+bool Headless::parseStep(const std::string& rawLine, Step& out, std::string& error)
+{
     std::string line = rawLine.substr(0, rawLine.find('#'));
     std::vector<std::string> w = words(line);
     if (w.empty()) {
@@ -96,15 +118,18 @@ bool Headless::parseStep(const std::string& rawLine, Step& out, std::string& err
     std::string verb = lower(w[0]);
     out = Step{};
     auto number = [&](size_t i, int& v) {
-        if (i >= w.size()) return false;
+        if (i >= w.size())
+            return false;
         char* end = nullptr;
         long n = std::strtol(w[i].c_str(), &end, 10);
-        if (*end) return false;
+        if (*end)
+            return false;
         v = int(n);
         return true;
     };
     auto button = [&](int& v) {
-        if (w.size() < 2) return false;
+        if (w.size() < 2)
+            return false;
         std::string b = lower(w[1]);
         v = b == "left" ? 1 : b == "right" ? 2 : b == "middle" ? 4 : 0;
         return v != 0;
@@ -127,9 +152,11 @@ bool Headless::parseStep(const std::string& rawLine, Step& out, std::string& err
     }
     if (verb == "keys") {
         out.kind = Step::Keys;
-        size_t at = line.find_first_not_of(" \t", line.find_first_of(" \t", line.find_first_not_of(" \t")));
+        size_t at =
+            line.find_first_not_of(" \t", line.find_first_of(" \t", line.find_first_not_of(" \t")));
         std::string text = at == std::string::npos ? "" : line.substr(at);
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
         for (char c : text) {
             uint16_t k = asciiKeyWord(c);
             if (!k) {
@@ -190,7 +217,8 @@ bool Headless::parseStep(const std::string& rawLine, Step& out, std::string& err
     return false;
 }
 
-void Headless::addScript(const std::string& text) {
+void Headless::addScript(const std::string& text)
+{
     std::string line;
     auto flush = [&] {
         Step s;
@@ -207,30 +235,45 @@ void Headless::addScript(const std::string& text) {
         line.clear();
     };
     for (char c : text) {
-        if (c == '\n' || c == ';') flush();
-        else line += c;
+        if (c == '\n' || c == ';')
+            flush();
+        else
+            line += c;
     }
     flush();
 }
 
 void Headless::sleepMs(uint32_t ms) { now_ += ms; }
 
-void Headless::runSteps(bool blocking) {
+void Headless::runSteps(bool blocking)
+{
     (void)blocking;
     while (next_ < steps_.size()) {
-        if (keysWaiting() > 0) return;  // the program reads each key before the next comes
-        if (now_ < due_) return;
+        if (keysWaiting() > 0)
+            return;  // the program reads each key before the next comes
+        if (now_ < due_)
+            return;
         const Step& s = steps_[next_++];
         switch (s.kind) {
             case Step::Keys:
-                for (uint16_t k : s.keys) pushKey(k);
+                for (uint16_t k : s.keys)
+                    pushKey(k);
                 return;
-            case Step::Wait: due_ = now_ + uint64_t(s.a); break;
-            case Step::Mouse: mouseMotion(s.a, s.b); return;
-            case Step::Press: setMouseButtons(machine().buttons | unsigned(s.a)); return;
-            case Step::Release: setMouseButtons(machine().buttons & ~unsigned(s.a)); return;
+            case Step::Wait:
+                due_ = now_ + uint64_t(s.a);
+                break;
+            case Step::Mouse:
+                mouseMotion(s.a, s.b);
+                return;
+            case Step::Press:
+                setMouseButtons(machine().buttons | unsigned(s.a));
+                return;
+            case Step::Release:
+                setMouseButtons(machine().buttons & ~unsigned(s.a));
+                return;
             case Step::Dump:
-                if (!dumpPng(s.text)) std::fprintf(stderr, "headless: cannot write %s\n", s.text.c_str());
+                if (!dumpPng(s.text))
+                    std::fprintf(stderr, "headless: cannot write %s\n", s.text.c_str());
                 break;
             case Step::End:
                 std::fflush(stdout);
@@ -239,7 +282,8 @@ void Headless::runSteps(bool blocking) {
     }
 }
 
-void Headless::giveUp(const char* why) {
+void Headless::giveUp(const char* why)
+{
     std::fprintf(stderr, "headless: %s; ending the program\n", why);
     shutdown();
     std::fflush(stdout);
@@ -247,33 +291,44 @@ void Headless::giveUp(const char* why) {
     std::_Exit(kHeadlessGaveUp);
 }
 
-void Headless::poll(Poll why) {
+void Headless::poll(Poll why)
+{
     now_ += why == Poll::Idle ? 10 : 1;
-    bool input = why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
-    if (!input) return;
+    bool input =
+        why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
+    if (!input)
+        return;
     runSteps(false);
     if (scriptSpent() && keysWaiting() == 0) {
-        if (++idlePolls_ > idleLimit_) giveUp("no more scripted input");
+        if (++idlePolls_ > idleLimit_)
+            giveUp("no more scripted input");
     } else {
         idlePolls_ = 0;
     }
 }
 
-void Headless::waitKey() {
+void Headless::waitKey()
+{
     while (keysWaiting() == 0) {
         runSteps(true);
-        if (keysWaiting() > 0) return;
-        if (scriptSpent()) giveUp("the program waits for a key and the script is spent");
-        if (now_ < due_) now_ = due_;
-        else now_ += 1;
+        if (keysWaiting() > 0)
+            return;
+        if (scriptSpent())
+            giveUp("the program waits for a key and the script is spent");
+        if (now_ < due_)
+            now_ = due_;
+        else
+            now_ += 1;
     }
 }
 
-void Headless::shutdown() {
+void Headless::shutdown()
+{
     if (!dumpAtExit_.empty()) {
         std::string f = dumpAtExit_;
         dumpAtExit_.clear();
-        if (!dumpPng(f)) std::fprintf(stderr, "headless: cannot write %s\n", f.c_str());
+        if (!dumpPng(f))
+            std::fprintf(stderr, "headless: cannot write %s\n", f.c_str());
     }
 }
 

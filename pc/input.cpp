@@ -5,9 +5,11 @@
 
 namespace pc {
 
-bool pushKey(uint16_t word) {
+bool pushKey(uint16_t word)
+{
     Machine& m = machine();
-    if (int(m.keys.size()) >= kKeyBufferSize) return false;
+    if (int(m.keys.size()) >= kKeyBufferSize)
+        return false;
     m.keys.push_back(word);
     return true;
 }
@@ -16,7 +18,8 @@ void clearKeys() { machine().keys.clear(); }
 int keysWaiting() { return int(machine().keys.size()); }
 Typematic typematic() { return machine().typematic; }
 
-void mouseMotion(int dx, int dy) {
+void mouseMotion(int dx, int dy)
+{
     Machine& m = machine();
     m.mickeyX += dx;
     m.mickeyY += dy;
@@ -26,13 +29,15 @@ void mouseMotion(int dx, int dy) {
 
 void setMouseButtons(unsigned mask) { machine().buttons = mask & 7; }
 
-void int16(Regs& r) {
+void int16(Regs& r)
+{
     Machine& m = machine();
     switch (r.ah()) {
         case 0x00:
         case 0x10:
             frontend().poll(Poll::KeyRead);
-            if (m.keys.empty()) frontend().waitKey();
+            if (m.keys.empty())
+                frontend().waitKey();
             if (m.keys.empty()) {
                 r.setAx(0);
                 return;
@@ -60,14 +65,17 @@ void int16(Regs& r) {
                 m.typematic.delay = r.bh() & 0x03;
             }
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
-void int33(Regs& r) {
+void int33(Regs& r)
+{
     Machine& m = machine();
     if (!m.settings.mousePresent) {
-        if (r.ax() == 0) r.setAx(0);
+        if (r.ax() == 0)
+            r.setAx(0);
         return;
     }
     switch (r.ax()) {
@@ -80,8 +88,13 @@ void int33(Regs& r) {
             m.buttons = 0;
             m.cursorHidden = 1;
             return;
-        case 0x01: if (m.cursorHidden > 0) --m.cursorHidden; return;
-        case 0x02: ++m.cursorHidden; return;
+        case 0x01:
+            if (m.cursorHidden > 0)
+                --m.cursorHidden;
+            return;
+        case 0x02:
+            ++m.cursorHidden;
+            return;
         case 0x03:
             frontend().poll(Poll::Mouse);
             r.setBx(uint16_t(m.buttons));
@@ -98,14 +111,17 @@ void int33(Regs& r) {
             r.setDx(uint16_t(int16_t(m.mickeyY)));
             m.mickeyX = m.mickeyY = 0;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
-uint16_t asciiKeyWord(char ch) {
+uint16_t asciiKeyWord(char ch)
+{
     static const char* const rows[] = {
         // scan code 0x02.. for the number row, unshifted then shifted
-        "1234567890-=", "!@#$%^&*()_+",
+        "1234567890-=",
+        "!@#$%^&*()_+",
     };
     unsigned char c = static_cast<unsigned char>(ch);
     auto word = [c](int scan) { return uint16_t(scan << 8 | c); };
@@ -115,18 +131,24 @@ uint16_t asciiKeyWord(char ch) {
                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
         return word(letters[c - 'a']);
     }
-    if (c >= 'A' && c <= 'Z') return uint16_t((asciiKeyWord(char(c - 'A' + 'a')) & 0xFF00) | c);
+    if (c >= 'A' && c <= 'Z')
+        return uint16_t((asciiKeyWord(char(c - 'A' + 'a')) & 0xFF00) | c);
     for (const char* row : rows)
         for (int i = 0; row[i]; ++i)
-            if (row[i] == ch) return word(0x02 + i);
-    static const struct { char c; uint8_t scan; } others[] = {
-        {'[', 0x1A}, {']', 0x1B}, {'{', 0x1A}, {'}', 0x1B}, {';', 0x27}, {':', 0x27},
-        {'\'', 0x28}, {'"', 0x28}, {'`', 0x29}, {'~', 0x29}, {'\\', 0x2B}, {'|', 0x2B},
-        {',', 0x33}, {'<', 0x33}, {'.', 0x34}, {'>', 0x34}, {'/', 0x35}, {'?', 0x35},
-        {' ', 0x39}, {'\r', 0x1C}, {'\n', 0x1C}, {'\t', 0x0F}, {'\b', 0x0E}, {27, 0x01},
+            if (row[i] == ch)
+                return word(0x02 + i);
+    static const struct {
+        char c;
+        uint8_t scan;
+    } others[] = {
+        {'[', 0x1A},  {']', 0x1B},  {'{', 0x1A},  {'}', 0x1B},  {';', 0x27},  {':', 0x27},
+        {'\'', 0x28}, {'"', 0x28},  {'`', 0x29},  {'~', 0x29},  {'\\', 0x2B}, {'|', 0x2B},
+        {',', 0x33},  {'<', 0x33},  {'.', 0x34},  {'>', 0x34},  {'/', 0x35},  {'?', 0x35},
+        {' ', 0x39},  {'\r', 0x1C}, {'\n', 0x1C}, {'\t', 0x0F}, {'\b', 0x0E}, {27, 0x01},
     };
     for (const auto& o : others)
-        if (o.c == ch) return o.c == '\n' ? uint16_t(0x1C0D) : word(o.scan);
+        if (o.c == ch)
+            return o.c == '\n' ? uint16_t(0x1C0D) : word(o.scan);
     return 0;
 }
 

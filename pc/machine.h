@@ -43,14 +43,14 @@ struct Machine {
 };
 
 Machine& machine();
-void initCard(Machine& m);       // video memory, ROM font tables
+void initCard(Machine& m);  // video memory, ROM font tables
 void applyEnvironment(Settings& s);
 bool isHeadlessDefault();
 
 // ROM area of the first megabyte where the font tables and VBE tables live.
-constexpr uint32_t kFont8x8 = 0xFA000;   // 256 x 8 bytes
-constexpr uint32_t kFont8x14 = 0xF8000;  // 256 x 14 bytes
-constexpr uint32_t kFont8x16 = 0xF6000;  // 256 x 16 bytes
+constexpr uint32_t kFont8x8 = 0xFA000;    // 256 x 8 bytes
+constexpr uint32_t kFont8x14 = 0xF8000;   // 256 x 14 bytes
+constexpr uint32_t kFont8x16 = 0xF6000;   // 256 x 16 bytes
 constexpr uint32_t kVbeTables = 0xF5000;  // OEM string and mode list
 extern const uint8_t kFont8x8Glyphs[256 * 8];
 

@@ -11,19 +11,23 @@ namespace pc {
 
 namespace {
 
-FrontendFactory& windowFactory() {
+FrontendFactory& windowFactory()
+{
     static FrontendFactory f = nullptr;
     return f;
 }
 
-std::string env(const char* name) {
+std::string env(const char* name)
+{
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
 }
 
-bool envNumber(const char* name, uint64_t& out) {
+bool envNumber(const char* name, uint64_t& out)
+{
     std::string v = env(name);
-    if (v.empty()) return false;
+    if (v.empty())
+        return false;
     char* end = nullptr;
     unsigned long long n = std::strtoull(v.c_str(), &end, 0);
     if (end == v.c_str() || *end != '\0') {
@@ -34,7 +38,8 @@ bool envNumber(const char* name, uint64_t& out) {
     return true;
 }
 
-uint32_t hostAvailableMemory() {
+uint32_t hostAvailableMemory()
+{
     std::ifstream in("/proc/meminfo");
     std::string key;
     uint64_t kb = 0;
@@ -49,15 +54,27 @@ uint32_t hostAvailableMemory() {
 }
 
 void writeU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-uint32_t readU32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-uint16_t readU16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+uint32_t readU32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint16_t readU16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
 void writeU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 // DOS memory blocks: first fit between 1000:0 and 9FFF:F.
 constexpr uint32_t kDosLow = 0x10000, kDosHigh = 0xA0000;
 
-bool allocDos(Machine& m, uint32_t paragraphs, uint16_t& segment, uint16_t& selector) {
-    if (paragraphs == 0 || paragraphs > (kDosHigh - kDosLow) / 16) return false;
+bool allocDos(Machine& m, uint32_t paragraphs, uint16_t& segment, uint16_t& selector)
+{
+    if (paragraphs == 0 || paragraphs > (kDosHigh - kDosLow) / 16)
+        return false;
     uint32_t size = paragraphs * 16;
     uint32_t at = kDosLow;
     for (bool moved = true; moved;) {
@@ -70,17 +87,20 @@ bool allocDos(Machine& m, uint32_t paragraphs, uint16_t& segment, uint16_t& sele
             }
         }
     }
-    if (at + size > kDosHigh) return false;
+    if (at + size > kDosHigh)
+        return false;
     segment = uint16_t(at >> 4);
     selector = m.nextSelector;
     m.nextSelector = uint16_t(m.nextSelector + 8);
-    if (m.nextSelector < 0x0100) m.nextSelector = 0x0100;
+    if (m.nextSelector < 0x0100)
+        m.nextSelector = 0x0100;
     m.dosBlocks[selector] = DosBlock{at, paragraphs};
     std::memset(&m.conventional[at], 0, size);
     return true;
 }
 
-void dpmiRealModeInterrupt(Regs& r) {
+void dpmiRealModeInterrupt(Regs& r)
+{
     uint8_t* s = static_cast<uint8_t*>(r.ptr);
     if (!s) {
         r.carry = true;
@@ -98,13 +118,22 @@ void dpmiRealModeInterrupt(Regs& r) {
     in.es = readU16(s + 34);
     in.ds = readU16(s + 36);
     switch (r.bl()) {
-        case 0x10: int10(in); break;
-        case 0x16: int16(in); break;
-        case 0x33: int33(in); break;
-        case 0x2F: int2f(in); break;
+        case 0x10:
+            int10(in);
+            break;
+        case 0x16:
+            int16(in);
+            break;
+        case 0x33:
+            int33(in);
+            break;
+        case 0x2F:
+            int2f(in);
+            break;
         default: {
             Handler h = machine().vectors[r.bl()];
-            if (h) h(in);
+            if (h)
+                h(in);
         }
     }
     writeU32(s + 0, in.edi);
@@ -122,46 +151,58 @@ void dpmiRealModeInterrupt(Regs& r) {
 
 }  // namespace
 
-bool isHeadlessDefault() {
-    return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
-}
+bool isHeadlessDefault() { return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty(); }
 
-void applyEnvironment(Settings& s) {
+void applyEnvironment(Settings& s)
+{
     uint64_t n;
-    if (envNumber("PC_VRAM_KB", n) && n >= 256 && n <= 65536) s.vramKB = uint32_t(n);
-    if (envNumber("PC_VBE_VERSION", n)) s.vbeVersion = uint16_t(n);
-    if (envNumber("PC_VBE_GRANULARITY", n)) s.granularityKB = uint16_t(n);
+    if (envNumber("PC_VRAM_KB", n) && n >= 256 && n <= 65536)
+        s.vramKB = uint32_t(n);
+    if (envNumber("PC_VBE_VERSION", n))
+        s.vbeVersion = uint16_t(n);
+    if (envNumber("PC_VBE_GRANULARITY", n))
+        s.granularityKB = uint16_t(n);
     std::string w = env("PC_VBE_WINDOWS");
     if (!w.empty()) {
         s.windowA = w.find_first_of("Aa") != std::string::npos;
         s.windowB = w.find_first_of("Bb") != std::string::npos;
     }
-    if (env("PC_VBE") == "none") s.vbePresent = false;
-    if (envNumber("PC_VBE_FAIL", n)) s.failVbe = uint32_t(n);
-    if (envNumber("PC_FREE_MEMORY", n)) s.dpmiLargestFree = n > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(n);
+    if (env("PC_VBE") == "none")
+        s.vbePresent = false;
+    if (envNumber("PC_VBE_FAIL", n))
+        s.failVbe = uint32_t(n);
+    if (envNumber("PC_FREE_MEMORY", n))
+        s.dpmiLargestFree = n > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(n);
     std::string x = env("PC_XMS_KB");
     if (x == "none") {
         s.xmsPresent = false;
     } else if (envNumber("PC_XMS_KB", n)) {
         s.xmsLargestKB = uint32_t(n);
-        if (s.xmsTotalKB < s.xmsLargestKB) s.xmsTotalKB = s.xmsLargestKB;
+        if (s.xmsTotalKB < s.xmsLargestKB)
+            s.xmsTotalKB = s.xmsLargestKB;
     }
-    if (env("PC_MOUSE") == "none") s.mousePresent = false;
+    if (env("PC_MOUSE") == "none")
+        s.mousePresent = false;
     std::string cd = env("PC_CD_LETTER");
-    if (cd == "none") s.cdLetter = 0;
+    if (cd == "none")
+        s.cdLetter = 0;
     else if (cd.size() == 1 && std::isalpha(static_cast<unsigned char>(cd[0])))
         s.cdLetter = char(std::toupper(static_cast<unsigned char>(cd[0])));
-    if (!env("PC_CD_DIR").empty()) s.cdDir = env("PC_CD_DIR");
-    if (!env("PC_DATA_DIR").empty()) s.dataDir = env("PC_DATA_DIR");
+    if (!env("PC_CD_DIR").empty())
+        s.cdDir = env("PC_CD_DIR");
+    if (!env("PC_DATA_DIR").empty())
+        s.dataDir = env("PC_DATA_DIR");
 }
 
-Machine& machine() {
+Machine& machine()
+{
     // Built on first use and never destroyed: program objects built before main reach it,
     // and objects destroyed after main can still call it.
     static Machine* m = [] {
         auto* mm = new Machine;
         applyEnvironment(mm->settings);
-        for (auto& v : mm->vectors) v = nullptr;
+        for (auto& v : mm->vectors)
+            v = nullptr;
         mm->vectors[0x10] = biosInt10;
         initCard(*mm);
         if (!env("PC_VIDEOFIX").empty()) {
@@ -176,14 +217,16 @@ Machine& machine() {
 Settings& settings() { return machine().settings; }
 Card& card() { return machine().card; }
 
-void resetMachine() {
+void resetMachine()
+{
     Machine& m = machine();
     Settings keep = m.settings;
     std::unique_ptr<Frontend> fe = std::move(m.frontend);
     m.card = Card{};
     m.settings = keep;
     std::fill(m.conventional.begin(), m.conventional.end(), 0);
-    for (auto& v : m.vectors) v = nullptr;
+    for (auto& v : m.vectors)
+        v = nullptr;
     m.vectors[0x10] = biosInt10;
     m.dosBlocks.clear();
     m.nextSelector = 0x0100;
@@ -206,15 +249,17 @@ void registerWindowFrontend(FrontendFactory make) { windowFactory() = make; }
 
 void setFrontend(Frontend* f) { machine().frontend.reset(f); }
 
-Frontend& frontend() {
+Frontend& frontend()
+{
     Machine& m = machine();
     if (!m.frontend) {
         std::string want = env("PC_FRONTEND");
         FrontendFactory make = windowFactory();
         if (want == "sdl" || want == "window") {
             if (!make) {
-                std::fprintf(stderr, "pc: this program was built without the window front end; "
-                                     "run it with PC_FRONTEND=headless\n");
+                std::fprintf(stderr,
+                             "pc: this program was built without the window front end; "
+                             "run it with PC_FRONTEND=headless\n");
                 std::exit(1);
             }
             m.frontend.reset(make());
@@ -222,12 +267,14 @@ Frontend& frontend() {
             m.frontend.reset(make());
         } else {
             if (!want.empty() && want != "headless")
-                std::fprintf(stderr, "pc: unknown PC_FRONTEND=%s; running headless\n", want.c_str());
+                std::fprintf(stderr, "pc: unknown PC_FRONTEND=%s; running headless\n",
+                             want.c_str());
             m.frontend.reset(new Headless);
         }
         std::atexit([] {
             Machine& mm = machine();
-            if (mm.frontend) mm.frontend->shutdown();
+            if (mm.frontend)
+                mm.frontend->shutdown();
         });
     }
     return *m.frontend;
@@ -239,21 +286,32 @@ Headless* headless() { return dynamic_cast<Headless*>(&frontend()); }
 Handler getVect(uint8_t n) { return machine().vectors[n]; }
 void setVect(uint8_t n, Handler h) { machine().vectors[n] = h; }
 
-void int10(Regs& r) {
+void int10(Regs& r)
+{
     Handler h = machine().vectors[0x10];
-    if (h) h(r);
+    if (h)
+        h(r);
 }
 
-void int21(Regs& r) {
+void int21(Regs& r)
+{
     Machine& m = machine();
     switch (r.ah()) {
-        case 0x25: m.vectors[r.al()] = reinterpret_cast<Handler>(r.ptr); break;
-        case 0x35: r.ptr = reinterpret_cast<void*>(m.vectors[r.al()]); break;
-        default: r.carry = true; r.setAx(1); break;  // invalid function
+        case 0x25:
+            m.vectors[r.al()] = reinterpret_cast<Handler>(r.ptr);
+            break;
+        case 0x35:
+            r.ptr = reinterpret_cast<void*>(m.vectors[r.al()]);
+            break;
+        default:
+            r.carry = true;
+            r.setAx(1);
+            break;  // invalid function
     }
 }
 
-void int31(Regs& r) {
+void int31(Regs& r)
+{
     Machine& m = machine();
     r.carry = false;
     switch (r.ax()) {
@@ -275,23 +333,31 @@ void int31(Regs& r) {
                 r.setAx(0x8022);  // invalid selector
             }
             break;
-        case 0x0300: dpmiRealModeInterrupt(r); break;
+        case 0x0300:
+            dpmiRealModeInterrupt(r);
+            break;
         case 0x0500: {
             auto* p = static_cast<uint8_t*>(r.ptr);
             if (!p) {
                 r.carry = true;
                 break;
             }
-            uint32_t largest = m.settings.dpmiLargestFree ? m.settings.dpmiLargestFree : hostAvailableMemory();
+            uint32_t largest =
+                m.settings.dpmiLargestFree ? m.settings.dpmiLargestFree : hostAvailableMemory();
             writeU32(p, largest);
-            for (int i = 1; i < 12; ++i) writeU32(p + 4 * i, 0xFFFFFFFFu);
+            for (int i = 1; i < 12; ++i)
+                writeU32(p + 4 * i, 0xFFFFFFFFu);
             break;
         }
-        default: r.carry = true; r.setAx(0x8001); break;  // unsupported function
+        default:
+            r.carry = true;
+            r.setAx(0x8001);
+            break;  // unsupported function
     }
 }
 
-void int2f(Regs& r) {
+void int2f(Regs& r)
+{
     const Settings& s = machine().settings;
     switch (r.ax()) {
         case 0x1500:  // MSCDEX: number of CD drives, first drive letter (0 = A)
@@ -304,11 +370,13 @@ void int2f(Regs& r) {
             break;
         case 0x150D:  // MSCDEX: drive letters into ES:BX
             if (s.cdLetter) {
-                if (uint8_t* p = realPtr(r.es, r.bx())) *p = uint8_t(s.cdLetter - 'A');
+                if (uint8_t* p = realPtr(r.es, r.bx()))
+                    *p = uint8_t(s.cdLetter - 'A');
             }
             break;
         case 0x4300:
-            if (s.xmsPresent) r.setAl(0x80);
+            if (s.xmsPresent)
+                r.setAl(0x80);
             break;
         case 0x4310:
             if (s.xmsPresent) {
@@ -316,11 +384,13 @@ void int2f(Regs& r) {
                 r.setBx(0x0010);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void xmsDriver(Regs& r) {
+void xmsDriver(Regs& r)
+{
     const Settings& s = machine().settings;
     if (!s.xmsPresent) {
         r.setAx(0);
@@ -328,40 +398,54 @@ void xmsDriver(Regs& r) {
         return;
     }
     switch (r.ah()) {
-        case 0x00: r.setAx(0x0300); r.setBx(0x0300); r.setDx(1); break;  // version 3.00, HMA
+        case 0x00:
+            r.setAx(0x0300);
+            r.setBx(0x0300);
+            r.setDx(1);
+            break;  // version 3.00, HMA
         case 0x08:
             r.setAx(uint16_t(s.xmsLargestKB > 0xFFFF ? 0xFFFF : s.xmsLargestKB));
             r.setDx(uint16_t(s.xmsTotalKB > 0xFFFF ? 0xFFFF : s.xmsTotalKB));
             r.setBl(s.xmsLargestKB ? 0 : 0xA0);
             break;
-        default: r.setAx(0); r.setBl(0x80); break;
+        default:
+            r.setAx(0);
+            r.setBl(0x80);
+            break;
     }
 }
 
 // ------------------------------------------------------------------------------------------
-uint8_t* linearPtr(uint32_t address) {
+uint8_t* linearPtr(uint32_t address)
+{
     Machine& m = machine();
-    if (address >= kConventionalSize) return nullptr;
+    if (address >= kConventionalSize)
+        return nullptr;
     if (address >= 0xA0000 && address < 0xB0000) {
         // The 64 KB window shows video memory at the position of the usable window.
         const Settings& s = m.settings;
         int w = s.windowA ? 0 : (s.windowB ? 1 : 0);
-        uint64_t start = uint64_t(m.card.windowPos[w]) * uint64_t(s.granularityKB ? s.granularityKB : 64) * 1024;
+        uint64_t start =
+            uint64_t(m.card.windowPos[w]) * uint64_t(s.granularityKB ? s.granularityKB : 64) * 1024;
         uint64_t limit = m.card.vram.size() - 0x10000;  // the slack behind the end
-        if (start > limit) start = limit;
+        if (start > limit)
+            start = limit;
         return m.card.vram.data() + start + (address - 0xA0000);
     }
     return m.conventional.data() + address;
 }
 
-uint8_t* realPtr(uint16_t segment, uint16_t offset) {
+uint8_t* realPtr(uint16_t segment, uint16_t offset)
+{
     return linearPtr(uint32_t(segment) * 16 + offset);
 }
 
-uint8_t* selectorPtr(uint16_t selector) {
+uint8_t* selectorPtr(uint16_t selector)
+{
     Machine& m = machine();
     auto it = m.dosBlocks.find(selector);
-    if (it == m.dosBlocks.end()) return nullptr;
+    if (it == m.dosBlocks.end())
+        return nullptr;
     return m.conventional.data() + it->second.linear;
 }
 

@@ -89,13 +89,18 @@ constexpr uint32_t kConventionalSize = 0x100000;
 
 // ---------------------------------------------------------------------------------------------
 // The run time.
-int32_t clock();            // 1/100 s since the program started; monotonic
-void delay(uint32_t ms);    // waits; in headless mode it moves virtual time instead
-int rand();                 // 0..32767
+int32_t clock();          // 1/100 s since the program started; monotonic
+void delay(uint32_t ms);  // waits; in headless mode it moves virtual time instead
+int rand();               // 0..32767
 void srand(unsigned seed);
-struct DosTime { uint8_t hour, minute, second, hundredths; };
+struct DosTime {
+    uint8_t hour, minute, second, hundredths;
+};
 DosTime dosTime();
-struct DosDate { uint16_t year; uint8_t month, day, weekday; };
+struct DosDate {
+    uint16_t year;
+    uint8_t month, day, weekday;
+};
 DosDate dosDate();
 
 [[noreturn]] void abortProgram();  // the run time's abort: exit code 3, nothing else runs
@@ -104,8 +109,10 @@ DosDate dosDate();
 void idle();
 
 // Critical-error hook of the run time (DOS int 24h). The handler gets the device error word,
-// the error code and the device header; its result is the action (0 ignore, 1 retry, 2 abort, 3 fail).
-using CriticalErrorHandler = int (*)(unsigned deviceError, unsigned errorCode, unsigned* deviceHeader);
+// the error code and the device header; its result is the action (0 ignore, 1 retry, 2 abort, 3
+// fail).
+using CriticalErrorHandler = int (*)(unsigned deviceError, unsigned errorCode,
+                                     unsigned* deviceHeader);
 void setCriticalErrorHandler(CriticalErrorHandler h);
 CriticalErrorHandler criticalErrorHandler();
 int raiseCriticalError(unsigned deviceError, unsigned errorCode);  // for tests; -1 with no handler
@@ -124,7 +131,8 @@ int spawn(const std::string& program, const std::vector<std::string>& args);
 // line). Nothing here ever creates a directory.
 enum class Resolve { Existing, ForCreate };
 // Host path, or "" when refused or (for Existing) not found.
-std::string resolvePath(const std::string& dosName, Resolve how = Resolve::Existing, bool trusted = false);
+std::string resolvePath(const std::string& dosName, Resolve how = Resolve::Existing,
+                        bool trusted = false);
 bool fileExists(const std::string& dosName, bool trusted = false);  // the run time's access test
 
 // DOS-style handles. Flags as the run time's open: 0x0002 read-write, 0x0020 create,
@@ -162,8 +170,8 @@ struct Settings {
     // Mouse and CD.
     bool mousePresent = true;
     char cdLetter = 'D';  // 0: no CD drive
-    std::string cdDir;     // host directory standing for the CD; "" = the data directory
-    std::string dataDir;   // host directory standing for C:\ (the current directory); "" = cwd
+    std::string cdDir;    // host directory standing for the CD; "" = the data directory
+    std::string dataDir;  // host directory standing for C:\ (the current directory); "" = cwd
 };
 Settings& settings();
 
@@ -175,7 +183,7 @@ struct Card {
     uint16_t mode = 3;          // current BIOS/VBE mode; 3 = 80x25 text
     bool graphics = false;      // a VBE graphics mode is set
     uint16_t width = 640, height = 480;
-    uint16_t scanWidth = 640;   // logical scan-line width in pixels (= bytes in 8-bit modes)
+    uint16_t scanWidth = 640;  // logical scan-line width in pixels (= bytes in 8-bit modes)
     uint16_t startX = 0, startY = 0;
     uint32_t windowPos[2] = {0, 0};  // windows A and B, in granularity units
     uint32_t dacGeneration = 0;      // bumped on every DAC change, for presenting
@@ -196,9 +204,11 @@ constexpr int kKeyBufferSize = 15;
 bool pushKey(uint16_t word);  // false when the 15-word buffer is full (the key is dropped)
 void clearKeys();
 int keysWaiting();
-void mouseMotion(int dx, int dy);  // mickeys, counted for 0Bh
+void mouseMotion(int dx, int dy);     // mickeys, counted for 0Bh
 void setMouseButtons(unsigned mask);  // bit 0 left, bit 1 right, bit 2 middle
-struct Typematic { uint8_t rate = 0x0B, delay = 1; };
+struct Typematic {
+    uint8_t rate = 0x0B, delay = 1;
+};
 Typematic typematic();
 
 // ---------------------------------------------------------------------------------------------
@@ -217,8 +227,8 @@ public:
     virtual void poll(Poll why) = 0;
     // The program blocks in int 16h 00h until a key is there.
     virtual void waitKey() = 0;
-    virtual void textMode() {}   // the program went back to 80x25 text
-    virtual void shutdown() {}   // at exit: restore what the front end changed
+    virtual void textMode() {}  // the program went back to 80x25 text
+    virtual void shutdown() {}  // at exit: restore what the front end changed
 };
 Frontend& frontend();
 // Replace the front end (tests). The layer owns it from then on.

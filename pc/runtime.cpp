@@ -18,13 +18,15 @@ extern char** environ;
 
 namespace pc {
 
-int32_t clock() {
+int32_t clock()
+{
     Frontend& f = frontend();
     f.poll(Poll::Clock);
     return int32_t(f.nowMs() / 10);
 }
 
-void delay(uint32_t ms) {
+void delay(uint32_t ms)
+{
     Frontend& f = frontend();
     f.poll(Poll::Delay);
     f.sleepMs(ms);
@@ -33,7 +35,8 @@ void delay(uint32_t ms) {
 void idle() { frontend().poll(Poll::Idle); }
 
 // The generator of the C standard's example: 0..32767, the same sequence for the same seed.
-int rand() {
+int rand()
+{
     uint32_t& s = machine().randState;
     s = s * 1103515245u + 12345u;
     return int((s / 65536u) % 32768u);
@@ -45,7 +48,8 @@ namespace {
 
 // Headless runs see a fixed day, moved on by virtual time, so a seed taken from the time of
 // day is the same in every run.
-std::tm wallTime(int& hundredths) {
+std::tm wallTime(int& hundredths)
+{
     Frontend& f = frontend();
     std::tm t{};
     if (dynamic_cast<Headless*>(&f)) {
@@ -70,19 +74,23 @@ std::tm wallTime(int& hundredths) {
 
 }  // namespace
 
-DosTime dosTime() {
+DosTime dosTime()
+{
     int h = 0;
     std::tm t = wallTime(h);
     return DosTime{uint8_t(t.tm_hour), uint8_t(t.tm_min), uint8_t(t.tm_sec), uint8_t(h)};
 }
 
-DosDate dosDate() {
+DosDate dosDate()
+{
     int h = 0;
     std::tm t = wallTime(h);
-    return DosDate{uint16_t(t.tm_year + 1900), uint8_t(t.tm_mon + 1), uint8_t(t.tm_mday), uint8_t(t.tm_wday)};
+    return DosDate{uint16_t(t.tm_year + 1900), uint8_t(t.tm_mon + 1), uint8_t(t.tm_mday),
+                   uint8_t(t.tm_wday)};
 }
 
-void abortProgram() {
+void abortProgram()
+{
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(3);
@@ -91,9 +99,11 @@ void abortProgram() {
 void setCriticalErrorHandler(CriticalErrorHandler h) { machine().criticalHandler = h; }
 CriticalErrorHandler criticalErrorHandler() { return machine().criticalHandler; }
 
-int raiseCriticalError(unsigned deviceError, unsigned errorCode) {
+int raiseCriticalError(unsigned deviceError, unsigned errorCode)
+{
     CriticalErrorHandler h = machine().criticalHandler;
-    if (!h) return -1;
+    if (!h)
+        return -1;
     unsigned header = 0;
     return h(deviceError, errorCode, &header);
 }
@@ -101,44 +111,58 @@ int raiseCriticalError(unsigned deviceError, unsigned errorCode) {
 // ------------------------------------------------------------------------------------------
 namespace {
 
-bool isProgram(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+bool isProgram(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 // The current directory first (names matched without regard to case), then PATH.
-std::string findProgram(const std::string& program) {
-    if (program.empty()) return {};
+std::string findProgram(const std::string& program)
+{
+    if (program.empty())
+        return {};
     std::string local = resolvePath(program, Resolve::Existing, true);
-    if (!local.empty() && isProgram(local)) return local;
-    if (program.find('/') != std::string::npos || program.find('\\') != std::string::npos) return {};
+    if (!local.empty() && isProgram(local))
+        return local;
+    if (program.find('/') != std::string::npos || program.find('\\') != std::string::npos)
+        return {};
     const char* path = std::getenv("PATH");
     std::string p = path ? path : "";
     size_t start = 0;
     while (start <= p.size()) {
         size_t end = p.find(':', start);
-        if (end == std::string::npos) end = p.size();
+        if (end == std::string::npos)
+            end = p.size();
         std::string dir = end > start ? p.substr(start, end - start) : std::string(".");
         std::string candidate = dir + "/" + program;
-        if (isProgram(candidate)) return candidate;
+        if (isProgram(candidate))
+            return candidate;
         start = end + 1;
     }
     return {};
 }
 
-bool startsWith(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+bool startsWith(const char* s, const char* prefix)
+{
+    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
 
 }  // namespace
 
-int spawn(const std::string& program, const std::vector<std::string>& args) {
+int spawn(const std::string& program, const std::vector<std::string>& args)
+{
     std::string path = findProgram(program);
-    if (path.empty()) return -1;
+    if (path.empty())
+        return -1;
     std::fflush(stdout);
     std::fflush(stderr);
 
     std::vector<std::string> argStore = args.empty() ? std::vector<std::string>{program} : args;
     std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
+    for (auto& a : argStore)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // The script, dumps and video fix given to this program are its own; the child gets its
@@ -146,23 +170,28 @@ int spawn(const std::string& program, const std::vector<std::string>& args) {
     // when its handler is on vector 10h now.
     std::vector<std::string> envStore;
     for (char** e = environ; e && *e; ++e) {
-        if (startsWith(*e, "PC_SCRIPT=") || startsWith(*e, "PC_KEYS=") || startsWith(*e, "PC_DUMP_AT_EXIT=") ||
-            startsWith(*e, "PC_VIDEOFIX="))
+        if (startsWith(*e, "PC_SCRIPT=") || startsWith(*e, "PC_KEYS=") ||
+            startsWith(*e, "PC_DUMP_AT_EXIT=") || startsWith(*e, "PC_VIDEOFIX="))
             continue;
         envStore.emplace_back(*e);
     }
-    if (getVect(0x10) == videoFixHandler) envStore.emplace_back("PC_VIDEOFIX=1");
+    if (getVect(0x10) == videoFixHandler)
+        envStore.emplace_back("PC_VIDEOFIX=1");
     std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
+    for (auto& e : envStore)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR)
+            return -1;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
     return -1;
 }
 

@@ -16,13 +16,16 @@ constexpr ModeDef kModes[] = {
     {0x110, 640, 480, 2}, {0x111, 640, 480, 2}, {0x112, 640, 480, 4},
 };
 
-const ModeDef* findMode(uint16_t number) {
+const ModeDef* findMode(uint16_t number)
+{
     for (const auto& m : kModes)
-        if (m.number == (number & 0x01FF)) return &m;
+        if (m.number == (number & 0x01FF))
+            return &m;
     return nullptr;
 }
 
-uint8_t bytesPerPixel(const Card& c) {
+uint8_t bytesPerPixel(const Card& c)
+{
     const ModeDef* m = findMode(c.mode);
     return m ? m->bytesPerPixel : 1;
 }
@@ -33,27 +36,35 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void vbeFail(Regs& r) { r.setAx(0x014F); }
 
 // A function the tests asked to fail: true (and AX set) while failures are left.
-bool injectedFailure(Machine& m, Regs& r, unsigned function) {
-    if (!(m.settings.failVbe & (1u << function))) return false;
-    if (m.settings.failVbeCount == 0) return false;
-    if (m.settings.failVbeCount != ~0u) --m.settings.failVbeCount;
+bool injectedFailure(Machine& m, Regs& r, unsigned function)
+{
+    if (!(m.settings.failVbe & (1u << function)))
+        return false;
+    if (m.settings.failVbeCount == 0)
+        return false;
+    if (m.settings.failVbeCount != ~0u)
+        --m.settings.failVbeCount;
     vbeFail(r);
     return true;
 }
 
 void dacChanged(Machine& m) { ++m.card.dacGeneration; }
 
-void vbe(Machine& m, Regs& r) {
+void vbe(Machine& m, Regs& r)
+{
     Card& c = m.card;
     const Settings& s = m.settings;
     ++c.vbeCalls;
     unsigned fn = r.al();
-    if (!s.vbePresent || fn > 0x0F) return;  // no VBE BIOS: AX comes back unchanged (AL != 4Fh)
-    if (injectedFailure(m, r, fn)) return;
+    if (!s.vbePresent || fn > 0x0F)
+        return;  // no VBE BIOS: AX comes back unchanged (AL != 4Fh)
+    if (injectedFailure(m, r, fn))
+        return;
     switch (fn) {
         case 0x00: {  // controller information
             uint8_t* p = realPtr(r.es, r.di());
-            if (!p) return vbeFail(r);
+            if (!p)
+                return vbeFail(r);
             std::memset(p, 0, 256);
             std::memcpy(p, "VESA", 4);
             put16(p + 4, s.vbeVersion);
@@ -69,7 +80,8 @@ void vbe(Machine& m, Regs& r) {
         case 0x01: {  // mode information
             const ModeDef* md = findMode(r.cx());
             uint8_t* p = realPtr(r.es, r.di());
-            if (!md || !p) return vbeFail(r);
+            if (!md || !p)
+                return vbeFail(r);
             std::memset(p, 0, 256);
             put16(p + 0, 0x001B);  // supported, colour, graphics, BIOS output
             p[2] = s.windowA ? 0x07 : 0;
@@ -87,7 +99,8 @@ void vbe(Machine& m, Regs& r) {
             p[25] = uint8_t(md->bytesPerPixel == 1 ? 8 : md->bytesPerPixel == 2 ? 16 : 32);
             p[26] = 1;
             p[27] = md->bytesPerPixel == 1 ? 4 : 6;  // packed pixel / direct colour
-            p[29] = uint8_t(s.vramKB * 1024 / (uint32_t(md->width) * md->height * md->bytesPerPixel) - 1);
+            p[29] = uint8_t(
+                s.vramKB * 1024 / (uint32_t(md->width) * md->height * md->bytesPerPixel) - 1);
             p[30] = 1;
             r.setAx(0x004F);
             return;
@@ -95,7 +108,8 @@ void vbe(Machine& m, Regs& r) {
         case 0x02: {  // set mode
             uint16_t bx = r.bx();
             const ModeDef* md = findMode(bx);
-            if (!md || (bx & 0x4000)) return vbeFail(r);  // no linear frame buffer here
+            if (!md || (bx & 0x4000))
+                return vbeFail(r);  // no linear frame buffer here
             c.mode = bx & 0x01FF;
             c.graphics = true;
             c.width = md->width;
@@ -103,7 +117,8 @@ void vbe(Machine& m, Regs& r) {
             c.scanWidth = md->width;
             c.startX = c.startY = 0;
             c.windowPos[0] = c.windowPos[1] = 0;
-            if (!(bx & 0x8000)) std::fill(c.vram.begin(), c.vram.end(), 0);
+            if (!(bx & 0x8000))
+                std::fill(c.vram.begin(), c.vram.end(), 0);
             r.setAx(0x004F);
             return;
         }
@@ -114,13 +129,16 @@ void vbe(Machine& m, Regs& r) {
         case 0x05: {  // window control
             int w = r.bl();
             bool usable = (w == 0 && s.windowA) || (w == 1 && s.windowB);
-            if (w > 1 || !usable) return vbeFail(r);
+            if (w > 1 || !usable)
+                return vbeFail(r);
             if (r.bh() == 0) {
                 uint32_t units = r.dx();
                 uint64_t start = uint64_t(units) * s.granularityKB * 1024;
-                if (start >= uint64_t(s.vramKB) * 1024) return vbeFail(r);
+                if (start >= uint64_t(s.vramKB) * 1024)
+                    return vbeFail(r);
                 c.windowPos[w] = units;
-                if (c.logBanks) c.bankLog.push_back(uint32_t(w) << 24 | units);
+                if (c.logBanks)
+                    c.bankLog.push_back(uint32_t(w) << 24 | units);
             } else if (r.bh() == 1) {
                 r.setDx(uint16_t(c.windowPos[w]));
             } else {
@@ -132,11 +150,18 @@ void vbe(Machine& m, Regs& r) {
         case 0x06: {  // logical scan line length
             uint8_t bpp = bytesPerPixel(c);
             switch (r.bl()) {
-                case 0x00: c.scanWidth = r.cx(); break;
-                case 0x01: break;
-                case 0x02: c.scanWidth = uint16_t(r.cx() / bpp); break;
-                case 0x03: break;
-                default: return vbeFail(r);
+                case 0x00:
+                    c.scanWidth = r.cx();
+                    break;
+                case 0x01:
+                    break;
+                case 0x02:
+                    c.scanWidth = uint16_t(r.cx() / bpp);
+                    break;
+                case 0x03:
+                    break;
+                default:
+                    return vbeFail(r);
             }
             if (r.bl() == 0x03) {
                 r.setBx(uint16_t(0xFFFF));
@@ -145,7 +170,8 @@ void vbe(Machine& m, Regs& r) {
                 r.setBx(uint16_t(c.scanWidth * bpp));
                 r.setCx(c.scanWidth);
             }
-            uint32_t lines = uint32_t(s.vramKB) * 1024 / (uint32_t(c.scanWidth ? c.scanWidth : 1) * bpp);
+            uint32_t lines =
+                uint32_t(s.vramKB) * 1024 / (uint32_t(c.scanWidth ? c.scanWidth : 1) * bpp);
             r.setDx(uint16_t(lines > 0xFFFF ? 0xFFFF : lines));
             r.setAx(0x004F);
             return;
@@ -170,7 +196,8 @@ void vbe(Machine& m, Regs& r) {
 
 }  // namespace
 
-void initCard(Machine& m) {
+void initCard(Machine& m)
+{
     Card& c = m.card;
     c.vram.assign(size_t(m.settings.vramKB) * 1024 + 0x10000, 0);
     // ROM tables: the 8x8 font, and the taller ones made by doubling its rows.
@@ -179,20 +206,24 @@ void initCard(Machine& m) {
         for (int y = 0; y < 16; ++y)
             m.conventional[kFont8x16 + g * 16 + y] = kFont8x8Glyphs[g * 8 + y / 2];
         for (int y = 0; y < 14; ++y)
-            m.conventional[kFont8x14 + g * 14 + y] = y == 0 || y == 13 ? 0 : kFont8x8Glyphs[g * 8 + (y - 1) * 8 / 12];
+            m.conventional[kFont8x14 + g * 14 + y] =
+                y == 0 || y == 13 ? 0 : kFont8x8Glyphs[g * 8 + (y - 1) * 8 / 12];
     }
     const char oem[] = "PC machine layer VGA";
     std::memcpy(&m.conventional[kVbeTables], oem, sizeof oem);
     uint8_t* list = &m.conventional[kVbeTables + 0x40];
     int i = 0;
-    for (const auto& md : kModes) put16(list + 2 * i++, md.number);
+    for (const auto& md : kModes)
+        put16(list + 2 * i++, md.number);
     put16(list + 2 * i, 0xFFFF);
 }
 
-void biosInt10(Regs& r) {
+void biosInt10(Regs& r)
+{
     Machine& m = machine();
     Card& c = m.card;
-    if (r.ah() == 0x4F) return vbe(m, r);
+    if (r.ah() == 0x4F)
+        return vbe(m, r);
     switch (r.ah()) {
         case 0x00:  // set mode: only text mode 3 is of use
             if ((r.al() & 0x7F) == 0x03) {
@@ -215,9 +246,11 @@ void biosInt10(Regs& r) {
                 }
                 case 0x12: {  // set a block from ES:DX
                     const uint8_t* p = realPtr(r.es, r.dx());
-                    if (!p) return;
+                    if (!p)
+                        return;
                     for (unsigned i = 0; i < r.cx() && i < 256; ++i)
-                        for (int k = 0; k < 3; ++k) c.dac[((r.bx() + i) & 0xFF) * 3 + k] = p[i * 3 + k] & 63;
+                        for (int k = 0; k < 3; ++k)
+                            c.dac[((r.bx() + i) & 0xFF) * 3 + k] = p[i * 3 + k] & 63;
                     dacChanged(m);
                     frontend().poll(Poll::Palette);
                     return;
@@ -231,22 +264,35 @@ void biosInt10(Regs& r) {
                 }
                 case 0x17: {
                     uint8_t* p = realPtr(r.es, r.dx());
-                    if (!p) return;
+                    if (!p)
+                        return;
                     for (unsigned i = 0; i < r.cx() && i < 256; ++i)
-                        for (int k = 0; k < 3; ++k) p[i * 3 + k] = c.dac[((r.bx() + i) & 0xFF) * 3 + k];
+                        for (int k = 0; k < 3; ++k)
+                            p[i * 3 + k] = c.dac[((r.bx() + i) & 0xFF) * 3 + k];
                     return;
                 }
-                default: return;
+                default:
+                    return;
             }
         case 0x11:
             if (r.al() == 0x30) {
                 uint32_t addr = 0;
                 uint16_t height = 0;
                 switch (r.bh()) {
-                    case 2: addr = kFont8x14; height = 14; break;
-                    case 3: addr = kFont8x8; height = 8; break;
-                    case 6: addr = kFont8x16; height = 16; break;
-                    default: return;
+                    case 2:
+                        addr = kFont8x14;
+                        height = 14;
+                        break;
+                    case 3:
+                        addr = kFont8x8;
+                        height = 8;
+                        break;
+                    case 6:
+                        addr = kFont8x16;
+                        height = 16;
+                        break;
+                    default:
+                        return;
                 }
                 r.es = uint16_t(addr >> 4);
                 r.ebp = addr & 0xF;
@@ -254,14 +300,17 @@ void biosInt10(Regs& r) {
                 r.setDl(24);
             }
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
-void videoFixHandler(Regs& r) {
+void videoFixHandler(Regs& r)
+{
     Machine& m = machine();
     Handler bios = m.vectors[0xFC];
-    if (!bios) return;
+    if (!bios)
+        return;
     if (r.ax() != 0x4F02) {
         bios(r);
         return;
@@ -289,7 +338,8 @@ void videoFixHandler(Regs& r) {
 }
 
 // ------------------------------------------------------------------------------------------
-uint8_t inp(uint16_t port) {
+uint8_t inp(uint16_t port)
+{
     Machine& m = machine();
     switch (port) {
         case 0x3DA: {
@@ -306,12 +356,15 @@ uint8_t inp(uint16_t port) {
             }
             return v;
         }
-        case 0x3C8: return m.dacWriteIndex;
-        default: return 0xFF;
+        case 0x3C8:
+            return m.dacWriteIndex;
+        default:
+            return 0xFF;
     }
 }
 
-void outp(uint16_t port, uint8_t value) {
+void outp(uint16_t port, uint8_t value)
+{
     Machine& m = machine();
     switch (port) {
         case 0x3C8:
@@ -330,42 +383,51 @@ void outp(uint16_t port, uint8_t value) {
                 dacChanged(m);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 // ------------------------------------------------------------------------------------------
-std::vector<uint8_t> visibleIndices() {
+std::vector<uint8_t> visibleIndices()
+{
     const Card& c = card();
     std::vector<uint8_t> out(size_t(c.width) * c.height, 0);
-    if (!c.graphics || bytesPerPixel(c) != 1) return out;
+    if (!c.graphics || bytesPerPixel(c) != 1)
+        return out;
     size_t limit = c.vram.size() - 0x10000;
     for (int y = 0; y < c.height; ++y) {
         size_t row = (size_t(c.startY) + y) * c.scanWidth + c.startX;
-        if (row >= limit) break;
+        if (row >= limit)
+            break;
         size_t n = std::min<size_t>(c.width, limit - row);
         std::memcpy(&out[size_t(y) * c.width], &c.vram[row], n);
     }
     return out;
 }
 
-std::vector<uint8_t> visibleRgb() {
+std::vector<uint8_t> visibleRgb()
+{
     const Card& c = card();
     std::vector<uint8_t> out(size_t(c.width) * c.height * 3, 0);
-    if (!c.graphics) return out;
+    if (!c.graphics)
+        return out;
     uint8_t bpp = bytesPerPixel(c);
     if (bpp == 1) {
         uint8_t rgb[768];
-        for (int i = 0; i < 768; ++i) rgb[i] = uint8_t(c.dac[i] << 2 | c.dac[i] >> 4);
+        for (int i = 0; i < 768; ++i)
+            rgb[i] = uint8_t(c.dac[i] << 2 | c.dac[i] >> 4);
         std::vector<uint8_t> idx = visibleIndices();
-        for (size_t i = 0; i < idx.size(); ++i) std::memcpy(&out[i * 3], &rgb[idx[i] * 3], 3);
+        for (size_t i = 0; i < idx.size(); ++i)
+            std::memcpy(&out[i * 3], &rgb[idx[i] * 3], 3);
         return out;
     }
     size_t limit = c.vram.size() - 0x10000;
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             size_t at = ((size_t(c.startY) + y) * c.scanWidth + c.startX + x) * bpp;
-            if (at + bpp > limit) continue;
+            if (at + bpp > limit)
+                continue;
             uint8_t* o = &out[(size_t(y) * c.width + x) * 3];
             if (bpp == 2) {
                 uint16_t v;

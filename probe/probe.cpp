@@ -20,7 +20,8 @@ namespace {
 // The start-up part of the role-playing mode's data object: the palette and the renderer.
 class StartUpData {
 public:
-    StartUpData() {
+    StartUpData()
+    {
         File pal("mirpal.dat");
         short opened = pal.open();
         textObj = new (std::nothrow) TEXT(3000, 255);
@@ -34,7 +35,8 @@ public:
         }
         pal.read(palette_, sizeof palette_);  // a short file leaves the rest black
     }
-    ~StartUpData() {
+    ~StartUpData()
+    {
         delete textObj;
         textObj = nullptr;
     }
@@ -47,24 +49,28 @@ private:
 
 StartUpData startUpData;
 
-bool sameWord(const char* a, const char* b) {
+bool sameWord(const char* a, const char* b)
+{
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
 
-constexpr uint32_t kBlock2MB = 2048000;     // enough to run at all
-constexpr uint32_t kBlockNoVmm = 9500000;   // enough for the normal strategy program
+constexpr uint32_t kBlock2MB = 2048000;    // enough to run at all
+constexpr uint32_t kBlockNoVmm = 9500000;  // enough for the normal strategy program
 
 }  // namespace
 
-int gmain(int argc, char* argv[]) {
+int gmain(int argc, char* argv[])
+{
     if (argc != 3 || !sameWord(argv[2], kLaunchWord))
         return 0;
     MEMINFO info{};
     memoryInfo(&info);
-    std::printf("Largest available memory block size = %u bytes.\n", unsigned(info.largestAvailable));
+    std::printf("Largest available memory block size = %u bytes.\n",
+                unsigned(info.largestAvailable));
     if (sameWord(argv[1], "2MB"))
         return info.largestAvailable >= kBlock2MB;
     if (sameWord(argv[1], "NOVMM"))

@@ -43,7 +43,10 @@ SData& sdata()
 int sdRandom(int n) { return pc::rand() % n; }
 
 SData::SData()
-    : cachedPortrait_(-1), emptyImage_{}, cdDrive_(GameData::getCDDrive()), boatPeople_(new GPeopleArray),
+    : cachedPortrait_(-1),
+      emptyImage_{},
+      cdDrive_(GameData::getCDDrive()),
+      boatPeople_(new GPeopleArray),
       rolePeople_(gameData().getPeople())
 {
     sdState.scenario = 0;
@@ -198,7 +201,11 @@ short SData::lordOfficers(short lord, short* list)
 short SData::allOfficers(short* list)
 {
     return listOfficers(
-        list, [](const OFFICER_RECORD& o, short) { return o.status > 0 && o.city >= 0 && o.city < kCities; }, 0);
+        list,
+        [](const OFFICER_RECORD& o, short) {
+            return o.status > 0 && o.city >= 0 && o.city < kCities;
+        },
+        0);
 }
 
 short SData::cityShop(short city, short* list)

@@ -278,10 +278,14 @@ static_assert(sizeof(TREASURE_RECORD) == 14);
 static_assert(sizeof(SCENE_LINK) == 43);
 static_assert(offsetof(SDATA_STATE, flags) == 22 && offsetof(SDATA_STATE, talked) == 2070);
 static_assert(offsetof(SDATA_STATE, officerNotes) == 6070 && offsetof(SDATA_STATE, store) == 6568);
-static_assert(offsetof(SDATA_STATE, treasureGold) == 6930 && offsetof(SDATA_STATE, roleFile) == 6938);
-static_assert(offsetof(SDATA_STATE, frameFile) == 6952 && offsetof(SDATA_STATE, previousPlace) == 6966);
-static_assert(offsetof(SDATA_STATE, difficulty) == 21306 && offsetof(SDATA_STATE, homeCity) == 21326);
-static_assert(offsetof(SDATA_STATE, lastLink) == 21328 && offsetof(SDATA_STATE, refreshRoles) == 21371);
+static_assert(offsetof(SDATA_STATE, treasureGold) == 6930 &&
+              offsetof(SDATA_STATE, roleFile) == 6938);
+static_assert(offsetof(SDATA_STATE, frameFile) == 6952 &&
+              offsetof(SDATA_STATE, previousPlace) == 6966);
+static_assert(offsetof(SDATA_STATE, difficulty) == 21306 &&
+              offsetof(SDATA_STATE, homeCity) == 21326);
+static_assert(offsetof(SDATA_STATE, lastLink) == 21328 &&
+              offsetof(SDATA_STATE, refreshRoles) == 21371);
 static_assert(offsetof(SDATA_STATE, lastCell) == 21379 && sizeof(SDATA_STATE) == 21381);
 static_assert(sizeof(SCENARIO_CITY_TABLE) == 1712);
 static_assert(sizeof(CITY_ADJACENCY_ROW) == 7 && sizeof(CITY_SHOP_ROW) == 22);

@@ -71,11 +71,20 @@ short SData::equip(short officer, short goods, short returnOld)
     OFFICER_RECORD& o = officerTable[officer];
     int16_t* slot = nullptr;
     switch (goodsTable[goods].kind) {
-    case kWeapon: slot = &o.weapon; break;
-    case kArmour: slot = &o.armour; break;
-    case kMount: slot = &o.mount; break;
-    case kTrinket: slot = &o.trinket; break;
-    default: return 1;
+        case kWeapon:
+            slot = &o.weapon;
+            break;
+        case kArmour:
+            slot = &o.armour;
+            break;
+        case kMount:
+            slot = &o.mount;
+            break;
+        case kTrinket:
+            slot = &o.trinket;
+            break;
+        default:
+            return 1;
     }
     if (returnOld == 1 && *slot != -1)
         addGoods(*slot);
@@ -89,10 +98,14 @@ short SData::intellectWithBonus(short officer)
     const OFFICER_RECORD& o = officerTable[officer];
     SD_ASSERT(o.trinket >= -1 && o.trinket < kGoods);
     switch (o.trinket) {
-    case 52: case 54: case 56: case 57: case 58:
-        return short(o.intellect + goodsTable[o.trinket].power);
-    default:
-        return o.intellect;
+        case 52:
+        case 54:
+        case 56:
+        case 57:
+        case 58:
+            return short(o.intellect + goodsTable[o.trinket].power);
+        default:
+            return o.intellect;
     }
 }
 
@@ -102,10 +115,12 @@ short SData::politicsWithBonus(short officer)
     const OFFICER_RECORD& o = officerTable[officer];
     SD_ASSERT(o.trinket >= -1 && o.trinket < kGoods);
     switch (o.trinket) {
-    case 50: case 53: case 59:
-        return short(o.politics + goodsTable[o.trinket].power);
-    default:
-        return o.politics;
+        case 50:
+        case 53:
+        case 59:
+            return short(o.politics + goodsTable[o.trinket].power);
+        default:
+            return o.politics;
     }
 }
 

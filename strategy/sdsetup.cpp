@@ -210,40 +210,56 @@ short SData::updateRank(short officer)
     const bool late = sdState.year > 235 || (sdState.year == 235 && sdState.month >= 2);
     int rank = 0;
     switch (o.troopType) {
-    case 1:
-        if (e > 260 && fac[2]) rank = 1;
-        if (e > 500 && w > 180 && fac[3]) rank = 2;
-        break;
-    case 2:
-        if (e > 280 && fac[2]) rank = 1;
-        if (e > 550 && w > 225 && fac[2] && fac[3]) rank = 2;
-        break;
-    case 4:
-        if (e > 300 && w > 160 && fac[3]) rank = 1;
-        if (e > 580 && w > 240 && fac[2] && fac[5] && late && lord == 0) rank = 2;
-        break;
-    case 8:
-        if (e > 320 && w > 90 && fac[1] && fac[2]) rank = 1;
-        if (e > 620 && w > 90 && (fac[1] || fac[4])) rank = 2;
-        break;
-    case 16:
-        if (e > 350 && w > 220 && fac[2] && fac[4]) rank = 1;
-        if (e > 660 && w > 240 && (fac[4] || fac[5])) rank = 2;
-        break;
-    case 32:
-        if (e > 320 && ord > 125) rank = 1;
-        if (e > 620 && ord > 200 && o.trinket == 55) rank = 2;
-        break;
-    case 64:
-        if (e > 325 && ord > 140) rank = 1;
-        if (e > 750 && ord > 235 && (o.trinket == 57 || o.trinket == 58)) rank = 2;
-        break;
-    case 128:
-        if (e > 360 && w > 120 && fac[1] && fac[4]) rank = 1;
-        if (e > 660 && w > 225 && (fac[1] || fac[4] || fac[5])) rank = 2;
-        break;
-    default:
-        break;
+        case 1:
+            if (e > 260 && fac[2])
+                rank = 1;
+            if (e > 500 && w > 180 && fac[3])
+                rank = 2;
+            break;
+        case 2:
+            if (e > 280 && fac[2])
+                rank = 1;
+            if (e > 550 && w > 225 && fac[2] && fac[3])
+                rank = 2;
+            break;
+        case 4:
+            if (e > 300 && w > 160 && fac[3])
+                rank = 1;
+            if (e > 580 && w > 240 && fac[2] && fac[5] && late && lord == 0)
+                rank = 2;
+            break;
+        case 8:
+            if (e > 320 && w > 90 && fac[1] && fac[2])
+                rank = 1;
+            if (e > 620 && w > 90 && (fac[1] || fac[4]))
+                rank = 2;
+            break;
+        case 16:
+            if (e > 350 && w > 220 && fac[2] && fac[4])
+                rank = 1;
+            if (e > 660 && w > 240 && (fac[4] || fac[5]))
+                rank = 2;
+            break;
+        case 32:
+            if (e > 320 && ord > 125)
+                rank = 1;
+            if (e > 620 && ord > 200 && o.trinket == 55)
+                rank = 2;
+            break;
+        case 64:
+            if (e > 325 && ord > 140)
+                rank = 1;
+            if (e > 750 && ord > 235 && (o.trinket == 57 || o.trinket == 58))
+                rank = 2;
+            break;
+        case 128:
+            if (e > 360 && w > 120 && fac[1] && fac[4])
+                rank = 1;
+            if (e > 660 && w > 225 && (fac[1] || fac[4] || fac[5]))
+                rank = 2;
+            break;
+        default:
+            break;
     }
     o.rank = int16_t(rank);
     return 1;

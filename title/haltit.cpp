@@ -30,7 +30,8 @@ bool videoOpen = false;
 bool sameWord(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
@@ -86,7 +87,8 @@ bool loadPicture(const char* name, short i)
     int32_t got = 0;
     if (f.at(at) == at)
         got = f.read(pictureRecord, kRecordBytes);
-    if (got != kRecordBytes || le16(pictureRecord) != kWidth || le16(pictureRecord + 2) != kHeight) {
+    if (got != kRecordBytes || le16(pictureRecord) != kWidth ||
+        le16(pictureRecord + 2) != kHeight) {
         std::printf("Picture %d of %s is missing or damaged.\n", i, name);
         return false;
     }
@@ -134,7 +136,8 @@ void rollCredits()
     GViewPort::bar(0, 0, kWidth - 1, kHeight - 1, 0);
     for (int k = 0; k < kCreditLines; ++k) {
         if (textObj)
-            textObj->show_sentence(150, short(30 + 40 * k), short(kCreditLine + k), kCaptionColour, 100);
+            textObj->show_sentence(150, short(30 + 40 * k), short(kCreditLine + k), kCaptionColour,
+                                   100);
         pc::delay(1000);
     }
     pc::delay(3000);
@@ -203,7 +206,8 @@ int gmain(int argc, char* argv[])
     using namespace haltit;
     MEMINFO info{};
     memoryInfo(&info);
-    std::printf("Largest available memory block size = %u bytes.\n", unsigned(info.largestAvailable));
+    std::printf("Largest available memory block size = %u bytes.\n",
+                unsigned(info.largestAvailable));
     if (info.largestAvailable < kLeastMemory) {
         std::printf("Not enough XMS memory!!!\n");
         std::fflush(stdout);

@@ -11,7 +11,7 @@ namespace haltit {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int32_t kRecordBytes = 4 + kWidth * kHeight;  // one screen record in a picture file
-constexpr int kOpeningPictures = 10;  // the last one has no caption
+constexpr int kOpeningPictures = 10;                    // the last one has no caption
 constexpr int kEndingPictures = 18;
 constexpr short kOpeningCaption = 1389;  // + picture
 constexpr short kEndingCaption = 1634;   // + picture
@@ -23,8 +23,8 @@ constexpr uint32_t kLeastMemory = 4000000;
 constexpr char kEsc = 27;
 
 // The program's state.
-extern char isEnding;     // 0 opening, 1 ending
-extern char cdAudio;      // 1: the music comes from CD tracks (a hard-disk install)
+extern char isEnding;  // 0 opening, 1 ending
+extern char cdAudio;   // 1: the music comes from CD tracks (a hard-disk install)
 extern char pictureRecord[kRecordBytes];
 
 // Up to n steps of a 1 ms delay, leaving early when a key is waiting (the key stays there).

@@ -2,7 +2,7 @@
 // back), one per key press, on the 640x480x256 screen with the standard palette.
 #pragma once
 
-extern char pal[768];      // the palette read from "mirpal.dat"
+extern char pal[768];       // the palette read from "mirpal.dat"
 extern char tempRawbuf[4];  // the record header being read
 extern char* Rawbuf;        // the current picture's image buffer
 

@@ -26,7 +26,8 @@ constexpr int kRoles = 16;
 struct Scene {
     GameData data;
     GRole roles[kRoles];
-    std::vector<char> buffers[2] = {std::vector<char>(4 + 640 * 480), std::vector<char>(4 + 640 * 480)};
+    std::vector<char> buffers[2] = {std::vector<char>(4 + 640 * 480),
+                                    std::vector<char>(4 + 640 * 480)};
     GMapWin* map = nullptr;
 };
 
@@ -57,9 +58,12 @@ Scene& scene()
         m->setLayers(sc->data.getLayers());
         m->setLayerCount(sc->data.getLayerCount());
         const GameData& d = sc->data;
-        m->setMskBits(reinterpret_cast<char*>(sc->data.getMskBits()), d.getMsk().width, d.getMsk().height);
-        m->setSeqBits(reinterpret_cast<char*>(sc->data.getSeqBits()), d.getSeq().width, d.getSeq().height);
-        m->setSseBits(reinterpret_cast<char*>(sc->data.getSseBits()), d.getSse().width, d.getSse().height);
+        m->setMskBits(reinterpret_cast<char*>(sc->data.getMskBits()), d.getMsk().width,
+                      d.getMsk().height);
+        m->setSeqBits(reinterpret_cast<char*>(sc->data.getSeqBits()), d.getSeq().width,
+                      d.getSeq().height);
+        m->setSseBits(reinterpret_cast<char*>(sc->data.getSseBits()), d.getSse().width,
+                      d.getSse().height);
         m->setMvp(sc->data.getMvp());
         for (int i = 0; i < kRoles; ++i) {
             ROLE_RECORD r = blankRoleRecord();

@@ -63,7 +63,8 @@ void PutImage(benchmark::State& state)
     const Size& s = sizeOf(state);
     const std::vector<char> img = image(s, holes);
     for (auto _ : state) {
-        (holes ? GViewPort::putImage1 : GViewPort::putImage0)(short(s.x), short(s.y), img.data(), 639, 479, 0, 0);
+        (holes ? GViewPort::putImage1 : GViewPort::putImage0)(short(s.x), short(s.y), img.data(),
+                                                              639, 479, 0, 0);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * s.w * s.h);
@@ -86,7 +87,8 @@ void GetImage(benchmark::State& state)
     const Size& s = sizeOf(state);
     std::vector<char> buf(4 + size_t(s.w) * s.h);
     for (auto _ : state) {
-        GViewPort::getImage(short(s.x), short(s.y), short(s.x + s.w - 1), short(s.y + s.h - 1), buf.data());
+        GViewPort::getImage(short(s.x), short(s.y), short(s.x + s.w - 1), short(s.y + s.h - 1),
+                            buf.data());
         benchmark::DoNotOptimize(buf.data());
         benchmark::ClobberMemory();
     }
@@ -100,7 +102,8 @@ void Buffer2Video(benchmark::State& state)
     std::vector<char> buffer(size_t(s.w) * s.h, 5);
     GViewPort::setBufferAddress(buffer.data(), short(s.w), short(s.h));
     for (auto _ : state) {
-        GViewPort::buffer2Video(short(s.x), short(s.y), short(s.x + s.w - 1), short(s.y + s.h - 1), 0, 0);
+        GViewPort::buffer2Video(short(s.x), short(s.y), short(s.x + s.w - 1), short(s.y + s.h - 1),
+                                0, 0);
         benchmark::ClobberMemory();
     }
     GViewPort::setBufferAddress(nullptr, 0, 0);

@@ -7,7 +7,8 @@
 
 #include "pc/pc.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     bool cycle = argc > 1 && std::strcmp(argv[1], "cycle") == 0;
     pc::Regs r;
     r.setAx(0x4F02);
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
         uint8_t* w = pc::realPtr(0xA000, 0);
         for (uint32_t i = 0; i < 0x10000; ++i) {
             uint32_t at = uint32_t(bank) * 0x10000 + i;
-            if (at >= 640 * 480) break;
+            if (at >= 640 * 480)
+                break;
             uint32_t x = at % 640, y = at / 640;
             w[i] = uint8_t((x / 10 + y / 120 * 64) & 255);
         }
@@ -35,16 +37,18 @@ int main(int argc, char** argv) {
         pal[i * 3 + 2] = uint8_t(band == 2 || band == 3 ? v : 0);
     }
     int32_t next = pc::clock();
-    for (int shift = 0;; ) {
+    for (int shift = 0;;) {
         if (cycle && pc::clock() >= next) {
             next += 10;
             ++shift;
             pc::outp(0x3C8, 0);
-            for (int i = 0; i < 768; ++i) pc::outp(0x3C9, pal[(i + shift * 3) % 768]);
+            for (int i = 0; i < 768; ++i)
+                pc::outp(0x3C9, pal[(i + shift * 3) % 768]);
         } else if (!cycle && shift == 0) {
             shift = 1;
             pc::outp(0x3C8, 0);
-            for (int i = 0; i < 768; ++i) pc::outp(0x3C9, pal[i]);
+            for (int i = 0; i < 768; ++i)
+                pc::outp(0x3C9, pal[i]);
         }
         r = pc::Regs{};
         r.setAx(0x0100);
@@ -52,7 +56,8 @@ int main(int argc, char** argv) {
         if (!r.zero) {
             r.setAx(0x0000);
             pc::int16(r);
-            if (r.ax() == 0x011B) break;
+            if (r.ax() == 0x011B)
+                break;
             continue;
         }
         r = pc::Regs{};

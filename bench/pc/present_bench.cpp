@@ -20,17 +20,22 @@ struct Scene {
     uint8_t dac[768];
     int scale = 0;
 
-    explicit Scene(int s) : scale(s) {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    explicit Scene(int s) : scale(s)
+    {
+        if (!std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Init(SDL_INIT_VIDEO);
         window = SDL_CreateWindow("bench", 0, 0, 640 * s, 480 * s, 0);
-        for (size_t i = 0; i < vram.size(); ++i) vram[i] = uint8_t(i * 7 + i / 640);
-        for (int i = 0; i < 768; ++i) dac[i] = uint8_t(i % 64);
+        for (size_t i = 0; i < vram.size(); ++i)
+            vram[i] = uint8_t(i * 7 + i / 640);
+        for (int i = 0; i < 768; ++i)
+            dac[i] = uint8_t(i % 64);
         indexed = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 8, SDL_PIXELFORMAT_INDEX8);
         staging = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
     }
-    ~Scene() {
+    ~Scene()
+    {
         SDL_FreeSurface(indexed);
         SDL_FreeSurface(staging);
         SDL_DestroyWindow(window);
@@ -39,7 +44,8 @@ struct Scene {
     void fade(int64_t step) { dac[0] = uint8_t(step & 63); }  // a palette change every frame
 };
 
-void ours(benchmark::State& state, bool upload) {
+void ours(benchmark::State& state, bool upload)
+{
     Scene sc(int(state.range(0)));
     SDL_Surface* s = SDL_GetWindowSurface(sc.window);
     SDL_Rect to = pc::sdl::fitRect(s->w, s->h, 640, 480, true);
@@ -48,14 +54,17 @@ void ours(benchmark::State& state, bool upload) {
     for (auto _ : state) {
         sc.fade(n++);
         pc::sdl::buildLut(sc.dac, s->format, lut);
-        pc::sdl::blit8(sc.vram.data(), 640, 480, 640, lut, static_cast<uint8_t*>(s->pixels), size_t(s->pitch), s->h, to);
-        if (upload) SDL_UpdateWindowSurface(sc.window);
+        pc::sdl::blit8(sc.vram.data(), 640, 480, 640, lut, static_cast<uint8_t*>(s->pixels),
+                       size_t(s->pitch), s->h, to);
+        if (upload)
+            SDL_UpdateWindowSurface(sc.window);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(sc.vram.size()));
 }
 
-void sdls(benchmark::State& state, bool upload) {
+void sdls(benchmark::State& state, bool upload)
+{
     Scene sc(int(state.range(0)));
     SDL_Surface* s = SDL_GetWindowSurface(sc.window);
     SDL_Color colours[256];
@@ -64,7 +73,8 @@ void sdls(benchmark::State& state, bool upload) {
         sc.fade(n++);
         for (int i = 0; i < 256; ++i) {
             auto wide = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
-            colours[i] = SDL_Color{wide(sc.dac[i * 3]), wide(sc.dac[i * 3 + 1]), wide(sc.dac[i * 3 + 2]), 255};
+            colours[i] = SDL_Color{wide(sc.dac[i * 3]), wide(sc.dac[i * 3 + 1]),
+                                   wide(sc.dac[i * 3 + 2]), 255};
         }
         SDL_SetPaletteColors(sc.indexed->format->palette, colours, 0, 256);
         std::memcpy(sc.indexed->pixels, sc.vram.data(), sc.vram.size());
@@ -74,7 +84,8 @@ void sdls(benchmark::State& state, bool upload) {
             SDL_BlitSurface(sc.indexed, nullptr, sc.staging, nullptr);
             SDL_BlitScaled(sc.staging, nullptr, s, nullptr);
         }
-        if (upload) SDL_UpdateWindowSurface(sc.window);
+        if (upload)
+            SDL_UpdateWindowSurface(sc.window);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(sc.vram.size()));
@@ -85,7 +96,8 @@ void BM_ConvertSdl8bit(benchmark::State& s) { sdls(s, false); }
 void BM_PresentOurs(benchmark::State& s) { ours(s, true); }
 void BM_PresentSdl8bit(benchmark::State& s) { sdls(s, true); }
 
-void BM_Memcpy32bitFrame(benchmark::State& state) {
+void BM_Memcpy32bitFrame(benchmark::State& state)
+{
     size_t bytes = 640 * 480 * 4 * size_t(state.range(0) * state.range(0));
     std::vector<uint8_t> a(bytes, 1), b(bytes);
     for (auto _ : state) {

@@ -18,34 +18,45 @@ namespace pc::sdl {
 
 namespace {
 
-int bytesPerPixel(const Card& c) {
+int bytesPerPixel(const Card& c)
+{
     switch (c.mode & 0x1FF) {
         case 0x110:
-        case 0x111: return 2;
-        case 0x112: return 4;
-        default: return 1;
+        case 0x111:
+            return 2;
+        case 0x112:
+            return 4;
+        default:
+            return 1;
     }
 }
 
 // The visible 8-bit picture from the display start, rows bounded by video memory.
-void visible8(const Card& c, std::vector<uint8_t>& out) {
+void visible8(const Card& c, std::vector<uint8_t>& out)
+{
     out.assign(size_t(c.width) * c.height, 0);
     size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
     for (int y = 0; y < c.height; ++y) {
         size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
-        if (row >= limit) break;
-        std::memcpy(&out[size_t(y) * c.width], &c.vram[row], std::min<size_t>(c.width, limit - row));
+        if (row >= limit)
+            break;
+        std::memcpy(&out[size_t(y) * c.width], &c.vram[row],
+                    std::min<size_t>(c.width, limit - row));
     }
 }
 
 // True when video memory still holds `shown` (a picture of the same size): row by row, no copy.
-bool sameAs(const Card& c, const std::vector<uint8_t>& shown) {
-    if (shown.size() != size_t(c.width) * c.height) return false;
+bool sameAs(const Card& c, const std::vector<uint8_t>& shown)
+{
+    if (shown.size() != size_t(c.width) * c.height)
+        return false;
     size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
     for (int y = 0; y < c.height; ++y) {
         size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
-        if (row >= limit) break;
-        if (std::memcmp(&shown[size_t(y) * c.width], &c.vram[row], std::min<size_t>(c.width, limit - row)) != 0)
+        if (row >= limit)
+            break;
+        if (std::memcmp(&shown[size_t(y) * c.width], &c.vram[row],
+                        std::min<size_t>(c.width, limit - row)) != 0)
             return false;
     }
     return true;
@@ -53,14 +64,17 @@ bool sameAs(const Card& c, const std::vector<uint8_t>& shown) {
 
 }  // namespace
 
-SdlFrontend::SdlFrontend() {
+SdlFrontend::SdlFrontend()
+{
     // Ctrl+C in the terminal stays the shell's; the plain framebuffer is cheapest without a GPU
     // (the environment variable of the same name still wins).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "pc: cannot open a window (%s); run with PC_FRONTEND=headless to play without one\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "pc: cannot open a window (%s); run with PC_FRONTEND=headless to play without one\n",
+            SDL_GetError());
         std::exit(1);
     }
     sdlUp_ = true;
@@ -77,31 +91,39 @@ SdlFrontend::~SdlFrontend() { shutdown(); }
 
 uint64_t SdlFrontend::nowMs() { return SDL_GetTicks64() - start_; }
 
-void SdlFrontend::ensureWindow() {
-    if (window_ || !sdlUp_) return;
+void SdlFrontend::ensureWindow()
+{
+    if (window_ || !sdlUp_)
+        return;
     int scale = 2;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while (scale > 1 && (640 * scale > usable.w || 480 * scale + 40 > usable.h)) --scale;
+        while (scale > 1 && (640 * scale > usable.w || 480 * scale + 40 > usable.h))
+            --scale;
     const char* title = program_invocation_short_name ? program_invocation_short_name : "pc";
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                                480 * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        std::fprintf(stderr, "pc: cannot open a window (%s); run with PC_FRONTEND=headless to play without one\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "pc: cannot open a window (%s); run with PC_FRONTEND=headless to play without one\n",
+            SDL_GetError());
         std::exit(1);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    if (usesMouse_) SDL_ShowCursor(SDL_DISABLE);
+    if (usesMouse_)
+        SDL_ShowCursor(SDL_DISABLE);
     dirty_ = true;
 }
 
-void SdlFrontend::quit() {
+void SdlFrontend::quit()
+{
     std::fflush(stdout);
     std::exit(0);  // the layer's exit hook calls shutdown
 }
 
-void SdlFrontend::keyDown(const SDL_KeyboardEvent& k) {
+void SdlFrontend::keyDown(const SDL_KeyboardEvent& k)
+{
     SDL_Scancode sc = k.keysym.scancode;
     if ((k.keysym.mod & KMOD_ALT) && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
         if (window_) {
@@ -112,78 +134,100 @@ void SdlFrontend::keyDown(const SDL_KeyboardEvent& k) {
         return;
     }
     uint16_t w = biosKeyWord(sc, k.keysym.mod);
-    if (!w) return;
+    if (!w)
+        return;
     pushKey(w);
     held_ = sc;
     nextRepeat_ = nowMs() + typematicDelayMs(typematic().delay);
 }
 
-void SdlFrontend::repeatKeys(uint64_t now) {
-    if (held_ == SDL_SCANCODE_UNKNOWN || now < nextRepeat_) return;
+void SdlFrontend::repeatKeys(uint64_t now)
+{
+    if (held_ == SDL_SCANCODE_UNKNOWN || now < nextRepeat_)
+        return;
     // One repeat per pass: a program that was busy does not find a burst of stale keys.
     uint16_t w = biosKeyWord(held_, uint16_t(SDL_GetModState()));
-    if (w) pushKey(w);
+    if (w)
+        pushKey(w);
     uint32_t period = typematicPeriodMs(typematic().rate);
     nextRepeat_ += period;
-    if (nextRepeat_ <= now) nextRepeat_ = now + period;
+    if (nextRepeat_ <= now)
+        nextRepeat_ = now + period;
 }
 
-void SdlFrontend::handle(const SDL_Event& e) {
+void SdlFrontend::handle(const SDL_Event& e)
+{
     if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN)
         lastActivity_ = nowMs();
     switch (e.type) {
-        case SDL_QUIT: quit(); break;
+        case SDL_QUIT:
+            quit();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: quit(); break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     held_ = SDL_SCANCODE_UNKNOWN;
                     setMouseButtons(0);
                     break;
-                default: dirty_ = true; break;
+                default:
+                    dirty_ = true;
+                    break;
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat) keyDown(e.key);  // repeats come from the typematic setting
+            if (!e.key.repeat)
+                keyDown(e.key);  // repeats come from the typematic setting
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.scancode == held_) held_ = SDL_SCANCODE_UNKNOWN;
+            if (e.key.keysym.scancode == held_)
+                held_ = SDL_SCANCODE_UNKNOWN;
             break;
         case SDL_MOUSEMOTION: {
-            if (picture_.w <= 0 || picture_.h <= 0) break;
+            if (picture_.w <= 0 || picture_.h <= 0)
+                break;
             // The driver's position follows the host pointer over the picture, in 640x480.
             int x = std::clamp(int(int64_t(e.motion.x - picture_.x) * 640 / picture_.w), 0, 639);
             int y = std::clamp(int(int64_t(e.motion.y - picture_.y) * 480 / picture_.h), 0, 479);
             Machine& m = machine();
-            if (x != m.mouseX || y != m.mouseY) mouseMotion(x - m.mouseX, y - m.mouseY);
+            if (x != m.mouseX || y != m.mouseY)
+                mouseMotion(x - m.mouseX, y - m.mouseY);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            unsigned bit = e.button.button == SDL_BUTTON_LEFT    ? 1u
-                           : e.button.button == SDL_BUTTON_RIGHT ? 2u
-                           : e.button.button == SDL_BUTTON_MIDDLE ? 4u : 0u;
+            unsigned bit = e.button.button == SDL_BUTTON_LEFT     ? 1u
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 2u
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 4u
+                                                                  : 0u;
             unsigned b = machine().buttons;
             setMouseButtons(e.type == SDL_MOUSEBUTTONDOWN ? b | bit : b & ~bit);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
-void SdlFrontend::pump(bool host) {
+void SdlFrontend::pump(bool host)
+{
     if (host) {
         SDL_PumpEvents();
         lastPump_ = nowMs();
     }
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handle(e);
 }
 
-void SdlFrontend::wait(uint32_t maxMs) {
+void SdlFrontend::wait(uint32_t maxMs)
+{
     uint64_t now = nowMs();
     uint32_t t = maxMs;
-    if (held_ != SDL_SCANCODE_UNKNOWN) t = std::min<uint64_t>(t, nextRepeat_ > now ? nextRepeat_ - now : 0);
+    if (held_ != SDL_SCANCODE_UNKNOWN)
+        t = std::min<uint64_t>(t, nextRepeat_ > now ? nextRepeat_ - now : 0);
     if (t > 0) {
         SDL_WaitEventTimeout(nullptr, int(t));  // asks the host for its events itself
         lastPump_ = nowMs();
@@ -196,15 +240,20 @@ void SdlFrontend::wait(uint32_t maxMs) {
     maybePresent(now);
 }
 
-void SdlFrontend::poll(Poll why) {
-    if (!sdlUp_) return;
-    bool input = why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
+void SdlFrontend::poll(Poll why)
+{
+    if (!sdlUp_)
+        return;
+    bool input =
+        why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
     if (why == Poll::Mouse && !usesMouse_) {
         // The program reads the mouse, so it draws its own pointer.
         usesMouse_ = true;
-        if (window_) SDL_ShowCursor(SDL_DISABLE);
+        if (window_)
+            SDL_ShowCursor(SDL_DISABLE);
     }
-    if (input || card().graphics) ensureWindow();
+    if (input || card().graphics)
+        ensureWindow();
     if (why == Poll::Idle) {
         // The event loop has nothing to do: sleep until input or the next clock tick. After a
         // quiet second (no input, nothing new on the screen) a tick may come a little late: the
@@ -222,24 +271,30 @@ void SdlFrontend::poll(Poll why) {
     maybePresent(now);
 }
 
-void SdlFrontend::sleepMs(uint32_t ms) {
+void SdlFrontend::sleepMs(uint32_t ms)
+{
     uint64_t end = nowMs() + ms;
-    for (uint64_t now = nowMs(); now < end; now = nowMs()) wait(uint32_t(std::min<uint64_t>(end - now, 10)));
+    for (uint64_t now = nowMs(); now < end; now = nowMs())
+        wait(uint32_t(std::min<uint64_t>(end - now, 10)));
 }
 
-void SdlFrontend::waitKey() {
+void SdlFrontend::waitKey()
+{
     ensureWindow();
     // Nothing draws while the program waits here: once the screen is up to date, only input
     // (and a held key's repeat) can end the wait.
     uint64_t since = nowMs();
-    while (keysWaiting() == 0) wait(lastPresent_ > since ? 250 : 10);
+    while (keysWaiting() == 0)
+        wait(lastPresent_ > since ? 250 : 10);
 }
 
-void SdlFrontend::maybePresent(uint64_t now) {
+void SdlFrontend::maybePresent(uint64_t now)
+{
     // After a second without change or input the screen is looked at less often; the first
     // change after that shows within kQuietCheckMs.
     uint32_t every = now - lastActivity_ > 1000 ? std::max(frameMs_, kQuietCheckMs) : frameMs_;
-    if (!window_ || now - lastPresent_ < every) return;
+    if (!window_ || now - lastPresent_ < every)
+        return;
     lastPresent_ = now;
     if (frameChanged()) {
         present();
@@ -247,7 +302,8 @@ void SdlFrontend::maybePresent(uint64_t now) {
     }
 }
 
-bool SdlFrontend::frameChanged() {
+bool SdlFrontend::frameChanged()
+{
     const Card& c = card();
     bool changed = dirty_ || c.graphics != shownGraphics_ || c.mode != shownMode_;
     if (!c.graphics) {
@@ -255,8 +311,10 @@ bool SdlFrontend::frameChanged() {
         return changed;
     }
     if (bytesPerPixel(c) == 1) {
-        changed = changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 || !sameAs(c, shown_);
-        if (changed) visible8(c, frame_);
+        changed =
+            changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 || !sameAs(c, shown_);
+        if (changed)
+            visible8(c, frame_);
         return changed;
     } else {
         frame_ = visibleRgb();
@@ -264,13 +322,16 @@ bool SdlFrontend::frameChanged() {
     return changed || frame_ != shown_;
 }
 
-void SdlFrontend::present() {
+void SdlFrontend::present()
+{
     SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-    if (!s) return;
+    if (!s)
+        return;
     const Card& c = card();
     int w = c.graphics ? c.width : 640, h = c.graphics ? c.height : 480;
     SDL_Rect pic = fitRect(s->w, s->h, w, h, integer_);
-    bool whole = dirty_ || pic.x != picture_.x || pic.y != picture_.y || pic.w != picture_.w || pic.h != picture_.h;
+    bool whole = dirty_ || pic.x != picture_.x || pic.y != picture_.y || pic.w != picture_.w ||
+                 pic.h != picture_.h;
     picture_ = pic;
 
     // A window surface that is not 32-bit gets the picture through a 32-bit copy.
@@ -278,17 +339,21 @@ void SdlFrontend::present() {
     SDL_Surface* staging = nullptr;
     if (s->format->BytesPerPixel != 4) {
         staging = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
-        if (!staging) return;
+        if (!staging)
+            return;
         target = staging;
     }
-    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (whole)
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(target))
+        SDL_LockSurface(target);
     auto* px = static_cast<uint8_t*>(target->pixels);
     if (!c.graphics) {
         SDL_Rect r = pic;
         SDL_UnlockSurface(target);
         SDL_FillRect(target, &r, SDL_MapRGB(target->format, 0, 0, 0));
-        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        if (SDL_MUSTLOCK(target))
+            SDL_LockSurface(target);
     } else if (bytesPerPixel(c) == 1) {
         uint32_t lut[256];
         buildLut(c.dac, target->format, lut);
@@ -296,17 +361,21 @@ void SdlFrontend::present() {
     } else {
         std::vector<uint32_t> rgb(size_t(w) * h);
         for (size_t i = 0; i < rgb.size(); ++i)
-            rgb[i] = SDL_MapRGB(target->format, frame_[i * 3], frame_[i * 3 + 1], frame_[i * 3 + 2]);
+            rgb[i] =
+                SDL_MapRGB(target->format, frame_[i * 3], frame_[i * 3 + 1], frame_[i * 3 + 2]);
         blit32(rgb.data(), w, h, px, size_t(target->pitch), target->h, pic);
     }
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
     if (staging) {
         SDL_BlitSurface(staging, nullptr, s, nullptr);
         SDL_FreeSurface(staging);
         whole = true;
     }
-    if (whole) SDL_UpdateWindowSurface(window_);
-    else SDL_UpdateWindowSurfaceRects(window_, &pic, 1);
+    if (whole)
+        SDL_UpdateWindowSurface(window_);
+    else
+        SDL_UpdateWindowSurfaceRects(window_, &pic, 1);
 
     shown_.swap(frame_);
     std::memcpy(shownDac_, c.dac, sizeof shownDac_);
@@ -316,42 +385,54 @@ void SdlFrontend::present() {
     ++presented_;
 }
 
-bool SdlFrontend::presentNow() {
+bool SdlFrontend::presentNow()
+{
     ensureWindow();
     pump(true);
-    if (!frameChanged()) return false;
+    if (!frameChanged())
+        return false;
     present();
     return true;
 }
 
-std::vector<uint8_t> SdlFrontend::shownRgb() {
+std::vector<uint8_t> SdlFrontend::shownRgb()
+{
     const Card& c = card();
     std::vector<uint8_t> out(size_t(c.width) * c.height * 3, 0);
     SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-    if (!s || picture_.w <= 0 || picture_.h <= 0) return out;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    if (!s || picture_.w <= 0 || picture_.h <= 0)
+        return out;
+    if (SDL_MUSTLOCK(s))
+        SDL_LockSurface(s);
     int bpp = s->format->BytesPerPixel;
     for (int y = 0; y < c.height; ++y) {
         int wy = picture_.y + int(int64_t(y) * picture_.h / c.height);
         for (int x = 0; x < c.width; ++x) {
             int wx = picture_.x + int(int64_t(x) * picture_.w / c.width);
-            if (wx < 0 || wy < 0 || wx >= s->w || wy >= s->h) continue;
+            if (wx < 0 || wy < 0 || wx >= s->w || wy >= s->h)
+                continue;
             uint32_t v = 0;
-            std::memcpy(&v, static_cast<uint8_t*>(s->pixels) + size_t(wy) * size_t(s->pitch) + size_t(wx) * size_t(bpp),
+            std::memcpy(&v,
+                        static_cast<uint8_t*>(s->pixels) + size_t(wy) * size_t(s->pitch) +
+                            size_t(wx) * size_t(bpp),
                         size_t(std::min(bpp, 4)));
             uint8_t* o = &out[(size_t(y) * c.width + x) * 3];
             SDL_GetRGB(v, s->format, &o[0], &o[1], &o[2]);
         }
     }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
     return out;
 }
 
-void SdlFrontend::shutdown() {
-    if (!sdlUp_) return;
+void SdlFrontend::shutdown()
+{
+    if (!sdlUp_)
+        return;
     sdlUp_ = false;
     // The sound library's device thread ends before SDL goes.
-    if (const auto* b = &soundBackend(); b->closeDevice) b->closeDevice();
+    if (const auto* b = &soundBackend(); b->closeDevice)
+        b->closeDevice();
     pc::ail::setBackend(nullptr);
     if (window_) {
         SDL_DestroyWindow(window_);

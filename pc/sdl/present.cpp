@@ -7,16 +7,22 @@
 
 namespace pc::sdl {
 
-void buildLut(const uint8_t dac[768], const SDL_PixelFormat* format, uint32_t lut[256]) {
+void buildLut(const uint8_t dac[768], const SDL_PixelFormat* format, uint32_t lut[256])
+{
     for (int i = 0; i < 256; ++i) {
-        auto wide = [](uint8_t v) { v &= 63; return uint8_t(v << 2 | v >> 4); };
+        auto wide = [](uint8_t v) {
+            v &= 63;
+            return uint8_t(v << 2 | v >> 4);
+        };
         lut[i] = SDL_MapRGB(format, wide(dac[i * 3]), wide(dac[i * 3 + 1]), wide(dac[i * 3 + 2]));
     }
 }
 
-SDL_Rect fitRect(int windowW, int windowH, int w, int h, bool integer) {
+SDL_Rect fitRect(int windowW, int windowH, int w, int h, bool integer)
+{
     SDL_Rect r{0, 0, std::max(windowW, 1), std::max(windowH, 1)};
-    if (w <= 0 || h <= 0) return r;
+    if (w <= 0 || h <= 0)
+        return r;
     // The largest 4:3 area in the window.
     int fw = std::min(windowW, windowH * 4 / 3);
     int fh = fw * 3 / 4;
@@ -35,12 +41,14 @@ SDL_Rect fitRect(int windowW, int windowH, int w, int h, bool integer) {
 namespace {
 
 // Source column of each destination column.
-const std::vector<int>& columnMap(int srcW, int dstW) {
+const std::vector<int>& columnMap(int srcW, int dstW)
+{
     static thread_local std::vector<int> map;
     static thread_local int forSrc = -1, forDst = -1;
     if (forSrc != srcW || forDst != dstW) {
         map.resize(size_t(std::max(dstW, 0)));
-        for (int x = 0; x < dstW; ++x) map[size_t(x)] = int(int64_t(x) * srcW / dstW);
+        for (int x = 0; x < dstW; ++x)
+            map[size_t(x)] = int(int64_t(x) * srcW / dstW);
         forSrc = srcW;
         forDst = dstW;
     }
@@ -48,12 +56,15 @@ const std::vector<int>& columnMap(int srcW, int dstW) {
 }
 
 template <typename Row>
-void scaleRows(int srcH, uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to, Row convertRow) {
+void scaleRows(int srcH, uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to,
+               Row convertRow)
+{
     int lastSrc = -1;
     uint8_t* lastRow = nullptr;
     for (int y = 0; y < to.h; ++y) {
         int dy = to.y + y;
-        if (dy < 0 || dy >= dstH) continue;
+        if (dy < 0 || dy >= dstH)
+            continue;
         int sy = int(int64_t(y) * srcH / to.h);
         uint32_t* out = reinterpret_cast<uint32_t*>(dst + size_t(dy) * dstPitch) + to.x;
         if (sy == lastSrc && lastRow) {
@@ -69,12 +80,15 @@ void scaleRows(int srcH, uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect
 }  // namespace
 
 void blit8(const uint8_t* src, int srcW, int srcH, size_t srcPitch, const uint32_t lut[256],
-           uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to) {
-    if (srcW <= 0 || srcH <= 0 || to.w <= 0 || to.h <= 0 || to.x < 0) return;
+           uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to)
+{
+    if (srcW <= 0 || srcH <= 0 || to.w <= 0 || to.h <= 0 || to.x < 0)
+        return;
     if (to.w == srcW) {
         scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
             const uint8_t* in = src + size_t(sy) * srcPitch;
-            for (int x = 0; x < srcW; ++x) out[x] = lut[in[x]];
+            for (int x = 0; x < srcW; ++x)
+                out[x] = lut[in[x]];
         });
     } else if (to.w % srcW == 0) {
         int s = to.w / srcW;
@@ -90,25 +104,30 @@ void blit8(const uint8_t* src, int srcW, int srcH, size_t srcPitch, const uint32
             }
             for (int x = 0; x < srcW; ++x) {
                 uint32_t v = lut[in[x]];
-                for (int k = 0; k < s; ++k) *out++ = v;
+                for (int k = 0; k < s; ++k)
+                    *out++ = v;
             }
         });
     } else {
         const std::vector<int>& map = columnMap(srcW, to.w);
         scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
             const uint8_t* in = src + size_t(sy) * srcPitch;
-            for (int x = 0; x < to.w; ++x) out[x] = lut[in[map[size_t(x)]]];
+            for (int x = 0; x < to.w; ++x)
+                out[x] = lut[in[map[size_t(x)]]];
         });
     }
 }
 
 void blit32(const uint32_t* src, int srcW, int srcH, uint8_t* dst, size_t dstPitch, int dstH,
-            const SDL_Rect& to) {
-    if (srcW <= 0 || srcH <= 0 || to.w <= 0 || to.h <= 0 || to.x < 0) return;
+            const SDL_Rect& to)
+{
+    if (srcW <= 0 || srcH <= 0 || to.w <= 0 || to.h <= 0 || to.x < 0)
+        return;
     const std::vector<int>& map = columnMap(srcW, to.w);
     scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
         const uint32_t* in = src + size_t(sy) * size_t(srcW);
-        for (int x = 0; x < to.w; ++x) out[x] = in[map[size_t(x)]];
+        for (int x = 0; x < to.w; ++x)
+            out[x] = in[map[size_t(x)]];
     });
 }
 

@@ -10,7 +10,8 @@ namespace {
 pc::Frontend* makeWindow() { return new pc::sdl::SdlFrontend; }
 
 struct Registrar {
-    Registrar() {
+    Registrar()
+    {
         pc::registerWindowFrontend(makeWindow);
         pc::ail::setTrackCodec(&pc::sdl::trackCodec());
     }

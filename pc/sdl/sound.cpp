@@ -15,12 +15,15 @@ namespace {
 
 SDL_AudioDeviceID gDevice = 0;
 
-void SDLCALL fill(void*, Uint8* stream, int len) {
+void SDLCALL fill(void*, Uint8* stream, int len)
+{
     pc::ail::deviceRender(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
-bool openDevice(std::string& error) {
-    if (gDevice) return true;
+bool openDevice(std::string& error)
+{
+    if (gDevice)
+        return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -41,8 +44,10 @@ bool openDevice(std::string& error) {
     return true;
 }
 
-void closeDevice() {
-    if (!gDevice) return;
+void closeDevice()
+{
+    if (!gDevice)
+        return;
     SDL_CloseAudioDevice(gDevice);  // waits for the callback to return
     gDevice = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -51,29 +56,48 @@ void closeDevice() {
 class FluidSynth : public pc::ail::MidiSynth {
 public:
     FluidSynth(fluid_settings_t* s, fluid_synth_t* f) : settings_(s), synth_(f) {}
-    ~FluidSynth() override {
+    ~FluidSynth() override
+    {
         delete_fluid_synth(synth_);
         delete_fluid_settings(settings_);
     }
-    void send(uint8_t status, uint8_t a, uint8_t b) override {
+    void send(uint8_t status, uint8_t a, uint8_t b) override
+    {
         int ch = status & 0x0F;
         switch (status & 0xF0) {
-            case 0x80: fluid_synth_noteoff(synth_, ch, a); break;
-            case 0x90: fluid_synth_noteon(synth_, ch, a, b); break;
-            case 0xA0: fluid_synth_key_pressure(synth_, ch, a, b); break;
-            case 0xB0: fluid_synth_cc(synth_, ch, a, b); break;
-            case 0xC0: fluid_synth_program_change(synth_, ch, a); break;
-            case 0xD0: fluid_synth_channel_pressure(synth_, ch, a); break;
-            case 0xE0: fluid_synth_pitch_bend(synth_, ch, a | b << 7); break;
-            default: break;
+            case 0x80:
+                fluid_synth_noteoff(synth_, ch, a);
+                break;
+            case 0x90:
+                fluid_synth_noteon(synth_, ch, a, b);
+                break;
+            case 0xA0:
+                fluid_synth_key_pressure(synth_, ch, a, b);
+                break;
+            case 0xB0:
+                fluid_synth_cc(synth_, ch, a, b);
+                break;
+            case 0xC0:
+                fluid_synth_program_change(synth_, ch, a);
+                break;
+            case 0xD0:
+                fluid_synth_channel_pressure(synth_, ch, a);
+                break;
+            case 0xE0:
+                fluid_synth_pitch_bend(synth_, ch, a | b << 7);
+                break;
+            default:
+                break;
         }
     }
     void allOff() override { fluid_synth_all_sounds_off(synth_, -1); }
     void setGain(float gain) override { fluid_synth_set_gain(synth_, 0.5f * gain); }
-    void render(float* stereo, int frames) override {
+    void render(float* stereo, int frames) override
+    {
         buf_.assign(size_t(frames) * 2, 0.0f);
         fluid_synth_write_float(synth_, frames, buf_.data(), 0, 2, buf_.data(), 1, 2);
-        for (size_t i = 0; i < buf_.size(); ++i) stereo[i] += buf_[i];
+        for (size_t i = 0; i < buf_.size(); ++i)
+            stereo[i] += buf_[i];
     }
 
 private:
@@ -82,7 +106,8 @@ private:
     std::vector<float> buf_;
 };
 
-std::unique_ptr<pc::ail::MidiSynth> makeSynth(std::string& error) {
+std::unique_ptr<pc::ail::MidiSynth> makeSynth(std::string& error)
+{
     std::string sf = findSoundFont();
     if (sf.empty()) {
         error = "no SoundFont found (set PC_SOUNDFONT to a .sf2 file)";
@@ -91,20 +116,25 @@ std::unique_ptr<pc::ail::MidiSynth> makeSynth(std::string& error) {
     return makeFluidSynth(sf, error);
 }
 
-bool sfProbe(const std::string& path, uint32_t& ms) {
+bool sfProbe(const std::string& path, uint32_t& ms)
+{
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return false;
+    if (!f)
+        return false;
     sf_close(f);
-    if (info.samplerate <= 0 || info.frames <= 0) return false;
+    if (info.samplerate <= 0 || info.frames <= 0)
+        return false;
     ms = uint32_t(uint64_t(info.frames) * 1000 / uint64_t(info.samplerate));
     return true;
 }
 
-bool sfLoad(const std::string& path, pc::ail::Pcm& out) {
+bool sfLoad(const std::string& path, pc::ail::Pcm& out)
+{
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return false;
+    if (!f)
+        return false;
     bool ok = info.samplerate > 0 && info.channels > 0 && info.frames > 0;
     std::vector<int16_t> all;
     if (ok) {
@@ -113,7 +143,8 @@ bool sfLoad(const std::string& path, pc::ail::Pcm& out) {
         all.resize(size_t(got > 0 ? got : 0) * size_t(info.channels));
     }
     sf_close(f);
-    if (!ok || all.empty()) return false;
+    if (!ok || all.empty())
+        return false;
     out.rate = info.samplerate;
     out.channels = info.channels >= 2 ? 2 : 1;
     if (info.channels <= 2) {
@@ -131,31 +162,39 @@ bool sfLoad(const std::string& path, pc::ail::Pcm& out) {
 
 }  // namespace
 
-const pc::ail::Backend& soundBackend() {
+const pc::ail::Backend& soundBackend()
+{
     static const pc::ail::Backend b{openDevice, closeDevice, makeSynth};
     return b;
 }
 
-const pc::ail::TrackCodec& trackCodec() {
+const pc::ail::TrackCodec& trackCodec()
+{
     static const pc::ail::TrackCodec c{sfProbe, sfLoad};
     return c;
 }
 
-std::string findSoundFont() {
+std::string findSoundFont()
+{
     std::error_code ec;
     const char* e = std::getenv("PC_SOUNDFONT");
-    if (e && *e) return std::filesystem::is_regular_file(e, ec) ? std::string(e) : std::string();
+    if (e && *e)
+        return std::filesystem::is_regular_file(e, ec) ? std::string(e) : std::string();
     // The small General MIDI set first: it loads in a blink.
-    for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-                          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+    for (const char* p :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
+        if (std::filesystem::is_regular_file(p, ec))
+            return p;
     for (const char* dir : {"/usr/share/sounds/sf2", "/usr/share/soundfonts"})
         for (const auto& de : std::filesystem::directory_iterator(dir, ec))
-            if (de.path().extension() == ".sf2" && de.is_regular_file(ec)) return de.path().string();
+            if (de.path().extension() == ".sf2" && de.is_regular_file(ec))
+                return de.path().string();
     return "";
 }
 
-std::unique_ptr<pc::ail::MidiSynth> makeFluidSynth(const std::string& soundFont, std::string& error) {
+std::unique_ptr<pc::ail::MidiSynth> makeFluidSynth(const std::string& soundFont, std::string& error)
+{
     // FluidSynth talks on its own; the front end says in one line what matters.
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, nullptr, nullptr);

@@ -17,6 +17,7 @@ const pc::ail::TrackCodec& trackCodec();
 // The SoundFont: PC_SOUNDFONT, else the first General MIDI one of the usual places; "" if none.
 std::string findSoundFont();
 // A synthesizer on `soundFont` at the mixer's rate; nullptr with the reason in `error`.
-std::unique_ptr<pc::ail::MidiSynth> makeFluidSynth(const std::string& soundFont, std::string& error);
+std::unique_ptr<pc::ail::MidiSynth> makeFluidSynth(const std::string& soundFont,
+                                                   std::string& error);
 
 }  // namespace pc::sdl

@@ -32,7 +32,8 @@ bool oneBit(long v, int below) { return v > 0 && v < (1L << below) && (v & (v - 
 struct Tables {
     std::vector<long> goodsKind = std::vector<long>(kGoods);
     std::vector<std::set<long>> lords = std::vector<std::set<long>>(kScenarios);
-    std::vector<std::vector<long>> owner = std::vector<std::vector<long>>(kScenarios, std::vector<long>(kCities));
+    std::vector<std::vector<long>> owner =
+        std::vector<std::vector<long>>(kScenarios, std::vector<long>(kCities));
     std::ostringstream out;
 };
 
@@ -52,7 +53,8 @@ void goods(const std::string& dir, Tables& t)
         if (kind == 8 || kind == 9)
             f.fail(r, "no such goods kind");
         t.goodsKind[i] = kind;
-        t.out << "    {" << kind << ", " << f.num(r, 2, 0, 255) << ", " << f.num(r, 3, 0, 30000) << "},\n";
+        t.out << "    {" << kind << ", " << f.num(r, 2, 0, 255) << ", " << f.num(r, 3, 0, 30000)
+              << "},\n";
     }
     t.out << "};\n\n";
 }
@@ -77,8 +79,9 @@ void lords(const std::string& dir, Tables& t)
                 if (f.num(r, 4, 0, 19) != long(order.size()))
                     f.fail(r, "a lord's colour is his place in the list");
                 order.push_back(role);
-                kingRows.push_back("{" + std::to_string(role) + ", " + std::to_string(f.num(r, 2, 0, 999999)) +
-                                   ", " + std::to_string(f.num(r, 3, 0, 999)) + ", " +
+                kingRows.push_back("{" + std::to_string(role) + ", " +
+                                   std::to_string(f.num(r, 2, 0, 999999)) + ", " +
+                                   std::to_string(f.num(r, 3, 0, 999)) + ", " +
                                    std::to_string(order.size() - 1) + "}");
             } else if (r.fields[0] == "rel") {
                 f.width(r, 5);
@@ -88,23 +91,27 @@ void lords(const std::string& dir, Tables& t)
                 if (!pairs.insert({std::min(a, b), std::max(a, b)}).second)
                     f.fail(r, "pair listed twice");
                 relRows.push_back("{" + std::to_string(a) + ", " + std::to_string(b) + ", " +
-                                  std::to_string(f.num(r, 3, 0, 255)) + ", " + std::to_string(f.num(r, 4, 0, 1)) + "}");
+                                  std::to_string(f.num(r, 3, 0, 255)) + ", " +
+                                  std::to_string(f.num(r, 4, 0, 1)) + "}");
             } else {
                 f.fail(r, "expected lord or rel");
             }
         }
         if (order.empty() || order.size() > 20 || !t.lords[s].count(0))
-            throw Error(f.path() + ": scenario " + std::to_string(s) + " needs the player and at most 20 lords");
+            throw Error(f.path() + ": scenario " + std::to_string(s) +
+                        " needs the player and at most 20 lords");
         size_t n = order.size();
         if (pairs.size() != n * (n - 1) / 2)
-            throw Error(f.path() + ": scenario " + std::to_string(s) + " lacks the relation of a pair");
+            throw Error(f.path() + ": scenario " + std::to_string(s) +
+                        " lacks the relation of a pair");
         kings << "    {" << n << ", {";
         for (size_t i = 0; i < 20; ++i)
             kings << (i ? ", " : "") << (i < n ? kingRows[i] : "{-1, 0, 0, 0}");
         kings << "}},\n";
         rels << "    {";
         for (size_t i = 0; i < 210; ++i)
-            rels << (i ? ", " : "") << (i % 6 == 5 ? "\n     " : "") << (i < relRows.size() ? relRows[i] : "{-1, -1, 0, 0}");
+            rels << (i ? ", " : "") << (i % 6 == 5 ? "\n     " : "")
+                 << (i < relRows.size() ? relRows[i] : "{-1, -1, 0, 0}");
         rels << "},\n";
     }
     kings << "};\n\n";
@@ -149,7 +156,8 @@ void cities(const std::string& dir, Tables& t)
             for (int c = 0; c < kCities; ++c)
                 owns |= t.owner[s][c] == L;
             if (!owns)
-                throw Error(f.path() + ": lord " + std::to_string(L) + " of scenario " + std::to_string(s) + " owns no city");
+                throw Error(f.path() + ": lord " + std::to_string(L) + " of scenario " +
+                            std::to_string(s) + " owns no city");
         }
 }
 
@@ -191,7 +199,8 @@ void officers(const std::string& dir, Tables& t)
             if (st == 0 || (c < 0 && st != -1))
                 f.fail(r, "a start is a city with status 1 or -1, or -1 -1");
             if (st == 1 && t.owner[s][c] < 0)
-                f.fail(r, "an officer serves in a city without owner in scenario " + std::to_string(s));
+                f.fail(r, "an officer serves in a city without owner in scenario " +
+                              std::to_string(s));
             if (t.lords[s].count(i) && (c < 0 || t.owner[s][c] != i || st != 1))
                 f.fail(r, "a lord stands in one of his cities in scenario " + std::to_string(s));
             starts.push_back(c);
@@ -199,7 +208,8 @@ void officers(const std::string& dir, Tables& t)
         }
         long value = f.num(r, 28, 280, 2180);
         long maxTroops = std::min(50000L, (m + in) * 20 + exp * 40);
-        std::vector<long> head{-1, m, in, p, aff, gear[0], gear[1], gear[2], gear[3], form, forms, skA, skB, age, tt, exp};
+        std::vector<long> head{-1,      m,    in,    p,   aff, gear[0], gear[1], gear[2],
+                               gear[3], form, forms, skA, skB, age,     tt,      exp};
         t.out << "    {" << join(head) << ", {";
         for (int s = 0; s < kScenarios; ++s)
             t.out << (s ? ", " : "") << "{" << starts[2 * s] << ", " << starts[2 * s + 1] << "}";
@@ -210,7 +220,8 @@ void officers(const std::string& dir, Tables& t)
 
 bool validPlace(long place)
 {
-    return (place >= 0 && place < kCities) || (place > 2000 && place <= 2026) || (place >= 3000 && place < 3000 + kCities);
+    return (place >= 0 && place < kCities) || (place > 2000 && place <= 2026) ||
+           (place >= 3000 && place < 3000 + kCities);
 }
 
 void treasures(const std::string& dir, Tables& t)
@@ -231,7 +242,9 @@ void treasures(const std::string& dir, Tables& t)
         long amount = f.num(r, 4, 0, 999999);
         if ((content >= 1000) != (amount > 0))
             f.fail(r, "only gold and food have an amount");
-        t.out << "    {" << join({place, f.num(r, 1, 0, 255), f.num(r, 2, 0, 255), content, amount, 1}) << "},\n";
+        t.out << "    {"
+              << join({place, f.num(r, 1, 0, 255), f.num(r, 2, 0, 255), content, amount, 1})
+              << "},\n";
     }
     t.out << "};\n\n";
 }
@@ -265,19 +278,24 @@ void places(const std::string& dir, Tables& t)
 
     t.out << "const SCENARIO_DATE_ROW SCENARIO_DATE[kScenarios] = {";
     for (const Row& r : perScenario("dates", 4))
-        t.out << "{" << join({f.num(r, 1, 184, 300), f.num(r, 2, 1, 12), f.num(r, 3, 1, 31)}) << "}, ";
+        t.out << "{" << join({f.num(r, 1, 184, 300), f.num(r, 2, 1, 12), f.num(r, 3, 1, 31)})
+              << "}, ";
     t.out << "};\n\nconst MAP_CELL HERO_START[kScenarios] = {";
     for (const Row& r : perScenario("herostart", 3))
         t.out << "{" << f.num(r, 1, 0, 250) << ", " << f.num(r, 2, 0, 250) << "}, ";
     t.out << "};\n\nconst CITY_ENTRY_ROW CITY_ENTRY[kCities] = {\n";
     perCity("entry", 4, [&](const Row& r) {
-        t.out << "    {" << join({f.num(r, 1, 1, 26), f.num(r, 2, 0, 250), f.num(r, 3, 0, 250)}) << "},\n";
+        t.out << "    {" << join({f.num(r, 1, 1, 26), f.num(r, 2, 0, 250), f.num(r, 3, 0, 250)})
+              << "},\n";
     });
     t.out << "};\n\nconst MAP_CELL CITY_RETURN[kCities] = {\n";
-    perCity("return", 3, [&](const Row& r) { t.out << "    {" << f.num(r, 1, 0, 250) << ", " << f.num(r, 2, 0, 250) << "},\n"; });
+    perCity("return", 3, [&](const Row& r) {
+        t.out << "    {" << f.num(r, 1, 0, 250) << ", " << f.num(r, 2, 0, 250) << "},\n";
+    });
     t.out << "};\n\nconst OVERVIEW_LABEL_TABLE OVERVIEW_LABEL = {{\n";
     perCity("label", 4, [&](const Row& r) {
-        t.out << "    {" << join({f.num(r, 1, 0, 639), f.num(r, 2, 0, 479), f.num(r, 3, 0, 255)}) << "},\n";
+        t.out << "    {" << join({f.num(r, 1, 0, 639), f.num(r, 2, 0, 479), f.num(r, 3, 0, 255)})
+              << "},\n";
     });
     {
         const auto& rows = f.section("labeltail").rows;
@@ -290,7 +308,9 @@ void places(const std::string& dir, Tables& t)
         t.out << "}, {" << join(v) << "}};\n\n";
     }
     t.out << "const WORLD_POSITION_TABLE WORLD_POSITION = {{\n";
-    perCity("world", 3, [&](const Row& r) { t.out << "    {" << f.num(r, 1, 1, 255) << ", " << f.num(r, 2, 1, 255) << "},\n"; });
+    perCity("world", 3, [&](const Row& r) {
+        t.out << "    {" << f.num(r, 1, 1, 255) << ", " << f.num(r, 2, 1, 255) << "},\n";
+    });
     t.out << "}, " << f.num(f.section("worldtail").rows.at(0), 0, -32768, 32767) << "};\n\n";
 
     t.out << "const CITY_SHOP_ROW CITY_SHOP[kCities] = {\n";
@@ -324,7 +344,8 @@ void places(const std::string& dir, Tables& t)
     for (int c = 0; c < kCities; ++c)
         for (long n : adj[c])
             if (!adj[n].count(c))
-                throw Error(f.path() + ": city " + std::to_string(n) + " does not list its neighbour " + std::to_string(c));
+                throw Error(f.path() + ": city " + std::to_string(n) +
+                            " does not list its neighbour " + std::to_string(c));
     t.out << "};\n\nconst int16_t AREA_TERRAIN[kAreas] = {";
     {
         const auto& rows = f.section("areaterrain").rows;
@@ -405,7 +426,8 @@ void battle(const std::string& dir, Tables& t)
         long reach = f.num(r, 5, 1, 5);
         if (reach != 1 && reach != 5)
             f.fail(r, "reach 1 or 5");
-        t.out << "    {" << join({owner, k, kind, f.num(r, 3, 0, 255), f.num(r, 4, 0, 255), reach}) << "},\n";
+        t.out << "    {" << join({owner, k, kind, f.num(r, 3, 0, 255), f.num(r, 4, 0, 255), reach})
+              << "},\n";
     }
     t.out << "};\n\n";
 }

@@ -40,10 +40,12 @@ public:
             ++line;
             if (auto hash = text.find('#'); hash != std::string::npos)
                 text.erase(hash);
-            if (auto open = text.find_first_not_of(" \t"); open != std::string::npos && text[open] == '[') {
+            if (auto open = text.find_first_not_of(" \t");
+                open != std::string::npos && text[open] == '[') {
                 auto close = text.find(']', open);
                 if (close == std::string::npos)
-                    throw Error(path + ":" + std::to_string(line) + ": a section name lacks its ']'");
+                    throw Error(path + ":" + std::to_string(line) +
+                                ": a section name lacks its ']'");
                 sections_.push_back({text.substr(open + 1, close - open - 1), {}});
                 continue;
             }
@@ -88,7 +90,8 @@ public:
     void width(const Row& row, size_t n) const
     {
         if (row.fields.size() != n)
-            fail(row, "expected " + std::to_string(n) + " fields, found " + std::to_string(row.fields.size()));
+            fail(row, "expected " + std::to_string(n) + " fields, found " +
+                          std::to_string(row.fields.size()));
     }
 
 private:

@@ -11,37 +11,45 @@
 
 namespace fs = std::filesystem;
 
-ChainDir::ChainDir() {
+ChainDir::ChainDir()
+{
     std::string tmpl = (fs::temp_directory_path() / "chain-XXXXXX").string();
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("mkdtemp failed");
     dir_ = tmpl;
 }
 
-ChainDir::~ChainDir() {
+ChainDir::~ChainDir()
+{
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }
 
-void ChainDir::addProgram(const std::string& name, const std::string& as) {
+void ChainDir::addProgram(const std::string& name, const std::string& as)
+{
     fs::copy_file(fs::path(HAL_BIN_DIR) / name, dir_ / (as.empty() ? name : as),
                   fs::copy_options::overwrite_existing);
 }
 
-void ChainDir::addTestProgram(const std::string& name, const std::string& as) {
-    fs::copy_file(fs::path(CHAIN_PROGS_DIR) / name, dir_ / as, fs::copy_options::overwrite_existing);
+void ChainDir::addTestProgram(const std::string& name, const std::string& as)
+{
+    fs::copy_file(fs::path(CHAIN_PROGS_DIR) / name, dir_ / as,
+                  fs::copy_options::overwrite_existing);
 }
 
-void ChainDir::addDataFiles(const std::vector<std::string>& names) {
+void ChainDir::addDataFiles(const std::vector<std::string>& names)
+{
     for (const auto& n : names)
         fs::copy_file(fs::path(HAL_DATA_DIR) / n, dir_ / n, fs::copy_options::overwrite_existing);
 }
 
-void ChainDir::write(const std::string& name, const std::string& text) {
+void ChainDir::write(const std::string& name, const std::string& text)
+{
     std::ofstream(dir_ / name, std::ios::binary) << text;
 }
 
-std::string ChainDir::read(const std::string& name) const {
+std::string ChainDir::read(const std::string& name) const
+{
     std::ifstream in(dir_ / name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -51,7 +59,8 @@ std::string ChainDir::read(const std::string& name) const {
 bool ChainDir::exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
 Outcome ChainDir::run(const std::string& program, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env) const {
+                      const std::map<std::string, std::string>& env) const
+{
     const fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr";
     pid_t pid = fork();
     if (pid < 0)
@@ -86,7 +95,8 @@ Outcome ChainDir::run(const std::string& program, const std::vector<std::string>
     return r;
 }
 
-std::vector<std::string> ChainDir::log() const {
+std::vector<std::string> ChainDir::log() const
+{
     std::vector<std::string> lines;
     std::istringstream in(read("chain.log"));
     for (std::string l; std::getline(in, l);)
@@ -94,22 +104,27 @@ std::vector<std::string> ChainDir::log() const {
     return lines;
 }
 
-void ChainDir::setCode(const std::string& name, int code, const std::string& arg) {
+void ChainDir::setCode(const std::string& name, int code, const std::string& arg)
+{
     write(arg.empty() ? name + ".code" : name + "." + arg + ".code", std::to_string(code));
 }
 
-const std::vector<std::string> kProbeFiles = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat"};
+const std::vector<std::string> kProbeFiles = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat",
+                                              "mirpal.dat"};
 
-const std::vector<std::string> kTitleFiles = {"haltit.raw", "halend.raw", "sound/haltit.xmi", "sound/halend.xmi"};
+const std::vector<std::string> kTitleFiles = {"haltit.raw", "halend.raw", "sound/haltit.xmi",
+                                              "sound/halend.xmi"};
 
-void ChainDir::linkDataFiles(const std::vector<std::string>& names) {
+void ChainDir::linkDataFiles(const std::vector<std::string>& names)
+{
     for (const auto& n : names) {
         fs::create_directories((dir_ / n).parent_path());
         fs::create_symlink(fs::path(HAL_DATA_DIR) / n, dir_ / n);
     }
 }
 
-void setUpChain(ChainDir& d) {
+void setUpChain(ChainDir& d)
+{
     d.addProgram("launch");
     d.addProgram("halmemw.xxx");
     d.addDataFiles(kProbeFiles);

@@ -15,7 +15,8 @@ namespace {
 const std::string kWord = kLaunchWord;
 const std::string kNotice = "NOW,VMM triggerred................................\n";
 
-std::string blockLine(const std::string& bytes) {
+std::string blockLine(const std::string& bytes)
+{
     return "Largest available memory block size = " + bytes + " bytes.\n";
 }
 
@@ -23,7 +24,8 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override { setUpChain(dir); }
     Outcome launch(const std::string& xmsKB, const std::string& freeBytes = "20000000",
-                   std::map<std::string, std::string> env = {}) {
+                   std::map<std::string, std::string> env = {})
+    {
         env["PC_XMS_KB"] = xmsKB;
         env["PC_FREE_MEMORY"] = freeBytes;
         return dir.run("launch", {}, env);
@@ -31,14 +33,16 @@ protected:
     ChainDir dir;
 };
 
-TEST_F(LaunchTest, WithoutAnXmsDriverEndsWithOne) {
+TEST_F(LaunchTest, WithoutAnXmsDriverEndsWithOne)
+{
     Outcome r = launch("none");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "XMM not installed,remember to embed himem.sys in config.sys");
     EXPECT_TRUE(dir.log().empty());
 }
 
-TEST_F(LaunchTest, TooLittleExtendedMemoryEndsWithTwo) {
+TEST_F(LaunchTest, TooLittleExtendedMemoryEndsWithTwo)
+{
     for (const char* kb : {"0", "2047"}) {
         Outcome r = launch(kb);
         EXPECT_EQ(r.code, 2) << kb;
@@ -49,17 +53,15 @@ TEST_F(LaunchTest, TooLittleExtendedMemoryEndsWithTwo) {
 
 // Which strategy program runs: the low-memory one when the extended memory is under 10240 KB
 // or the probe finds no block of 9,500,000 bytes. The opening show prints its memory line too.
-TEST_F(LaunchTest, ChoosesTheStrategyProgramByMemory) {
+TEST_F(LaunchTest, ChoosesTheStrategyProgramByMemory)
+{
     const struct {
         const char* xmsKB;
         const char* freeBytes;
         bool lowMemory;
     } cases[] = {
-        {"2048", "20000000", true},
-        {"10239", "20000000", true},
-        {"10240", "20000000", false},
-        {"65535", "9500000", false},
-        {"65535", "9499999", true},  // the probe's NOVMM answer is 0
+        {"2048", "20000000", true},  {"10239", "20000000", true}, {"10240", "20000000", false},
+        {"65535", "9500000", false}, {"65535", "9499999", true},  // the probe's NOVMM answer is 0
         {"2048", "4000000", true},  // just enough for the opening show
     };
     for (const auto& c : cases) {
@@ -79,14 +81,16 @@ TEST_F(LaunchTest, ChoosesTheStrategyProgramByMemory) {
     }
 }
 
-TEST_F(LaunchTest, FirstProbeAnsweringNoEndsWithThree) {
+TEST_F(LaunchTest, FirstProbeAnsweringNoEndsWithThree)
+{
     Outcome r = launch("65535", "2047999");
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.out, blockLine("2047999") + "XMM not enough\n");
     EXPECT_TRUE(dir.log().empty());
 }
 
-TEST_F(LaunchTest, MissingProbeEndsWithThree) {
+TEST_F(LaunchTest, MissingProbeEndsWithThree)
+{
     std::filesystem::remove(dir.path() / "halmemw.xxx");
     Outcome r = launch("65535");
     EXPECT_EQ(r.code, 3);
@@ -95,19 +99,22 @@ TEST_F(LaunchTest, MissingProbeEndsWithThree) {
 }
 
 // A probe file that is there but cannot be started answers -1, which counts as enough memory.
-TEST_F(LaunchTest, ProbeThatCannotStartLetsTheChainGoOn) {
+TEST_F(LaunchTest, ProbeThatCannotStartLetsTheChainGoOn)
+{
     std::filesystem::remove(dir.path() / "halmemw.xxx");
     dir.write("halmemw.xxx", "not a program");
     Outcome r = launch("65535");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, blockLine("20000000"));  // the opening show's
-    EXPECT_EQ(dir.log(), (std::vector<std::string>{"haltitw.xxx 0 " + kWord, "mir2w.xxx " + kWord}));
+    EXPECT_EQ(dir.log(),
+              (std::vector<std::string>{"haltitw.xxx 0 " + kWord, "mir2w.xxx " + kWord}));
 }
 
 // The opening show ends with 255 when memory is short for it (though enough for the probe), with
 // 1 when a font file is missing (the probe answers 1 then too), and a title program that ends
 // with 0 (a stand-in's answer) stops the chain the same way.
-TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour) {
+TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour)
+{
     const std::map<std::string, std::string> aKey = {{"PC_KEYS_HALTITW_XXX", "key esc"}};
     {
         Outcome r = launch("65535", "3999999", aKey);
@@ -121,7 +128,8 @@ TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour) {
         std::filesystem::remove(dir.path() / "chinese.pat");
         Outcome r = launch("65535");
         EXPECT_EQ(r.code, 4);
-        EXPECT_EQ(r.out, "16\n16\n" + blockLine("20000000") + "16\n");  // the renderer's message each time
+        EXPECT_EQ(r.out,
+                  "16\n16\n" + blockLine("20000000") + "16\n");  // the renderer's message each time
         EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
         dir.addDataFiles({"chinese.pat"});
     }
@@ -140,20 +148,15 @@ TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour) {
 
 // The ending show runs only after a won game (66), and then its result is the launcher's: the
 // real show's 66, or a stand-in's answer.
-TEST_F(LaunchTest, EndingShowFollowsAWonGame) {
+TEST_F(LaunchTest, EndingShowFollowsAWonGame)
+{
     const struct {
         int strategy;
         int ending;
         int code;
     } cases[] = {
-        {0, 66, 0},
-        {1, 66, 1},
-        {254, 66, 254},
-        {255, 66, 255},
-        {65, 66, 65},
-        {66, 66, 66},
-        {66, 0, 0},
-        {66, 255, 255},
+        {0, 66, 0},   {1, 66, 1},   {254, 66, 254}, {255, 66, 255},
+        {65, 66, 65}, {66, 66, 66}, {66, 0, 0},     {66, 255, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.strategy) + " then " + std::to_string(c.ending));
@@ -171,7 +174,8 @@ TEST_F(LaunchTest, EndingShowFollowsAWonGame) {
     }
 }
 
-TEST_F(LaunchTest, LowMemoryGameWonRunsTheEndingToo) {
+TEST_F(LaunchTest, LowMemoryGameWonRunsTheEndingToo)
+{
     dir.setCode("mir2vmm.xxx", 66);
     Outcome r = launch("4096");
     EXPECT_EQ(r.code, 66);
@@ -179,7 +183,8 @@ TEST_F(LaunchTest, LowMemoryGameWonRunsTheEndingToo) {
                                                    "haltitw.xxx 1 " + kWord}));
 }
 
-TEST_F(LaunchTest, StrategyProgramThatCannotStartEndsWith255) {
+TEST_F(LaunchTest, StrategyProgramThatCannotStartEndsWith255)
+{
     std::filesystem::remove(dir.path() / "mir2w.xxx");
     Outcome r = launch("65535");
     EXPECT_EQ(r.code, 255);

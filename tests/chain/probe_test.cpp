@@ -10,23 +10,27 @@
 
 namespace {
 
-std::string blockLine(const std::string& bytes) {
+std::string blockLine(const std::string& bytes)
+{
     return "Largest available memory block size = " + bytes + " bytes.\n";
 }
 
 class ProbeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir.addProgram("halmemw.xxx");
         dir.addDataFiles(kProbeFiles);
     }
-    Outcome probe(const std::vector<std::string>& args, const std::string& freeBytes) {
+    Outcome probe(const std::vector<std::string>& args, const std::string& freeBytes)
+    {
         return dir.run("halmemw.xxx", args, {{"PC_FREE_MEMORY", freeBytes}});
     }
     ChainDir dir;
 };
 
-TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds) {
+TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds)
+{
     const std::string word = kLaunchWord;
     std::string upper = word;
     for (char& ch : upper)
@@ -36,15 +40,12 @@ TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds) {
         std::string freeBytes;
         int code;
     } cases[] = {
-        {{"2MB", word}, "2048000", 1},
-        {{"2MB", word}, "2047999", 0},
-        {{"2mb", word}, "2048000", 1},
-        {{"NOVMM", word}, "9500000", 1},
-        {{"NOVMM", word}, "9499999", 0},
-        {{"novmm", word}, "9500000", 1},
+        {{"2MB", word}, "2048000", 1},    {{"2MB", word}, "2047999", 0},
+        {{"2mb", word}, "2048000", 1},    {{"NOVMM", word}, "9500000", 1},
+        {{"NOVMM", word}, "9499999", 0},  {{"novmm", word}, "9500000", 1},
         {{"NoVmm", upper}, "9500000", 1},  // the word in capitals is the same word
-        {{"2MB", word}, "4294967295", 1},    // the size is unsigned
-        {{"4MB", word}, "9500000", 0},       // not a question: the size is still told
+        {{"2MB", word}, "4294967295", 1},  // the size is unsigned
+        {{"4MB", word}, "9500000", 0},     // not a question: the size is still told
         {{"", word}, "9500000", 0},
     };
     for (const Case& c : cases) {
@@ -55,7 +56,8 @@ TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds) {
     }
 }
 
-TEST_F(ProbeTest, WithoutTheLaunchWordAnswersNoAndSaysNothing) {
+TEST_F(ProbeTest, WithoutTheLaunchWordAnswersNoAndSaysNothing)
+{
     const std::string word = kLaunchWord;
     const std::vector<std::string> cases[] = {
         {},
@@ -76,7 +78,8 @@ TEST_F(ProbeTest, WithoutTheLaunchWordAnswersNoAndSaysNothing) {
 
 // The renderer is built before the question is looked at: a missing font file ends the probe
 // with 1 and the renderer's code, even for a question it would answer with no.
-TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion) {
+TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion)
+{
     const struct {
         const char* file;
         const char* printed;
@@ -92,7 +95,8 @@ TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion) {
         d.addProgram("halmemw.xxx");
         d.addDataFiles(kProbeFiles);
         std::filesystem::remove(d.path() / c.file);
-        for (const auto& args : {std::vector<std::string>{"2MB", kLaunchWord}, std::vector<std::string>{}}) {
+        for (const auto& args :
+             {std::vector<std::string>{"2MB", kLaunchWord}, std::vector<std::string>{}}) {
             Outcome r = d.run("halmemw.xxx", args, {{"PC_FREE_MEMORY", "1000"}});
             EXPECT_EQ(r.code, 1);
             EXPECT_EQ(r.out, c.printed);
@@ -100,7 +104,8 @@ TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion) {
     }
 }
 
-TEST_F(ProbeTest, MissingPaletteIsToldAndTheAnswerStillComes) {
+TEST_F(ProbeTest, MissingPaletteIsToldAndTheAnswerStillComes)
+{
     std::filesystem::remove(dir.path() / "mirpal.dat");
     Outcome r = probe({"2MB", kLaunchWord}, "2048000");
     EXPECT_EQ(r.code, 1);

@@ -14,7 +14,8 @@ const std::string kBanner =
     "Fix S3Trio64V+ !\n"
     "Video memory is cleared by this program, not by the card, on each mode set.\n";
 
-TEST(S3fixTest, WithoutArgumentsPrintsNothing) {
+TEST(S3fixTest, WithoutArgumentsPrintsNothing)
+{
     ChainDir dir;
     dir.addProgram("s3fix");
     Outcome r = dir.run("s3fix", {});
@@ -26,7 +27,8 @@ TEST(S3fixTest, WithoutArgumentsPrintsNothing) {
 // The child checks from inside: set-mode calls reach the card with bit 15 of BX and come back
 // with the card's status and the caller's BX; the first ten banks read zero afterwards, the
 // rest of video memory is kept, window A is at bank 0; other calls pass unchanged.
-TEST(S3fixTest, ChildsVideoCallsGoThroughTheHandler) {
+TEST(S3fixTest, ChildsVideoCallsGoThroughTheHandler)
+{
     ChainDir dir;
     dir.addProgram("s3fix");
     dir.addTestProgram("vbechild", "vbechild");
@@ -39,7 +41,8 @@ TEST(S3fixTest, ChildsVideoCallsGoThroughTheHandler) {
 }
 
 // Only the first word of the tail reaches the child, and the child's exit code is the fix's.
-TEST(S3fixTest, PassesOneWordAndTheChildsExitCode) {
+TEST(S3fixTest, PassesOneWordAndTheChildsExitCode)
+{
     const struct {
         std::vector<std::string> args;
         int code;
@@ -63,7 +66,8 @@ TEST(S3fixTest, PassesOneWordAndTheChildsExitCode) {
     }
 }
 
-TEST(S3fixTest, ProgramThatCannotStartIsToldAndFails) {
+TEST(S3fixTest, ProgramThatCannotStartIsToldAndFails)
+{
     ChainDir dir;
     dir.addProgram("s3fix");
     Outcome r = dir.run("s3fix", {"nothere.exe", "x"});
@@ -73,12 +77,14 @@ TEST(S3fixTest, ProgramThatCannotStartIsToldAndFails) {
 
 // The launcher under the fix: the handler travels on to the programs it starts, and a won
 // game still comes out as the launcher's and the fix's exit code.
-TEST(S3fixTest, WholeChainRunsUnderTheFix) {
+TEST(S3fixTest, WholeChainRunsUnderTheFix)
+{
     ChainDir dir;
     setUpChain(dir);
     dir.addProgram("s3fix");
     dir.addTestProgram("vbechild", "mir2w.xxx");
-    Outcome r = dir.run("s3fix", {"launch"}, {{"PC_XMS_KB", "65535"}, {"PC_FREE_MEMORY", "20000000"}});
+    Outcome r =
+        dir.run("s3fix", {"launch"}, {{"PC_XMS_KB", "65535"}, {"PC_FREE_MEMORY", "20000000"}});
     EXPECT_EQ(r.code, 0) << r.err;  // the strategy stand-in's checks held
 
     dir.addTestProgram("standin", "mir2w.xxx");

@@ -36,7 +36,7 @@ Pixels picture(int w, int h, unsigned seed)
             if (x < w / 3)
                 p[i] = uint8_t(seed * 11 + y);  // a run per row
             else if (x < 2 * w / 3)
-                p[i] = uint8_t(rng() % 256);    // noise
+                p[i] = uint8_t(rng() % 256);  // noise
             else
                 p[i] = uint8_t((x / 4 + y + seed) % 7 + 30);
         }
@@ -132,10 +132,10 @@ TEST_F(FlxTest, HeaderFields)
         int depth;
         int16_t wantSpeed;
     } cases[] = {
-        {true, 100, 8, 7},     // ms to 1/70 s
-        {true, 5, 8, 1},       // never below 1
+        {true, 100, 8, 7},  // ms to 1/70 s
+        {true, 5, 8, 1},    // never below 1
         {true, 1000000, 0, INT16_MAX},
-        {false, 5, 0, 5},      // FLI: as stored; depth 0 reads as 8
+        {false, 5, 0, 5},  // FLI: as stored; depth 0 reads as 8
     };
     const Pixels pic = picture(6, 4, 1);
     for (const Case& c : cases) {
@@ -203,9 +203,9 @@ TEST_F(FlxTest, EncodedSequencesRoundTrip)
         std::vector<Pixels> pics;
         pics.push_back(picture(w, h, 1));
         pics.push_back(changed(pics.back(), w, h, 2));
-        pics.push_back(pics.back());                 // no chunk
-        pics.push_back(picture(w, h, 9));            // mostly new: a copy
-        pics.push_back(Pixels(size_t(w * h), 0));    // black
+        pics.push_back(pics.back());               // no chunk
+        pics.push_back(picture(w, h, 9));          // mostly new: a copy
+        pics.push_back(Pixels(size_t(w * h), 0));  // black
         pics.push_back(changed(pics[3], w, h, 3));
         put("s.flx", str(flcenc::encode(flc, w, h, pics, 40)));
         FlxPlayer f;
@@ -230,8 +230,9 @@ TEST_F(FlxTest, AFrameWithoutChunksChangesNothingAndIsSteppedOver)
     Blob padded = empty;
     padded.insert(padded.end(), 10, 0xFF);
     padded[0] = 26;
-    Blob file = flcenc::file({true, w, h, 10, 4, 8},
-                             {{flcenc::kFrameType, {{flcenc::kByteRun, flcenc::byteRun(a, w, h)}}}});
+    Blob file =
+        flcenc::file({true, w, h, 10, 4, 8},
+                     {{flcenc::kFrameType, {{flcenc::kByteRun, flcenc::byteRun(a, w, h)}}}});
     file.insert(file.end(), empty.begin(), empty.end());
     file.insert(file.end(), padded.begin(), padded.end());
     const Blob last = flcenc::frameBytes({flcenc::kFrameType, {{flcenc::kFliCopy, b}}});
@@ -251,7 +252,8 @@ TEST_F(FlxTest, AFrameWithoutChunksChangesNothingAndIsSteppedOver)
 TEST_F(FlxTest, HeadersThatCannotBePlayedAreRefused)
 {
     const Pixels pic = picture(4, 4, 1);
-    const Blob good = flcenc::file({true, 4, 4, 10, -1, 8}, {{flcenc::kFrameType, {{flcenc::kFliCopy, pic}}}});
+    const Blob good =
+        flcenc::file({true, 4, 4, 10, -1, 8}, {{flcenc::kFrameType, {{flcenc::kFliCopy, pic}}}});
     struct Case {
         const char* name;
         size_t at;
@@ -291,7 +293,8 @@ TEST_F(FlxTest, HeadersThatCannotBePlayedAreRefused)
 TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
 {
     constexpr int w = 24, h = 10;
-    const std::vector<Pixels> pics = {picture(w, h, 1), changed(picture(w, h, 1), w, h, 2), picture(w, h, 3)};
+    const std::vector<Pixels> pics = {picture(w, h, 1), changed(picture(w, h, 1), w, h, 2),
+                                      picture(w, h, 3)};
     const Blob file = flcenc::encode(true, w, h, pics, 10);
     // Where each frame ends.
     std::vector<size_t> ends;
@@ -306,7 +309,8 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
         put("cut.flc", str(Blob(file.begin(), file.begin() + long(cut))));
         FlxPlayer f;
         ASSERT_EQ(f.open("cut.flc"), 1);
-        const size_t whole = size_t(std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e <= cut; }));
+        const size_t whole =
+            size_t(std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e <= cut; }));
         Pixels screen(size_t(w * h), 0);
         for (size_t i = 0; i < whole; ++i) {
             Read r = next(f, screen);
@@ -323,8 +327,9 @@ TEST_F(FlxTest, AFrameLargerThanThePictureIsSteppedOver)
 {
     constexpr int w = 4, h = 4;  // work buffer: 16 + 10240 bytes
     const Pixels a = picture(w, h, 1);
-    Blob file = flcenc::file({true, w, h, 10, 2, 8},
-                             {{flcenc::kFrameType, {{18, Blob(11000, 1)}}}, {flcenc::kFrameType, {{flcenc::kFliCopy, a}}}});
+    Blob file =
+        flcenc::file({true, w, h, 10, 2, 8}, {{flcenc::kFrameType, {{18, Blob(11000, 1)}}},
+                                              {flcenc::kFrameType, {{flcenc::kFliCopy, a}}}});
     put("big.flc", str(file));
     FlxPlayer f;
     ASSERT_EQ(f.open("big.flc"), 1);
@@ -363,15 +368,28 @@ TEST_F(FlxTest, DamagedChunksStayInsideThePictureAndTheFrame)
         Pixels want;  // empty: only the bounds matter
     } cases[] = {
         // 3 lines, skip 3, then a line whose packet copies 127 words from column 250.
-        {"word delta past the row", {flcenc::kDeltaFlc, cat(le({3, 0xFFFD, 1}), Blob{250, 127, 1, 2})}, {}},
-        {"word delta skipping past the picture", {flcenc::kDeltaFlc, le({2, 0xC000, 1, 0, 5})}, zero},
-        {"word delta repeat past the row", {flcenc::kDeltaFlc, cat(le({1, 1}), Blob{2, 0x80, 7, 7})}, {}},
-        {"word delta last pixel past the row", {flcenc::kDeltaFlc, cat(le({1, 0x8033, 1}), Blob{0, 0x84, 1, 1})}, {}},
+        {"word delta past the row",
+         {flcenc::kDeltaFlc, cat(le({3, 0xFFFD, 1}), Blob{250, 127, 1, 2})},
+         {}},
+        {"word delta skipping past the picture",
+         {flcenc::kDeltaFlc, le({2, 0xC000, 1, 0, 5})},
+         zero},
+        {"word delta repeat past the row",
+         {flcenc::kDeltaFlc, cat(le({1, 1}), Blob{2, 0x80, 7, 7})},
+         {}},
+        {"word delta last pixel past the row",
+         {flcenc::kDeltaFlc, cat(le({1, 0x8033, 1}), Blob{0, 0x84, 1, 1})},
+         {}},
         {"word delta cut short", {flcenc::kDeltaFlc, cat(le({1, 1}), Blob{0, 100, 1})}, {}},
-        {"byte delta negative skip", {flcenc::kDeltaFli, cat(le({-1, 1}), Blob{1, 0, 0xFF, 3})}, zero},
-        {"byte delta past the picture", {flcenc::kDeltaFli, cat(le({3, 5}), Blob{1, 0, 0x81, 9, 1, 0, 0x81, 9, 0, 0})},
+        {"byte delta negative skip",
+         {flcenc::kDeltaFli, cat(le({-1, 1}), Blob{1, 0, 0xFF, 3})},
+         zero},
+        {"byte delta past the picture",
+         {flcenc::kDeltaFli, cat(le({3, 5}), Blob{1, 0, 0x81, 9, 1, 0, 0x81, 9, 0, 0})},
          lastRowFilled},
-        {"byte delta copy past the row", {flcenc::kDeltaFli, cat(le({0, 1}), Blob{2, 200, 100, 1, 2, 3})}, {}},
+        {"byte delta copy past the row",
+         {flcenc::kDeltaFli, cat(le({0, 1}), Blob{2, 200, 100, 1, 2, 3})},
+         {}},
         {"byte run too many bytes", {flcenc::kByteRun, Blob{3, 0x80, 1, 127, 5, 100, 6}}, {}},
         {"byte run cut short", {flcenc::kByteRun, Blob{200, 0x90}}, {}},
         {"copy cut short", {flcenc::kFliCopy, Blob(13, 4)}, {}},
@@ -393,7 +411,8 @@ TEST_F(FlxTest, AChunkLargerThanItsFrameEndsTheFrame)
 {
     constexpr int w = 4, h = 2;
     const Pixels a(size_t(w * h), 3), b(size_t(w * h), 4);
-    Blob frame = flcenc::frameBytes({flcenc::kFrameType, {{flcenc::kFliCopy, a}, {flcenc::kFliCopy, b}}});
+    Blob frame =
+        flcenc::frameBytes({flcenc::kFrameType, {{flcenc::kFliCopy, a}, {flcenc::kFliCopy, b}}});
     frame[16 + 14] = 0xFF;  // the second chunk's size
     Blob file = flcenc::file({true, w, h, 10, 1, 8}, {});
     file.insert(file.end(), frame.begin(), frame.end());
@@ -410,7 +429,8 @@ TEST_F(FlxTest, SampleAnimationsPlayThrough)
 {
     useSampleData();
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "mov"))
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "mov"))
         if (e.path().extension() == ".flc" || e.path().extension() == ".fli")
             names.push_back("mov\\" + e.path().filename().string());
     EXPECT_GE(names.size(), 6u);

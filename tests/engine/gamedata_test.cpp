@@ -40,7 +40,8 @@ std::string points(const char* magic, int declared, const std::vector<COORD_ENTR
     return b.s;
 }
 
-std::string bitMap(const char* magic, int w, int h, int bits, const std::map<std::pair<int, int>, int>& cells)
+std::string bitMap(const char* magic, int w, int h, int bits,
+                   const std::map<std::pair<int, int>, int>& cells)
 {
     std::string packed(size_t((w * h * bits + 7) / 8), '\0');
     for (const auto& [xy, v] : cells) {
@@ -54,8 +55,8 @@ struct Header {
     std::string magic = "sce2";
     int cellW = kCell, cellH = kCell;
     std::string names[8] = {"t0.img", "t1.img", "", "t.mvp", "t.msk", "t.seq", "t.evt", "t.sse"};
-    int end = '$';       // -1: no last byte
-    int fields = 8;      // names written
+    int end = '$';   // -1: no last byte
+    int fields = 8;  // names written
 };
 
 std::string header(const Header& h)
@@ -86,7 +87,8 @@ protected:
         put("bin/map/t.evt", points("evt:", 1, {{1, 4, 4}}));
         put("bin/map/t.msk", bitMap("mask", kN, kN, 1, {{{1, 0}, 1}, {{11, 11}, 1}}));
         put("bin/map/t.seq", bitMap("seq2", kN, kN, 1, {{{0, 0}, 1}, {{7, 3}, 1}}));
-        put("bin/map/t.sse", bitMap("sseq", kN, kN, 2, {{{2, 0}, 1}, {{3, 0}, 2}, {{4, 0}, 3}, {{11, 11}, 2}}));
+        put("bin/map/t.sse",
+            bitMap("sseq", kN, kN, 2, {{{2, 0}, 1}, {{3, 0}, 2}, {{4, 0}, 3}, {{11, 11}, 2}}));
     }
     short load(const char* name = "t.sq2")
     {
@@ -166,22 +168,30 @@ TEST_F(GameDataTest, OptionalPartsAndOddEndsStillLoad)
         const char* message;  // what the output holds ("" = nothing)
     };
     const Case cases[] = {
-        {"no SSE file", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.sse"); },
+        {"no SSE file",
+         [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.sse"); },
          "Failed to open SSE.\n"},
-        {"SSE larger than the scene", [&] { put("bin/map/t.sse", bitMap("sseq", kN + 1, kN, 2, {})); },
-         "Failed to open SSE.\n"},
-        {"no SSE name", [&] {
+        {"SSE larger than the scene",
+         [&] { put("bin/map/t.sse", bitMap("sseq", kN + 1, kN, 2, {})); }, "Failed to open SSE.\n"},
+        {"no SSE name",
+         [&] {
              Header h;
              h.fields = 7;
              h.end = -1;
              put("bin/map/t.sq2", header(h));
-         }, ""},
-        {"last byte not $", [&] {
+         },
+         ""},
+        {"last byte not $",
+         [&] {
              Header h;
              h.end = '#';
              put("bin/map/t.sq2", header(h));
-         }, "Not a Scene File!!!\n"},
-        {"MSK with another magic", [&] { put("bin/map/t.msk", bitMap("masq", kN, kN, 1, {{{1, 0}, 1}})); },
+         },
+         "Not a Scene File!!!\n"},
+        {"MSK with another magic",
+         [&] {
+             put("bin/map/t.msk", bitMap("masq", kN, kN, 1, {{{1, 0}, 1}}));
+         },
          "Not a \"mask\" bit map"},
     };
     for (const Case& c : cases) {
@@ -250,38 +260,61 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
         const char* message;
     };
     const Case cases[] = {
-        {"not a scene", [&] { put("bin/map/t.sq2", header(Header{"sce1"})); }, "Not a Scene File!!!\nFailed to Open File!!!\n"},
-        {"short header", [&] { put("bin/map/t.sq2", header(Header{}).substr(0, 100)); }, "Failed to Open File!!!\n"},
-        {"cell width 1", [&] {
+        {"not a scene", [&] { put("bin/map/t.sq2", header(Header{"sce1"})); },
+         "Not a Scene File!!!\nFailed to Open File!!!\n"},
+        {"short header", [&] { put("bin/map/t.sq2", header(Header{}).substr(0, 100)); },
+         "Failed to Open File!!!\n"},
+        {"cell width 1",
+         [&] {
              Header h;
              h.cellW = 1;
              put("bin/map/t.sq2", header(h));
-         }, "Bad cell size 1 x 8"},
-        {"no layer 1", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t1.img"); },
+         },
+         "Bad cell size 1 x 8"},
+        {"no layer 1",
+         [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t1.img"); },
          "Failed to open baseImg bin\\map\\t0.img, bin\\map\\t1.img.\n"},
-        {"layer 0 shorter than its size", [&] { put("bin/map/t0.img", layer(kMapW, kMapH, 0).substr(0, 100)); },
+        {"layer 0 shorter than its size",
+         [&] { put("bin/map/t0.img", layer(kMapW, kMapH, 0).substr(0, 100)); },
          "Bad layer image bin\\map\\t0.img: 64 x 32 pixels in 100 bytes"},
-        {"layer 0 of no width", [&] { put("bin/map/t0.img", layer(0, kMapH, 0)); }, "Bad layer image"},
-        {"layers of two sizes", [&] { put("bin/map/t1.img", layer(kMapW, kMapH - 1, 0)); }, "Bad layer image bin\\map\\t1.img"},
-        {"2049 move points", [&] { put("bin/map/t.mvp", points("mvp:", 2049, std::vector<COORD_ENTRY>(2049, {1, 1, 1}))); },
+        {"layer 0 of no width", [&] { put("bin/map/t0.img", layer(0, kMapH, 0)); },
+         "Bad layer image"},
+        {"layers of two sizes", [&] { put("bin/map/t1.img", layer(kMapW, kMapH - 1, 0)); },
+         "Bad layer image bin\\map\\t1.img"},
+        {"2049 move points",
+         [&] {
+             put("bin/map/t.mvp", points("mvp:", 2049, std::vector<COORD_ENTRY>(2049, {1, 1, 1})));
+         },
          "holds 2049 points; at most 2048 are taken.\nFailed to open MVP.\n"},
-        {"negative count", [&] { put("bin/map/t.mvp", points("mvp:", -1, {})); }, "Failed to open MVP.\n"},
-        {"short move points", [&] { put("bin/map/t.mvp", points("mvp:", 3, {{5, 1, 1}, {5, 2, 1}})); },
+        {"negative count", [&] { put("bin/map/t.mvp", points("mvp:", -1, {})); },
+         "Failed to open MVP.\n"},
+        {"short move points",
+         [&] {
+             put("bin/map/t.mvp", points("mvp:", 3, {{5, 1, 1}, {5, 2, 1}}));
+         },
          "Failed to read the point file bin\\map\\t.mvp.\nFailed to open MVP.\n"},
-        {"1025 event points", [&] { put("bin/map/t.evt", points("evt:", 1025, std::vector<COORD_ENTRY>(1025, {1, 1, 1}))); },
+        {"1025 event points",
+         [&] {
+             put("bin/map/t.evt", points("evt:", 1025, std::vector<COORD_ENTRY>(1025, {1, 1, 1})));
+         },
          "Failed to open EVT.\n"},
-        {"MSK wider than the scene", [&] { put("bin/map/t.msk", bitMap("mask", kN + 1, kN, 1, {})); },
+        {"MSK wider than the scene",
+         [&] { put("bin/map/t.msk", bitMap("mask", kN + 1, kN, 1, {})); },
          "has 13 x 12 cells; the scene has 12 x 12.\nFailed to open MSK.\n"},
-        {"MSK with a negative size", [&] { put("bin/map/t.msk", bitMap("mask", 1, 1, 1, {}).replace(4, 2, "\xFF\xFF")); },
+        {"MSK with a negative size",
+         [&] { put("bin/map/t.msk", bitMap("mask", 1, 1, 1, {}).replace(4, 2, "\xFF\xFF")); },
          "Failed to open MSK.\n"},
         {"short MSK", [&] { put("bin/map/t.msk", bitMap("mask", kN, kN, 1, {}).substr(0, 20)); },
          "Failed to read the bit map bin\\map\\t.msk.\nFailed to open MSK.\n"},
-        {"no SEQ", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.seq"); }, "Failed to open SEQ.\n"},
-        {"empty EVT name", [&] {
+        {"no SEQ", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.seq"); },
+         "Failed to open SEQ.\n"},
+        {"empty EVT name",
+         [&] {
              Header h;
              h.names[6] = "";
              put("bin/map/t.sq2", header(h));
-         }, "Failed to open EVT.\n"},
+         },
+         "Failed to open EVT.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +330,8 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
     }
     CaptureStdout();
     EXPECT_EQ(data.loadScene("nosuch.sq2"), 0);
-    EXPECT_EQ(GetCapturedStdout(), "Failed to open the scene file bin\\map\\nosuch.sq2!!!\nFailed to Open File!!!\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Failed to open the scene file bin\\map\\nosuch.sq2!!!\nFailed to Open File!!!\n");
     expectGoodScene();
 }
 
@@ -326,7 +360,8 @@ TEST_F(GameDataTest, DataDirectoryAndRoleFile)
     CaptureStdout();
     EXPECT_EQ(data.loadRoleFile("nobody.peo"), 0);
     EXPECT_EQ(GetCapturedStdout(),
-              "ERROR! Failed to open the peo file nobody.peo!!!ERROR! Failed to read the role file nobody.peo!!!");
+              "ERROR! Failed to open the peo file nobody.peo!!!ERROR! Failed to read the role file "
+              "nobody.peo!!!");
     put("one.peo", Bytes().raw("peo2").i16(1).i16(1).i16(1).i16(1).s + std::string(4 * 5, '\1'));
     EXPECT_EQ(data.loadRoleFile("one.peo"), 1);
     EXPECT_EQ(data.getPeople()->isLoaded(), 1);
@@ -354,10 +389,11 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
         int n = 0;
         std::vector<uint8_t> blocked;
     };
-    std::map<std::string, Scene> scenes;  // by scene file
-    std::map<std::string, std::string> sceneOf;  // frame file -> scene file
+    std::map<std::string, Scene> scenes;                    // by scene file
+    std::map<std::string, std::string> sceneOf;             // frame file -> scene file
     std::vector<std::pair<std::string, SCENE_LINK>> links;  // frame, link
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
         const std::string name = e.path().filename().string();
         GScene frame;
         File f("frame\\" + name);
@@ -384,7 +420,8 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
         EXPECT_TRUE(!data.getSseBits() || data.getSse().width == n);
         std::set<int> colours;
         for (int y = 0; y < data.getMapHeight(); y += 9) {
-            const char* row = data.getLayers()[0]->bytes(4 + y * data.getMapWidth(), data.getMapWidth());
+            const char* row =
+                data.getLayers()[0]->bytes(4 + y * data.getMapWidth(), data.getMapWidth());
             ASSERT_NE(row, nullptr);
             for (int x = 0; x < data.getMapWidth(); x += 5)
                 colours.insert(uint8_t(row[x]));
@@ -397,7 +434,8 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
                 s.blocked.push_back(uint8_t(data.getMsk().at(x, y)));
         for (short i = 0; i < data.getEvt()->count() && data.getEvt()->getId(i) >= 0; ++i)
             EXPECT_EQ(data.getMsk().at(data.getEvt()->getX(i), data.getEvt()->getY(i)), 0)
-                << "event " << data.getEvt()->getId(i) << " at " << data.getEvt()->getX(i) << "," << data.getEvt()->getY(i);
+                << "event " << data.getEvt()->getId(i) << " at " << data.getEvt()->getX(i) << ","
+                << data.getEvt()->getY(i);
     }
     ASSERT_TRUE(sceneOf.count("city0.frm"));
     for (const auto& [from, l] : links) {
@@ -407,7 +445,8 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
         const int x = l.toX, y = l.toY;
         ASSERT_TRUE(x >= 0 && y >= 0 && x < to.n && y < to.n) << x << "," << y;
         EXPECT_EQ(to.blocked[size_t(y * to.n + x)], 0) << x << "," << y;
-        EXPECT_TRUE(std::string(l.roleFile) == "none" || pc::fileExists(std::string("peo\\") + l.roleFile));
+        EXPECT_TRUE(std::string(l.roleFile) == "none" ||
+                    pc::fileExists(std::string("peo\\") + l.roleFile));
     }
 
     // The sample city: the cells where each scenario starts the party, room for free officers,
@@ -422,7 +461,8 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
     EXPECT_EQ(city.getMvp()->findNth(999, 7, &x, &y), 1);
     int water = 0;
     for (int row = 0; row < city.getMapHeight(); row += 4) {
-        const char* p = city.getLayers()[0]->bytes(4 + row * city.getMapWidth(), city.getMapWidth());
+        const char* p =
+            city.getLayers()[0]->bytes(4 + row * city.getMapWidth(), city.getMapWidth());
         for (int col = 0; col < city.getMapWidth(); ++col)
             water += uint8_t(p[col]) >= 8 && uint8_t(p[col]) <= 15;
     }

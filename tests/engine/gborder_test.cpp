@@ -15,8 +15,8 @@ struct Pieces {
     std::vector<char> topLeft, topRight, bottomRight, bottomLeft, vertEdge, horEdge;
     short setOn(GBorder* b)
     {
-        return b->setImages(topLeft.data(), topRight.data(), bottomRight.data(), bottomLeft.data(), vertEdge.data(),
-                            horEdge.data());
+        return b->setImages(topLeft.data(), topRight.data(), bottomRight.data(), bottomLeft.data(),
+                            vertEdge.data(), horEdge.data());
     }
 };
 
@@ -59,13 +59,15 @@ TEST_F(BorderTest, EdgesAreTiledAndCutAtTheCornersWhichLieOnTop)
         int x, y;
         uint8_t colour;
     };
-    for (const Spot& q : {Spot{100, 100, 1}, Spot{105, 104, 1}, Spot{106, 100, 6}, Spot{142, 102, 6},
-                           Spot{143, 100, 2}, Spot{149, 104, 2}, Spot{108, 100, 9},  // a clear edge pixel
-                           Spot{101, 105, 5}, Spot{102, 125, 5}, Spot{102, 126, 4}, Spot{104, 129, 4},
-                           Spot{147, 110, 5}, Spot{149, 125, 5}, Spot{110, 127, 6}, Spot{142, 129, 6},
-                           Spot{143, 126, 3}, Spot{148, 129, 3},
-                           Spot{149, 129, 9},  // right of the narrower bottom-right corner: no edge reaches
-                           Spot{103, 110, 9}, Spot{125, 115, 9}})
+    for (const Spot& q :
+         {Spot{100, 100, 1}, Spot{105, 104, 1}, Spot{106, 100, 6}, Spot{142, 102, 6},
+          Spot{143, 100, 2}, Spot{149, 104, 2}, Spot{108, 100, 9},  // a clear edge pixel
+          Spot{101, 105, 5}, Spot{102, 125, 5}, Spot{102, 126, 4}, Spot{104, 129, 4},
+          Spot{147, 110, 5}, Spot{149, 125, 5}, Spot{110, 127, 6}, Spot{142, 129, 6},
+          Spot{143, 126, 3}, Spot{148, 129, 3}, Spot{149, 129, 9},  // right of the narrower
+                                                                    // bottom-right corner: no edge
+                                                                    // reaches
+          Spot{103, 110, 9}, Spot{125, 115, 9}})
         EXPECT_EQ(pixel(q.x, q.y), q.colour) << q.x << "," << q.y;
     // Tiles that run past the window are cut at its edges.
     EXPECT_EQ(differences(before, screenCopy(), 0, 0, 639, 99), 0);
@@ -85,7 +87,8 @@ TEST_F(BorderTest, AWindowNarrowerThanAnEdgeTileGetsOneTileCutAtTheTopRightCorne
     GViewPort::bar(0, 0, 639, 479, 9);
     GBorder* border;
     GWindow* win = framed(300, 300, 10, 20, &border);  // 300..309
-    Pieces p{solid(3, 3, 1), solid(3, 3, 2), solid(3, 3, 3), solid(3, 3, 4), solid(2, 4, 5), solid(16, 2, 6)};
+    Pieces p{solid(3, 3, 1), solid(3, 3, 2), solid(3, 3, 3),
+             solid(3, 3, 4), solid(2, 4, 5), solid(16, 2, 6)};
     ASSERT_EQ(p.setOn(border), 1);
     win->update();
     for (int x = 303; x <= 306; ++x)
@@ -119,8 +122,8 @@ TEST_F(BorderTest, RefusedPictureSetsChangeNothing)
 
     Pieces good = samplePieces();
     ASSERT_EQ(good.setOn(border), 1);
-    EXPECT_EQ(border->setImages(good.topLeft.data(), nullptr, good.bottomRight.data(), good.bottomLeft.data(),
-                                good.vertEdge.data(), good.horEdge.data()),
+    EXPECT_EQ(border->setImages(good.topLeft.data(), nullptr, good.bottomRight.data(),
+                                good.bottomLeft.data(), good.vertEdge.data(), good.horEdge.data()),
               0);
     // The earlier set is still in place.
     win->update();

@@ -25,9 +25,9 @@ protected:
     {
         short mx, my;
         notifier.mouseAt(&mx, &my);
-        return mouseTo(mx, my, fromX, fromY) + "; press left; mouse " + std::to_string(dx / 2) + " " +
-               std::to_string(dy / 2) + "; mouse " + std::to_string(dx - dx / 2) + " " + std::to_string(dy - dy / 2) +
-               "; release left";
+        return mouseTo(mx, my, fromX, fromY) + "; press left; mouse " + std::to_string(dx / 2) +
+               " " + std::to_string(dy / 2) + "; mouse " + std::to_string(dx - dx / 2) + " " +
+               std::to_string(dy - dy / 2) + "; release left";
     }
     static void position(GWindow* w, short* x, short* y)
     {
@@ -106,7 +106,8 @@ TEST_F(DialogTest, OnlyTheOkButtonRunsTheOkCallback)
         std::vector<std::string> overrides;
         size_t okCalls;
     };
-    for (const Case& c : {Case{"Esc", 0, {}, 0}, Case{"OK", 1, {"ok"}, 1}, Case{"Cancel", 2, {"cancel"}, 0}}) {
+    for (const Case& c :
+         {Case{"Esc", 0, {}, 0}, Case{"OK", 1, {"ok"}, 1}, Case{"Cancel", 2, {"cancel"}, 0}}) {
         SCOPED_TRACE(c.name);
         Probe probe;
         auto* d = new LoggingDialog(100, 100, 200, 120, "Title", "Message", nullptr, 1);
@@ -172,7 +173,8 @@ TEST_F(DialogTest, ThePictureIsACopyCutToItsOwnSizeAndToTheWindow)
     auto* d = new GDialog(100, 100, 120, 80, nullptr, 0);  // 100..219 x 100..179
     d->setType(1);
     d->setBaseColor(20);
-    std::vector<char> img = picture(30, 20, [](int x, int y) { return uint8_t(x == 0 ? 0 : 40 + (x + y) % 10); });
+    std::vector<char> img =
+        picture(30, 20, [](int x, int y) { return uint8_t(x == 0 ? 0 : 40 + (x + y) % 10); });
     EXPECT_EQ(d->setPicture(10, 10, 50, 50, nullptr, 0), 0);
     ASSERT_EQ(d->setPicture(10, 10, 50, 50, img.data(), 0), 1);
     img[4 + 5] = char(99);  // the dialog drew from its own copy

@@ -115,7 +115,8 @@ protected:
         streams_[0] = std::make_unique<MemStream>(layerBytes(mapW, mapH, ground));
         streams_[1] = std::make_unique<MemStream>(layerBytes(mapW, mapH, top1_));
         for (int i = 0; i < 2; ++i)
-            arrays_[i] = std::make_unique<GDiskArray>(streams_[i].get(), 4 + mapW * mapH, 4 + mapW * mapH);
+            arrays_[i] =
+                std::make_unique<GDiskArray>(streams_[i].get(), 4 + mapW * mapH, 4 + mapW * mapH);
         map_ = new TestMap(x, y, w, h, nullptr);
         map_->setBuffer(buf_.data(), buf2_.data());
         GDiskArray* layers[2] = {arrays_[0].get(), arrays_[1].get()};
@@ -206,7 +207,8 @@ TEST_F(MapWinTest, CellsAndPixelsConvertBothWays)
     // The centre of every cell lies in that cell.
     for (int cy = 0; cy < 35; cy += 3)
         for (int cx = 0; cx < 35; cx += 4) {
-            const short px = short(m.pixelX(short(cx), short(cy)) + 10), py = m.pixelY(short(cx), short(cy));
+            const short px = short(m.pixelX(short(cx), short(cy)) + 10),
+                        py = m.pixelY(short(cx), short(cy));
             EXPECT_EQ(m.cellX(px, py), cx) << cx << "," << cy;
             EXPECT_EQ(m.cellY(px, py), cy) << cx << "," << cy;
         }
@@ -361,7 +363,8 @@ TEST_F(MapWinTest, RolesAreDrawnAtTheBufferPitchTheirTopSixtySixPixelsAboveTheCe
     int wrong = 0;
     for (int py = 0; py < kPicH && y + py < 170; ++py)
         for (int px = 0; px < kPicW; ++px) {
-            const uint8_t want = px == kPicW - 1 ? mapPixel(x - 10 + m.sx() + px, y - 20 + m.sy() + py) : c;
+            const uint8_t want =
+                px == kPicW - 1 ? mapPixel(x - 10 + m.sx() + px, y - 20 + m.sy() + py) : c;
             wrong += pixel(x + px, y + py) != want;
         }
     EXPECT_EQ(wrong, 0);
@@ -407,7 +410,8 @@ TEST_F(MapWinTest, SeqAndSseDecideWhetherARoleIsInFrontOfLayerOne)
     struct Case {
         int seq, sse;
         bool front;
-    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 2, false}, {1, 3, true}, {0, 3, false}};
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true},
+                 {1, 2, false}, {1, 3, true}, {0, 3, false}};
     int x, y;
     picturePoint(r, 2, 68, 0, 0, &x, &y);
     for (const Case& k : cases) {
@@ -453,8 +457,8 @@ TEST_F(MapWinTest, ARoleWithoutAPictureIsLeftOut)
 
 TEST_F(MapWinTest, ComposingOneLayerLaysItOverWhatTheBufferHeld)
 {
-    TestMap& m = makeMap(0, 0, 200, 150, 400, 300,
-                         [](int x, int) -> uint8_t { return x < 100 ? 0 : 230; });
+    TestMap& m =
+        makeMap(0, 0, 200, 150, 400, 300, [](int x, int) -> uint8_t { return x < 100 ? 0 : 230; });
     m.setCurrentLayer(1);
     std::fill(buf_.begin() + 4, buf_.begin() + 4 + 200 * 150, char(77));
     m.setComposeAll(0);  // redraws
@@ -487,7 +491,8 @@ TEST_F(MapWinTest, InspectionModesMarkCellsAndTheGridFollowsTheWindow)
     struct Case {
         short mode;
         uint8_t colour;
-    } cases[] = {{GMapWin::kShowBlocked, 246}, {GMapWin::kShowMvp, 245}, {GMapWin::kShowMarks, 246}};
+    } cases[] = {
+        {GMapWin::kShowBlocked, 246}, {GMapWin::kShowMvp, 245}, {GMapWin::kShowMarks, 246}};
     for (const Case& k : cases) {
         m.setMode(k.mode);
         m.setMarkCoords(k.mode == GMapWin::kShowMarks ? &points : nullptr);
@@ -630,8 +635,8 @@ TEST_F(MapWinTest, WalkingScrollsHalfACellTowardTheLeader)
         int facing, x, y;
         int dx, dy;
     } cases[] = {
-        {81, 3, 17, 16, 10, 10}, {81, 3, 14, 16, 0, 0},   {71, 2, 17, 16, -10, -10},
-        {71, 2, 19, 16, 0, 0},   {73, 0, 17, 16, 10, -10}, {73, 0, 17, 18, 0, 0},
+        {81, 3, 17, 16, 10, 10},  {81, 3, 14, 16, 0, 0},    {71, 2, 17, 16, -10, -10},
+        {71, 2, 19, 16, 0, 0},    {73, 0, 17, 16, 10, -10}, {73, 0, 17, 18, 0, 0},
         {79, 1, 17, 16, -10, 10}, {79, 1, 17, 14, 0, 0},
     };
     TestMap& m = makeMap(0, 0, 200, 150);
@@ -676,12 +681,11 @@ TEST_F(MapWinTest, KeysScrollByWholeCellsAndRunAlongAnEdgeOutsideTheWalk)
         uint8_t scan;
         int x, y;
     } cases[] = {
-        {0, 0, 60, 71, 0, 20},    // left edge: only y moves, by two cells
-        {0, 0, 30, 71, 0, 30},    // two cells up would leave the map: nothing
-        {0, 100, 60, 81, 120, 80},
-        {0, 180, 60, 81, 180, 100},  // right edge: y runs on
-        {1, 100, 0, 73, 140, 0},  // top edge: x runs on
-        {2, 0, 60, 71, 0, 40},    // the walk never doubles
+        {0, 0, 60, 71, 0, 20},  // left edge: only y moves, by two cells
+        {0, 0, 30, 71, 0, 30},  // two cells up would leave the map: nothing
+        {0, 100, 60, 81, 120, 80}, {0, 180, 60, 81, 180, 100},  // right edge: y runs on
+        {1, 100, 0, 73, 140, 0},                                // top edge: x runs on
+        {2, 0, 60, 71, 0, 40},                                  // the walk never doubles
         {0, 40, 40, 0x1C, 40, 40},
     };
     TestMap& m = makeMap(0, 0, 200, 150);
@@ -715,7 +719,8 @@ TEST_F(MapWinTest, ScrollToClampsToWholeCellsAndCenterOnKeepsTheCellInView)
 
     for (auto [cx, cy] : {std::pair{17, 16}, {20, 5}, {30, 30}, {0, 0}}) {
         m.centerOn(short(cx), short(cy));
-        const int px = m.pixelX(short(cx), short(cy)) - m.sx(), py = m.pixelY(short(cx), short(cy)) - m.sy();
+        const int px = m.pixelX(short(cx), short(cy)) - m.sx(),
+                  py = m.pixelY(short(cx), short(cy)) - m.sy();
         EXPECT_GE(m.sx(), 0);
         EXPECT_GE(m.sy(), 0);
         EXPECT_LT(m.sx() + 200, 400);
@@ -922,9 +927,12 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
     m.setCellSize(w, h);
     m.setLayers(data.getLayers());
     m.setLayerCount(data.getLayerCount());
-    m.setMskBits(reinterpret_cast<char*>(data.getMskBits()), data.getMsk().width, data.getMsk().height);
-    m.setSeqBits(reinterpret_cast<char*>(data.getSeqBits()), data.getSeq().width, data.getSeq().height);
-    m.setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width, data.getSse().height);
+    m.setMskBits(reinterpret_cast<char*>(data.getMskBits()), data.getMsk().width,
+                 data.getMsk().height);
+    m.setSeqBits(reinterpret_cast<char*>(data.getSeqBits()), data.getSeq().width,
+                 data.getSeq().height);
+    m.setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width,
+                 data.getSse().height);
     m.setMvp(data.getMvp());
     ROLE_RECORD rec = blankRoleRecord();
     rec.x = 64, rec.y = 78, rec.id = rec.person = 5, rec.facing = 1;
@@ -936,8 +944,10 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
     m.update();
 
     auto readLayer = [](const char* name) {
-        std::ifstream f(std::string(HAL_DATA_DIR).append("/bin/map/").append(name), std::ios::binary);
-        return std::vector<char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::ifstream f(std::string(HAL_DATA_DIR).append("/bin/map/").append(name),
+                        std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(f)),
+                                 std::istreambuf_iterator<char>());
     };
     const std::vector<char> a = readLayer("city0a.img"), b = readLayer("city0b.img");
     short mw, mh;
@@ -988,9 +998,13 @@ TEST(MapWalkProgram, APartyWalksTheSampleCityOnAScriptAndStopsAtThePool)
     const std::string dir = tmpl;
     // From (64, 78) facing 1: a turn and four steps east, then the pool at x = 69 stops the
     // party; a turn and two steps south.
-    const std::string keys = "dump " + dir + "/before.png; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; "
-                             "key End; key End; key End; dump " + dir + "/after.png; end 0";
-    const std::string cmd = "cd '" HAL_DATA_DIR "' && PC_FRONTEND=headless PC_KEYS='" + keys + "' '" HAL_BIN_DIR "/../testbin/mapwalk'";
+    const std::string keys =
+        "dump " + dir +
+        "/before.png; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; "
+        "key End; key End; key End; dump " +
+        dir + "/after.png; end 0";
+    const std::string cmd = "cd '" HAL_DATA_DIR "' && PC_FRONTEND=headless PC_KEYS='" + keys +
+                            "' '" HAL_BIN_DIR "/../testbin/mapwalk'";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

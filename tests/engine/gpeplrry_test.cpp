@@ -18,7 +18,8 @@ constexpr int kImage = kW * kH + 4, kBlock = 4 * kFrames * kImage;
 
 // A people file whose picture k of person p has every pixel p * 8 + k and a stored size of
 // 9 x 9 (the reader must not trust it).
-std::string peopleFile(int count, int w = kW, int h = kH, int frames = kFrames, const std::string& magic = "peo2")
+std::string peopleFile(int count, int w = kW, int h = kH, int frames = kFrames,
+                       const std::string& magic = "peo2")
 {
     Bytes b;
     b.raw(magic).i16(w).i16(h).i16(frames).i16(count);
@@ -106,14 +107,20 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
     const std::string good = peopleFile(2);
     const Case cases[] = {
         {"short header", good.substr(0, 11), "ERROR! Failed to read the peo file bad.peo!!!"},
-        {"wrong magic", peopleFile(2, kW, kH, kFrames, "peo1"), "ERROR! Invalid peo file bad.peo!!!"},
+        {"wrong magic", peopleFile(2, kW, kH, kFrames, "peo1"),
+         "ERROR! Invalid peo file bad.peo!!!"},
         {"zero width", peopleFile(1, 0, kH), "ERROR! Invalid peo file bad.peo!!!"},
-        {"negative height", Bytes().raw("peo2").i16(3).i16(-2).i16(1).i16(1).s, "ERROR! Invalid peo file bad.peo!!!"},
+        {"negative height", Bytes().raw("peo2").i16(3).i16(-2).i16(1).i16(1).s,
+         "ERROR! Invalid peo file bad.peo!!!"},
         {"wider than the screen", peopleFile(1, 641, 1, 1), "ERROR! Invalid peo file bad.peo!!!"},
-        {"no frames", Bytes().raw("peo2").i16(3).i16(2).i16(0).i16(1).s, "ERROR! Invalid peo file bad.peo!!!"},
-        {"negative count", Bytes().raw("peo2").i16(3).i16(2).i16(1).i16(-1).s, "ERROR! Invalid peo file bad.peo!!!"},
-        {"more persons than bytes", good.substr(0, good.size() - 1), "ERROR! Invalid peo file bad.peo!!!"},
-        {"more pictures than numbers", peopleFile(129, 1, 1, 64), "ERROR! Invalid peo file bad.peo!!!"},
+        {"no frames", Bytes().raw("peo2").i16(3).i16(2).i16(0).i16(1).s,
+         "ERROR! Invalid peo file bad.peo!!!"},
+        {"negative count", Bytes().raw("peo2").i16(3).i16(2).i16(1).i16(-1).s,
+         "ERROR! Invalid peo file bad.peo!!!"},
+        {"more persons than bytes", good.substr(0, good.size() - 1),
+         "ERROR! Invalid peo file bad.peo!!!"},
+        {"more pictures than numbers", peopleFile(129, 1, 1, 64),
+         "ERROR! Invalid peo file bad.peo!!!"},
     };
     put("good.peo", good);
     for (const Case& c : cases) {
@@ -143,7 +150,8 @@ TEST_F(GPeopleArrayTest, AShortReadOnAMissLeavesTheSlotEmpty)
     std::filesystem::resize_file(std::filesystem::path(dir_) / "eleven.peo", bytes.size() - 1);
     CaptureStdout();
     EXPECT_EQ(a.image(10 * 4 * kFrames), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "Failed to read " + std::to_string(kBlock) + " bytes of peoImage! (10)\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Failed to read " + std::to_string(kBlock) + " bytes of peoImage! (10)\n");
     EXPECT_EQ(a.slotPerson(0), -1);  // not person 0 over a half-read block
     EXPECT_EQ(a.getNextSlot(), 0);
     EXPECT_EQ(pixel(a, 1), 1);  // person 0 comes back from the file

@@ -10,7 +10,8 @@ namespace {
 
 class PicButtonTest : public UiTest {
 protected:
-    std::vector<char> normal = solid(30, 30, 1), pressed = solid(30, 30, 2), disabled = solid(30, 30, 3);
+    std::vector<char> normal = solid(30, 30, 1), pressed = solid(30, 30, 2),
+                      disabled = solid(30, 30, 3);
 };
 
 // A button whose status a test may set to anything.

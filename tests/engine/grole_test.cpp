@@ -197,7 +197,8 @@ TEST(GRole, FaceToTurnsTowardTheLongerDistance)
     struct Case {
         short dx, dy, facing;
     };
-    const Case cases[] = {{2, -2, 3}, {1, -2, 0}, {-1, 2, 1}, {-2, 2, 2}, {-3, 0, 2}, {0, 5, 1}, {4, 1, 3}};
+    const Case cases[] = {{2, -2, 3}, {1, -2, 0}, {-1, 2, 1}, {-2, 2, 2},
+                          {-3, 0, 2}, {0, 5, 1},  {4, 1, 3}};
     for (const Case& c : cases) {
         GRole r;
         r.setPos(50, 50);
@@ -268,9 +269,11 @@ TEST(GRoleSample, SampleRoleFilesArePlaceableOnTheirScenes)
     auto sceneOf = [](const std::string& frameName) {
         GScene frame;
         File f("frame\\" + frameName);
-        return f.open(File::kRead) && frame.read(&f) ? std::string(frame.getSceneFile()) : std::string();
+        return f.open(File::kRead) && frame.read(&f) ? std::string(frame.getSceneFile())
+                                                     : std::string();
     };
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
         const std::string name = e.path().filename().string();
         GScene frame;
         File f("frame\\" + name);

@@ -26,11 +26,15 @@ std::string linkBytes(const Link& l)
     return b.s;
 }
 
-std::string frameFile(int kind, int city, const std::string& scene, int music, const std::vector<Link>& links,
-                      int declared = -1)
+std::string frameFile(int kind, int city, const std::string& scene, int music,
+                      const std::vector<Link>& links, int declared = -1)
 {
     Bytes b;
-    b.i16(kind).i16(city).u8(declared >= 0 ? declared : int(links.size())).name(scene, 13).i16(music);
+    b.i16(kind)
+        .i16(city)
+        .u8(declared >= 0 ? declared : int(links.size()))
+        .name(scene, 13)
+        .i16(music);
     for (int i = 0; i < 80; ++i)
         b.i16(i == 3 ? 42 : i == 79 ? -5 : 0).name(i == 3 ? "movie.mv" : i == 79 ? "last" : "", 13);
     for (const Link& l : links)
@@ -127,9 +131,9 @@ TEST(GScene, NoLinksAndFailedReads)
     }
     const std::string none = frameFile(0, -1, "none.sq2", 1, {});
     const std::string bad[] = {
-        none.substr(0, 1219),                                   // short header
+        none.substr(0, 1219),                                              // short header
         frameFile(5, 1, "x.sq2", 3, kLinks).substr(0, 1220 + 3 * 43 - 1),  // short links
-        frameFile(5, 1, "x.sq2", 3, kLinks, 4),                 // more links declared than there are
+        frameFile(5, 1, "x.sq2", 3, kLinks, 4),  // more links declared than there are
     };
     for (const std::string& b : bad) {
         MemStream s(b);
@@ -194,7 +198,8 @@ TEST(GSceneSample, SampleLinksLeadToFilesThatExist)
 {
     useSampleData();
     int frames = 0, backLinks = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "frame")) {
         const std::string name = e.path().filename().string();
         SCOPED_TRACE(name);
         GScene sc;
@@ -211,7 +216,8 @@ TEST(GSceneSample, SampleLinksLeadToFilesThatExist)
         for (int i = 0; i < sc.getLinkCount(); ++i) {
             const SCENE_LINK& l = sc.getLinks()[i];
             EXPECT_TRUE(pc::fileExists(std::string("frame\\") + l.frame)) << l.frame;
-            EXPECT_TRUE(std::string(l.roleFile) == "none" || pc::fileExists(std::string("peo\\") + l.roleFile))
+            EXPECT_TRUE(std::string(l.roleFile) == "none" ||
+                        pc::fileExists(std::string("peo\\") + l.roleFile))
                 << l.roleFile;
             EXPECT_LE(int(l.facing), 3);
             backLinks += l.backLink;

@@ -22,10 +22,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::string be32(uint32_t v)
-{
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 // An XMIDI file: one note of about a second; zero delays fill it up to `size` bytes.
 std::string xmidi(size_t size = 0)
@@ -89,7 +86,8 @@ protected:
     }
     static bool has(const Calls& c, const std::string& prefix)
     {
-        return std::any_of(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+        return std::any_of(c.begin(), c.end(),
+                           [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
     }
     pc::Settings savedSettings_;
 };
@@ -139,13 +137,14 @@ TEST_F(GSoundTest, SetUpAndReleaseCallTheLibraryInOrder)
             b = c.prefs.find('|', a);
             prefs.push_back("AIL_set_preference(" + c.prefs.substr(a, b - a) + ")");
         }
-        const Calls want = join({{"AIL_startup()", "AIL_install_MDI_INI()", "AIL_allocate_sequence_handle() = seq1",
-                                  "AIL_lock_memory(40000)"},
-                                 prefs,
-                                 {"AIL_install_DIG_INI()"},
-                                 repeat("AIL_allocate_sample_handle() = smp#", 8),
-                                 repeat("AIL_lock_memory(" + c.lock + ")", 8),
-                                 {"AIL_redbook_open(0) = cd"}});
+        const Calls want =
+            join({{"AIL_startup()", "AIL_install_MDI_INI()",
+                   "AIL_allocate_sequence_handle() = seq1", "AIL_lock_memory(40000)"},
+                  prefs,
+                  {"AIL_install_DIG_INI()"},
+                  repeat("AIL_allocate_sample_handle() = smp#", 8),
+                  repeat("AIL_lock_memory(" + c.lock + ")", 8),
+                  {"AIL_redbook_open(0) = cd"}});
         EXPECT_EQ(take(), want);
         EXPECT_EQ(s->getCDDriveNumber(), 3);  // D:
         EXPECT_STREQ(s->getMusicName(), "");
@@ -171,9 +170,10 @@ TEST_F(GSoundTest, WithoutDriversOrCdEverythingIsQuiet)
     put("sound/a.wav", wav(100));
     {
         GSound s;
-        EXPECT_EQ(take(), join({{"AIL_startup()", "AIL_install_MDI_INI()", "AIL_set_preference(7,0)",
-                                 "AIL_set_preference(1,11025)", "AIL_set_preference(8,0)", "AIL_install_DIG_INI()",
-                                 "AIL_redbook_open(0) = 0"}}));
+        EXPECT_EQ(take(),
+                  join({{"AIL_startup()", "AIL_install_MDI_INI()", "AIL_set_preference(7,0)",
+                         "AIL_set_preference(1,11025)", "AIL_set_preference(8,0)",
+                         "AIL_install_DIG_INI()", "AIL_redbook_open(0) = 0"}}));
         EXPECT_EQ(s.getCDDriveNumber(), -1);
         EXPECT_EQ(s.playMusic("sound\\a.xmi", 1), 0);
         s.setMusicVolume(50);
@@ -207,7 +207,8 @@ TEST_F(GSoundTest, AChannelShortMachineAllocatesUntilRefused)
     Calls allocs;
     std::copy_if(c.begin(), c.end(), std::back_inserter(allocs),
                  [](const std::string& x) { return x.rfind("AIL_allocate_sample", 0) == 0; });
-    EXPECT_EQ(allocs, join({repeat("AIL_allocate_sample_handle() = smp#", 3), {"AIL_allocate_sample_handle() = 0"}}));
+    EXPECT_EQ(allocs, join({repeat("AIL_allocate_sample_handle() = smp#", 3),
+                            {"AIL_allocate_sample_handle() = 0"}}));
     EXPECT_EQ(std::count(c.begin(), c.end(), "AIL_lock_memory(120000)"), 3);
 }
 
@@ -218,8 +219,9 @@ TEST_F(GSoundTest, OneMusicAtATime)
     GSound s;
     take();
     EXPECT_EQ(s.playMusic("sound\\a.xmi", 1), 1);
-    EXPECT_EQ(take(), (Calls{"AIL_sequence_status(seq1) = 1", "AIL_file_read(sound\\a.xmi)", "AIL_init_sequence(seq1,0)",
-                             "AIL_start_sequence(seq1)", "AIL_set_sequence_loop_count(seq1,0)"}));
+    EXPECT_EQ(take(), (Calls{"AIL_sequence_status(seq1) = 1", "AIL_file_read(sound\\a.xmi)",
+                             "AIL_init_sequence(seq1,0)", "AIL_start_sequence(seq1)",
+                             "AIL_set_sequence_loop_count(seq1,0)"}));
     EXPECT_STREQ(s.getMusicName(), "sound\\a.xmi");
 
     // Refused while playing and while paused; the first music goes on.
@@ -306,8 +308,9 @@ TEST_F(GSoundTest, EightBusyChannelsRefuseTheNinthEffect)
     EXPECT_EQ(s.isSoundPlaying(), 0);
     take();
     EXPECT_EQ(s.playSound("sound\\long.wav"), 1);
-    EXPECT_EQ(take(), (Calls{"AIL_sample_status(smp1) = 2", "AIL_file_read(sound\\long.wav)", "AIL_init_sample(smp1)",
-                             "AIL_set_sample_file(smp1,-1)", "AIL_start_sample(smp1)"}));
+    EXPECT_EQ(take(), (Calls{"AIL_sample_status(smp1) = 2", "AIL_file_read(sound\\long.wav)",
+                             "AIL_init_sample(smp1)", "AIL_set_sample_file(smp1,-1)",
+                             "AIL_start_sample(smp1)"}));
 }
 
 TEST_F(GSoundTest, EffectsOffTouchesNoChannel)
@@ -323,9 +326,9 @@ TEST_F(GSoundTest, EffectsOffTouchesNoChannel)
     EXPECT_EQ(take(), Calls{});
     s.setSoundOn(1);
     EXPECT_EQ(s.playSound("sound\\a.wav", 3), 1);
-    EXPECT_EQ(take(), (Calls{"AIL_sample_status(smp1) = 2", "AIL_file_read(sound\\a.wav)", "AIL_init_sample(smp1)",
-                             "AIL_set_sample_file(smp1,-1)", "AIL_set_sample_loop_count(smp1,3)",
-                             "AIL_start_sample(smp1)"}));
+    EXPECT_EQ(take(), (Calls{"AIL_sample_status(smp1) = 2", "AIL_file_read(sound\\a.wav)",
+                             "AIL_init_sample(smp1)", "AIL_set_sample_file(smp1,-1)",
+                             "AIL_set_sample_loop_count(smp1,3)", "AIL_start_sample(smp1)"}));
 }
 
 TEST_F(GSoundTest, AnEffectThatCannotBeReadDoesNotReplayTheLastOne)
@@ -352,10 +355,8 @@ TEST_F(GSoundTest, EffectsLargerThanTheirBufferAreRefused)
         size_t size;
         char result;
     } cases[] = {
-        {GSound::kGameBuild, 120000, 1},
-        {GSound::kGameBuild, 120001, 0},
-        {GSound::kStoryBuild, 90000, 1},
-        {GSound::kStoryBuild, 90001, 0},
+        {GSound::kGameBuild, 120000, 1}, {GSound::kGameBuild, 120001, 0},
+        {GSound::kStoryBuild, 90000, 1}, {GSound::kStoryBuild, 90001, 0},
         {GSound::kGameBuild, 90001, 1},
     };
     for (const Case& c : cases) {
@@ -374,7 +375,8 @@ TEST_F(GSoundTest, VolumesPausesAndStops)
     GSound s;
     take();
     s.setSoundVolume(60);
-    EXPECT_EQ(take(), join({{"AIL_set_preference(5,60)"}, repeat("AIL_set_sample_volume(smp#,60)", 8)}));
+    EXPECT_EQ(take(),
+              join({{"AIL_set_preference(5,60)"}, repeat("AIL_set_sample_volume(smp#,60)", 8)}));
     EXPECT_EQ(s.getSoundVolume(), 60);
     s.setMusicVolume(90);
     EXPECT_EQ(s.getMusicVolume(), 90);
@@ -400,7 +402,8 @@ TEST_F(GSoundTest, EverySampleMusicAndEffectPlays)
     useSampleData();
     GSound s;
     int music = 0, effects = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "sound")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(HAL_DATA_DIR) / "sound")) {
         const std::string file = e.path().filename().string();
         const std::string name = "sound\\" + file;
         const std::string ext = e.path().extension().string();
@@ -461,7 +464,8 @@ TEST_F(GSoundTest, TheStoryBuildForcesItsTrack)
     s.setForcedTrack(7);
     take();
     s.playTrack(3);
-    EXPECT_EQ(take(), (Calls{"AIL_redbook_track_info(cd,7)", "AIL_redbook_play(cd,360000,420000)"}));
+    EXPECT_EQ(take(),
+              (Calls{"AIL_redbook_track_info(cd,7)", "AIL_redbook_play(cd,360000,420000)"}));
     EXPECT_EQ(s.currentTrackNumber(), 7);
     s.playTrack(0);
     EXPECT_EQ(take(), Calls{});
@@ -469,7 +473,8 @@ TEST_F(GSoundTest, TheStoryBuildForcesItsTrack)
     EXPECT_EQ(take(), (Calls{"AIL_redbook_status(cd) = 1", "AIL_redbook_position(cd)"}));
     s.setForcedTrack(0);
     s.playTrack(3);
-    EXPECT_EQ(take(), (Calls{"AIL_redbook_track_info(cd,3)", "AIL_redbook_play(cd,120000,180000)"}));
+    EXPECT_EQ(take(),
+              (Calls{"AIL_redbook_track_info(cd,3)", "AIL_redbook_play(cd,120000,180000)"}));
     EXPECT_EQ(s.currentTrackNumber(), 3);
 }
 

@@ -47,8 +47,8 @@ TEST_F(TitleTest, TitleAndRulesAreAllThatATitleAddsToThePlainWindow)
                 uint8_t colour;
             };
             bool onRule = false;
-            for (const Rule& r : {Rule{66, 103, 295, 253}, Rule{67, 102, 296, 255}, Rule{68, 103, 295, 253},
-                                  Rule{69, 103, 295, 255}})
+            for (const Rule& r : {Rule{66, 103, 295, 253}, Rule{67, 102, 296, 255},
+                                  Rule{68, 103, 295, 253}, Rule{69, 103, 295, 255}})
                 if (y == r.y && x >= r.x1 && x <= r.x2) {
                     EXPECT_EQ(v, r.colour) << x << "," << y;
                     onRule = true;
@@ -105,8 +105,10 @@ TEST_F(TitleTest, ATitleWiderThanTheWindowStaysInsideIt)
     GViewPort::bar(0, 0, 639, 479, 7);
     auto* w = new GTitleWin(200, 100, 40, 50, "A title far wider than its window", nullptr);
     w->update();
-    EXPECT_EQ(countColour(0, 0, 639, 99, 7) + countColour(0, 150, 639, 479, 7), 640 * 100 + 640 * 330);
-    EXPECT_EQ(countColour(0, 100, 199, 149, 7) + countColour(240, 100, 639, 149, 7), 200 * 50 + 400 * 50);
+    EXPECT_EQ(countColour(0, 0, 639, 99, 7) + countColour(0, 150, 639, 479, 7),
+              640 * 100 + 640 * 330);
+    EXPECT_EQ(countColour(0, 100, 199, 149, 7) + countColour(240, 100, 639, 149, 7),
+              200 * 50 + 400 * 50);
     EXPECT_GT(countColour(200, 100, 239, 149, 248), 0);
     w->destroy();
 }

@@ -36,7 +36,8 @@ public:
     short chose()
     {
         const short item = list->getChoiceItem();
-        log.push_back("choose " + std::to_string(list->getChoice()) + " item " + std::to_string(item));
+        log.push_back("choose " + std::to_string(list->getChoice()) + " item " +
+                      std::to_string(item));
         if (end)
             list->endModal();
         return 1;
@@ -45,8 +46,8 @@ public:
     {
         short c, r;
         list->getCursor(&c, &r);
-        log.push_back("move page " + std::to_string(list->getPage()) + " at " + std::to_string(c) + "," +
-                      std::to_string(r));
+        log.push_back("move page " + std::to_string(list->getPage()) + " at " + std::to_string(c) +
+                      "," + std::to_string(r));
         return 1;
     }
     GListBox* list;
@@ -124,7 +125,9 @@ TEST_F(ListTest, MultipleChoiceStopsAtItsMaximumAndCountsAllPages)
     list->setMaxChoices(2);
     list->setCancellable(0);  // multiple choice takes Esc all the same
     ListWatch watch(list, false);
-    script("key Enter; key Down; key Enter; key Down; key Enter; key Up; key Enter; key PgDn; key Enter; key Esc");
+    script(
+        "key Enter; key Down; key Enter; key Down; key Enter; key Up; key Enter; key PgDn; key "
+        "Enter; key Esc");
     list->modal();
     std::vector<short> chosen(6, -1);
     ASSERT_EQ(list->getChoices(chosen.data()), 2);
@@ -169,7 +172,8 @@ TEST_F(ListTest, EscCancelsOnlyACancellableOrFrozenList)
         short cancelled;
     };
     for (const Case& c :
-         {Case{"default", 0, "key Esc", {}, 1}, Case{"not cancellable", 1, "key Esc; key Enter", {"choose 0 item 270"}, 0},
+         {Case{"default", 0, "key Esc", {}, 1},
+          Case{"not cancellable", 1, "key Esc; key Enter", {"choose 0 item 270"}, 0},
           Case{"frozen", 2, "key Down; key Enter; key Esc", {}, 1}}) {
         SCOPED_TRACE(c.name);
         const std::vector<short> cities = sentences(270, 3);
@@ -256,8 +260,9 @@ TEST_F(ListTest, TheCursorPutsBackWhatWasUnderItAlsoAfterRefills)
         const char* name;
         std::vector<Fill> fills;
     };
-    for (const Case& c : {Case{"plain", {{3, 100, 18, 1}}}, Case{"never resized", {{3, 100, 18, 0}}},
-                          Case{"refilled with larger cells", {{3, 20, 10, 1}, {3, 100, 18, 0}}}}) {
+    for (const Case& c :
+         {Case{"plain", {{3, 100, 18, 1}}}, Case{"never resized", {{3, 100, 18, 0}}},
+          Case{"refilled with larger cells", {{3, 20, 10, 1}, {3, 100, 18, 0}}}}) {
         SCOPED_TRACE(c.name);
         paintSample();
         const std::vector<uint8_t> sample = screenCopy();
@@ -309,11 +314,14 @@ TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
         std::function<short()> refill;
         Log log;
     };
-    for (const Case& c : {Case{"fewer rows", [&] { return list->setItems(2, 1, 100, 18, cities.data(), 2, 1); },
+    for (const Case& c : {Case{"fewer rows",
+                               [&] { return list->setItems(2, 1, 100, 18, cities.data(), 2, 1); },
                                {"move page 0 at 0,1", "choose 1 item 271"}},
-                          Case{"fewer items", [&] { return list->setItems(4, 1, 100, 18, cities.data(), 2, 1); },
+                          Case{"fewer items",
+                               [&] { return list->setItems(4, 1, 100, 18, cities.data(), 2, 1); },
                                {"move page 0 at 0,1", "choose 1 item 271"}},
-                          Case{"numbers", [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
+                          Case{"numbers",
+                               [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
                                {"move page 0 at 0,1", "choose 1 item -1"}}}) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
@@ -342,8 +350,9 @@ TEST_F(ListTest, GridsOutsideTheLimitsAreRefused)
     struct Case {
         short rows, cols, w, h, count;
     };
-    for (const Case& c : {Case{0, 1, 10, 10, 1}, Case{129, 1, 10, 10, 1}, Case{1, 0, 10, 10, 1}, Case{1, 17, 10, 10, 1},
-                          Case{1, 1, 10, 10, -1}, Case{1, 1, 0, 10, 1}, Case{1, 16, 3000, 10, 1}})
+    for (const Case& c : {Case{0, 1, 10, 10, 1}, Case{129, 1, 10, 10, 1}, Case{1, 0, 10, 10, 1},
+                          Case{1, 17, 10, 10, 1}, Case{1, 1, 10, 10, -1}, Case{1, 1, 0, 10, 1},
+                          Case{1, 16, 3000, 10, 1}})
         EXPECT_EQ(list->setItems(c.rows, c.cols, c.w, c.h, cities.data(), c.count, 1), 0)
             << c.rows << " " << c.cols << " " << c.w << " " << c.count;
     EXPECT_EQ(list->rows(), 2);
@@ -361,14 +370,20 @@ TEST_F(ListTest, ADialogAndAListOverTheSamplePicture)
         const int d = (x - 4) * (x - 4) + (y - 4) * (y - 4);
         return uint8_t(d <= 4 ? 79 : d <= 20 ? 66 : 0);
     });
-    std::vector<char> hor = picture(8, 5, [](int, int y) { return uint8_t(y == 2 ? 210 : y == 0 || y == 4 ? 0 : 215); });
-    std::vector<char> ver = picture(5, 8, [](int x, int) { return uint8_t(x == 2 ? 210 : x == 0 || x == 4 ? 0 : 215); });
+    std::vector<char> hor = picture(8, 5, [](int, int y) {
+        return uint8_t(y == 2 ? 210 : y == 0 || y == 4 ? 0 : 215);
+    });
+    std::vector<char> ver = picture(5, 8, [](int x, int) {
+        return uint8_t(x == 2 ? 210 : x == 0 || x == 4 ? 0 : 215);
+    });
 
-    auto* dialog = new GDialog(60, 60, 300, 160, "Dialog", "A message of two lines\nover the sample picture.",
-                               nullptr, 1);
+    auto* dialog = new GDialog(60, 60, 300, 160, "Dialog",
+                               "A message of two lines\nover the sample picture.", nullptr, 1);
     dialog->setBaseColor(104);
     auto* frame = new GBorder(0, 0, 10, 10, dialog);
-    ASSERT_EQ(frame->setImages(corner.data(), corner.data(), corner.data(), corner.data(), ver.data(), hor.data()), 1);
+    ASSERT_EQ(frame->setImages(corner.data(), corner.data(), corner.data(), corner.data(),
+                               ver.data(), hor.data()),
+              1);
     dialog->setBorderWin(frame);
     dialog->update();
 
@@ -379,7 +394,8 @@ TEST_F(ListTest, ADialogAndAListOverTheSamplePicture)
     list->setEnabled(enabled);
     list->setBaseColor(104);
     auto* listFrame = new GBorder(0, 0, 10, 10, list);
-    ASSERT_EQ(listFrame->setImages(corner.data(), corner.data(), corner.data(), corner.data(), ver.data(), hor.data()),
+    ASSERT_EQ(listFrame->setImages(corner.data(), corner.data(), corner.data(), corner.data(),
+                                   ver.data(), hor.data()),
               1);
     list->setBorderWin(listFrame);
     ListWatch watch(list);

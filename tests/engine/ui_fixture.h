@@ -47,7 +47,8 @@ public:
     {
         const std::string dir = HAL_DATA_DIR;
         std::ifstream pal(dir + "/mirpal.dat", std::ios::binary);
-        std::vector<char> p((std::istreambuf_iterator<char>(pal)), std::istreambuf_iterator<char>());
+        std::vector<char> p((std::istreambuf_iterator<char>(pal)),
+                            std::istreambuf_iterator<char>());
         ASSERT_EQ(p.size(), 768u);
         GVIDEO::setPalette(p.data());
         std::ifstream seq(dir + "/sample.seq", std::ios::binary);
@@ -72,8 +73,8 @@ public:
         return n;
     }
     // Pixels that differ between two screens inside the rectangle.
-    static int differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2,
-                           int y2)
+    static int differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1,
+                           int y1, int x2, int y2)
     {
         int n = 0;
         for (int y = y1; y <= y2; ++y)

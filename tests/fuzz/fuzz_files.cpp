@@ -33,7 +33,8 @@ std::string points(const char* magic, int n)
 
 std::string bits(const char* magic, int bitsPerCell)
 {
-    return std::string(magic, 4) + le16(12) + le16(12) + std::string(size_t((144 * bitsPerCell + 7) / 8), char(0x5A));
+    return std::string(magic, 4) + le16(12) + le16(12) +
+           std::string(size_t((144 * bitsPerCell + 7) / 8), char(0x5A));
 }
 
 }  // namespace
@@ -90,8 +91,8 @@ std::string frameSeed()
     for (int i = 0; i < 80; ++i)
         s += le16(i) + field(i < 2 ? "movie" : "", 13);
     for (int i = 0; i < 3; ++i)
-        s += le16(0) + le16(5) + le16(i == 2 ? 6 : 5) + le16(1) + le16(2) + field("a.frm", 13) + char(i) + char(i == 1) +
-             char(0) + field("none", 13) + le16(0) + le16(0);
+        s += le16(0) + le16(5) + le16(i == 2 ? 6 : 5) + le16(1) + le16(2) + field("a.frm", 13) +
+             char(i) + char(i == 1) + char(0) + field("none", 13) + le16(0) + le16(0);
     return s;
 }
 

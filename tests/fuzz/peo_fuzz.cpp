@@ -20,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int per = 4 * people->getFrames();
     const int w = people->getWidth(), h = people->getHeight();
     for (int pass = 0; pass < 2; ++pass)
-        for (int n = pass ? total - 1 : 0; pass ? n >= 0 : n < total; n += pass ? -per + 1 : per - 1) {
+        for (int n = pass ? total - 1 : 0; pass ? n >= 0 : n < total;
+             n += pass ? -per + 1 : per - 1) {
             const char* pic = people->image(short(n));
             if (!pic)
                 continue;
-            const int pw = uint8_t(pic[0]) | uint8_t(pic[1]) << 8, ph = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
+            const int pw = uint8_t(pic[0]) | uint8_t(pic[1]) << 8,
+                      ph = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
             if (pw != w || ph != h)
                 std::abort();
             (void)(volatile char)pic[4 + w * h - 1];

@@ -14,9 +14,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::pair<const char*, std::string> seeds[] = {
-        {"scene", fuzz::sceneHeaderSeed()}, {"frame", fuzz::frameSeed()},     {"role", fuzz::roleSeed()},
-        {"peo", fuzz::peopleSeed()},        {"bitmap", fuzz::bitMapSeed()},
-        {"flx", fuzz::flxSeed()},
+        {"scene", fuzz::sceneHeaderSeed()}, {"frame", fuzz::frameSeed()},
+        {"role", fuzz::roleSeed()},         {"peo", fuzz::peopleSeed()},
+        {"bitmap", fuzz::bitMapSeed()},     {"flx", fuzz::flxSeed()},
     };
     for (const auto& [target, bytes] : seeds) {
         const std::filesystem::path d = std::filesystem::path(argv[1]) / target;

@@ -164,10 +164,12 @@ TEST_F(FileTest, MemberHandlesStartAt1000AndFreedSlotsAreReused)
 TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
 {
     const std::string name39 = "frame\\" + std::string(29, 'x') + ".frm";  // 39 characters
-    const std::string name40 = std::string(36, 'y').append(".frm");         // fills the field
+    const std::string name40 = std::string(36, 'y').append(".frm");        // fills the field
     ASSERT_EQ(name39.size(), 39u);
-    write("gamefile.dat",
-          archive({{"bin\\map\\city0.sq2", "city"}, {name39, "39"}, {name40, "40"}, {"frame\\short", "s"}}));
+    write("gamefile.dat", archive({{"bin\\map\\city0.sq2", "city"},
+                                   {name39, "39"},
+                                   {name40, "40"},
+                                   {"frame\\short", "s"}}));
     struct Case {
         std::string request;
         const char* expect;

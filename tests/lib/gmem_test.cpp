@@ -60,12 +60,14 @@ TEST_F(GmemTest, MisuseIsReportedWithTheCallersPlace)
         {"set zero", [&] { EXPECT_EQ(GMEM::orgMemSet(local, 9, 0, "c", 2), nullptr); },
          "\a Memory memager: Set zero length data to memory!!!\nc (2)\n"},
         {"copy to null", [&] { EXPECT_EQ(GMEM::orgMemCopy(nullptr, local, 3, "c", 3), nullptr); },
-         "\a Memory memager: Copy data to NULL address!!! source=" + ptrText(local) + ", len=3\nc (3)\n"},
+         "\a Memory memager: Copy data to NULL address!!! source=" + ptrText(local) +
+             ", len=3\nc (3)\n"},
         {"copy from null", [&] { EXPECT_EQ(GMEM::memCopy(local, nullptr, 3, "c", 4), nullptr); },
-         "\a Memory memager: Copy data from NULL address!!! dst=" + ptrText(local) + ", len=3\nc (4)\n"},
+         "\a Memory memager: Copy data from NULL address!!! dst=" + ptrText(local) +
+             ", len=3\nc (4)\n"},
         {"copy zero", [&] { EXPECT_EQ(GMEM::memCopy(local, local + 1, 0, "c", 5), nullptr); },
-         "\a Memory memager: Copy zero length data from " + ptrText(local + 1) + " to " + ptrText(local) +
-             " memory!!!\nc (5)\n"},
+         "\a Memory memager: Copy zero length data from " + ptrText(local + 1) + " to " +
+             ptrText(local) + " memory!!!\nc (5)\n"},
     };
     for (const Case& c : cases) {
         CaptureStdout();
@@ -102,8 +104,8 @@ TEST_F(GmemTest, GuardedSetStaysInsideOneBlock)
     auto* p = static_cast<unsigned char*>(GMEM::allocMem(12, "g", 1));
     CaptureStdout();
     EXPECT_EQ(GMEM::memSet(p + 7, 0, 10, "g", 2), nullptr);
-    EXPECT_EQ(GetCapturedStdout(),
-              "\a Memory memager: Set Data 0 to address " + ptrText(p + 7) + " over length!!! len=10\ng (2)\n");
+    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Set Data 0 to address " + ptrText(p + 7) +
+                                       " over length!!! len=10\ng (2)\n");
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(p[i], 0xA3);
 
@@ -114,8 +116,8 @@ TEST_F(GmemTest, GuardedSetStaysInsideOneBlock)
     char outside[8];
     CaptureStdout();
     EXPECT_EQ(GMEM::memSet(outside, 2, 8, "g", 4), nullptr);
-    EXPECT_EQ(GetCapturedStdout(),
-              "\a Memory memager: Set Data 2 to non-alloced pointer " + ptrText(outside) + "!!! len=8\ng (4)\n");
+    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Set Data 2 to non-alloced pointer " +
+                                       ptrText(outside) + "!!! len=8\ng (4)\n");
     EXPECT_EQ(GMEM::orgMemSet(outside, 2, 8, "g", 5), outside);
     EXPECT_EQ(outside[7], 2);
     GMEM::freeMem(p, "g", 6);
@@ -129,25 +131,28 @@ TEST_F(GmemTest, GuardedCopyChecksSourceThenDestination)
 
     CaptureStdout();
     EXPECT_EQ(GMEM::memCopy(a, kStatic, 6, "c", 3), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from non-alloced memory to address " + ptrText(a) +
-                                       "!!! len=6\nc (3)\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "\a Memory memager: Copy data from non-alloced memory to address " + ptrText(a) +
+                  "!!! len=6\nc (3)\n");
     EXPECT_EQ(a[0], char(0xA3));
     EXPECT_EQ(GMEM::orgMemCopy(a, kStatic, 6, "c", 4), a);
     EXPECT_STREQ(a, "hello");
 
     CaptureStdout();
     EXPECT_EQ(GMEM::memCopy(b, a + 2, 5, "c", 5), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a + 2) + " to address " +
-                                       ptrText(b) + " over length of src!!! len=5\nc (5)\n");
+    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a + 2) +
+                                       " to address " + ptrText(b) +
+                                       " over length of src!!! len=5\nc (5)\n");
     CaptureStdout();
     EXPECT_EQ(GMEM::memCopy(b, a, 5, "c", 6), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) + " to address " + ptrText(b) +
+    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) +
+                                       " to address " + ptrText(b) +
                                        " over length of dest!!! len=5\nc (6)\n");
     char local[6];
     CaptureStdout();
     EXPECT_EQ(GMEM::memCopy(local, a, 6, "c", 7), nullptr);
-    EXPECT_EQ(GetCapturedStdout(),
-              "\a Memory memager: Copy data from " + ptrText(a) + " to non-alloced memory!!! len=6\nc (7)\n");
+    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) +
+                                       " to non-alloced memory!!! len=6\nc (7)\n");
     EXPECT_EQ(b[0], char(0xA3));
 
     EXPECT_EQ(GMEM::memCopy(b, a + 1, 4, "c", 8), b);
@@ -163,18 +168,20 @@ TEST_F(GmemTest, StatisticListsLiveBlocksWithTheirPlaceCutTo12)
 {
     CaptureStdout();
     GMEM::statistic();
-    EXPECT_EQ(GetCapturedStdout(),
-              "Memory memager: Memory usage statistic BEGIN<<\nThere is no non-released memory block.\n"
-              "Memory memager: Memory usage statistic END  >>\n");
+    EXPECT_EQ(
+        GetCapturedStdout(),
+        "Memory memager: Memory usage statistic BEGIN<<\nThere is no non-released memory block.\n"
+        "Memory memager: Memory usage statistic END  >>\n");
 
     void* p = GMEM::allocMem(30, "twenty_characters_ab", 321);
     void* q = GMEM::allocMem(2, "short", 5);
     EXPECT_STREQ(GMEM::memRecord[0].file, "twenty_chara");
     CaptureStdout();
     GMEM::statistic();
-    EXPECT_EQ(GetCapturedStdout(), "Memory memager: Memory usage statistic BEGIN<<\n  0. " + ptrText(p) +
-                                       " \t len=30 \t (twenty_chara - 321)\n  1. " + ptrText(q) +
-                                       " \t len=2 \t (short - 5)\nMemory memager: Memory usage statistic END  >>\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Memory memager: Memory usage statistic BEGIN<<\n  0. " + ptrText(p) +
+                  " \t len=30 \t (twenty_chara - 321)\n  1. " + ptrText(q) +
+                  " \t len=2 \t (short - 5)\nMemory memager: Memory usage statistic END  >>\n");
     GMEM::freeMem(p, "s", 1);
     GMEM::freeMem(q, "s", 2);
 }

@@ -14,7 +14,8 @@ namespace {
 using NotifierTest = EventTest;
 
 // Makes a top window; destroyed by the test.
-Recorder* win(const char* name, short x, short y, short w = 50, short h = 50, GWindow* parent = nullptr)
+Recorder* win(const char* name, short x, short y, short w = 50, short h = 50,
+              GWindow* parent = nullptr)
 {
     return new Recorder(name, x, y, w, h, parent);
 }
@@ -46,7 +47,8 @@ TEST_F(NotifierTest, MouseOffSendsKeysToEveryValidWindowVisibleOrNot)
     script("key x");
     notifier.start();
     EXPECT_EQ(log(), (Log{"a key x", "hidden key x"}));
-    for (GWindow* w : {static_cast<GWindow*>(a), static_cast<GWindow*>(invalid), static_cast<GWindow*>(hidden)})
+    for (GWindow* w :
+         {static_cast<GWindow*>(a), static_cast<GWindow*>(invalid), static_cast<GWindow*>(hidden)})
         w->destroy();
 }
 
@@ -70,8 +72,8 @@ TEST_F(NotifierTest, MouseOnSendsKeysToTheWindowUnderTheCursorAndFocusedOnes)
     script("key m");
     dialog->modal();
     EXPECT_EQ(log(), (Log{"dialog key m", "focused key m"}));
-    for (GWindow* w : {static_cast<GWindow*>(under), static_cast<GWindow*>(away), static_cast<GWindow*>(focused),
-                       static_cast<GWindow*>(dialog)})
+    for (GWindow* w : {static_cast<GWindow*>(under), static_cast<GWindow*>(away),
+                       static_cast<GWindow*>(focused), static_cast<GWindow*>(dialog)})
         w->destroy();
 }
 
@@ -97,8 +99,8 @@ TEST_F(NotifierTest, NestedModalLoopsEndInnermostFirst)
     outer->modal();
     // While the outer key hook runs the inner loop, the outer window gets no keys.
     // The outer pass goes on delivering "i" to the windows after the outer one.
-    EXPECT_EQ(log(), (Log{"outer key i", "inner key x", "inner returned", "inner key i", "outer key y",
-                          "inner key y"}));
+    EXPECT_EQ(log(), (Log{"outer key i", "inner key x", "inner returned", "inner key i",
+                          "outer key y", "inner key y"}));
     EXPECT_EQ(notifier.depth(), 0);
     outer->destroy();
     inner->destroy();
@@ -133,10 +135,11 @@ TEST_F(NotifierTest, StopInANestedModalLoopEndsOnlyThatLoop)
     notifier.start();
     // Each pass delivers its key to every valid window in table order once the nested loop
     // opened by an earlier window's hook has returned.
-    const Log want{"main key o", "outer key i", "inner key s", "inner returned", "inner key i",
-                   "outer key e", "inner key e", "outer returned", "outer key o", "inner key o"};
+    const Log want{"main key o",  "outer key i", "inner key s",    "inner returned", "inner key i",
+                   "outer key e", "inner key e", "outer returned", "outer key o",    "inner key o"};
     EXPECT_EQ(log(), want);
-    for (GWindow* w : {static_cast<GWindow*>(main), static_cast<GWindow*>(outer), static_cast<GWindow*>(inner)})
+    for (GWindow* w :
+         {static_cast<GWindow*>(main), static_cast<GWindow*>(outer), static_cast<GWindow*>(inner)})
         w->destroy();
 }
 
@@ -213,9 +216,9 @@ TEST_F(NotifierTest, ButtonsGoToTheWindowUnderTheCursorAndToTracingWindows)
     host->modal();
     // The right button presses the window under the cursor like the left one; the second
     // release at the same point is a double click.
-    const Log want{"under enter", "under rdown", "tracer ldown", "under rup", "tracer rup",
-                   "under rdown", "tracer rdown", "under rup", "under double", "tracer rup", "tracer double",
-                   "under key q", "host key q"};
+    const Log want{"under enter",   "under rdown",  "tracer ldown", "under rup",    "tracer rup",
+                   "under rdown",   "tracer rdown", "under rup",    "under double", "tracer rup",
+                   "tracer double", "under key q",  "host key q"};
     EXPECT_EQ(log(), want);
     host->destroy();
 }
@@ -234,8 +237,8 @@ TEST_F(NotifierTest, MovingFromAChildOntoItsParentExitsOnlyTheChild)
     parent->modal();
     // A parent under its child counts as entered too; keys go to the window under the cursor
     // and to the modal window.
-    const Log want{"child enter", "child move", "parent enter", "child key a", "parent key a", "--",
-                   "parent move", "child exit", "parent key b", "--"};
+    const Log want{"child enter", "child move",  "parent enter", "child key a",  "parent key a",
+                   "--",          "parent move", "child exit",   "parent key b", "--"};
     EXPECT_EQ(log(), want);
     (void)child;
     parent->destroy();
@@ -317,8 +320,8 @@ TEST_F(NotifierTest, CursorSavesAndRestoresTheScreenUnderIt)
     const std::vector<uint8_t> before(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480);
     ASSERT_EQ(notifier.showMouse(), 1);
     EXPECT_EQ(notifier.isShowMouse(), 1);
-    EXPECT_EQ(pixel(160, 100), 249);  // the arrow's black tip
-    EXPECT_EQ(pixel(161, 101), 255);  // white inside
+    EXPECT_EQ(pixel(160, 100), 249);                      // the arrow's black tip
+    EXPECT_EQ(pixel(161, 101), 255);                      // white inside
     EXPECT_EQ(pixel(170, 100), before[100 * 640 + 170]);  // transparent part
     notifier.setCursorOff(-5, -5);
     EXPECT_EQ(pixel(155, 95), 249);

@@ -125,8 +125,8 @@ TEST_F(ButtonTest, TriangleArrowsSwapColoursWhenPressed)
 
     TriangleButton right(20, 0, 14, 14, 'E', nullptr);
     right.update();
-    EXPECT_EQ(pixel(20, 5), 254);   // the back edge, lit
-    EXPECT_EQ(pixel(33, 6), 253);   // the tip, end of the shadowed lower edge
+    EXPECT_EQ(pixel(20, 5), 254);  // the back edge, lit
+    EXPECT_EQ(pixel(33, 6), 253);  // the tip, end of the shadowed lower edge
 }
 
 }  // namespace

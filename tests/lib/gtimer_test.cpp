@@ -85,8 +85,8 @@ TEST_F(GTimerTest, ClockJumpsRunEveryRowAtOnce)
     GTimer::add(&back, kTick, 1000);
     GTimer::add(&ahead, kTick, 1000);
     GTimer::add(&idle, kTick, 1000);
-    GTimer::clocks[0] = 200;           // the clock went back
-    GTimer::clocks[1] = 100 - 40000;   // more than 32767 ticks passed
+    GTimer::clocks[0] = 200;          // the clock went back
+    GTimer::clocks[1] = 100 - 40000;  // more than 32767 ticks passed
     serveAt(101);
     EXPECT_EQ(back.runs.size(), 1u);
     EXPECT_EQ(ahead.runs.size(), 1u);

@@ -1,4 +1,5 @@
-// Video BIOS calls: DAC entries, palette loads through the ports, whole loads on retraces, ROM font.
+// Video BIOS calls: DAC entries, palette loads through the ports, whole loads on retraces, ROM
+// font.
 #include <set>
 
 #include "video_fixture.h"
@@ -122,7 +123,8 @@ TEST_F(GVideoTest, RomFontsReplaceEachOther)
         EXPECT_EQ(f->height, c.height);
         EXPECT_EQ(f->bytesPerGlyph, c.height);
         EXPECT_EQ(f->getGlyph(f, 'A'), 8);
-        EXPECT_EQ(0, std::memcmp(f->buffer, pc::linearPtr(f->address + 'A' * c.height), size_t(c.height)));
+        EXPECT_EQ(0, std::memcmp(f->buffer, pc::linearPtr(f->address + 'A' * c.height),
+                                 size_t(c.height)));
     }
 }
 

@@ -12,7 +12,10 @@ using BlitTest = ScreenTest;
 using Points = std::set<std::pair<int, int>>;
 
 // Source pixel values with holes (0) in them.
-uint32_t holes(int x, int y) { return (x + 2 * y) % 3 == 0 ? 0 : uint32_t(1 + (x * 5 + y * 11) % 190); }
+uint32_t holes(int x, int y)
+{
+    return (x + 2 * y) % 3 == 0 ? 0 : uint32_t(1 + (x * 5 + y * 11) % 190);
+}
 
 struct BlitCase {
     short x, y, w, h, x2, y2, skipX, skipY;
@@ -20,26 +23,26 @@ struct BlitCase {
 };
 
 const BlitCase kBlits[] = {
-    {-10, 5, 50, 20, 639, 479, 0, 0},            // left edge: source columns 10..49 at 0..39
-    {90, 5, 20, 8, 100, 479, 0, 0},              // caller's right limit: columns 90..100
-    {620, 470, 40, 30, 639, 479, 0, 0},          // right and bottom edges
-    {-5, -7, 20, 20, 639, 479, 0, 0},            // top-left corner
-    {100, 100, 30, 10, 639, 479, 3, 2},          // skipped leading columns and rows
-    {100, 100, 30, 10, 639, 479, -4, -3},        // negative skips count as none
+    {-10, 5, 50, 20, 639, 479, 0, 0},      // left edge: source columns 10..49 at 0..39
+    {90, 5, 20, 8, 100, 479, 0, 0},        // caller's right limit: columns 90..100
+    {620, 470, 40, 30, 639, 479, 0, 0},    // right and bottom edges
+    {-5, -7, 20, 20, 639, 479, 0, 0},      // top-left corner
+    {100, 100, 30, 10, 639, 479, 3, 2},    // skipped leading columns and rows
+    {100, 100, 30, 10, 639, 479, -4, -3},  // negative skips count as none
     {40, 50, 300, 200, 639, 479, 0, 0, 50, 60, 300, 200},  // narrowed valid area, all edges
-    {0, 0, 640, 480, 639, 479, 0, 0},            // the whole screen
-    {200, 98, 100, 9, 639, 479, 0, 0},           // rows crossing 64 KB boundaries
-    {700, 10, 10, 10, 800, 479, 0, 0},           // right of the screen
-    {10, -50, 10, 20, 639, 479, 0, 0},           // above it
-    {10, 10, 10, 10, 5, 479, 0, 0},              // limit left of the image
-    {10, 10, 10, 10, 639, 479, 10, 0},           // everything skipped
-    {10, 10, -5, 10, 639, 479, 0, 0},            // a negative width
+    {0, 0, 640, 480, 639, 479, 0, 0},                      // the whole screen
+    {200, 98, 100, 9, 639, 479, 0, 0},                     // rows crossing 64 KB boundaries
+    {700, 10, 10, 10, 800, 479, 0, 0},                     // right of the screen
+    {10, -50, 10, 20, 639, 479, 0, 0},                     // above it
+    {10, 10, 10, 10, 5, 479, 0, 0},                        // limit left of the image
+    {10, 10, 10, 10, 639, 479, 10, 0},                     // everything skipped
+    {10, 10, -5, 10, 639, 479, 0, 0},                      // a negative width
 };
 
 // What a blit must leave: pixel (i, j) of the image at (x + i, y + j) when not skipped, within
 // the caller's limits and the valid area (and not 0, for the transparent blit).
-std::vector<uint8_t> expectedBlit(const BlitCase& c, const std::vector<char>& img, const std::vector<uint8_t>& before,
-                                  bool transparent)
+std::vector<uint8_t> expectedBlit(const BlitCase& c, const std::vector<char>& img,
+                                  const std::vector<uint8_t>& before, bool transparent)
 {
     std::vector<uint8_t> out = before;
     for (int j = std::max<int>(c.skipY, 0); j < c.h; ++j)
@@ -71,8 +74,8 @@ TEST_F(BlitTest, OpaqueAndTransparentBlitsClipEveryEdge)
                 continue;
             }
             GViewPort::setValidArea(c.vx1, c.vy1, c.vx2, c.vy2);
-            (transparent ? GViewPort::putImage1 : GViewPort::putImage0)(c.x, c.y, img.data(), c.x2, c.y2, c.skipX,
-                                                                         c.skipY);
+            (transparent ? GViewPort::putImage1 : GViewPort::putImage0)(c.x, c.y, img.data(), c.x2,
+                                                                        c.y2, c.skipX, c.skipY);
             EXPECT_TRUE(screen() == expectedBlit(c, img, before, transparent))
                 << "blit at " << c.x << "," << c.y << " transparent " << transparent;
             GViewPort::setValidArea(0, 0, 639, 479);
@@ -89,7 +92,8 @@ TEST_F(BlitTest, FullScreenBlitSwitchesEachBankOnceAndKeepsTheBank)
         {64, {1, 2, 3, 4}, {0, 1, 2, 3, 4}},
         {4, {16, 32, 48, 64}, {0, 16, 32, 48, 64}},
     };
-    const std::vector<char> img = makeImage(640, 480, [](int x, int y) { return uint32_t((x ^ y) & 0xFF); });
+    const std::vector<char> img =
+        makeImage(640, 480, [](int x, int y) { return uint32_t((x ^ y) & 0xFF); });
     for (const Case& c : cases) {
         pc::settings().granularityKB = c.granularityKB;
         power();
@@ -110,7 +114,8 @@ TEST_F(BlitTest, FullScreenBlitSwitchesEachBankOnceAndKeepsTheBank)
 TEST_F(BlitTest, MirroredBlitsReverseTheVisibleColumns)
 {
     const std::vector<char> row = makeImage(4, 1, [](int x, int) { return uint32_t(x + 1); });
-    const std::vector<char> gap = makeImage(4, 1, [](int x, int) { return x == 1 ? 0u : uint32_t(x + 1); });
+    const std::vector<char> gap =
+        makeImage(4, 1, [](int x, int) { return x == 1 ? 0u : uint32_t(x + 1); });
     struct Case {
         bool transparent;
         const std::vector<char>* img;
@@ -118,14 +123,15 @@ TEST_F(BlitTest, MirroredBlitsReverseTheVisibleColumns)
         std::vector<uint8_t> screen;  // columns 0..5 of row 0, which starts at 9
     } cases[] = {
         {false, &row, 0, 639, {4, 3, 2, 1, 9, 9}},
-        {false, &row, 0, 2, {3, 2, 1, 9, 9, 9}},   // cut on the right: the visible part mirrored
+        {false, &row, 0, 2, {3, 2, 1, 9, 9, 9}},     // cut on the right: the visible part mirrored
         {false, &row, -2, 639, {4, 3, 9, 9, 9, 9}},  // cut on the left
         {true, &row, 1, 639, {9, 4, 3, 2, 1, 9}},
-        {true, &gap, 0, 639, {4, 3, 9, 1, 9, 9}},    // source 0 leaves the screen
+        {true, &gap, 0, 639, {4, 3, 9, 1, 9, 9}},  // source 0 leaves the screen
     };
     for (const Case& c : cases) {
         GViewPort::bar(0, 0, 639, 0, 9);
-        (c.transparent ? GViewPort::putImageR1 : GViewPort::putImageR0)(c.x, 0, c.img->data(), c.x2, 479, 0, 0);
+        (c.transparent ? GViewPort::putImageR1 : GViewPort::putImageR0)(c.x, 0, c.img->data(), c.x2,
+                                                                        479, 0, 0);
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(pixel(x, 0), c.screen[x]) << c.x << "," << c.x2 << " column " << x;
     }
@@ -168,7 +174,8 @@ TEST_F(BlitTest, WidePixelBlitsSkipTheirTransparentValues)
         for (int y = 50; y <= 52; ++y)
             for (int x = 0; x < 640; ++x) {
                 uint32_t got = 0;
-                std::memcpy(&got, &pc::card().vram[(size_t(y) * 640 + x) * c.bytes], size_t(c.bytes));
+                std::memcpy(&got, &pc::card().vram[(size_t(y) * 640 + x) * c.bytes],
+                            size_t(c.bytes));
                 uint32_t want = c.bytes == 2 ? 0x5A5Au : 0x5A5A5A5Au;
                 const int sx = x + 3;
                 if (y <= 51 && sx < 640) {
@@ -207,7 +214,8 @@ TEST_F(BlitTest, PutImageTypes)
     for (const Case& c : cases) {
         GViewPort::bar(0, 300, 9, 300, 9);  // bank 2
         GViewPort::putImage(0, 300, img.data(), c.type);
-        EXPECT_EQ(std::vector<uint8_t>({pixel(0, 300), pixel(1, 300), pixel(2, 300)}), c.row) << c.type;
+        EXPECT_EQ(std::vector<uint8_t>({pixel(0, 300), pixel(1, 300), pixel(2, 300)}), c.row)
+            << c.type;
         if (c.type == 2 || c.type == 3) {
             EXPECT_EQ(GViewPort::theBank, 0);
         }
@@ -217,8 +225,9 @@ TEST_F(BlitTest, PutImageTypes)
 TEST_F(BlitTest, MemoryPictureBlitIsTransparentAndCutAtTheScreen)
 {
     const BlitCase cases[] = {
-        {-10, 5, 50, 20, 639, 479, 0, 0},  {620, 470, 40, 30, 639, 479, 0, 0}, {-5, -7, 20, 20, 639, 479, 0, 0},
-        {100, 100, 30, 10, 110, 105, 3, 2}, {100, 100, 30, 10, 639, 479, -4, -3}, {640, 0, 10, 10, 700, 479, 0, 0},
+        {-10, 5, 50, 20, 639, 479, 0, 0},     {620, 470, 40, 30, 639, 479, 0, 0},
+        {-5, -7, 20, 20, 639, 479, 0, 0},     {100, 100, 30, 10, 110, 105, 3, 2},
+        {100, 100, 30, 10, 639, 479, -4, -3}, {640, 0, 10, 10, 700, 479, 0, 0},
     };
     GViewPort::setValidArea(100, 100, 200, 200);  // the valid area plays no part
     for (const BlitCase& c : cases) {
@@ -227,7 +236,8 @@ TEST_F(BlitTest, MemoryPictureBlitIsTransparentAndCutAtTheScreen)
             picture[i] = uint8_t(200 + i % 50);
         const std::vector<uint8_t> before = picture;
         const std::vector<char> img = makeImage(c.w, c.h, holes);
-        GViewPort::putRaw1(reinterpret_cast<char*>(picture.data()), c.x, c.y, img.data(), c.x2, c.y2, c.skipX, c.skipY);
+        GViewPort::putRaw1(reinterpret_cast<char*>(picture.data()), c.x, c.y, img.data(), c.x2,
+                           c.y2, c.skipX, c.skipY);
         EXPECT_TRUE(picture == expectedBlit(c, img, before, true)) << c.x << "," << c.y;
     }
 
@@ -274,7 +284,8 @@ TEST_F(BlitTest, ScreenGrabHasTheRequestedSizeWithZerosOutsideTheClip)
             for (int i = 0; i < w; ++i) {
                 const int X = c.x1 + i, Y = c.y1 + j;
                 const bool inside = X >= c.vx1 && X <= c.vx2 && Y >= c.vy1 && Y <= c.vy2;
-                ASSERT_EQ(uint8_t(buf[4 + j * w + i]), inside ? pixel(X, Y) : 0) << c.x1 << " at " << X << "," << Y;
+                ASSERT_EQ(uint8_t(buf[4 + j * w + i]), inside ? pixel(X, Y) : 0)
+                    << c.x1 << " at " << X << "," << Y;
             }
     }
 }
@@ -284,8 +295,8 @@ TEST_F(BlitTest, BarFillsTheClippedRectangle)
     struct Case {
         short x1, y1, x2, y2, vx2 = 635;
     } cases[] = {
-        {-5, -5, 10, 3}, {630, 470, 700, 500}, {100, 95, 400, 110}, {10, 10, 5, 20}, {10, 10, 20, 5},
-        {-1, 90, 700, 300, 639},  // whole rows over several banks
+        {-5, -5, 10, 3}, {630, 470, 700, 500},    {100, 95, 400, 110}, {10, 10, 5, 20},
+        {10, 10, 20, 5}, {-1, 90, 700, 300, 639},  // whole rows over several banks
     };
     for (const Case& c : cases) {
         pattern();
@@ -294,8 +305,10 @@ TEST_F(BlitTest, BarFillsTheClippedRectangle)
         GViewPort::bar(c.x1, c.y1, c.x2, c.y2, char(0xC3));
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                const bool in = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2 && x <= c.vx2 && y <= 475;
-                ASSERT_EQ(pixel(x, y), in ? 0xC3 : before[y * 640 + x]) << c.x1 << " at " << x << "," << y;
+                const bool in =
+                    x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2 && x <= c.vx2 && y <= 475;
+                ASSERT_EQ(pixel(x, y), in ? 0xC3 : before[y * 640 + x])
+                    << c.x1 << " at " << x << "," << y;
             }
     }
 }
@@ -329,12 +342,24 @@ TEST_F(BlitTest, LinesInBothStyles)
     for (const Case& c : cases) {
         GViewPort::bar(0, 0, 639, 479, 0);
         GViewPort::line(c.x1, c.y1, c.x2, c.y2, 5, c.style);
-        EXPECT_EQ(drawn(5), c.points) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " style " << c.style;
+        EXPECT_EQ(drawn(5), c.points)
+            << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " style " << c.style;
     }
 
     GViewPort::bar(0, 0, 639, 479, 0);
     GViewPort::box(2, 3, 6, 5, 8);
-    EXPECT_EQ(drawn(8), (Points{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {2, 4}, {6, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}));
+    EXPECT_EQ(drawn(8), (Points{{2, 3},
+                                {3, 3},
+                                {4, 3},
+                                {5, 3},
+                                {6, 3},
+                                {2, 4},
+                                {6, 4},
+                                {2, 5},
+                                {3, 5},
+                                {4, 5},
+                                {5, 5},
+                                {6, 5}}));
     GViewPort::box(20, 20, 20, 20, 9);
     EXPECT_EQ(drawn(9), (Points{{20, 20}}));
 }
@@ -391,16 +416,33 @@ TEST_F(BlitTest, TextDrawsGlyphByGlyph)
     font.bytesPerGlyph = 2;
     font.getGlyph = blockGlyph;
     codesAsked.clear();
-    GViewPort::putStr(&font, 0, 0, 1, "\xB0\xA1" "A", 6);
+    GViewPort::putStr(&font, 0, 0, 1,
+                      "\xB0\xA1"
+                      "A",
+                      6);
     EXPECT_EQ(codesAsked, (std::vector<int>{0xB0A1, 0x41}));
-    EXPECT_EQ(drawn(6), (Points{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {4, 0}, {5, 0}, {6, 0}, {4, 1}, {5, 1}, {6, 1}}));
+    EXPECT_EQ(drawn(6), (Points{{0, 0},
+                                {1, 0},
+                                {2, 0},
+                                {0, 1},
+                                {1, 1},
+                                {2, 1},
+                                {4, 0},
+                                {5, 0},
+                                {6, 0},
+                                {4, 1},
+                                {5, 1},
+                                {6, 1}}));
     codesAsked.clear();
     GViewPort::putStr(&font, 0, 10, 0, "A\xB0", 6);  // a lead byte with nothing after it
     EXPECT_EQ(codesAsked, (std::vector<int>{0x41}));
     // A single-byte font takes every byte as its own code, the high ones as 128..255.
     font.kind = 'm';
     codesAsked.clear();
-    GViewPort::putStr(&font, 0, 20, 0, "\xB0\xA1\xFF" "A", 6);
+    GViewPort::putStr(&font, 0, 20, 0,
+                      "\xB0\xA1\xFF"
+                      "A",
+                      6);
     EXPECT_EQ(codesAsked, (std::vector<int>{0xB0, 0xA1, 0xFF, 0x41}));
 
     // A 10-pixel-wide bitmap takes two bytes a row.
@@ -417,7 +459,8 @@ TEST_F(BlitTest, TextDrawsGlyphByGlyph)
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
                 const bool set = rom[('A' + k) * 8 + row] & (0x80 >> col);
-                ASSERT_EQ(pixel(8 + k * 8 + col, 16 + row), set ? 12 : 0) << k << " " << row << " " << col;
+                ASSERT_EQ(pixel(8 + k * 8 + col, 16 + row), set ? 12 : 0)
+                    << k << " " << row << " " << col;
             }
     EXPECT_EQ(GViewPort::textWidth("abc"), 24);
     EXPECT_EQ(GViewPort::textHeight("abc"), 8);

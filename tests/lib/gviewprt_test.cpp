@@ -50,9 +50,9 @@ TEST_F(ViewPortTest, FailedOpenChangesNothing)
         uint32_t failVbe;
         const char* printed;
     } cases[] = {
-        {"Svga256", 5, true, 0, ""},   // no such mode index
-        {"VGA", 2, true, 0, ""},       // no such driver
-        {"svga256", 2, true, 0, ""},   // names are exact
+        {"Svga256", 5, true, 0, ""},  // no such mode index
+        {"VGA", 2, true, 0, ""},      // no such driver
+        {"svga256", 2, true, 0, ""},  // names are exact
         {"Svga256", 3, false, 0, "Unsupported VESA function!\n"},
         {"Svga256", 3, true, 1u << 2, "VESA function failed!\n"},  // the mode cannot be set
         {"SvgaHi", 0, true, 0, "VESA function failed!\n"},         // the card lacks the mode
@@ -64,7 +64,8 @@ TEST_F(ViewPortTest, FailedOpenChangesNothing)
         GViewPort::setValidArea(10, 20, 300, 400);
         pc::settings().vbePresent = c.vbe;
         pc::settings().failVbe = c.failVbe;
-        EXPECT_EQ(quietly([&] { EXPECT_EQ(GViewPort::open(c.driver, c.mode), 0); }), c.printed) << c.driver << c.mode;
+        EXPECT_EQ(quietly([&] { EXPECT_EQ(GViewPort::open(c.driver, c.mode), 0); }), c.printed)
+            << c.driver << c.mode;
         EXPECT_EQ(GViewPort::maxX(), 639);
         EXPECT_EQ(GViewPort::maxY(), 479);
         EXPECT_EQ(GViewPort::gmode, 0x101);
@@ -153,7 +154,8 @@ TEST_F(ViewPortTest, FadeOutStepsDownToBlackAndDropsKeys)
         EXPECT_EQ(w->delays, c.steps) << c.step;
         ASSERT_EQ(int(w->loads.size()), c.steps + 1) << c.step;
         for (int k = 0; k <= c.steps; ++k)
-            EXPECT_EQ(w->loads[k], shifted(pal, k * c.perStep)) << "step " << c.step << " load " << k;
+            EXPECT_EQ(w->loads[k], shifted(pal, k * c.perStep))
+                << "step " << c.step << " load " << k;
         EXPECT_EQ(dac(), std::vector<uint8_t>(768, 0));
         EXPECT_EQ(0, std::memcmp(GViewPort::palette, pal.data(), 768));
         EXPECT_EQ(pc::keysWaiting(), 0);
@@ -195,7 +197,8 @@ TEST_F(ViewPortTest, BufferModeDivertsDrawingIntoTheBuffer)
     EXPECT_EQ(GViewPort::isInBufferMode(), 1);
 
     GViewPort::bar(0, 60, 639, 61, 9);
-    const std::vector<char> row = makeImage(640, 1, [](int x, int) { return uint32_t(x % 250 + 1); });
+    const std::vector<char> row =
+        makeImage(640, 1, [](int x, int) { return uint32_t(x % 250 + 1); });
     GViewPort::putImage0(0, 149, row.data(), 639, 479, 0, 0);
     EXPECT_EQ(screen(), before) << "nothing reaches the screen";
     for (int x = 0; x < 200; ++x) {
@@ -241,13 +244,13 @@ TEST_F(ViewPortTest, BufferToScreenIsCutToValidAreaAndBuffer)
     struct Case {
         short x1, y1, x2, y2, sx, sy;
     } cases[] = {
-        {20, 30, 69, 49, 5, 7},       // inside
-        {-15, -8, 40, 30, 0, 0},      // left of and above the valid area
+        {20, 30, 69, 49, 5, 7},         // inside
+        {-15, -8, 40, 30, 0, 0},        // left of and above the valid area
         {600, 450, 700, 520, 150, 80},  // right and below, and past the buffer's end
-        {200, 98, 330, 106, 10, 10},  // rows crossing a 64 KB boundary
-        {50, 60, 80, 70, -20, -5},    // a source starting before the buffer
-        {640, 10, 700, 20, 0, 0},     // outside
-        {30, 40, 20, 50, 0, 0},       // reversed
+        {200, 98, 330, 106, 10, 10},    // rows crossing a 64 KB boundary
+        {50, 60, 80, 70, -20, -5},      // a source starting before the buffer
+        {640, 10, 700, 20, 0, 0},       // outside
+        {30, 40, 20, 50, 0, 0},         // reversed
     };
     for (const Case& c : cases) {
         pattern();
@@ -256,8 +259,8 @@ TEST_F(ViewPortTest, BufferToScreenIsCutToValidAreaAndBuffer)
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 const int bx = c.sx + x - c.x1, by = c.sy + y - c.y1;
-                const bool copied = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2 && x <= 629 && y <= 469 &&
-                                    bx >= 0 && bx < bw && by >= 0 && by < bh;
+                const bool copied = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2 && x <= 629 &&
+                                    y <= 469 && bx >= 0 && bx < bw && by >= 0 && by < bh;
                 const uint8_t want = copied ? uint8_t(buffer[by * bw + bx]) : before[y * 640 + x];
                 ASSERT_EQ(pixel(x, y), want) << c.x1 << "," << c.y1 << " at " << x << "," << y;
             }

@@ -17,7 +17,10 @@ namespace {
 
 using WindowTest = EventTest;
 
-int count(const std::string& e) { return int(std::count(EventTest::log().begin(), EventTest::log().end(), e)); }
+int count(const std::string& e)
+{
+    return int(std::count(EventTest::log().begin(), EventTest::log().end(), e));
+}
 
 TEST_F(WindowTest, ChildRectangleFollowsTheParentWindowNotItsClientArea)
 {
@@ -113,7 +116,7 @@ TEST_F(WindowTest, RaisedWindowWithBorderDrawsFrameAndGroove)
     EXPECT_EQ(pixel(296, 196), 253);
     EXPECT_EQ(pixel(101, 101), 252);  // background between the frames
     EXPECT_EQ(pixel(200, 150), 252);
-    EXPECT_EQ(pixel(300, 150), 0);    // nothing outside
+    EXPECT_EQ(pixel(300, 150), 0);  // nothing outside
     short a, b, c, d;
     GViewPort::getValidArea(&a, &b, &c, &d);
     EXPECT_EQ((std::vector<short>{a, b, c, d}), (std::vector<short>{0, 0, 639, 479}));
@@ -401,7 +404,8 @@ TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
         script("key i; wait 2000; key x");
         outer.modal(100);
         EXPECT_GE(innerEnd - start, 200) << fullTable;
-        EXPECT_LE(pc::clock() - innerEnd, 2) << fullTable;  // the outer loop ended right after the inner one
+        EXPECT_LE(pc::clock() - innerEnd, 2)
+            << fullTable;  // the outer loop ended right after the inner one
         for (Idle& f : fillers)
             GTimer::remove(&f, objMethod(&Idle::nothing));
         EXPECT_EQ(GTimer::clientNum, 0);
@@ -432,8 +436,8 @@ TEST_F(WindowTest, EndModalOfAnEnclosingLoopEndsNoLoop)
     };
     script("key i; key e; key x; key o");
     outer.modal();
-    const Log want{"outer key i", "inner key e", "outer flag cleared", "inner key x", "inner returned",
-                   "inner key i", "outer key o", "inner key o"};
+    const Log want{"outer key i",    "inner key e", "outer flag cleared", "inner key x",
+                   "inner returned", "inner key i", "outer key o",        "inner key o"};
     EXPECT_EQ(log(), want);
 }
 
@@ -457,7 +461,8 @@ TEST_F(WindowTest, KeyHookIsNotReenteredThroughANestedLoop)
     script("key d; key z; key q; key e");
     w.modal();
     // "z" reached only the dialog; the window got keys again once its hook had returned.
-    const Log want{"w key d", "dialog key z", "dialog key q", "dialog key d", "w key e", "dialog key e"};
+    const Log want{"w key d",      "dialog key z", "dialog key q",
+                   "dialog key d", "w key e",      "dialog key e"};
     EXPECT_EQ(log(), want);
 }
 

@@ -66,14 +66,14 @@ TEST(Image, BadFilesGiveAnEmptyPicture)
     std::vector<char> cut = imga(2, 2, 8, 4);
     cut.resize(100);  // inside the header
     const std::vector<std::vector<char>> cases = {
-        small("imgx", 2, 2, 4),     // unknown magic
-        {'i', 'm'},                 // no magic
+        small("imgx", 2, 2, 4),  // unknown magic
+        {'i', 'm'},              // no magic
         cut,
-        imga(4, 4, 8, 10),          // pixels cut short
-        small("imgb", -2, 3, 0),    // negative
+        imga(4, 4, 8, 10),               // pixels cut short
+        small("imgb", -2, 3, 0),         // negative
         small("imgc", 30000, 30000, 0),  // far larger than any screen
-        imga(4, 4, 200, 0),         // an impossible pixel size
-        {'i', 'm', 'g', 'b', 2},    // size cut short
+        imga(4, 4, 200, 0),              // an impossible pixel size
+        {'i', 'm', 'g', 'b', 2},         // size cut short
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         MemStream s(cases[i]);

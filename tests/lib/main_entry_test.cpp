@@ -34,7 +34,8 @@ Result run(const std::string& args)
 TEST(MainEntry, ExitCodeIsGmainsResultAsA16BitValue)
 {
     const std::pair<const char*, int> cases[] = {
-        {"66", 66}, {"0", 0}, {"-1", 255}, {"-2", 254}, {"65602", 66} /* 0x10042 */, {"300", 300 & 0xFF},
+        {"66", 66},          {"0", 0}, {"-1", 255}, {"-2", 254}, {"65602", 66} /* 0x10042 */,
+        {"300", 300 & 0xFF},
     };
     for (const auto& [arg, code] : cases)
         EXPECT_EQ(run(std::string("ret ") + arg).code, code) << arg;
@@ -47,13 +48,15 @@ TEST(MainEntry, InterfaceColoursAreSetBeforeGmain)
     std::map<int, std::tuple<int, int, int>> seen;
     for (size_t at = 0; at < r.out.size();) {
         int i, red, green, blue, used = 0;
-        if (std::sscanf(r.out.c_str() + at, "%d %d %d %d\n%n", &i, &red, &green, &blue, &used) != 4 || used == 0)
+        if (std::sscanf(r.out.c_str() + at, "%d %d %d %d\n%n", &i, &red, &green, &blue, &used) !=
+                4 ||
+            used == 0)
             break;
         seen[i] = {red, green, blue};
         at += size_t(used);
     }
     const std::map<int, std::tuple<int, int, int>> want = {
-        {249, {0, 0, 0}},    {255, {63, 63, 63}}, {246, {63, 0, 0}},    {244, {0, 63, 0}},
+        {249, {0, 0, 0}},    {255, {63, 63, 63}}, {246, {63, 0, 0}},   {244, {0, 63, 0}},
         {245, {0, 0, 63}},   {252, {56, 56, 56}}, {253, {41, 41, 41}}, {254, {63, 63, 63}},
         {250, {62, 62, 62}}, {248, {32, 0, 0}},   {247, {31, 31, 31}},
     };

@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 
 // Sentences of the test files: glyph numbers; 0 and 1 are insert marks in templates.
 const std::vector<std::vector<int16_t>> kSentences = {
-    {10, 11, 12},                                      // 0
-    {20, 21},                                          // 1
-    {30, 31, 32, 33, 34},                              // 2
-    {40, 1, 41},                                       // 3: glyph, number, glyph
-    {50, 0, 51, 1, 52},                                // 4: glyph, sentence, glyph, number, glyph
-    {},                                                // 5: filled below with 35 glyphs
-    {60, 0, 0, 1, 1, 61},                              // 6: more marks than the callers give
-    {70, -1, 71, 999},                                 // 7: a negative glyph, one past the file
-    {80, 0, 81},                                       // 8: the insert ends the row
+    {10, 11, 12},          // 0
+    {20, 21},              // 1
+    {30, 31, 32, 33, 34},  // 2
+    {40, 1, 41},           // 3: glyph, number, glyph
+    {50, 0, 51, 1, 52},    // 4: glyph, sentence, glyph, number, glyph
+    {},                    // 5: filled below with 35 glyphs
+    {60, 0, 0, 1, 1, 61},  // 6: more marks than the callers give
+    {70, -1, 71, 999},     // 7: a negative glyph, one past the file
+    {80, 0, 81},           // 8: the insert ends the row
 };
 constexpr int kGlyphs = 201;  // glyphs 0..200 in chinese.pat
 
@@ -76,7 +76,8 @@ protected:
         auto sentences = kSentences;
         for (int i = 0; i < 35; ++i)
             sentences[5].push_back(int16_t(100 + i));
-        std::ofstream len(dir / "chinese.len", std::ios::binary), ndx(dir / "chinese.ndx", std::ios::binary);
+        std::ofstream len(dir / "chinese.len", std::ios::binary),
+            ndx(dir / "chinese.ndx", std::ios::binary);
         for (const auto& s : sentences) {
             len.put(char(s.size()));
             for (int16_t g : s) {
@@ -166,7 +167,7 @@ TEST_F(TextTest, TemplateInsertsANumber)
     EXPECT_EQ(glyphAt(10, 100), 40);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(digitAt(26 + 10 * k, 101), k + 1) << k;  // digits 10 apart, one pixel lower
-    EXPECT_EQ(glyphAt(86, 100), 41);  // after a cell of 5 x 12 pixels
+    EXPECT_EQ(glyphAt(86, 100), 41);                       // after a cell of 5 x 12 pixels
 }
 
 TEST_F(TextTest, TemplateInsertsASentenceAndANumberInTheirColours)
@@ -212,7 +213,8 @@ TEST_F(TextTest, MissingInsertsAreDrawnEmpty)
     t.show_Msentence(0, 200, 6, char(15), char(255), nullptr, nullptr);
     EXPECT_EQ(glyphAt(0, 200), 60);
     EXPECT_EQ(glyphAt(16, 200), 61);
-    EXPECT_EQ(litPixels(), lit + (16 + 4) + (16 + 5));  // only glyphs 60 and 61: top rows and number bits
+    EXPECT_EQ(litPixels(),
+              lit + (16 + 4) + (16 + 5));  // only glyphs 60 and 61: top rows and number bits
 }
 
 TEST_F(TextTest, BadGlyphNumbersDrawNothingRatherThanTheLastGlyph)

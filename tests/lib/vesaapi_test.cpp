@@ -33,7 +33,8 @@ TEST_F(VesaTest, FailuresKeepTheirText)
         bool present;
         uint32_t fail;
         const char* message;
-    } cases[] = {{false, 0, "Unsupported VESA function!"}, {true, 1u << 0, "VESA function failed!"}};
+    } cases[] = {{false, 0, "Unsupported VESA function!"},
+                 {true, 1u << 0, "VESA function failed!"}};
     for (const Case& c : cases) {
         pc::settings().vbePresent = c.present;
         pc::settings().failVbe = c.fail;
@@ -76,11 +77,9 @@ TEST_F(VesaTest, GranularitySetsUnitsPerBank)
         int16_t blockPerBank;
         uint32_t unitsForBank3;
     } cases[] = {
-        {4, 1, 16, 48},
-        {64, 1, 1, 3},
-        {0, 1, 1, 3},      // 0 is taken as 64 KB
-        {128, 0, 0, 0},    // a window larger than a bank cannot be banked
-        {24, 0, 0, 0},     // nor one that does not divide it
+        {4, 1, 16, 48}, {64, 1, 1, 3}, {0, 1, 1, 3},  // 0 is taken as 64 KB
+        {128, 0, 0, 0},  // a window larger than a bank cannot be banked
+        {24, 0, 0, 0},   // nor one that does not divide it
     };
     for (const Case& c : cases) {
         pc::settings().granularityKB = 4;

@@ -60,7 +60,8 @@ protected:
 };
 
 // An image buffer of w x h pixels of `bytes` bytes each, pixel (x, y) = f(x, y).
-inline std::vector<char> makeImage(int w, int h, const std::function<uint32_t(int, int)>& f, int bytes = 1)
+inline std::vector<char> makeImage(int w, int h, const std::function<uint32_t(int, int)>& f,
+                                   int bytes = 1)
 {
     std::vector<char> img(4 + size_t(w) * h * bytes);
     const int16_t header[2] = {int16_t(w), int16_t(h)};

@@ -39,12 +39,14 @@ bool looseFileExists(const std::string& dosName)
     while (start <= dosName.size()) {
         const size_t end = std::min(dosName.find('\\', start), dosName.size());
         std::string part = dosName.substr(start, end - start);
-        std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(part.begin(), part.end(), part.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         bool found = false;
         if (fs::is_directory(p))
             for (const auto& e : fs::directory_iterator(p)) {
                 std::string n = e.path().filename().string();
-                std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                std::transform(n.begin(), n.end(), n.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
                 if (n == part) {
                     p = e.path();
                     found = true;
@@ -73,10 +75,13 @@ TEST(Archive, HeaderIndexAndMembersFillTheFileExactly)
         const size_t at = 10 + 48 * size_t(i);
         const auto nameEnd = std::find(b.begin() + long(at), b.begin() + long(at + 40), 0);
         ASSERT_NE(nameEnd, b.begin() + long(at + 40)) << "entry " << i << ": name without its NUL";
-        EXPECT_TRUE(std::all_of(nameEnd, b.begin() + long(at + 40), [](uint8_t c) { return c == 0; }));
-        Entry e{std::string(b.begin() + long(at), nameEnd), ref::le32(b, at + 40), ref::le32(b, at + 44)};
+        EXPECT_TRUE(
+            std::all_of(nameEnd, b.begin() + long(at + 40), [](uint8_t c) { return c == 0; }));
+        Entry e{std::string(b.begin() + long(at), nameEnd), ref::le32(b, at + 40),
+                ref::le32(b, at + 44)};
         EXPECT_FALSE(e.name.empty());
-        EXPECT_EQ(e.name.find('/'), std::string::npos) << e.name << ": the programs name members with '\\'";
+        EXPECT_EQ(e.name.find('/'), std::string::npos)
+            << e.name << ": the programs name members with '\\'";
         EXPECT_EQ(e.offset, expectedOffset) << e.name;
         expectedOffset += e.size;
         entries.push_back(e);
@@ -89,11 +94,14 @@ TEST(Archive, HeaderIndexAndMembersFillTheFileExactly)
             if (&o != &e) {
                 std::string x = e.name, y = o.name;
                 for (auto* s : {&x, &y})
-                    std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                    std::transform(s->begin(), s->end(), s->begin(),
+                                   [](unsigned char c) { return char(std::tolower(c)); });
                 EXPECT_NE(x, y) << "two members answer to " << e.name;
             }
         if (e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".seq") {
-            EXPECT_TRUE(isPictureSequence(b, dataStart + e.offset, size_t(dataStart) + e.offset + e.size)) << e.name;
+            EXPECT_TRUE(
+                isPictureSequence(b, dataStart + e.offset, size_t(dataStart) + e.offset + e.size))
+                << e.name;
         }
         if (!looseFileExists(e.name))
             ++archiveOnly;

@@ -44,16 +44,20 @@ TEST(Fonts, EverySentenceOfTheTextFileIsDrawnWithItsUnifontCharacters)
             const char32_t c = text[i];
             const int g = glyphs[i];
             if (c == ref::kInsertSentence || c == ref::kInsertNumber) {
-                EXPECT_EQ(g, c == ref::kInsertSentence ? 0 : 1) << "sentence " << n << " mark " << i;
+                EXPECT_EQ(g, c == ref::kInsertSentence ? 0 : 1)
+                    << "sentence " << n << " mark " << i;
                 continue;
             }
             EXPECT_GE(g, 2) << "sentence " << n << ": a character took a mark's glyph";
             auto [it, fresh] = glyphOf.emplace(c, g);
-            EXPECT_EQ(it->second, g) << "sentence " << n << ": U+" << std::hex << uint32_t(c) << " has two glyphs";
+            EXPECT_EQ(it->second, g)
+                << "sentence " << n << ": U+" << std::hex << uint32_t(c) << " has two glyphs";
             auto [jt, freshG] = charOf.emplace(g, c);
-            EXPECT_EQ(jt->second, c) << "sentence " << n << ": glyph " << g << " stands for two characters";
+            EXPECT_EQ(jt->second, c)
+                << "sentence " << n << ": glyph " << g << " stands for two characters";
             if (fresh) {
-                EXPECT_TRUE(ref::showsChar(f.glyph(g), c)) << "sentence " << n << ": glyph of U+" << std::hex << uint32_t(c);
+                EXPECT_TRUE(ref::showsChar(f.glyph(g), c))
+                    << "sentence " << n << ": glyph of U+" << std::hex << uint32_t(c);
             }
         }
     }
@@ -101,7 +105,8 @@ TEST(Fonts, DigitsAreDistinctAndFitTheirTenPixelCells)
         const auto rows = f.digit(d);
         for (int r = 0; r < 12; ++r) {
             EXPECT_EQ(f.digits[size_t(d * 24 + 2 * r)] & 0xF0, 0) << "digit " << d << " row " << r;
-            EXPECT_EQ(rows[size_t(r)] & 0x3, 0) << "digit " << d << " row " << r << " reaches columns 10..11";
+            EXPECT_EQ(rows[size_t(r)] & 0x3, 0)
+                << "digit " << d << " row " << r << " reaches columns 10..11";
         }
         EXPECT_NE(rows, (std::array<uint16_t, 12>{})) << "digit " << d;
         EXPECT_TRUE(seen.insert(rows).second) << "digit " << d << " repeats another";

@@ -39,8 +39,9 @@ class MkdataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("mkdata_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("mkdata_test_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -73,8 +74,8 @@ TEST_F(MkdataTest, TwoRunsWriteTheSameBytesAndTheWholeSet)
     }
     const auto a = checksums(dir_ / "a"), b = checksums(dir_ / "b");
     EXPECT_EQ(a, b);
-    for (const char* name : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat", "mirel2.pal",
-                             "gamefile.dat", "sample.seq"})
+    for (const char* name : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat",
+                             "mirel2.pal", "gamefile.dat", "sample.seq"})
         EXPECT_TRUE(a.count(name)) << name;
     ASSERT_TRUE(fs::is_directory(dir_ / "a" / "SAVE"));
     EXPECT_TRUE(fs::is_empty(dir_ / "a" / "SAVE"));
@@ -100,12 +101,14 @@ TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
         {"", "", 2, "usage: mkdata OUT_DIR"},
         {"a b", "", 2, "usage: mkdata OUT_DIR"},
         {"'" + (dir_ / "plain" / "out").string() + "'", "", 1, "cannot make the directory"},
-        {"'" + (dir_ / "out").string() + "'", "MKDATA_UNIFONT=" + (dir_ / "none.hex").string(), 1, "unifont"},
+        {"'" + (dir_ / "out").string() + "'", "MKDATA_UNIFONT=" + (dir_ / "none.hex").string(), 1,
+         "unifont"},
     };
     for (const Case& c : cases) {
         const Result r = mkdata(c.args, c.env);
         EXPECT_EQ(r.code, c.code) << c.args << " " << c.env << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << " " << c.env << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << " " << c.env << "\n"
+                                                            << r.output;
     }
 }
 
@@ -132,7 +135,8 @@ TEST_F(MkdataTest, FaultySentenceTextsAreRefusedWithTheirLine)
         const fs::path src = dir_ / "src";
         fs::create_directories(src);
         std::ofstream(src / "sentences.txt", std::ios::binary | std::ios::trunc) << c.text;
-        const Result r = mkdata("'" + (dir_ / "out").string() + "'", "MKDATA_SOURCE_DIR='" + src.string() + "'");
+        const Result r =
+            mkdata("'" + (dir_ / "out").string() + "'", "MKDATA_SOURCE_DIR='" + src.string() + "'");
         EXPECT_EQ(r.code, 1) << c.text << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.text << "\n" << r.output;
     }

@@ -11,8 +11,8 @@ namespace {
 TEST(Palette, BothFilesAreSixBitPalettesThatKeepTheInterfaceColours)
 {
     // The colours the library's entry sets before a palette file replaces all 256 entries.
-    const int ui[][4] = {{249, 0, 0, 0},    {255, 63, 63, 63}, {246, 63, 0, 0},    {244, 0, 63, 0},
-                         {245, 0, 0, 63},   {252, 56, 56, 56}, {253, 41, 41, 41},  {254, 63, 63, 63},
+    const int ui[][4] = {{249, 0, 0, 0},    {255, 63, 63, 63}, {246, 63, 0, 0},   {244, 0, 63, 0},
+                         {245, 0, 0, 63},   {252, 56, 56, 56}, {253, 41, 41, 41}, {254, 63, 63, 63},
                          {250, 62, 62, 62}, {248, 32, 0, 0},   {247, 31, 31, 31}};
     for (const char* name : {"mirpal.dat", "mirel2.pal"}) {
         const std::vector<uint8_t> p = ref::readFile(ref::dataDir() / name);

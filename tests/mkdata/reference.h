@@ -25,10 +25,14 @@ inline std::vector<uint8_t> readFile(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-inline int le16(const std::vector<uint8_t>& b, size_t at) { return int16_t(b.at(at) | b.at(at + 1) << 8); }
+inline int le16(const std::vector<uint8_t>& b, size_t at)
+{
+    return int16_t(b.at(at) | b.at(at + 1) << 8);
+}
 inline uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 {
-    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
+    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
+           uint32_t(b.at(at + 3)) << 24;
 }
 
 inline fs::path dataDir() { return HAL_DATA_DIR; }
@@ -107,7 +111,8 @@ inline bool showsChar(const std::array<uint16_t, 15>& glyph, char32_t c)
             for (int i = 0, o = 0; i < 16; ++i) {
                 if (i == k + 1)
                     continue;
-                merged[size_t(o++)] = i == k ? uint16_t(r[size_t(k)] | r[size_t(k + 1)]) : r[size_t(i)];
+                merged[size_t(o++)] =
+                    i == k ? uint16_t(r[size_t(k)] | r[size_t(k + 1)]) : r[size_t(i)];
             }
             if (merged == glyph)
                 return true;
@@ -168,7 +173,9 @@ struct Fonts {
     std::vector<size_t> start;  // first glyph-number entry of each sentence
 
     explicit Fonts(const fs::path& dir = dataDir())
-        : len(readFile(dir / "chinese.len")), ndx(readFile(dir / "chinese.ndx")), pat(readFile(dir / "chinese.pat")),
+        : len(readFile(dir / "chinese.len")),
+          ndx(readFile(dir / "chinese.ndx")),
+          pat(readFile(dir / "chinese.pat")),
           digits(readFile(dir / "no.pat"))
     {
         size_t at = 0;
@@ -190,7 +197,8 @@ struct Fonts {
     {
         std::array<uint16_t, 15> rows{};
         for (size_t r = 0; r < 15; ++r)
-            rows[r] = uint16_t(pat.at(size_t(g) * 30 + 2 * r) << 8 | pat.at(size_t(g) * 30 + 2 * r + 1));
+            rows[r] =
+                uint16_t(pat.at(size_t(g) * 30 + 2 * r) << 8 | pat.at(size_t(g) * 30 + 2 * r + 1));
         return rows;
     }
     // Digit d as 12 rows of 12 pixels, bit 11 leftmost.
@@ -198,7 +206,8 @@ struct Fonts {
     {
         std::array<uint16_t, 12> rows{};
         for (size_t r = 0; r < 12; ++r)
-            rows[r] = uint16_t((digits.at(size_t(d) * 24 + 2 * r) & 0x0F) << 8 | digits.at(size_t(d) * 24 + 2 * r + 1));
+            rows[r] = uint16_t((digits.at(size_t(d) * 24 + 2 * r) & 0x0F) << 8 |
+                               digits.at(size_t(d) * 24 + 2 * r + 1));
         return rows;
     }
 };

@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 
 class FilesTest : public MachineTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MachineTest::SetUp();
         root = fs::temp_directory_path() / ("pcfiles_" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -22,15 +23,21 @@ protected:
         pc::settings().cdDir = (root / "cd").string();
         pc::settings().cdLetter = 'E';
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::remove_all(root);
         MachineTest::TearDown();
     }
     fs::path root;
 };
 
-TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
-    struct Case { const char* name; bool found; const char* content; } cases[] = {
+TEST_F(FilesTest, NamesResolveWithoutRegardToCase)
+{
+    struct Case {
+        const char* name;
+        bool found;
+        const char* content;
+    } cases[] = {
         {"bin\\map\\city0.sq2", true, "hd"},
         {"BIN/Map/CITY0.sq2", true, "hd"},
         {"bin\\\\map\\city0.sq2", true, "hd"},  // a doubled separator
@@ -39,7 +46,7 @@ TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
         {"e:bin\\map\\city1.sq2", true, "cd"},
         {"F:\\bin\\map\\city0.sq2", false, nullptr},  // no such drive
         {"bin\\map\\city9.sq2", false, nullptr},
-        {"..\\secret", false, nullptr},               // out of the data directory
+        {"..\\secret", false, nullptr},  // out of the data directory
         {"bin\\..\\..\\secret", false, nullptr},
         {"/etc/passwd", false, nullptr},
         {"", false, nullptr},
@@ -61,7 +68,8 @@ TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
     EXPECT_TRUE(pc::fileExists("../secret", true));
 }
 
-TEST_F(FilesTest, CreateUsesExistingDirectoriesOnly) {
+TEST_F(FilesTest, CreateUsesExistingDirectoriesOnly)
+{
     int h = pc::dosOpen("SAVE\\DATA.3", 610);
     ASSERT_GE(h, 0);
     EXPECT_EQ(pc::dosWrite(h, "abcdef", 6), 6);
@@ -78,7 +86,8 @@ TEST_F(FilesTest, CreateUsesExistingDirectoriesOnly) {
     EXPECT_EQ(pc::dosOpen("save\\nothing", 512), -1);
 }
 
-TEST_F(FilesTest, RenameReplacesAndStreamsWork) {
+TEST_F(FilesTest, RenameReplacesAndStreamsWork)
+{
     FILE* f = pc::dosFopen("save\\seq.tmp", "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("new", f);

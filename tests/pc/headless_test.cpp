@@ -12,13 +12,15 @@ using HeadlessTest = MachineTest;
 
 namespace {
 
-pc::Regs peek() {
+pc::Regs peek()
+{
     pc::Regs r;
     r.setAx(0x0100);
     pc::int16(r);
     return r;
 }
-uint16_t read() {
+uint16_t read()
+{
     pc::Regs r;
     r.setAx(0x0000);
     pc::int16(r);
@@ -26,13 +28,16 @@ uint16_t read() {
 }
 
 // RGB pixels of a PNG file; empty on failure.
-std::vector<uint8_t> readPng(const std::string& path, int& w, int& h) {
+std::vector<uint8_t> readPng(const std::string& path, int& w, int& h)
+{
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return {};
+    if (!png_image_begin_read_from_file(&img, path.c_str()))
+        return {};
     img.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) return {};
+    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr))
+        return {};
     w = int(img.width);
     h = int(img.height);
     return px;
@@ -40,8 +45,14 @@ std::vector<uint8_t> readPng(const std::string& path, int& w, int& h) {
 
 }  // namespace
 
-TEST_F(HeadlessTest, ParsesSteps) {
-    struct Case { const char* line; bool ok; pc::Headless::Step::Kind kind; std::vector<uint16_t> keys; } cases[] = {
+TEST_F(HeadlessTest, ParsesSteps)
+{
+    struct Case {
+        const char* line;
+        bool ok;
+        pc::Headless::Step::Kind kind;
+        std::vector<uint16_t> keys;
+    } cases[] = {
         {"key Esc", true, pc::Headless::Step::Keys, {0x011B}},
         {"KEY enter", true, pc::Headless::Step::Keys, {0x1C0D}},
         {"key a", true, pc::Headless::Step::Keys, {0x1E61}},
@@ -71,7 +82,8 @@ TEST_F(HeadlessTest, ParsesSteps) {
     }
 }
 
-TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead) {
+TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead)
+{
     pc::headless()->addScript("key a; key b; burst c d; wait 500; key e");
     EXPECT_EQ(peek().ax(), 0x1E61);
     EXPECT_EQ(peek().ax(), 0x1E61);  // b does not come while a waits
@@ -87,17 +99,20 @@ TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead) {
     EXPECT_TRUE(pc::headless()->scriptSpent());
 }
 
-TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent) {
+TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent)
+{
     EXPECT_EXIT(read(), ::testing::ExitedWithCode(pc::kHeadlessGaveUp), "script is spent");
     pc::headless()->setIdleLimit(50);
     EXPECT_EXIT(
         {
-            for (;;) pc::idle();
+            for (;;)
+                pc::idle();
         },
         ::testing::ExitedWithCode(pc::kHeadlessGaveUp), "no more scripted input");
 }
 
-TEST_F(HeadlessTest, DumpsTheVisibleScreen) {
+TEST_F(HeadlessTest, DumpsTheVisibleScreen)
+{
     fs::path out = fs::temp_directory_path() / ("pcdump_" + std::to_string(::getpid()) + ".png");
     pc::Regs m;
     m.setAx(0x4F02);
@@ -117,7 +132,8 @@ TEST_F(HeadlessTest, DumpsTheVisibleScreen) {
     fs::remove(out);
 }
 
-TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps) {
+TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps)
+{
     fs::path out = fs::temp_directory_path() / ("pcdemo_" + std::to_string(::getpid()) + ".png");
     std::string bin = std::string(HAL_BIN_DIR) + "/../testbin";
     pc::settings().dataDir = bin;

@@ -4,14 +4,16 @@
 using InputTest = MachineTest;
 
 namespace {
-pc::Regs call16(uint16_t ax, uint16_t bx = 0) {
+pc::Regs call16(uint16_t ax, uint16_t bx = 0)
+{
     pc::Regs r;
     r.setAx(ax);
     r.setBx(bx);
     pc::int16(r);
     return r;
 }
-pc::Regs call33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
+pc::Regs call33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0)
+{
     pc::Regs r;
     r.setAx(ax);
     r.setCx(cx);
@@ -21,20 +23,24 @@ pc::Regs call33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
 }
 }  // namespace
 
-TEST_F(InputTest, BufferHoldsFifteenKeysAndDropsTheRest) {
+TEST_F(InputTest, BufferHoldsFifteenKeysAndDropsTheRest)
+{
     int accepted = 0;
-    for (int i = 0; i < 16; ++i) accepted += pc::pushKey(uint16_t(0x1E61 + i));
+    for (int i = 0; i < 16; ++i)
+        accepted += pc::pushKey(uint16_t(0x1E61 + i));
     EXPECT_EQ(accepted, 15);
     EXPECT_EQ(pc::keysWaiting(), 15);
     pc::Regs peek = call16(0x0100);
     EXPECT_FALSE(peek.zero);
     EXPECT_EQ(peek.ax(), 0x1E61);
     EXPECT_EQ(pc::keysWaiting(), 15);  // a peek leaves the key
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(call16(0x0000).ax(), 0x1E61 + i);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(call16(0x0000).ax(), 0x1E61 + i);
     EXPECT_TRUE(call16(0x0100).zero);
 }
 
-TEST_F(InputTest, TypematicRate) {
+TEST_F(InputTest, TypematicRate)
+{
     call16(0x0305, 0x0000);
     EXPECT_EQ(pc::typematic().rate, 0);
     EXPECT_EQ(pc::typematic().delay, 0);
@@ -43,16 +49,22 @@ TEST_F(InputTest, TypematicRate) {
     EXPECT_EQ(pc::typematic().delay, 3);
 }
 
-TEST_F(InputTest, UsKeyboardWords) {
-    struct Case { char c; uint16_t word; } cases[] = {
-        {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'1', 0x0231}, {'0', 0x0B30}, {'!', 0x0221},
-        {':', 0x273A}, {'+', 0x0D2B}, {' ', 0x3920}, {'\r', 0x1C0D}, {27, 0x011B}, {'?', 0x353F},
+TEST_F(InputTest, UsKeyboardWords)
+{
+    struct Case {
+        char c;
+        uint16_t word;
+    } cases[] = {
+        {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'1', 0x0231},  {'0', 0x0B30}, {'!', 0x0221},
+        {':', 0x273A}, {'+', 0x0D2B}, {' ', 0x3920}, {'\r', 0x1C0D}, {27, 0x011B},  {'?', 0x353F},
     };
-    for (const auto& c : cases) EXPECT_EQ(pc::asciiKeyWord(c.c), c.word) << c.c;
+    for (const auto& c : cases)
+        EXPECT_EQ(pc::asciiKeyWord(c.c), c.word) << c.c;
     EXPECT_EQ(pc::asciiKeyWord('\x80'), 0);
 }
 
-TEST_F(InputTest, MouseDriver) {
+TEST_F(InputTest, MouseDriver)
+{
     pc::Regs reset = call33(0x0000);
     EXPECT_EQ(reset.ax(), 0xFFFF);
     EXPECT_EQ(reset.bx(), 2);

@@ -7,7 +7,8 @@ using MemoryTest = MachineTest;
 
 namespace {
 
-pc::Regs dpmi(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0, void* ptr = nullptr) {
+pc::Regs dpmi(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0, void* ptr = nullptr)
+{
     pc::Regs r;
     r.setAx(ax);
     r.setBx(bx);
@@ -19,7 +20,8 @@ pc::Regs dpmi(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0, void* ptr = nullptr
 
 }  // namespace
 
-TEST_F(MemoryTest, DosBlocksAreDistinctAndReusable) {
+TEST_F(MemoryTest, DosBlocksAreDistinctAndReusable)
+{
     pc::Regs a = dpmi(0x0100, 49);
     pc::Regs b = dpmi(0x0100, 17);
     ASSERT_FALSE(a.carry);
@@ -36,13 +38,15 @@ TEST_F(MemoryTest, DosBlocksAreDistinctAndReusable) {
     EXPECT_EQ(c.ax(), a.ax());  // the hole is used again
 }
 
-TEST_F(MemoryTest, DosBlockRefusedWhenTooLarge) {
+TEST_F(MemoryTest, DosBlockRefusedWhenTooLarge)
+{
     pc::Regs r = dpmi(0x0100, 0xFFFF);
     EXPECT_TRUE(r.carry);
     EXPECT_TRUE(dpmi(0x0100, 0).carry);
 }
 
-TEST_F(MemoryTest, FreeMemoryInformation) {
+TEST_F(MemoryTest, FreeMemoryInformation)
+{
     uint32_t info[12];
     std::memset(info, 0, sizeof info);
     pc::settings().dpmiLargestFree = 2048000;
@@ -54,7 +58,8 @@ TEST_F(MemoryTest, FreeMemoryInformation) {
     EXPECT_GT(info[0], 1u << 20);
 }
 
-TEST_F(MemoryTest, RealModeInterruptReachesTheVideoBios) {
+TEST_F(MemoryTest, RealModeInterruptReachesTheVideoBios)
+{
     uint8_t s[50] = {};
     uint32_t eax = 0x1015, ebx = 7;
     pc::card().dac[21] = 11;
@@ -72,9 +77,18 @@ TEST_F(MemoryTest, RealModeInterruptReachesTheVideoBios) {
     EXPECT_EQ(ecx & 0xFF, 33u);
 }
 
-TEST_F(MemoryTest, XmsDriver) {
-    struct Case { bool present; uint32_t largest; uint8_t al43; uint16_t ax08; } cases[] = {
-        {false, 0, 0x00, 0}, {true, 2047, 0x80, 2047}, {true, 20000, 0x80, 20000}, {true, 200000, 0x80, 0xFFFF},
+TEST_F(MemoryTest, XmsDriver)
+{
+    struct Case {
+        bool present;
+        uint32_t largest;
+        uint8_t al43;
+        uint16_t ax08;
+    } cases[] = {
+        {false, 0, 0x00, 0},
+        {true, 2047, 0x80, 2047},
+        {true, 20000, 0x80, 20000},
+        {true, 200000, 0x80, 0xFFFF},
     };
     for (const auto& c : cases) {
         pc::settings().xmsPresent = c.present;
@@ -83,7 +97,8 @@ TEST_F(MemoryTest, XmsDriver) {
         r.setAx(0x4300);
         pc::int2f(r);
         EXPECT_EQ(r.al(), c.al43);
-        if (!c.present) continue;
+        if (!c.present)
+            continue;
         pc::Regs e;
         e.setAx(0x4310);
         pc::int2f(e);
@@ -95,7 +110,8 @@ TEST_F(MemoryTest, XmsDriver) {
     }
 }
 
-TEST_F(MemoryTest, CdDriveLetter) {
+TEST_F(MemoryTest, CdDriveLetter)
+{
     pc::Regs r;
     r.setAx(0x1500);
     pc::int2f(r);
@@ -110,14 +126,16 @@ TEST_F(MemoryTest, CdDriveLetter) {
 
 namespace {
 int hookCalls = 0;
-void hook(pc::Regs& r) {
+void hook(pc::Regs& r)
+{
     ++hookCalls;
     pc::Handler old = pc::getVect(0xFC);
     old(r);
 }
 }  // namespace
 
-TEST_F(MemoryTest, VectorsThroughDos) {
+TEST_F(MemoryTest, VectorsThroughDos)
+{
     pc::Regs get;
     get.setAx(0x3510);
     pc::int21(get);

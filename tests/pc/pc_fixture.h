@@ -10,11 +10,13 @@ class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override { fresh(); }
     // Applies changed settings (card size, windows...) and powers the machine on again.
-    void fresh() {
+    void fresh()
+    {
         pc::setFrontend(new pc::Headless);
         pc::resetMachine();
     }
-    static pc::Regs vbe(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    static pc::Regs vbe(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0)
+    {
         pc::Regs r;
         r.setAx(ax);
         r.setBx(bx);

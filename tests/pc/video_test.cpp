@@ -5,7 +5,8 @@
 
 using VideoTest = MachineTest;
 
-TEST_F(VideoTest, ControllerAndModeInformation) {
+TEST_F(VideoTest, ControllerAndModeInformation)
+{
     pc::settings().vbeVersion = 0x0102;
     pc::settings().vramKB = 2048;
     fresh();
@@ -16,8 +17,8 @@ TEST_F(VideoTest, ControllerAndModeInformation) {
     EXPECT_EQ(r.ax(), 0x004F);
     const uint8_t* info = pc::realPtr(0x2000, 0);
     EXPECT_EQ(0, std::memcmp(info, "VESA", 4));
-    EXPECT_EQ(info[4], 2);   // minor
-    EXPECT_EQ(info[5], 1);   // major
+    EXPECT_EQ(info[4], 2);                    // minor
+    EXPECT_EQ(info[5], 1);                    // major
     EXPECT_EQ(info[18] | info[19] << 8, 32);  // 2 MB in 64 KB units
 
     pc::Regs m;
@@ -35,14 +36,19 @@ TEST_F(VideoTest, ControllerAndModeInformation) {
     EXPECT_EQ(vbe(0x4F01, 0, 0x177).ax(), 0x014F);  // unknown mode
 }
 
-TEST_F(VideoTest, NoVbeBiosLeavesAxAsItWas) {
+TEST_F(VideoTest, NoVbeBiosLeavesAxAsItWas)
+{
     pc::settings().vbePresent = false;
     fresh();
     EXPECT_EQ(vbe(0x4F00).ax(), 0x4F00);
 }
 
-TEST_F(VideoTest, SetModeClearsVideoMemoryUnlessBit15) {
-    struct Case { uint16_t bx; uint8_t expect; } cases[] = {{0x101, 0}, {0x8101, 0x5A}};
+TEST_F(VideoTest, SetModeClearsVideoMemoryUnlessBit15)
+{
+    struct Case {
+        uint16_t bx;
+        uint8_t expect;
+    } cases[] = {{0x101, 0}, {0x8101, 0x5A}};
     for (const auto& c : cases) {
         fresh();
         std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 700000, 0x5A);
@@ -54,13 +60,21 @@ TEST_F(VideoTest, SetModeClearsVideoMemoryUnlessBit15) {
     }
 }
 
-TEST_F(VideoTest, BankWindowPointsIntoVideoMemory) {
-    struct Case { uint16_t granKB; bool a, b; uint8_t window; uint16_t units; uint32_t offset; uint16_t ax; } cases[] = {
+TEST_F(VideoTest, BankWindowPointsIntoVideoMemory)
+{
+    struct Case {
+        uint16_t granKB;
+        bool a, b;
+        uint8_t window;
+        uint16_t units;
+        uint32_t offset;
+        uint16_t ax;
+    } cases[] = {
         {64, true, false, 0, 3, 3 * 65536, 0x004F},
-        {4, true, false, 0, 48, 3 * 65536, 0x004F},   // 48 units of 4 KB are bank 3
-        {64, false, true, 1, 2, 2 * 65536, 0x004F},   // window B only
-        {64, false, true, 0, 2, 0, 0x014F},           // window A is not there
-        {64, true, false, 0, 4096, 0, 0x014F},        // past the end of video memory
+        {4, true, false, 0, 48, 3 * 65536, 0x004F},  // 48 units of 4 KB are bank 3
+        {64, false, true, 1, 2, 2 * 65536, 0x004F},  // window B only
+        {64, false, true, 0, 2, 0, 0x014F},          // window A is not there
+        {64, true, false, 0, 4096, 0, 0x014F},       // past the end of video memory
     };
     for (const auto& c : cases) {
         pc::settings().granularityKB = c.granKB;
@@ -79,7 +93,8 @@ TEST_F(VideoTest, BankWindowPointsIntoVideoMemory) {
     }
 }
 
-TEST_F(VideoTest, FailedSetModeCanBeRetried) {
+TEST_F(VideoTest, FailedSetModeCanBeRetried)
+{
     pc::settings().failVbe = 1u << 2;
     pc::settings().failVbeCount = 1;
     fresh();
@@ -89,7 +104,8 @@ TEST_F(VideoTest, FailedSetModeCanBeRetried) {
     EXPECT_TRUE(pc::card().graphics);
 }
 
-TEST_F(VideoTest, ScanWidthAndDisplayStart) {
+TEST_F(VideoTest, ScanWidthAndDisplayStart)
+{
     vbe(0x4F02, 0x101);
     pc::Regs s = vbe(0x4F06, 0x00, 800);
     EXPECT_EQ(s.ax(), 0x004F);
@@ -104,7 +120,8 @@ TEST_F(VideoTest, ScanWidthAndDisplayStart) {
     EXPECT_EQ(pc::visibleIndices()[5], 9);
 }
 
-TEST_F(VideoTest, DacRoundTripsAndMasksToSixBits) {
+TEST_F(VideoTest, DacRoundTripsAndMasksToSixBits)
+{
     // BIOS 1010h / 1015h.
     pc::Regs w;
     w.setAx(0x1010);
@@ -123,7 +140,8 @@ TEST_F(VideoTest, DacRoundTripsAndMasksToSixBits) {
 
     // Ports: the index advances after blue and wraps at 256.
     pc::outp(0x3C8, 255);
-    for (uint8_t v : {1, 2, 3, 4, 5, 6}) pc::outp(0x3C9, v);
+    for (uint8_t v : {1, 2, 3, 4, 5, 6})
+        pc::outp(0x3C9, v);
     EXPECT_EQ(pc::card().dac[765], 1);
     EXPECT_EQ(pc::card().dac[767], 3);
     EXPECT_EQ(pc::card().dac[0], 4);
@@ -139,8 +157,12 @@ TEST_F(VideoTest, DacRoundTripsAndMasksToSixBits) {
     EXPECT_EQ(0, std::memcmp(pc::realPtr(0x3000, 0), pc::card().dac, 768));
 }
 
-TEST_F(VideoTest, RomFontTables) {
-    struct Case { uint8_t type; uint16_t height; } cases[] = {{2, 14}, {3, 8}, {6, 16}};
+TEST_F(VideoTest, RomFontTables)
+{
+    struct Case {
+        uint8_t type;
+        uint16_t height;
+    } cases[] = {{2, 14}, {3, 8}, {6, 16}};
     for (const auto& c : cases) {
         pc::Regs r;
         r.setAx(0x1130);
@@ -159,7 +181,8 @@ TEST_F(VideoTest, RomFontTables) {
     }
 }
 
-TEST_F(VideoTest, RetraceBitComesAndGoes) {
+TEST_F(VideoTest, RetraceBitComesAndGoes)
+{
     bool seenSet = false, seenClear = false;
     for (int i = 0; i < 100 && !(seenSet && seenClear); ++i) {
         uint8_t v = pc::inp(0x3DA);
@@ -169,7 +192,8 @@ TEST_F(VideoTest, RetraceBitComesAndGoes) {
     EXPECT_TRUE(seenClear);
 }
 
-TEST_F(VideoTest, TextModeShowsBlack) {
+TEST_F(VideoTest, TextModeShowsBlack)
+{
     vbe(0x4F02, 0x101);
     pc::card().vram[0] = 5;
     pc::card().dac[15] = 63;

@@ -13,7 +13,8 @@ using pc::ail::Song;
 
 namespace {
 
-Song convert(const Bytes& file, int number = 0) {
+Song convert(const Bytes& file, int number = 0)
+{
     Song s;
     std::string error;
     EXPECT_TRUE(pc::ail::convertXmidi(file.data(), file.size(), number, s, &error)) << error;
@@ -22,46 +23,49 @@ Song convert(const Bytes& file, int number = 0) {
 
 }  // namespace
 
-TEST(Xmidi, NotesBecomeOnAndOffAtTheirDurations) {
+TEST(Xmidi, NotesBecomeOnAndOffAtTheirDurations)
+{
     Bytes events = cat({
-        {0xC0, 5},                  // program 5 on channel 0
-        note(0, 60, 100, 60),       // tick 0, lasts 60
+        {0xC0, 5},             // program 5 on channel 0
+        note(0, 60, 100, 60),  // tick 0, lasts 60
         delay(30),
-        note(1, 64, 90, 200),       // tick 30, a duration of two bytes
-        {0xB1, 7, 100},             // volume on channel 1 at tick 30
-        delay(260),                 // 0x7F 0x7F 0x06
-        {0xE1, 0x00, 0x40},         // pitch bend at tick 290
+        note(1, 64, 90, 200),  // tick 30, a duration of two bytes
+        {0xB1, 7, 100},        // volume on channel 1 at tick 30
+        delay(260),            // 0x7F 0x7F 0x06
+        {0xE1, 0x00, 0x40},    // pitch bend at tick 290
         endOfTrack(),
     });
     Song s = convert(xmidi({events}));
     std::vector<MidiEvent> want = {
-        {0, 0xC0, 5, 0},    {0, 0x90, 60, 100}, {30, 0x91, 64, 90}, {30, 0xB1, 7, 100},
-        {60, 0x80, 60, 0},  {230, 0x81, 64, 0}, {290, 0xE1, 0, 0x40},
+        {0, 0xC0, 5, 0},   {0, 0x90, 60, 100}, {30, 0x91, 64, 90},   {30, 0xB1, 7, 100},
+        {60, 0x80, 60, 0}, {230, 0x81, 64, 0}, {290, 0xE1, 0, 0x40},
     };
     EXPECT_EQ(s.events, want);
     EXPECT_EQ(s.endTick, 290u);
 }
 
-TEST(Xmidi, LoopControllersStayInPlaceAndOffsPrecedeOnsAtOneTick) {
+TEST(Xmidi, LoopControllersStayInPlaceAndOffsPrecedeOnsAtOneTick)
+{
     Bytes events = cat({
-        {0xB0, 116, 3},              // loop start, three times
+        {0xB0, 116, 3},  // loop start, three times
         note(0, 60, 100, 10),
         delay(10),
-        note(0, 60, 100, 10),        // same key again as the first ends
+        note(0, 60, 100, 10),  // same key again as the first ends
         delay(10),
-        {0xB0, 117, 127},            // loop end: jump back
+        {0xB0, 117, 127},  // loop end: jump back
         endOfTrack(),
     });
     Song s = convert(xmidi({events}));
     std::vector<MidiEvent> want = {
-        {0, 0xB0, 116, 3}, {0, 0x90, 60, 100}, {10, 0x80, 60, 0},
-        {10, 0x90, 60, 100}, {20, 0x80, 60, 0}, {20, 0xB0, 117, 127},
+        {0, 0xB0, 116, 3},   {0, 0x90, 60, 100}, {10, 0x80, 60, 0},
+        {10, 0x90, 60, 100}, {20, 0x80, 60, 0},  {20, 0xB0, 117, 127},
     };
     EXPECT_EQ(s.events, want);
     EXPECT_EQ(s.endTick, 20u);
 }
 
-TEST(Xmidi, PicksTheSequenceByNumberAndReadsALoneForm) {
+TEST(Xmidi, PicksTheSequenceByNumberAndReadsALoneForm)
+{
     Bytes a = cat({note(0, 40, 1, 5), endOfTrack()});
     Bytes b = cat({note(2, 50, 2, 7), endOfTrack()});
     Bytes file = xmidi({a, b});
@@ -78,23 +82,29 @@ TEST(Xmidi, PicksTheSequenceByNumberAndReadsALoneForm) {
     EXPECT_EQ(convert(lone).events[0], (MidiEvent{0, 0x90, 40, 1}));
 }
 
-TEST(Xmidi, MetaAndSystemEventsAreSkippedAndZeroVelocityIsNoNote) {
+TEST(Xmidi, MetaAndSystemEventsAreSkippedAndZeroVelocityIsNoNote)
+{
     Bytes events = cat({
         {0xFF, 0x51, 3, 0x07, 0xA1, 0x20},  // tempo: XMIDI time does not change
-        {0xF0, 3, 1, 2, 3},                  // system exclusive
+        {0xF0, 3, 1, 2, 3},                 // system exclusive
         note(0, 61, 0, 10),
         delay(5),
-        note(0, 62, 80, 0),                  // no length: one tick
+        note(0, 62, 80, 0),  // no length: one tick
         endOfTrack(),
-        note(0, 70, 80, 10),                 // after the end: not read
+        note(0, 70, 80, 10),  // after the end: not read
     });
     Song s = convert(xmidi({events}));
     std::vector<MidiEvent> want = {{5, 0x90, 62, 80}, {6, 0x80, 62, 0}};
     EXPECT_EQ(s.events, want);
 }
 
-TEST(Xmidi, EveryCutOrDamagedFileIsRefusedOrReadWithinBounds) {
-    Bytes events = cat({{0xB0, 116, 0}, note(0, 60, 100, 300), delay(40), {0xFF, 0x01, 2, 'h', 'i'}, endOfTrack()});
+TEST(Xmidi, EveryCutOrDamagedFileIsRefusedOrReadWithinBounds)
+{
+    Bytes events = cat({{0xB0, 116, 0},
+                        note(0, 60, 100, 300),
+                        delay(40),
+                        {0xFF, 0x01, 2, 'h', 'i'},
+                        endOfTrack()});
     Bytes file = xmidi({events, events});
     // Each prefix in a buffer of its own size, so a read past the end is caught by the sanitizer.
     for (size_t n = 0; n < file.size(); ++n) {
@@ -114,7 +124,8 @@ TEST(Xmidi, EveryCutOrDamagedFileIsRefusedOrReadWithinBounds) {
     EXPECT_FALSE(pc::ail::convertXmidi(notX.data(), notX.size(), 0, s));
 }
 
-TEST(Effects, WavForms) {
+TEST(Effects, WavForms)
+{
     pc::ail::Pcm p;
     ASSERT_TRUE(pc::ail::decodeWav(wav(11025, 1, 8, {128, 255, 0}).data(), 47, p));
     EXPECT_EQ(p.rate, 11025);
@@ -138,12 +149,13 @@ TEST(Effects, WavForms) {
     EXPECT_FALSE(pc::ail::decodeWav(adpcm.data(), adpcm.size(), p));
 }
 
-TEST(Effects, CreativeVoiceBlocks) {
+TEST(Effects, CreativeVoiceBlocks)
+{
     Bytes v = vocHeader();
     vocBlock(v, 1, {256 - 100, 0, 128, 200, 56});  // 10000 Hz, 8-bit
-    vocBlock(v, 3, {1, 0, 256 - 100});              // two frames of silence
-    vocBlock(v, 2, {128});                          // more of the 8-bit data
-    put(v, {0});                                    // end
+    vocBlock(v, 3, {1, 0, 256 - 100});             // two frames of silence
+    vocBlock(v, 2, {128});                         // more of the 8-bit data
+    put(v, {0});                                   // end
     pc::ail::Pcm p;
     ASSERT_TRUE(pc::ail::decodeEffect(v.data(), v.size(), p));
     EXPECT_EQ(p.rate, 10000);
@@ -164,10 +176,12 @@ TEST(Effects, CreativeVoiceBlocks) {
     // Silence blocks are seven bytes each but stand for up to 65536 frames: a small file that
     // asks for more sound than any effect holds is refused.
     Bytes quiet = vocHeader();
-    for (int i = 0; i < 200; ++i) vocBlock(quiet, 3, {0xFF, 0xFF, 256 - 125});
+    for (int i = 0; i < 200; ++i)
+        vocBlock(quiet, 3, {0xFF, 0xFF, 256 - 125});
     EXPECT_FALSE(pc::ail::decodeVoc(quiet.data(), quiet.size(), p));
     Bytes someQuiet = vocHeader();
-    for (int i = 0; i < 20; ++i) vocBlock(someQuiet, 3, {0xFF, 0xFF, 256 - 125});
+    for (int i = 0; i < 20; ++i)
+        vocBlock(someQuiet, 3, {0xFF, 0xFF, 256 - 125});
     ASSERT_TRUE(pc::ail::decodeVoc(someQuiet.data(), someQuiet.size(), p));
     EXPECT_EQ(p.frames(), 20u * 65536u);
 
@@ -178,8 +192,12 @@ TEST(Effects, CreativeVoiceBlocks) {
     }
 }
 
-TEST(Tracks, FileNamesAndWavFiles) {
-    struct Case { const char* name; int track; };
+TEST(Tracks, FileNamesAndWavFiles)
+{
+    struct Case {
+        const char* name;
+        int track;
+    };
     for (Case c : {Case{"track02.wav", 2}, Case{"Track 7.ogg", 7}, Case{"05.flac", 5},
                    Case{"disc1-track12.wav", 12}, Case{"music.wav", 0}, Case{"track0001.wav", 0},
                    Case{"mirel2.pal", 0}, Case{"city0.sq2", 0}, Case{"track03", 0}})
@@ -200,7 +218,8 @@ TEST(Tracks, FileNamesAndWavFiles) {
     // what it holds.
     for (uint32_t said : {0xFFFFFFFFu, 0u}) {
         Bytes streamed = constantWav(8000, 4000, 1234);
-        for (int k = 0; k < 4; ++k) streamed[40 + size_t(k)] = uint8_t(said >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            streamed[40 + size_t(k)] = uint8_t(said >> (8 * k));
         writeFile(dir / "s.wav", streamed);
         ASSERT_TRUE(pc::ail::probeWavFile((dir / "s.wav").string(), ms)) << said;
         EXPECT_EQ(ms, 500u) << said;

@@ -29,9 +29,11 @@ struct Recorder : ail::MidiSynth {
 
 class Ail : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ail" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ail" + std::to_string(::getpid()));
 
-    void SetUp() override {
+    void SetUp() override
+    {
         pc::resetMachine();
         ail::config() = ail::Config{};
         pc::settings().dataDir = dir.string();
@@ -41,7 +43,8 @@ protected:
         AIL_startup();
         ail::clearCalls();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         AIL_shutdown();
         ail::setSynth(nullptr);
         std::filesystem::remove_all(dir);
@@ -49,19 +52,23 @@ protected:
     void pass(uint64_t ms) { pc::headless()->advance(ms); }
 
     // A file in the data directory, read as the sound manager reads it.
-    std::vector<uint8_t> load(const char* dosName, const Bytes& content) {
+    std::vector<uint8_t> load(const char* dosName, const Bytes& content)
+    {
         writeFile(dir / dosName, content);
         std::vector<uint8_t> buf(200000);
-        EXPECT_EQ(AIL_file_read(dosName, buf.data(), uint32_t(buf.size())), int32_t(content.size()));
+        EXPECT_EQ(AIL_file_read(dosName, buf.data(), uint32_t(buf.size())),
+                  int32_t(content.size()));
         return buf;
     }
 
-    AilDigital* digital() {
+    AilDigital* digital()
+    {
         AilDigital* d = nullptr;
         EXPECT_EQ(AIL_install_DIG_INI(&d), 0);
         return d;
     }
-    AilSample* playing(AilDigital* d, const std::vector<uint8_t>& buf, int loops = 1) {
+    AilSample* playing(AilDigital* d, const std::vector<uint8_t>& buf, int loops = 1)
+    {
         AilSample* s = AIL_allocate_sample_handle(d);
         AIL_init_sample(s);
         EXPECT_EQ(AIL_set_sample_file(s, buf.data(), -1), 1);
@@ -73,7 +80,8 @@ protected:
 
 }  // namespace
 
-TEST_F(Ail, RecordsEveryCallWithItsArguments) {
+TEST_F(Ail, RecordsEveryCallWithItsArguments)
+{
     AilMidi* mdi = nullptr;
     EXPECT_EQ(AIL_install_MDI_INI(&mdi), 0);
     AilSequence* seq = AIL_allocate_sequence_handle(mdi);
@@ -87,16 +95,24 @@ TEST_F(Ail, RecordsEveryCallWithItsArguments) {
     AIL_sample_status(s);
     AIL_redbook_status(cd);
     std::vector<std::string> want = {
-        "AIL_install_MDI_INI()", "AIL_allocate_sequence_handle() = seq1", "AIL_lock_memory(40000)",
-        "AIL_set_preference(7,0)", "AIL_set_preference(1,22050)", "AIL_install_DIG_INI()",
-        "AIL_allocate_sample_handle() = smp1", "AIL_redbook_open(0) = cd",
-        "AIL_sequence_status(seq1) = 1", "AIL_sample_status(smp1) = 2", "AIL_redbook_status(cd) = 3",
+        "AIL_install_MDI_INI()",
+        "AIL_allocate_sequence_handle() = seq1",
+        "AIL_lock_memory(40000)",
+        "AIL_set_preference(7,0)",
+        "AIL_set_preference(1,22050)",
+        "AIL_install_DIG_INI()",
+        "AIL_allocate_sample_handle() = smp1",
+        "AIL_redbook_open(0) = cd",
+        "AIL_sequence_status(seq1) = 1",
+        "AIL_sample_status(smp1) = 2",
+        "AIL_redbook_status(cd) = 3",
     };
     EXPECT_EQ(ail::calls(), want);
     EXPECT_EQ(cd->drive, 3);  // D:
 }
 
-TEST_F(Ail, MissingDriversAndDrive) {
+TEST_F(Ail, MissingDriversAndDrive)
+{
     AIL_shutdown();
     ail::config().midi = false;
     ail::config().digital = false;
@@ -117,7 +133,8 @@ TEST_F(Ail, MissingDriversAndDrive) {
     AIL_end_sequence(nullptr);
 }
 
-TEST_F(Ail, SequencePlaysPausesLoopsAndEnds) {
+TEST_F(Ail, SequencePlaysPausesLoopsAndEnds)
+{
     // Half a second of music (60 ticks at 120 a second).
     auto buf = load("sound/m.xmi", xmidi({cat({note(0, 60, 100, 30), delay(60), endOfTrack()})}));
     AilMidi* mdi = nullptr;
@@ -160,15 +177,22 @@ TEST_F(Ail, SequencePlaysPausesLoopsAndEnds) {
     EXPECT_EQ(AIL_sequence_status(seq), ail::kSeqFree);
 }
 
-TEST_F(Ail, LoopPointsRepeatTheirPartAndTheSynthesizerHearsIt) {
+TEST_F(Ail, LoopPointsRepeatTheirPartAndTheSynthesizerHearsIt)
+{
     std::vector<std::array<uint8_t, 3>> heard;
     float gain = -1;
     ail::setSynth(std::make_unique<Recorder>(&heard, &gain));
     // A note, then a part played three times (loop start count 3), then a last note.
-    auto buf = load("sound/l.xmi", xmidi({cat({
-        note(0, 50, 90, 5), delay(10),
-        {0xB0, 116, 3}, note(0, 60, 90, 5), {0xB0, 7, 100}, delay(12), {0xB0, 117, 127},
-        note(0, 70, 90, 5), delay(10), endOfTrack()})}));
+    auto buf = load("sound/l.xmi", xmidi({cat({note(0, 50, 90, 5),
+                                               delay(10),
+                                               {0xB0, 116, 3},
+                                               note(0, 60, 90, 5),
+                                               {0xB0, 7, 100},
+                                               delay(12),
+                                               {0xB0, 117, 127},
+                                               note(0, 70, 90, 5),
+                                               delay(10),
+                                               endOfTrack()})}));
     AilMidi* mdi = nullptr;
     ASSERT_EQ(AIL_install_MDI_INI(&mdi), 0);
     AIL_set_XMIDI_master_volume(mdi, 0);
@@ -183,15 +207,19 @@ TEST_F(Ail, LoopPointsRepeatTheirPartAndTheSynthesizerHearsIt) {
     std::vector<int> keysOn;
     int volumes = 0;
     for (auto& e : heard) {
-        if ((e[0] & 0xF0) == 0x90) keysOn.push_back(e[1]);
-        if (e[0] == 0xB0 && e[1] == 7) ++volumes;
-        EXPECT_FALSE(e[0] == 0xB0 && (e[1] == 116 || e[1] == 117)) << "loop controllers reach the synthesizer";
+        if ((e[0] & 0xF0) == 0x90)
+            keysOn.push_back(e[1]);
+        if (e[0] == 0xB0 && e[1] == 7)
+            ++volumes;
+        EXPECT_FALSE(e[0] == 0xB0 && (e[1] == 116 || e[1] == 117))
+            << "loop controllers reach the synthesizer";
     }
     EXPECT_EQ(keysOn, (std::vector<int>{50, 60, 60, 60, 70}));
     EXPECT_EQ(volumes, 3);
 }
 
-TEST_F(Ail, SamplesPlayInTimeWithLoopsPausesAndChannelLimit) {
+TEST_F(Ail, SamplesPlayInTimeWithLoopsPausesAndChannelLimit)
+{
     AilDigital* d = digital();
     auto second = load("sound/a.wav", constantWav(11025, 11025, 1000));  // one second
     AilSample* s = playing(d, second);
@@ -220,7 +248,8 @@ TEST_F(Ail, SamplesPlayInTimeWithLoopsPausesAndChannelLimit) {
 
     // Eight channels; all busy, the ninth is not there.
     std::vector<AilSample*> all{s};
-    for (int i = 1; i < 8; ++i) all.push_back(AIL_allocate_sample_handle(d));
+    for (int i = 1; i < 8; ++i)
+        all.push_back(AIL_allocate_sample_handle(d));
     EXPECT_EQ(AIL_allocate_sample_handle(d), nullptr);
     for (AilSample* c : all) {
         AIL_init_sample(c);
@@ -244,7 +273,8 @@ TEST_F(Ail, SamplesPlayInTimeWithLoopsPausesAndChannelLimit) {
     EXPECT_EQ(AIL_sample_status(all[3]), ail::kSmpDone);
 }
 
-TEST_F(Ail, TwoEffectsMixOnTwoChannels) {
+TEST_F(Ail, TwoEffectsMixOnTwoChannels)
+{
     AilDigital* d = digital();
     auto a = load("sound/a.wav", constantWav(ail::kMixRate, 1000, 8000));
     auto b = load("sound/b.voc", [] {
@@ -252,7 +282,8 @@ TEST_F(Ail, TwoEffectsMixOnTwoChannels) {
         Bytes body;
         putLe32(body, ail::kMixRate);
         put(body, {16, 1, 4, 0, 0, 0, 0, 0});
-        for (int i = 0; i < 1000; ++i) putLe16(body, 4000);
+        for (int i = 0; i < 1000; ++i)
+            putLe16(body, 4000);
         vocBlock(v, 9, body);
         return v;
     }());
@@ -260,14 +291,17 @@ TEST_F(Ail, TwoEffectsMixOnTwoChannels) {
     AilSample* sb = playing(d, b);
     std::vector<int16_t> out(200);
     ail::render(out.data(), 100);
-    for (int16_t v : out) EXPECT_NEAR(v, 12000, 2);
+    for (int16_t v : out)
+        EXPECT_NEAR(v, 12000, 2);
     AIL_set_sample_volume(sb, 0);
     EXPECT_EQ(AIL_sample_volume(sb), 0);
     ail::render(out.data(), 100);
-    for (int16_t v : out) EXPECT_NEAR(v, 8000, 2);
+    for (int16_t v : out)
+        EXPECT_NEAR(v, 8000, 2);
     AIL_stop_sample(sa);
     ail::render(out.data(), 100);
-    for (int16_t v : out) EXPECT_EQ(v, 0);
+    for (int16_t v : out)
+        EXPECT_EQ(v, 0);
     // Volume comes from preference 5 at AIL_init_sample.
     AIL_set_preference(ail::kPrefSampleVolume, 64);
     AIL_init_sample(sb);
@@ -276,13 +310,15 @@ TEST_F(Ail, TwoEffectsMixOnTwoChannels) {
 
 // A looped effect shorter than one step of the mixer wraps as often as it must and is never
 // read past its end (a few frames at the highest rate a file may give).
-TEST_F(Ail, TinyLoopedEffectAtAHighRateStaysInsideItsSound) {
+TEST_F(Ail, TinyLoopedEffectAtAHighRateStaysInsideItsSound)
+{
     AilDigital* d = digital();
     auto tiny = load("sound/t.wav", constantWav(192000, 2, 8000));
     AilSample* forever = playing(d, tiny, 0);
     std::vector<int16_t> out(2000);
     ail::render(out.data(), 1000);
-    for (int16_t v : out) ASSERT_NEAR(v, 8000, 2);
+    for (int16_t v : out)
+        ASSERT_NEAR(v, 8000, 2);
     EXPECT_EQ(AIL_sample_status(forever), ail::kSmpPlaying);
     AIL_end_sample(forever);
     AilSample* thrice = playing(d, tiny, 3);
@@ -292,9 +328,11 @@ TEST_F(Ail, TinyLoopedEffectAtAHighRateStaysInsideItsSound) {
     EXPECT_EQ(out[1998], 0);
 }
 
-TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped) {
+TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped)
+{
     ail::config().silentTrackMs = 5000;
-    writeFile(dir / "cd" / "Track03.wav", constantWav(ail::kMixRate, ail::kMixRate / 2, 3000));  // half a second
+    writeFile(dir / "cd" / "Track03.wav",
+              constantWav(ail::kMixRate, ail::kMixRate / 2, 3000));  // half a second
     AilCd* cd = AIL_redbook_open(0);
     ASSERT_NE(cd, nullptr);
     int32_t s2 = 0, e2 = 0, s3 = 0, e3 = 0;
@@ -310,7 +348,8 @@ TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped) {
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdPlaying);
     std::vector<int16_t> out(200);
     ail::render(out.data(), 100);
-    for (int16_t v : out) EXPECT_EQ(v, 0);
+    for (int16_t v : out)
+        EXPECT_EQ(v, 0);
     pass(3000);
     AIL_redbook_pause(cd);
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdPaused);
@@ -326,7 +365,8 @@ TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped) {
     // The track with a file plays its sound and stops at its end.
     AIL_redbook_play(cd, s3, e3);
     ail::render(out.data(), 100);
-    for (int16_t v : out) EXPECT_NEAR(v, 3000, 2);
+    for (int16_t v : out)
+        EXPECT_NEAR(v, 3000, 2);
     pass(600);
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
     AIL_redbook_play(cd, s3, e3);
@@ -334,7 +374,8 @@ TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped) {
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
 }
 
-TEST_F(Ail, FileReadsAreBoundedAndByDosName) {
+TEST_F(Ail, FileReadsAreBoundedAndByDosName)
+{
     writeFile(dir / "SOUND" / "Big.WAV", Bytes(5000, 9));
     std::vector<uint8_t> buf(4000, 0);
     EXPECT_EQ(AIL_file_size("sound\\big.wav"), 5000);
@@ -359,7 +400,8 @@ TEST_F(Ail, FileReadsAreBoundedAndByDosName) {
     }
 }
 
-TEST_F(Ail, TimeFollowsTheFrontEndsClock) {
+TEST_F(Ail, TimeFollowsTheFrontEndsClock)
+{
     int32_t t0 = AIL_time_ms();
     pass(1234);
     EXPECT_EQ(AIL_time_ms() - t0, 1234);

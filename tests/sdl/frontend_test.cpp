@@ -19,7 +19,8 @@ class Window : public ::testing::Test {
 protected:
     SdlFrontend* fe = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         pc::resetMachine();
@@ -28,20 +29,23 @@ protected:
     }
     void TearDown() override { pc::setFrontend(nullptr); }
 
-    void setMode(uint16_t mode) {
+    void setMode(uint16_t mode)
+    {
         pc::Regs r;
         r.setAx(0x4F02);
         r.setBx(mode);
         pc::int10(r);
         ASSERT_EQ(r.ax(), 0x004F);
     }
-    void setColour(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
+    void setColour(uint8_t i, uint8_t r, uint8_t g, uint8_t b)
+    {
         pc::outp(0x3C8, i);
         pc::outp(0x3C9, r);
         pc::outp(0x3C9, g);
         pc::outp(0x3C9, b);
     }
-    static void key(SDL_Scancode sc, uint16_t mod, Uint32 type = SDL_KEYDOWN) {
+    static void key(SDL_Scancode sc, uint16_t mod, Uint32 type = SDL_KEYDOWN)
+    {
         SDL_Event e{};
         e.type = type;
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -50,16 +54,19 @@ protected:
         e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
     }
-    static uint16_t readKey() {
+    static uint16_t readKey()
+    {
         pc::Regs r;
         r.setAx(0x0100);
         pc::int16(r);  // peek: takes the pending host events
-        if (r.zero) return 0;
+        if (r.zero)
+            return 0;
         r.setAx(0x0000);
         pc::int16(r);
         return r.ax();
     }
-    static std::array<uint8_t, 3> at(const std::vector<uint8_t>& rgb, int x, int y) {
+    static std::array<uint8_t, 3> at(const std::vector<uint8_t>& rgb, int x, int y)
+    {
         size_t i = (size_t(y) * 640 + size_t(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
@@ -69,11 +76,13 @@ using Rgb = std::array<uint8_t, 3>;
 
 }  // namespace
 
-TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling) {
+TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling)
+{
     setMode(0x101);
     uint8_t* vram = pc::realPtr(0xA000, 0);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 640; ++x) vram[y * 640 + x] = uint8_t(1 + x / 160);  // four stripes
+        for (int x = 0; x < 640; ++x)
+            vram[y * 640 + x] = uint8_t(1 + x / 160);  // four stripes
     setColour(1, 63, 0, 0);
     setColour(2, 0, 63, 0);
     setColour(3, 0, 0, 63);
@@ -115,39 +124,58 @@ TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling) {
     EXPECT_EQ(at(shown, 10, 50), (Rgb{0, 0, 0}));
 }
 
-TEST(Present, ScalingKeepsTheAspectAndWholeMultiples) {
-    struct Case { int ww, wh; bool integer; SDL_Rect want; };
-    for (Case c : {Case{1280, 960, true, {0, 0, 1280, 960}}, Case{1400, 1000, true, {60, 20, 1280, 960}},
-                   Case{1920, 1080, true, {320, 60, 1280, 960}}, Case{1920, 1080, false, {240, 0, 1440, 1080}},
-                   Case{600, 400, true, {33, 0, 533, 399}}}) {
+TEST(Present, ScalingKeepsTheAspectAndWholeMultiples)
+{
+    struct Case {
+        int ww, wh;
+        bool integer;
+        SDL_Rect want;
+    };
+    for (Case c :
+         {Case{1280, 960, true, {0, 0, 1280, 960}}, Case{1400, 1000, true, {60, 20, 1280, 960}},
+          Case{1920, 1080, true, {320, 60, 1280, 960}},
+          Case{1920, 1080, false, {240, 0, 1440, 1080}}, Case{600, 400, true, {33, 0, 533, 399}}}) {
         SDL_Rect r = pc::sdl::fitRect(c.ww, c.wh, 640, 480, c.integer);
-        EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}), (std::array<int, 4>{c.want.x, c.want.y, c.want.w, c.want.h}))
+        EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}),
+                  (std::array<int, 4>{c.want.x, c.want.y, c.want.w, c.want.h}))
             << c.ww << "x" << c.wh;
     }
 }
 
-TEST_F(Window, KeyEventsArriveAsBiosWords) {
+TEST_F(Window, KeyEventsArriveAsBiosWords)
+{
     const uint16_t S = KMOD_LSHIFT, C = KMOD_LCTRL, A = KMOD_LALT, N = KMOD_NUM, L = KMOD_CAPS;
-    struct Case { SDL_Scancode key; uint16_t mod; uint16_t word; };
+    struct Case {
+        SDL_Scancode key;
+        uint16_t mod;
+        uint16_t word;
+    };
     const Case cases[] = {
-        {SDL_SCANCODE_A, 0, 0x1E61},       {SDL_SCANCODE_A, S, 0x1E41},     {SDL_SCANCODE_A, L, 0x1E41},
-        {SDL_SCANCODE_A, uint16_t(L | S), 0x1E61}, {SDL_SCANCODE_A, C, 0x1E01}, {SDL_SCANCODE_A, A, 0x1E00},
-        {SDL_SCANCODE_Z, 0, 0x2C7A},       {SDL_SCANCODE_Q, S, 0x1051},
-        {SDL_SCANCODE_1, 0, 0x0231},       {SDL_SCANCODE_1, S, 0x0221},     {SDL_SCANCODE_0, 0, 0x0B30},
-        {SDL_SCANCODE_2, S, 0x0340},       {SDL_SCANCODE_1, A, 0x7800},
-        {SDL_SCANCODE_SEMICOLON, 0, 0x273B}, {SDL_SCANCODE_SEMICOLON, S, 0x273A},
-        {SDL_SCANCODE_EQUALS, 0, 0x0D3D},  {SDL_SCANCODE_EQUALS, S, 0x0D2B}, {SDL_SCANCODE_MINUS, 0, 0x0C2D},
-        {SDL_SCANCODE_SLASH, S, 0x353F},   {SDL_SCANCODE_APOSTROPHE, S, 0x2822}, {SDL_SCANCODE_COMMA, 0, 0x332C},
-        {SDL_SCANCODE_UP, 0, 0x4800},      {SDL_SCANCODE_DOWN, 0, 0x5000},  {SDL_SCANCODE_LEFT, 0, 0x4B00},
-        {SDL_SCANCODE_RIGHT, 0, 0x4D00},   {SDL_SCANCODE_HOME, 0, 0x4700},  {SDL_SCANCODE_END, 0, 0x4F00},
-        {SDL_SCANCODE_PAGEUP, 0, 0x4900},  {SDL_SCANCODE_PAGEDOWN, 0, 0x5100}, {SDL_SCANCODE_INSERT, 0, 0x5200},
-        {SDL_SCANCODE_DELETE, 0, 0x5300},  {SDL_SCANCODE_LEFT, C, 0x7300},  {SDL_SCANCODE_UP, N, 0x4800},
-        {SDL_SCANCODE_KP_8, 0, 0x4800},    {SDL_SCANCODE_KP_8, N, 0x4838},  {SDL_SCANCODE_KP_3, 0, 0x5100},
-        {SDL_SCANCODE_KP_PERIOD, N, 0x532E}, {SDL_SCANCODE_KP_ENTER, 0, 0x1C0D}, {SDL_SCANCODE_KP_PLUS, 0, 0x4E2B},
-        {SDL_SCANCODE_RETURN, 0, 0x1C0D},  {SDL_SCANCODE_ESCAPE, 0, 0x011B}, {SDL_SCANCODE_SPACE, 0, 0x3920},
-        {SDL_SCANCODE_BACKSPACE, 0, 0x0E08}, {SDL_SCANCODE_TAB, 0, 0x0F09}, {SDL_SCANCODE_TAB, S, 0x0F00},
-        {SDL_SCANCODE_F1, 0, 0x3B00},      {SDL_SCANCODE_F10, 0, 0x4400},   {SDL_SCANCODE_F1, S, 0x5400},
-        {SDL_SCANCODE_F2, C, 0x5F00},      {SDL_SCANCODE_F3, A, 0x6A00},
+        {SDL_SCANCODE_A, 0, 0x1E61},         {SDL_SCANCODE_A, S, 0x1E41},
+        {SDL_SCANCODE_A, L, 0x1E41},         {SDL_SCANCODE_A, uint16_t(L | S), 0x1E61},
+        {SDL_SCANCODE_A, C, 0x1E01},         {SDL_SCANCODE_A, A, 0x1E00},
+        {SDL_SCANCODE_Z, 0, 0x2C7A},         {SDL_SCANCODE_Q, S, 0x1051},
+        {SDL_SCANCODE_1, 0, 0x0231},         {SDL_SCANCODE_1, S, 0x0221},
+        {SDL_SCANCODE_0, 0, 0x0B30},         {SDL_SCANCODE_2, S, 0x0340},
+        {SDL_SCANCODE_1, A, 0x7800},         {SDL_SCANCODE_SEMICOLON, 0, 0x273B},
+        {SDL_SCANCODE_SEMICOLON, S, 0x273A}, {SDL_SCANCODE_EQUALS, 0, 0x0D3D},
+        {SDL_SCANCODE_EQUALS, S, 0x0D2B},    {SDL_SCANCODE_MINUS, 0, 0x0C2D},
+        {SDL_SCANCODE_SLASH, S, 0x353F},     {SDL_SCANCODE_APOSTROPHE, S, 0x2822},
+        {SDL_SCANCODE_COMMA, 0, 0x332C},     {SDL_SCANCODE_UP, 0, 0x4800},
+        {SDL_SCANCODE_DOWN, 0, 0x5000},      {SDL_SCANCODE_LEFT, 0, 0x4B00},
+        {SDL_SCANCODE_RIGHT, 0, 0x4D00},     {SDL_SCANCODE_HOME, 0, 0x4700},
+        {SDL_SCANCODE_END, 0, 0x4F00},       {SDL_SCANCODE_PAGEUP, 0, 0x4900},
+        {SDL_SCANCODE_PAGEDOWN, 0, 0x5100},  {SDL_SCANCODE_INSERT, 0, 0x5200},
+        {SDL_SCANCODE_DELETE, 0, 0x5300},    {SDL_SCANCODE_LEFT, C, 0x7300},
+        {SDL_SCANCODE_UP, N, 0x4800},        {SDL_SCANCODE_KP_8, 0, 0x4800},
+        {SDL_SCANCODE_KP_8, N, 0x4838},      {SDL_SCANCODE_KP_3, 0, 0x5100},
+        {SDL_SCANCODE_KP_PERIOD, N, 0x532E}, {SDL_SCANCODE_KP_ENTER, 0, 0x1C0D},
+        {SDL_SCANCODE_KP_PLUS, 0, 0x4E2B},   {SDL_SCANCODE_RETURN, 0, 0x1C0D},
+        {SDL_SCANCODE_ESCAPE, 0, 0x011B},    {SDL_SCANCODE_SPACE, 0, 0x3920},
+        {SDL_SCANCODE_BACKSPACE, 0, 0x0E08}, {SDL_SCANCODE_TAB, 0, 0x0F09},
+        {SDL_SCANCODE_TAB, S, 0x0F00},       {SDL_SCANCODE_F1, 0, 0x3B00},
+        {SDL_SCANCODE_F10, 0, 0x4400},       {SDL_SCANCODE_F1, S, 0x5400},
+        {SDL_SCANCODE_F2, C, 0x5F00},        {SDL_SCANCODE_F3, A, 0x6A00},
     };
     for (const Case& c : cases) {
         key(c.key, c.mod);
@@ -156,7 +184,8 @@ TEST_F(Window, KeyEventsArriveAsBiosWords) {
         EXPECT_EQ(pc::keysWaiting(), 0);
     }
     // Modifiers alone, and Alt+Enter (full screen), give no key.
-    for (SDL_Scancode k : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK}) {
+    for (SDL_Scancode k :
+         {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK}) {
         key(k, 0);
         key(k, 0, SDL_KEYUP);
     }
@@ -172,8 +201,12 @@ TEST_F(Window, KeyEventsArriveAsBiosWords) {
     EXPECT_EQ(readKey(), 0);
 }
 
-TEST_F(Window, HeldKeyRepeatsAtTheTypematicRate) {
-    struct Case { uint8_t code; uint32_t ms; };
+TEST_F(Window, HeldKeyRepeatsAtTheTypematicRate)
+{
+    struct Case {
+        uint8_t code;
+        uint32_t ms;
+    };
     for (Case c : {Case{0x00, 33}, Case{0x0B, 91}, Case{0x1F, 500}})
         EXPECT_EQ(pc::sdl::typematicPeriodMs(c.code), c.ms);
     EXPECT_EQ(pc::sdl::typematicDelayMs(0), 250u);
@@ -186,7 +219,8 @@ TEST_F(Window, HeldKeyRepeatsAtTheTypematicRate) {
     // A held key repeats, and stops when let go. How many repeats come in a given time is
     // the periods' business, checked above; a busy machine must not fail this test.
     key(SDL_SCANCODE_X, 0);
-    for (int i = 0; i < 50 && pc::keysWaiting() < 3; ++i) pc::delay(100);
+    for (int i = 0; i < 50 && pc::keysWaiting() < 3; ++i)
+        pc::delay(100);
     EXPECT_GE(pc::keysWaiting(), 3);
     key(SDL_SCANCODE_X, 0, SDL_KEYUP);
     pc::clearKeys();
@@ -194,7 +228,8 @@ TEST_F(Window, HeldKeyRepeatsAtTheTypematicRate) {
     EXPECT_EQ(pc::keysWaiting(), 0);
 }
 
-TEST_F(Window, MouseFollowsThePointerIn640x480) {
+TEST_F(Window, MouseFollowsThePointerIn640x480)
+{
     setMode(0x101);
     fe->presentNow();  // the picture fills the dummy display's 640x480 window
     SDL_Event e{};
@@ -219,7 +254,8 @@ TEST_F(Window, MouseFollowsThePointerIn640x480) {
     EXPECT_EQ(int16_t(r.dx()), -190);
 }
 
-TEST_F(Window, ClosingTheWindowEndsTheProgram) {
+TEST_F(Window, ClosingTheWindowEndsTheProgram)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -232,7 +268,8 @@ TEST_F(Window, ClosingTheWindowEndsTheProgram) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowMissing, DisplayGivesOneMessageNamingHeadless) {
+TEST(WindowMissing, DisplayGivesOneMessageNamingHeadless)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

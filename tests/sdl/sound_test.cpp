@@ -19,9 +19,11 @@ namespace {
 
 class Sound : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("snd" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("snd" + std::to_string(::getpid()));
 
-    void SetUp() override {
+    void SetUp() override
+    {
         pc::resetMachine();
         ail::config() = ail::Config{};
         pc::settings().dataDir = dir.string();
@@ -29,21 +31,25 @@ protected:
         std::filesystem::create_directories(dir);
         AIL_startup();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         AIL_shutdown();
         ail::setSynth(nullptr);
         std::filesystem::remove_all(dir);
     }
-    static int peak(const std::vector<int16_t>& s) {
+    static int peak(const std::vector<int16_t>& s)
+    {
         int m = 0;
-        for (int16_t v : s) m = std::max(m, std::abs(int(v)));
+        for (int16_t v : s)
+            m = std::max(m, std::abs(int(v)));
         return m;
     }
 };
 
 }  // namespace
 
-TEST_F(Sound, FluidSynthPlaysXmidiOfflineWithVolumeAndEnd) {
+TEST_F(Sound, FluidSynthPlaysXmidiOfflineWithVolumeAndEnd)
+{
     std::string sf = pc::sdl::findSoundFont();
     ASSERT_FALSE(sf.empty()) << "no General MIDI SoundFont installed (tools/setup.sh installs one)";
     std::string error;
@@ -52,8 +58,12 @@ TEST_F(Sound, FluidSynthPlaysXmidiOfflineWithVolumeAndEnd) {
     ail::setSynth(std::move(synth));
 
     // A piano chord held for two seconds, looping.
-    Bytes events = cat({{0xC0, 0}, note(0, 60, 110, 240), note(0, 64, 110, 240), note(0, 67, 110, 240),
-                        delay(240), endOfTrack()});
+    Bytes events = cat({{0xC0, 0},
+                        note(0, 60, 110, 240),
+                        note(0, 64, 110, 240),
+                        note(0, 67, 110, 240),
+                        delay(240),
+                        endOfTrack()});
     writeFile(dir / "sound" / "m.xmi", xmidi({events}));
     std::vector<uint8_t> buf(40000);
     ASSERT_GT(AIL_file_read("sound\\m.xmi", buf.data(), 40000), 0);
@@ -76,11 +86,13 @@ TEST_F(Sound, FluidSynthPlaysXmidiOfflineWithVolumeAndEnd) {
 
     // After the end the tails ring out, then the synthesizer is left idle: exact silence.
     AIL_end_sequence(seq);
-    for (int i = 0; i < 6; ++i) ail::render(out.data(), 22050);
+    for (int i = 0; i < 6; ++i)
+        ail::render(out.data(), 22050);
     EXPECT_EQ(peak(out), 0);
 }
 
-TEST_F(Sound, CdTrackFromAFlacFile) {
+TEST_F(Sound, CdTrackFromAFlacFile)
+{
     // Half a second of a 440 Hz tone, written as FLAC.
     std::string path = (dir / "Track 04.flac").string();
     SF_INFO info{};
@@ -90,7 +102,8 @@ TEST_F(Sound, CdTrackFromAFlacFile) {
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
     std::vector<short> tone(11025);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = short(i % 50 < 25 ? 8000 : -8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = short(i % 50 < 25 ? 8000 : -8000);
     sf_writef_short(f, tone.data(), sf_count_t(tone.size()));
     sf_close(f);
 

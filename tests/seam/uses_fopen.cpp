@@ -1,3 +1,7 @@
 // Must not compile as game code: files go through the machine layer.
 #include <cstdio>
-int f() { FILE* fp = fopen("x", "rb"); return fp != nullptr; }
+int f()
+{
+    FILE* fp = fopen("x", "rb");
+    return fp != nullptr;
+}

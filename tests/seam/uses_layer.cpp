@@ -1,7 +1,9 @@
 // Compiles as game code: the same services through the machine layer.
 #include "pc/pc.h"
-int f() {
+int f()
+{
     FILE* fp = pc::dosFopen("x", "rb");
-    if (fp) std::fclose(fp);
+    if (fp)
+        std::fclose(fp);
     return pc::spawn("x", {"x"}) + pc::clock() + pc::rand();
 }

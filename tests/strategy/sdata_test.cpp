@@ -15,7 +15,8 @@ struct Field {
     size_t expected;
 };
 
-#define FIELD(T, f, at) Field{#T "." #f, offsetof(T, f), at}
+#define FIELD(T, f, at) \
+    Field { #T "." #f, offsetof(T, f), at }
 
 TEST(SdataRecords, EveryFieldSitsWhereTheSaveGameHasIt)
 {
@@ -36,41 +37,98 @@ TEST(SdataRecords, EveryFieldSitsWhereTheSaveGameHasIt)
     EXPECT_EQ(sizeof(SCENARIO_CITIES[0]), 1712u);
 
     const Field fields[] = {
-        FIELD(OFFICER_RECORD, city, 0), FIELD(OFFICER_RECORD, martial, 2), FIELD(OFFICER_RECORD, intellect, 4),
-        FIELD(OFFICER_RECORD, politics, 6), FIELD(OFFICER_RECORD, affinity, 8), FIELD(OFFICER_RECORD, weapon, 10),
-        FIELD(OFFICER_RECORD, armour, 12), FIELD(OFFICER_RECORD, trinket, 14), FIELD(OFFICER_RECORD, mount, 16),
-        FIELD(OFFICER_RECORD, formation, 18), FIELD(OFFICER_RECORD, formations, 20),
-        FIELD(OFFICER_RECORD, skillsA, 22), FIELD(OFFICER_RECORD, skillsB, 24), FIELD(OFFICER_RECORD, age, 26),
-        FIELD(OFFICER_RECORD, troopType, 28), FIELD(OFFICER_RECORD, experience, 30),
-        FIELD(OFFICER_RECORD, starts, 32), FIELD(OFFICER_RECORD, morale, 56), FIELD(OFFICER_RECORD, status, 58),
-        FIELD(OFFICER_RECORD, maxTroops, 60), FIELD(OFFICER_RECORD, troops, 64),
-        FIELD(OFFICER_RECORD, wounded, 68), FIELD(OFFICER_RECORD, food, 72), FIELD(OFFICER_RECORD, special, 76),
-        FIELD(OFFICER_RECORD, rank, 78), FIELD(OFFICER_RECORD, value, 80),
-        FIELD(CITY_RECORD, owner, 0), FIELD(CITY_RECORD, population, 2), FIELD(CITY_RECORD, loyalty, 6),
-        FIELD(CITY_RECORD, agriculture, 8), FIELD(CITY_RECORD, floodControl, 10), FIELD(CITY_RECORD, commerce, 12),
-        FIELD(CITY_RECORD, waterworks, 14), FIELD(CITY_RECORD, defence, 16), FIELD(CITY_RECORD, order, 18),
-        FIELD(CITY_RECORD, facility, 20), FIELD(CITY_RECORD, grade, 22), FIELD(CITY_RECORD, terrain, 24),
-        FIELD(CITY_RECORD, grain, 26), FIELD(CITY_RECORD, recruits, 30), FIELD(CITY_RECORD, garrison, 34),
-        FIELD(KING_LIST, kings, 2), FIELD(KING_RECORD, money, 2), FIELD(KING_RECORD, reputation, 6),
+        FIELD(OFFICER_RECORD, city, 0),
+        FIELD(OFFICER_RECORD, martial, 2),
+        FIELD(OFFICER_RECORD, intellect, 4),
+        FIELD(OFFICER_RECORD, politics, 6),
+        FIELD(OFFICER_RECORD, affinity, 8),
+        FIELD(OFFICER_RECORD, weapon, 10),
+        FIELD(OFFICER_RECORD, armour, 12),
+        FIELD(OFFICER_RECORD, trinket, 14),
+        FIELD(OFFICER_RECORD, mount, 16),
+        FIELD(OFFICER_RECORD, formation, 18),
+        FIELD(OFFICER_RECORD, formations, 20),
+        FIELD(OFFICER_RECORD, skillsA, 22),
+        FIELD(OFFICER_RECORD, skillsB, 24),
+        FIELD(OFFICER_RECORD, age, 26),
+        FIELD(OFFICER_RECORD, troopType, 28),
+        FIELD(OFFICER_RECORD, experience, 30),
+        FIELD(OFFICER_RECORD, starts, 32),
+        FIELD(OFFICER_RECORD, morale, 56),
+        FIELD(OFFICER_RECORD, status, 58),
+        FIELD(OFFICER_RECORD, maxTroops, 60),
+        FIELD(OFFICER_RECORD, troops, 64),
+        FIELD(OFFICER_RECORD, wounded, 68),
+        FIELD(OFFICER_RECORD, food, 72),
+        FIELD(OFFICER_RECORD, special, 76),
+        FIELD(OFFICER_RECORD, rank, 78),
+        FIELD(OFFICER_RECORD, value, 80),
+        FIELD(CITY_RECORD, owner, 0),
+        FIELD(CITY_RECORD, population, 2),
+        FIELD(CITY_RECORD, loyalty, 6),
+        FIELD(CITY_RECORD, agriculture, 8),
+        FIELD(CITY_RECORD, floodControl, 10),
+        FIELD(CITY_RECORD, commerce, 12),
+        FIELD(CITY_RECORD, waterworks, 14),
+        FIELD(CITY_RECORD, defence, 16),
+        FIELD(CITY_RECORD, order, 18),
+        FIELD(CITY_RECORD, facility, 20),
+        FIELD(CITY_RECORD, grade, 22),
+        FIELD(CITY_RECORD, terrain, 24),
+        FIELD(CITY_RECORD, grain, 26),
+        FIELD(CITY_RECORD, recruits, 30),
+        FIELD(CITY_RECORD, garrison, 34),
+        FIELD(KING_LIST, kings, 2),
+        FIELD(KING_RECORD, money, 2),
+        FIELD(KING_RECORD, reputation, 6),
         FIELD(KING_RECORD, colour, 10),
-        FIELD(RELATION_RECORD, lordB, 2), FIELD(RELATION_RECORD, hostility, 4), FIELD(RELATION_RECORD, allied, 6),
-        FIELD(GOODS_RECORD, power, 2), FIELD(GOODS_RECORD, price, 4), FIELD(GOODS_STORE, entries, 2),
-        FIELD(TREASURE_RECORD, x, 2), FIELD(TREASURE_RECORD, y, 4), FIELD(TREASURE_RECORD, content, 6),
-        FIELD(TREASURE_RECORD, amount, 8), FIELD(TREASURE_RECORD, present, 12),
-        FIELD(SDATA_STATE, soundOn, 0), FIELD(SDATA_STATE, musicOn, 2), FIELD(SDATA_STATE, newsOn, 4),
-        FIELD(SDATA_STATE, onBoat, 6), FIELD(SDATA_STATE, autoDevelop, 8), FIELD(SDATA_STATE, song, 10),
-        FIELD(SDATA_STATE, linkValid, 12), FIELD(SDATA_STATE, sceneKind, 14), FIELD(SDATA_STATE, place, 16),
-        FIELD(SDATA_STATE, partyCount, 18), FIELD(SDATA_STATE, sceneRoleCount, 20), FIELD(SDATA_STATE, flags, 22),
-        FIELD(SDATA_STATE, talked, 2070), FIELD(SDATA_STATE, officerNotes, 6070), FIELD(SDATA_STATE, store, 6568),
-        FIELD(SDATA_STATE, treasureGold, 6930), FIELD(SDATA_STATE, roleFile, 6938),
-        FIELD(SDATA_STATE, frameFile, 6952), FIELD(SDATA_STATE, previousPlace, 6966),
-        FIELD(SDATA_STATE, difficulty, 21306), FIELD(SDATA_STATE, eventsOn, 21308), FIELD(SDATA_STATE, scenario, 21310),
-        FIELD(SDATA_STATE, year, 21312), FIELD(SDATA_STATE, month, 21314), FIELD(SDATA_STATE, day, 21316),
-        FIELD(SDATA_STATE, steps, 21318), FIELD(SDATA_STATE, worldCursorX, 21320),
-        FIELD(SDATA_STATE, worldCursorY, 21322), FIELD(SDATA_STATE, goodsToggle, 21324),
-        FIELD(SDATA_STATE, homeCity, 21326), FIELD(SDATA_STATE, lastLink, 21328),
-        FIELD(SDATA_STATE, refreshRoles, 21371), FIELD(SDATA_STATE, worldX, 21373), FIELD(SDATA_STATE, worldY, 21375),
-        FIELD(SDATA_STATE, worldArea, 21377), FIELD(SDATA_STATE, lastCell, 21379),
+        FIELD(RELATION_RECORD, lordB, 2),
+        FIELD(RELATION_RECORD, hostility, 4),
+        FIELD(RELATION_RECORD, allied, 6),
+        FIELD(GOODS_RECORD, power, 2),
+        FIELD(GOODS_RECORD, price, 4),
+        FIELD(GOODS_STORE, entries, 2),
+        FIELD(TREASURE_RECORD, x, 2),
+        FIELD(TREASURE_RECORD, y, 4),
+        FIELD(TREASURE_RECORD, content, 6),
+        FIELD(TREASURE_RECORD, amount, 8),
+        FIELD(TREASURE_RECORD, present, 12),
+        FIELD(SDATA_STATE, soundOn, 0),
+        FIELD(SDATA_STATE, musicOn, 2),
+        FIELD(SDATA_STATE, newsOn, 4),
+        FIELD(SDATA_STATE, onBoat, 6),
+        FIELD(SDATA_STATE, autoDevelop, 8),
+        FIELD(SDATA_STATE, song, 10),
+        FIELD(SDATA_STATE, linkValid, 12),
+        FIELD(SDATA_STATE, sceneKind, 14),
+        FIELD(SDATA_STATE, place, 16),
+        FIELD(SDATA_STATE, partyCount, 18),
+        FIELD(SDATA_STATE, sceneRoleCount, 20),
+        FIELD(SDATA_STATE, flags, 22),
+        FIELD(SDATA_STATE, talked, 2070),
+        FIELD(SDATA_STATE, officerNotes, 6070),
+        FIELD(SDATA_STATE, store, 6568),
+        FIELD(SDATA_STATE, treasureGold, 6930),
+        FIELD(SDATA_STATE, roleFile, 6938),
+        FIELD(SDATA_STATE, frameFile, 6952),
+        FIELD(SDATA_STATE, previousPlace, 6966),
+        FIELD(SDATA_STATE, difficulty, 21306),
+        FIELD(SDATA_STATE, eventsOn, 21308),
+        FIELD(SDATA_STATE, scenario, 21310),
+        FIELD(SDATA_STATE, year, 21312),
+        FIELD(SDATA_STATE, month, 21314),
+        FIELD(SDATA_STATE, day, 21316),
+        FIELD(SDATA_STATE, steps, 21318),
+        FIELD(SDATA_STATE, worldCursorX, 21320),
+        FIELD(SDATA_STATE, worldCursorY, 21322),
+        FIELD(SDATA_STATE, goodsToggle, 21324),
+        FIELD(SDATA_STATE, homeCity, 21326),
+        FIELD(SDATA_STATE, lastLink, 21328),
+        FIELD(SDATA_STATE, refreshRoles, 21371),
+        FIELD(SDATA_STATE, worldX, 21373),
+        FIELD(SDATA_STATE, worldY, 21375),
+        FIELD(SDATA_STATE, worldArea, 21377),
+        FIELD(SDATA_STATE, lastCell, 21379),
     };
     for (const Field& f : fields)
         EXPECT_EQ(f.offset, f.expected) << f.name;
@@ -84,9 +142,9 @@ protected:
 
 TEST_F(SdataLookups, CityOfficersStrongestFirstEqualSumsKeepTableOrder)
 {
-    placeOfficer(9, 4, 100, 200);   // 300
-    placeOfficer(3, 4, 200, 150);   // 350
-    placeOfficer(5, 4, 150, 150);   // 300, before 9 in the table
+    placeOfficer(9, 4, 100, 200);     // 300
+    placeOfficer(3, 4, 200, 150);     // 350
+    placeOfficer(5, 4, 150, 150);     // 300, before 9 in the table
     placeOfficer(7, 4, 250, 250, 0);  // free: not a member
     placeOfficer(11, 6, 250, 250);    // another city
     placeOfficer(2, 4, 10, 20);
@@ -209,7 +267,7 @@ TEST_F(SdataLookups, PartyRebuildDropsTheDeadAndTheLeftBehind)
 {
     for (short o : {0, 1, 2, 3})
         placeOfficer(o, kCityNone, 100, 100);
-    officerTable[2].city = 7;        // stayed in a city
+    officerTable[2].city = 7;  // stayed in a city
     officerTable[3].city = kCityDead;
     addToParty(0, 1, 8, 9);
     addToParty(1, 0, 4, 4);

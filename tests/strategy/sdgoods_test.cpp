@@ -74,8 +74,10 @@ TEST_F(GoodsStore, EquipTakesTheSlotOfTheGoodsKind)
     struct Case {
         short goods;
         int16_t OFFICER_RECORD::*slot;
-    } cases[] = {{10, &OFFICER_RECORD::weapon}, {39, &OFFICER_RECORD::armour},
-                 {61, &OFFICER_RECORD::mount}, {50, &OFFICER_RECORD::trinket}};
+    } cases[] = {{10, &OFFICER_RECORD::weapon},
+                 {39, &OFFICER_RECORD::armour},
+                 {61, &OFFICER_RECORD::mount},
+                 {50, &OFFICER_RECORD::trinket}};
     for (const Case& c : cases) {
         EXPECT_EQ(sd.equip(40, c.goods, 0), 1);
         EXPECT_EQ(officerTable[40].*c.slot, c.goods);
@@ -98,9 +100,9 @@ TEST_F(GoodsStore, TrinketsAddToIntellectOrPolitics)
     officerTable[60].politics = 100;
     struct Case {
         short trinket, intellect, politics;
-    } cases[] = {{-1, 200, 100}, {52, 204, 100}, {54, 200, 100}, {56, 203, 100}, {57, 204, 100},
-                 {58, 205, 100}, {50, 200, 105}, {53, 200, 104}, {59, 200, 103}, {51, 200, 100},
-                 {55, 200, 100}, {60, 200, 100}};
+    } cases[] = {{-1, 200, 100}, {52, 204, 100}, {54, 200, 100}, {56, 203, 100},
+                 {57, 204, 100}, {58, 205, 100}, {50, 200, 105}, {53, 200, 104},
+                 {59, 200, 103}, {51, 200, 100}, {55, 200, 100}, {60, 200, 100}};
     for (const Case& c : cases) {
         officerTable[60].trinket = c.trinket;
         EXPECT_EQ(sd.intellectWithBonus(60), c.intellect) << c.trinket;

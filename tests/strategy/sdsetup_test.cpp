@@ -27,10 +27,7 @@ bool neighbours(short a, short b)
     return false;
 }
 
-bool isLord(short o)
-{
-    return sdata().kingIndex(o) >= 0;
-}
+bool isLord(short o) { return sdata().kingIndex(o) >= 0; }
 
 TEST(ScenarioSetUp, OfficerZeroStartsWithSixtyExperienceInTheFirstScenario)
 {
@@ -145,7 +142,8 @@ TEST(ScenarioSetUp, LearningPassesGrowWithTheScenario)
         for (unsigned seed = 1; seed <= 4; ++seed) {
             newGame(s, seed);
             for (short i = 0; i < kOfficers; ++i) {
-                int added = std::popcount(unsigned(uint16_t(officerTable[i].skillsA & ~builtinOfficers[i].skillsA)));
+                int added = std::popcount(
+                    unsigned(uint16_t(officerTable[i].skillsA & ~builtinOfficers[i].skillsA)));
                 EXPECT_LE(added, s + 1) << "officer " << i;
                 most = std::max(most, added);
                 if (builtinOfficers[i].intellect < 236) {
@@ -250,10 +248,10 @@ TEST_F(Promotion, RanksByTroopTypeExperienceAndFacilities)
     struct Case {
         short troopType, experience, trinket, rank;
     } cases[] = {
-        {1, 261, -1, 1}, {1, 260, -1, 0}, {1, 501, -1, 2}, {2, 551, -1, 2}, {4, 301, -1, 1},
-        {8, 700, -1, 0},  // needs a city with facility 1
-        {16, 700, -1, 2}, {32, 621, -1, 1}, {32, 621, 55, 2}, {64, 751, 57, 2}, {64, 751, 58, 2},
-        {64, 751, 52, 1}, {128, 700, -1, 2}, {3, 900, -1, 0},
+        {1, 261, -1, 1},  {1, 260, -1, 0},  {1, 501, -1, 2},   {2, 551, -1, 2},
+        {4, 301, -1, 1},  {8, 700, -1, 0},  // needs a city with facility 1
+        {16, 700, -1, 2}, {32, 621, -1, 1}, {32, 621, 55, 2},  {64, 751, 57, 2},
+        {64, 751, 58, 2}, {64, 751, 52, 1}, {128, 700, -1, 2}, {3, 900, -1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rankOf(c.troopType, c.experience, c.trinket), c.rank)
@@ -317,7 +315,8 @@ TEST(ScenarioWorld, OwnersAreLordsWhoStandInTheirCities)
             EXPECT_EQ(king.colour, k);
             for (short other : lords)
                 if (other != king.role) {
-                    EXPECT_NE(sdata().findRelation(king.role, other), nullptr) << king.role << "-" << other;
+                    EXPECT_NE(sdata().findRelation(king.role, other), nullptr)
+                        << king.role << "-" << other;
                 }
         }
         ASSERT_TRUE(isLord(0));
@@ -354,7 +353,9 @@ TEST(ScenarioWorld, NamedOfficersHaveTheirTraits)
     for (short i = 0; i < 226; ++i)
         EXPECT_GE(builtinOfficers[i].affinity, 0);
 
-    auto serves = [](short lord, short officer) { return sdata().isLordsOfficer(lord, officer) == 1; };
+    auto serves = [](short lord, short officer) {
+        return sdata().isLordsOfficer(lord, officer) == 1;
+    };
     auto owns = [](short lord, short city) { return cityTable[city].owner == lord; };
     newGame(0);
     EXPECT_TRUE(isLord(71) && isLord(220) && isLord(208));
@@ -370,10 +371,12 @@ TEST(ScenarioWorld, NamedOfficersHaveTheirTraits)
     EXPECT_TRUE(owns(55, 16));
     newGame(3);
     EXPECT_TRUE(owns(0, 22) && !serves(0, 20) && officerTable[20].city >= 0);
-    EXPECT_TRUE(owns(76, 10) && owns(76, 6) && owns(76, 21) && serves(76, 93) && isLord(150) && isLord(126));
+    EXPECT_TRUE(owns(76, 10) && owns(76, 6) && owns(76, 21) && serves(76, 93) && isLord(150) &&
+                isLord(126));
     EXPECT_TRUE(serves(0, 22) && serves(164, 171));
     newGame(4);
-    EXPECT_TRUE(serves(0, 25) && serves(0, 181) && serves(164, 171) && owns(126, 32) && serves(126, 139));
+    EXPECT_TRUE(serves(0, 25) && serves(0, 181) && serves(164, 171) && owns(126, 32) &&
+                serves(126, 139));
     EXPECT_TRUE(serves(126, 144) && officerTable[126].city != 32);
     newGame(5);
     EXPECT_TRUE(owns(0, 26) && owns(0, 40) && owns(0, 38) && isLord(76) && isLord(126));

@@ -42,7 +42,8 @@ struct Place {
     GameData* data = nullptr;
     bool walkable(int x, int y) const
     {
-        return x >= 0 && y >= 0 && x < data->getCells() && y < data->getCells() && data->getMsk().at(short(x), short(y)) == 0;
+        return x >= 0 && y >= 0 && x < data->getCells() && y < data->getCells() &&
+               data->getMsk().at(short(x), short(y)) == 0;
     }
     short event(int x, int y) const { return data->getEvt()->idAt(short(x), short(y)); }
 };
@@ -212,7 +213,8 @@ TEST_F(SampleWorld, EveryCityHasItsCourtWithSeatsForItsOfficers)
             for (int k = 0; k < area.frame.getLinkCount(); ++k) {
                 const SCENE_LINK in = area.frame.getLinks()[k];
                 if (cityFrame(c) == in.frame) {
-                    EXPECT_TRUE(reachable(city, in.toX, in.toY, [&](int x, int y) { return x == l.x && y == l.y; }));
+                    EXPECT_TRUE(reachable(city, in.toX, in.toY,
+                                          [&](int x, int y) { return x == l.x && y == l.y; }));
                 }
             }
         }
@@ -223,12 +225,14 @@ TEST_F(SampleWorld, EveryCityHasItsCourtWithSeatsForItsOfficers)
         EXPECT_EQ(court.frame.getMusic(), 11);
         for (int i = 0; i < court.frame.getLinkCount(); ++i) {
             EXPECT_EQ(cityFrame(c), court.frame.getLinks()[i].frame);
-            EXPECT_EQ(std::string("city") + std::to_string(c) + ".rle", court.frame.getLinks()[i].roleFile);
+            EXPECT_EQ(std::string("city") + std::to_string(c) + ".rle",
+                      court.frame.getLinks()[i].roleFile);
         }
         const int x = CITY_RETURN[c].x, y = CITY_RETURN[c].y;
         EXPECT_TRUE(court.walkable(x, y));
         EXPECT_EQ(court.event(x, y), -1);
-        EXPECT_TRUE(reachable(court, x, y, [&](int cx, int cy) { return court.event(cx, cy) == 1; }));
+        EXPECT_TRUE(
+            reachable(court, x, y, [&](int cx, int cy) { return court.event(cx, cy) == 1; }));
         for (int k = 0; k < 5; ++k) {
             EXPECT_TRUE(court.walkable(x + 6 + k, y - 3)) << "seat " << k;
             EXPECT_TRUE(court.walkable(x + 6 + k, y + 7)) << "seat " << k;
@@ -243,7 +247,8 @@ TEST_F(SampleWorld, StartCellsAndTreasuresAreWalkable)
         const int x = HERO_START[s].x + 2, y = HERO_START[s].y + 2;
         EXPECT_TRUE(city.walkable(x, y)) << "scenario " << s;
         EXPECT_EQ(city.event(x, y), -1) << "scenario " << s;
-        EXPECT_TRUE(reachable(city, x, y, [&](int cx, int cy) { return city.event(cx, cy) == 1; })) << "scenario " << s;
+        EXPECT_TRUE(reachable(city, x, y, [&](int cx, int cy) { return city.event(cx, cy) == 1; }))
+            << "scenario " << s;
     }
     std::set<int> courts;
     for (const TREASURE_RECORD& t : builtinTreasures) {
@@ -322,7 +327,8 @@ TEST_F(SampleWorld, EveryCityHasItsOwnPeopleWithTheTalksTheGameKnows)
         bool sells[11] = {};
         for (short k = 0; k < n; ++k)
             sells[goodsTable[shop[k]].kind] = true;
-        const bool otherGoods = sells[3] || sells[4] || sells[5] || sells[6] || sells[7] || sells[10];
+        const bool otherGoods =
+            sells[3] || sells[4] || sells[5] || sells[6] || sells[7] || sells[10];
         std::map<int, int> talks;  // talk number -> people offering it
         std::set<std::pair<int, int>> taken;
         for (const ROLE_RECORD& r : roles("city" + std::to_string(c) + ".rle")) {

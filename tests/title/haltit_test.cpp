@@ -57,8 +57,9 @@ public:
 int count(const std::string& part)
 {
     const auto& calls = pc::ail::calls();
-    return int(std::count_if(calls.begin(), calls.end(),
-                             [&](const std::string& c) { return c.find(part) != std::string::npos; }));
+    return int(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+        return c.find(part) != std::string::npos;
+    }));
 }
 
 // Glyph cells drawn in the caption colour on each credit line (y = 30 + 40 k, from x = 150);
@@ -73,7 +74,8 @@ std::vector<int> creditLines(const std::vector<uint8_t>& screen, int& stray)
             if (v == 0)
                 continue;
             const int k = (y - 30) / 40;
-            if (v != haltit::kCaptionColour || y < 30 || k >= haltit::kCreditLines || (y - 30) % 40 >= 15 || x < 150)
+            if (v != haltit::kCaptionColour || y < 30 || k >= haltit::kCreditLines ||
+                (y - 30) % 40 >= 15 || x < 150)
                 ++stray;
             else
                 cells[size_t(k)] = std::max(cells[size_t(k)], (x - 150) / 16 + 1);
@@ -138,7 +140,9 @@ TEST_F(Title, CreditsComeALineASecondOnAClearedScreenAndStay)
         const std::vector<int> cells = creditLines(rec->pauses[p].screen, stray);
         EXPECT_EQ(stray, 0);
         for (int k = 0; k < haltit::kCreditLines; ++k)
-            EXPECT_EQ(cells[size_t(k)], size_t(k) <= std::min<size_t>(p, 10) ? data.length(835 + k) : 0) << "line " << k;
+            EXPECT_EQ(cells[size_t(k)],
+                      size_t(k) <= std::min<size_t>(p, 10) ? data.length(835 + k) : 0)
+                << "line " << k;
     }
 }
 
@@ -149,7 +153,8 @@ TEST_F(Title, EndingRollsTheCreditsAlsoAfterEsc)
     int allGlyphs = 0;
     for (int k = 0; k < haltit::kEndingPictures; ++k)
         allGlyphs += data.length(1634 + k);
-    for (const auto& [script, glyphs] : {std::pair<std::string, int>{"", allGlyphs}, {kTwoEsc, 1}}) {
+    for (const auto& [script, glyphs] :
+         {std::pair<std::string, int>{"", allGlyphs}, {kTwoEsc, 1}}) {
         SCOPED_TRACE(script);
         rec->pauses.clear();
         rec->glyphs = 0;
@@ -181,11 +186,15 @@ TEST_F(Title, MusicComesFromTheCdOnAHardDiskInstall)
             EXPECT_EQ(show(ending ? "1" : "0", kTwoEsc), 66);
             if (cd) {
                 EXPECT_EQ(count(".xmi"), 0);
-                EXPECT_EQ(count(ending ? "AIL_redbook_track_info(cd,22)" : "AIL_redbook_track_info(cd,21)"), 1);
+                EXPECT_EQ(count(ending ? "AIL_redbook_track_info(cd,22)"
+                                       : "AIL_redbook_track_info(cd,21)"),
+                          1);
                 EXPECT_EQ(count("AIL_redbook_play("), 1);
                 EXPECT_EQ(count("AIL_redbook_stop(cd)"), 2);  // before the track and at the end
             } else {
-                EXPECT_EQ(count(ending ? "AIL_file_read(sound\\halend.xmi)" : "AIL_file_read(sound\\haltit.xmi)"), 1);
+                EXPECT_EQ(count(ending ? "AIL_file_read(sound\\halend.xmi)"
+                                       : "AIL_file_read(sound\\haltit.xmi)"),
+                          1);
                 EXPECT_EQ(count("AIL_start_sequence("), 1);
                 EXPECT_EQ(count(",0)") - count("AIL_set_preference"), 1) << "loops for ever";
                 EXPECT_EQ(count("AIL_end_sequence("), 1);
@@ -287,8 +296,10 @@ TEST_F(TitleDeathTest, CriticalErrorHandler)
         unsigned deviceError;
         const char* text;
     } cases[] = {
-        {0, 0x0000, "ERROR: Failed to read driver A:!!!\nPut HALDOR DATA CD and press any key to exit!!!\n"},
-        {1, 0x8003, "ERROR: Failed to read driver D:!!!\nPut HALDOR MUSIC CD and press any key to exit!!!\n"},
+        {0, 0x0000,
+         "ERROR: Failed to read driver A:!!!\nPut HALDOR DATA CD and press any key to exit!!!\n"},
+        {1, 0x8003,
+         "ERROR: Failed to read driver D:!!!\nPut HALDOR MUSIC CD and press any key to exit!!!\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
@@ -301,8 +312,9 @@ TEST_F(TitleDeathTest, CriticalErrorHandler)
                 pc::pushKey(kEnterKey);
                 rec->onPoll = [](pc::Poll why) {
                     if (why == pc::Poll::KeyRead)
-                        std::fprintf(stderr, "[%s, %s]\n", pc::card().graphics ? "graphics" : "text",
-                                     soundObj || count("AIL_shutdown()") == 0 ? "sound on" : "sound off");
+                        std::fprintf(
+                            stderr, "[%s, %s]\n", pc::card().graphics ? "graphics" : "text",
+                            soundObj || count("AIL_shutdown()") == 0 ? "sound on" : "sound off");
                 };
                 pc::raiseCriticalError(c.deviceError, 2);
             },
@@ -329,7 +341,8 @@ TEST_F(TitleDeathTest, MissingFontFileEndsWithTheSoundOff)
             dir.remove("chinese.pat");
             pc::ail::clearCalls();
             std::atexit([] {  // runs before the program's hook
-                std::fprintf(stderr, "[%s]\n", soundObj || count("AIL_shutdown()") == 0 ? "sound on" : "sound off");
+                std::fprintf(stderr, "[%s]\n",
+                             soundObj || count("AIL_shutdown()") == 0 ? "sound on" : "sound off");
             });
             show("0");
         },

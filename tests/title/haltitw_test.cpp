@@ -99,13 +99,14 @@ TEST(TitleProgram, KeysDuringACaptionAndDuringTheWait)
         {"esc", false, range(3, 9), 0},  // ends that caption only
         {"esc", true, {9}, -1},          // ends the pictures; the last one still comes
         {"a", false, range(3, 9), full3},
-        {"a", true, range(4, 9), -1},    // the wait is cut short, the key thrown away
+        {"a", true, range(4, 9), -1},  // the wait is cut short, the key thrown away
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.inWait ? " in the wait" : " in the caption"));
         const int at = start3 + (c.inWait ? typing3 + 1500 : typing3 / 2);
         ShowDir dir;
-        const ShowRun r = dir.run({"0", kWord}, sampling(at, c.key, 2 * kEvery, rest / (2 * kEvery) + 6));
+        const ShowRun r =
+            dir.run({"0", kWord}, sampling(at, c.key, 2 * kEvery, rest / (2 * kEvery) + 6));
         EXPECT_EQ(r.code, 66) << r.err;
         EXPECT_EQ(r.out, kMemoryLine);
         const std::vector<Shot> shots = dir.shots(false);
@@ -141,14 +142,30 @@ TEST(TitleProgram, ExitCodes)
         {"launch word too long", {"0", kWord + "q"}, "8000000", "", "", 1, kMemoryLine},
         {"one argument", {"0"}, "8000000", "", "", 1, kMemoryLine + usage},
         {"three arguments", {"1", kWord, "x"}, "8000000", "", "", 1, kMemoryLine + usage},
-        {"short memory", {"0", kWord}, "3999999", "", "key esc", 255,
+        {"short memory",
+         {"0", kWord},
+         "3999999",
+         "",
+         "key esc",
+         255,
          "Largest available memory block size = 3999999 bytes.\nNot enough XMS memory!!!\n"},
-        {"just enough memory", {"0", "x"}, "4000000", "", "", 1,
+        {"just enough memory",
+         {"0", "x"},
+         "4000000",
+         "",
+         "",
+         1,
          "Largest available memory block size = 4000000 bytes.\n"},
         {"font file missing", {"0", kWord}, "8000000", "chinese.len", "", 1, kMemoryLine + "17\n"},
         {"no opening pictures", {"0", kWord}, "8000000", "haltit.raw", "", 66, kMemoryLine},
         {"no ending pictures", {"1", kWord}, "8000000", "halend.raw", "", 66, kMemoryLine},
-        {"no music", {"0", kWord}, "8000000", "sound/haltit.xmi", "key esc\nkey esc", 66, kMemoryLine},
+        {"no music",
+         {"0", kWord},
+         "8000000",
+         "sound/haltit.xmi",
+         "key esc\nkey esc",
+         66,
+         kMemoryLine},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,7 +33,8 @@ std::vector<std::vector<uint8_t>> records(const fs::path& p, int count)
 {
     const std::vector<uint8_t> b = readFile(p);
     if (b.size() != size_t(count) * kRecord)
-        throw std::runtime_error(p.string() + " is not " + std::to_string(count) + " whole screens");
+        throw std::runtime_error(p.string() + " is not " + std::to_string(count) +
+                                 " whole screens");
     std::vector<std::vector<uint8_t>> out;
     for (int i = 0; i < count; ++i) {
         const uint8_t* r = b.data() + size_t(i) * kRecord;
@@ -44,8 +45,9 @@ std::vector<std::vector<uint8_t>> records(const fs::path& p, int count)
     return out;
 }
 
-const char* const kLinked[] = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat",
-                               "haltit.raw", "halend.raw", "sound/haltit.xmi", "sound/halend.xmi"};
+const char* const kLinked[] = {"chinese.len", "chinese.ndx",      "chinese.pat",
+                               "no.pat",      "mirpal.dat",       "haltit.raw",
+                               "halend.raw",  "sound/haltit.xmi", "sound/halend.xmi"};
 
 }  // namespace
 
@@ -83,7 +85,8 @@ Shot readShot(const fs::path& file, bool ending)
         throw std::runtime_error("cannot read " + file.string());
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != kW || image.height != kH)
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != kW ||
+        image.height != kH)
         throw std::runtime_error(file.string() + " is not a 640x480 screen");
 
     Shot shot;
@@ -102,7 +105,8 @@ Shot readShot(const fs::path& file, bool ending)
         return rgb[at * 3] == c[0] && rgb[at * 3 + 1] == c[1] && rgb[at * 3 + 2] == c[2];
     };
     auto inCaption = [](int x, int y) {
-        return y >= kCaptionY && y < kCaptionY + 15 && x >= kCaptionX && x < kCaptionX + 16 * kCells;
+        return y >= kCaptionY && y < kCaptionY + 15 && x >= kCaptionX &&
+               x < kCaptionX + 16 * kCells;
     };
 
     shot.picture = -2;
@@ -173,7 +177,8 @@ void ShowDir::write(const std::string& name, const std::string& bytes) const
 ShowRun ShowDir::run(const std::vector<std::string>& args, const std::string& script,
                      const std::map<std::string, std::string>& env) const
 {
-    const fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr", scriptFile = dir_ / ".script";
+    const fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr",
+                   scriptFile = dir_ / ".script";
     std::ofstream(scriptFile) << script;
     const pid_t pid = fork();
     if (pid < 0)

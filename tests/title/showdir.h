@@ -14,9 +14,15 @@
 class ShowData {
 public:
     static const ShowData& get();
-    const std::vector<std::vector<uint8_t>>& pictures(bool ending) const { return ending ? ending_ : opening_; }
+    const std::vector<std::vector<uint8_t>>& pictures(bool ending) const
+    {
+        return ending ? ending_ : opening_;
+    }
     // Glyphs of sentence n, as "chinese.len" gives them.
-    int length(int n) const { return n >= 0 && size_t(n) < lengths_.size() ? lengths_[size_t(n)] : 0; }
+    int length(int n) const
+    {
+        return n >= 0 && size_t(n) < lengths_.size() ? lengths_[size_t(n)] : 0;
+    }
     // Screen colour of palette entry i, as the dumps show it.
     std::array<uint8_t, 3> rgb(int i) const;
 

@@ -37,8 +37,9 @@ class Viewer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("picview_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("picview_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::string pal;
@@ -69,10 +70,10 @@ protected:
     }
 
     Outcome run(const std::vector<std::string>& args, const std::string& keys,
-            const std::map<std::string, std::string>& env = {})
+                const std::map<std::string, std::string>& env = {})
     {
-        std::string cmd = "cd '" + dir_.string() + "' && env PC_FRONTEND=headless PC_IDLE_LIMIT=2000 PC_KEYS='" +
-                          keys + "'";
+        std::string cmd = "cd '" + dir_.string() +
+                          "' && env PC_FRONTEND=headless PC_IDLE_LIMIT=2000 PC_KEYS='" + keys + "'";
         for (const auto& [k, v] : env)
             cmd += " " + k + "='" + v + "'";
         cmd += " '" HAL_BIN_DIR "/picview'";
@@ -103,7 +104,8 @@ protected:
                 const int i = index(x, y);
                 for (int k = 0; k < 3; ++k) {
                     const uint8_t v = palValue(i * 3 + k);
-                    if (rgb[(size_t(y) * 640 + x) * 3 + k] != uint8_t(v << 2 | v >> 4) && wrong++ < 5)
+                    if (rgb[(size_t(y) * 640 + x) * 3 + k] != uint8_t(v << 2 | v >> 4) &&
+                        wrong++ < 5)
                         ADD_FAILURE() << name << " at " << x << "," << y << " wants index " << i;
                 }
             }
@@ -118,8 +120,10 @@ int mid(int x, int y) { return (x + y * 2 + 5) % 256; }
 
 TEST_F(Viewer, ShowsEachRecordForOneKey)
 {
-    write("seq.dat", records({{640, 480, big}, {100, 50, mid}, {1, 1, [](int, int) { return 200; }}}));
-    const Outcome r = run({"seq.dat"}, "dump s1.png; key space; dump s2.png; key a; dump s3.png; key enter");
+    write("seq.dat",
+          records({{640, 480, big}, {100, 50, mid}, {1, 1, [](int, int) { return 200; }}}));
+    const Outcome r =
+        run({"seq.dat"}, "dump s1.png; key space; dump s2.png; key a; dump s3.png; key enter");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
     expectScreen("s1.png", big);
@@ -130,7 +134,8 @@ TEST_F(Viewer, ShowsEachRecordForOneKey)
 TEST_F(Viewer, WrongCommandLineEndsAtOnce)
 {
     write("seq.dat", records({{2, 2, mid}}));
-    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"seq.dat", "more"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"seq.dat", "more"}}) {
         const Outcome r = run(args, "");
         EXPECT_EQ(r.code, 0) << args.size();
         EXPECT_EQ(r.out, "");
@@ -148,7 +153,8 @@ TEST_F(Viewer, OddFiles)
     } cases[] = {
         {"empty", "", "", ""},
         {"trailing bytes", records({{2, 2, mid}}, "xyz"), "key space", ""},
-        {"negative size", records({{2, 2, mid}}) + records({{-3, 2, zero, 0}}), "key space", "Bad picture size -3 x 2"},
+        {"negative size", records({{2, 2, mid}}) + records({{-3, 2, zero, 0}}), "key space",
+         "Bad picture size -3 x 2"},
         {"larger than the file", records({{300, 300, mid, 10}}), "key space", "cut short"},
     };
     for (const Case& c : cases) {

@@ -13,14 +13,17 @@ namespace {
 
 constexpr int kRate = 11025;
 
-uint32_t hashName(const std::string& s) {
+uint32_t hashName(const std::string& s)
+{
     uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
     return h;
 }
 
 // Unsigned 8-bit samples: a sweep from f0 to f1 with a little noise, fading out.
-std::vector<uint8_t> samples(const std::string& name) {
+std::vector<uint8_t> samples(const std::string& name)
+{
     uint32_t h = hashName(name);
     auto next = [&h] { return (h = h * 1103515245u + 12345u) >> 16; };
     const double f0 = 220.0 + double(next() % 660);
@@ -40,7 +43,8 @@ std::vector<uint8_t> samples(const std::string& name) {
     return out;
 }
 
-std::vector<uint8_t> wav(const std::vector<uint8_t>& pcm) {
+std::vector<uint8_t> wav(const std::vector<uint8_t>& pcm)
+{
     Bytes b;
     b.raw("RIFF", 4);
     b.u32(uint32_t(36 + pcm.size() + pcm.size() % 2));
@@ -55,11 +59,13 @@ std::vector<uint8_t> wav(const std::vector<uint8_t>& pcm) {
     b.raw("data", 4);
     b.u32(uint32_t(pcm.size()));
     b.raw(pcm);
-    if (pcm.size() % 2) b.u8(0);
+    if (pcm.size() % 2)
+        b.u8(0);
     return b.data();
 }
 
-std::vector<uint8_t> voc(const std::vector<uint8_t>& pcm) {
+std::vector<uint8_t> voc(const std::vector<uint8_t>& pcm)
+{
     Bytes b;
     b.raw("Creative Voice File\x1A", 20);
     b.u16(26);      // header size
@@ -79,18 +85,21 @@ std::vector<uint8_t> voc(const std::vector<uint8_t>& pcm) {
 
 }  // namespace
 
-void makeEffects(DataSet& set) {
+void makeEffects(DataSet& set)
+{
     static const char* const kVoc[] = {
-        "addlevel", "addman",   "addsol",   "attacked", "bugcover", "buysale", "cooperat", "cure",
-        "friendko", "friendok", "helth",    "hidesol",  "ill",      "learn",   "moveman",  "nofriend",
-        "object",   "sleep",    "subsol",   "treasure", "wacover",  "wanone",
+        "addlevel", "addman",   "addsol", "attacked", "bugcover", "buysale", "cooperat", "cure",
+        "friendko", "friendok", "helth",  "hidesol",  "ill",      "learn",   "moveman",  "nofriend",
+        "object",   "sleep",    "subsol", "treasure", "wacover",  "wanone",
     };
     static const char* const kWav[] = {
-        "kill", "att03", "att05",  "att07", "bomb", "bomb1", "bomb2", "bomb3",
-        "injured1", "ready2", "group", "magic", "g02", "cure1", "learn",
+        "kill",     "att03",  "att05", "att07", "bomb", "bomb1", "bomb2", "bomb3",
+        "injured1", "ready2", "group", "magic", "g02",  "cure1", "learn",
     };
-    for (const char* n : kVoc) set.write(std::string("sound/") + n + ".voc", voc(samples(n)));
-    for (const char* n : kWav) set.write(std::string("sound/") + n + ".wav", wav(samples(std::string(n) + ".wav")));
+    for (const char* n : kVoc)
+        set.write(std::string("sound/") + n + ".voc", voc(samples(n)));
+    for (const char* n : kWav)
+        set.write(std::string("sound/") + n + ".wav", wav(samples(std::string(n) + ".wav")));
 }
 
 }  // namespace mkdata

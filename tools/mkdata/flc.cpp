@@ -14,16 +14,19 @@ namespace {
 
 using flcenc::Pixels;
 
-void disc(Pixels& px, int w, int h, double cx, double cy, double r, int inner, int outer) {
+void disc(Pixels& px, int w, int h, double cx, double cy, double r, int inner, int outer)
+{
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            if (d <= r) px[size_t(y * w + x)] = uint8_t(d < r * 0.6 ? inner : outer);
+            if (d <= r)
+                px[size_t(y * w + x)] = uint8_t(d < r * 0.6 ? inner : outer);
         }
 }
 
 // A fire ball growing and breaking into a ring that fades; `hue` picks the ramp.
-std::vector<Pixels> explosion(int w, int h, int frames, int hue) {
+std::vector<Pixels> explosion(int w, int h, int frames, int hue)
+{
     std::vector<Pixels> out;
     for (int f = 0; f < frames; ++f) {
         Pixels px(size_t(w * h), 0);
@@ -31,14 +34,16 @@ std::vector<Pixels> explosion(int w, int h, int frames, int hue) {
         double r = (w / 2 - 2) * std::sqrt(t);
         int shade = 15 - int(t * 12);
         disc(px, w, h, w / 2.0, h / 2.0, r, hue + shade, hue + shade / 2);
-        if (t > 0.5) disc(px, w, h, w / 2.0, h / 2.0, r * (t - 0.4), 0, 0);  // the hole
+        if (t > 0.5)
+            disc(px, w, h, w / 2.0, h / 2.0, r * (t - 0.4), 0, 0);  // the hole
         out.push_back(std::move(px));
     }
     return out;
 }
 
 // A soldier (head, body, spear) rising from the ground and stepping forward.
-std::vector<Pixels> soldier(int w, int h, int frames) {
+std::vector<Pixels> soldier(int w, int h, int frames)
+{
     std::vector<Pixels> out;
     for (int f = 0; f < frames; ++f) {
         Pixels px(size_t(w * h), 0);
@@ -47,13 +52,15 @@ std::vector<Pixels> soldier(int w, int h, int frames) {
         int top = h - 8 - rise;
         auto rect = [&](int x, int y, int rw, int rh, int c) {
             for (int yy = std::max(0, y); yy < std::min(h - 6, y + rh); ++yy)
-                for (int xx = std::max(0, x); xx < std::min(w, x + rw); ++xx) px[size_t(yy * w + xx)] = uint8_t(c);
+                for (int xx = std::max(0, x); xx < std::min(w, x + rw); ++xx)
+                    px[size_t(yy * w + xx)] = uint8_t(c);
         };
         disc(px, w, h, x0 + 8, top + 6, 5, pal::kSkin + 9, pal::kSkin + 6);
         rect(x0 + 2, top + 12, 12, 22, pal::kRed + 9);
         rect(x0 + 16, top - 6, 2, 40, pal::kGrey + 12);
         for (int x = 0; x < w; ++x)
-            for (int y = h - 6; y < h; ++y) px[size_t(y * w + x)] = uint8_t(pal::kOlive + 6 + (x / 3 + y) % 4);
+            for (int y = h - 6; y < h; ++y)
+                px[size_t(y * w + x)] = uint8_t(pal::kOlive + 6 + (x / 3 + y) % 4);
         out.push_back(std::move(px));
     }
     return out;
@@ -61,10 +68,12 @@ std::vector<Pixels> soldier(int w, int h, int frames) {
 
 }  // namespace
 
-void makeMovies(DataSet& set) {
+void makeMovies(DataSet& set)
+{
     const Palette palette = makePalette(false);
     Palette rgb8{};
-    for (size_t i = 0; i < rgb8.size(); ++i) rgb8[i] = uint8_t(palette[i] << 2 | palette[i] >> 4);
+    for (size_t i = 0; i < rgb8.size(); ++i)
+        rgb8[i] = uint8_t(palette[i] << 2 | palette[i] >> 4);
 
     set.write("mov/man2.flc", flcenc::encode(true, 64, 96, soldier(64, 96, 8), 70, rgb8.data()));
     const int hues[] = {pal::kFire, pal::kOrange, pal::kRed, pal::kGold};
@@ -73,7 +82,8 @@ void makeMovies(DataSet& set) {
         set.write(name, flcenc::encode(true, 80, 80, explosion(80, 80, 8, hues[i]), 60));
     }
     // An FLI: 1/70-second speed, 6-bit palette, byte deltas.
-    set.write("mov/spark.fli", flcenc::encode(false, 48, 48, explosion(48, 48, 6, pal::kCyan), 5, palette.data()));
+    set.write("mov/spark.fli",
+              flcenc::encode(false, 48, 48, explosion(48, 48, 6, pal::kCyan), 5, palette.data()));
 }
 
 }  // namespace mkdata

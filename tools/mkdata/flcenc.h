@@ -29,8 +29,16 @@ struct Frame {
 
 namespace detail {
 inline void u8(std::vector<uint8_t>& b, unsigned v) { b.push_back(uint8_t(v)); }
-inline void u16(std::vector<uint8_t>& b, unsigned v) { u8(b, v & 0xFF); u8(b, (v >> 8) & 0xFF); }
-inline void u32(std::vector<uint8_t>& b, uint32_t v) { u16(b, v & 0xFFFF); u16(b, v >> 16); }
+inline void u16(std::vector<uint8_t>& b, unsigned v)
+{
+    u8(b, v & 0xFF);
+    u8(b, (v >> 8) & 0xFF);
+}
+inline void u32(std::vector<uint8_t>& b, uint32_t v)
+{
+    u16(b, v & 0xFFFF);
+    u16(b, v >> 16);
+}
 inline void put16(std::vector<uint8_t>& b, size_t at, unsigned v)
 {
     b[at] = uint8_t(v);
@@ -46,7 +54,8 @@ inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 inline int runLength(const uint8_t* row, int i, int n, int unit, int limit)
 {
     int k = 1;
-    while (i + k < n && k < limit && std::equal(row + (i + k) * unit, row + (i + k + 1) * unit, row + i * unit))
+    while (i + k < n && k < limit &&
+           std::equal(row + (i + k) * unit, row + (i + k + 1) * unit, row + i * unit))
         ++k;
     return k;
 }
@@ -82,11 +91,13 @@ inline int changedPackets(std::vector<uint8_t>& out, const uint8_t* row, int fro
 }
 
 // Changed units of a row as [begin, end) spans; gaps of fewer than `mergeGap` units are joined.
-inline std::vector<std::pair<int, int>> changedSpans(const uint8_t* prev, const uint8_t* cur, int n, int unit,
-                                                     int mergeGap)
+inline std::vector<std::pair<int, int>> changedSpans(const uint8_t* prev, const uint8_t* cur, int n,
+                                                     int unit, int mergeGap)
 {
     std::vector<std::pair<int, int>> spans;
-    auto same = [&](int i) { return std::equal(cur + i * unit, cur + (i + 1) * unit, prev + i * unit); };
+    auto same = [&](int i) {
+        return std::equal(cur + i * unit, cur + (i + 1) * unit, prev + i * unit);
+    };
     for (int i = 0; i < n;) {
         if (same(i)) {
             ++i;
@@ -106,7 +117,8 @@ inline std::vector<std::pair<int, int>> changedSpans(const uint8_t* prev, const 
 
 // Packets of one delta line over n units; skips over 255 bytes go in steps that copy one
 // unchanged unit.
-inline int deltaLine(std::vector<uint8_t>& out, const uint8_t* prev, const uint8_t* cur, int n, int unit)
+inline int deltaLine(std::vector<uint8_t>& out, const uint8_t* prev, const uint8_t* cur, int n,
+                     int unit)
 {
     constexpr int kStep = 254;  // a whole number of units for bytes and words
     int packets = 0;
@@ -147,7 +159,8 @@ inline std::vector<uint8_t> byteRun(const Pixels& px, int w, int h)
                     i += run;
                 } else {
                     int j = i + 1;
-                    while (j < w && j - i < 128 && !(minRun && detail::runLength(row, j, w, 1, minRun) >= minRun))
+                    while (j < w && j - i < 128 &&
+                           !(minRun && detail::runLength(row, j, w, 1, minRun) >= minRun))
                         ++j;
                     line.push_back(uint8_t(int8_t(-(j - i))));
                     line.insert(line.end(), row + i, row + j);
@@ -215,8 +228,8 @@ inline std::vector<uint8_t> deltaFli(const Pixels& prev, const Pixels& cur, int 
     for (int y = first; y <= last; ++y) {
         const size_t countAt = out.size();
         out.push_back(0);
-        const int packets =
-            detail::deltaLine(out, prev.data() + size_t(y) * size_t(w), cur.data() + size_t(y) * size_t(w), w, 1);
+        const int packets = detail::deltaLine(out, prev.data() + size_t(y) * size_t(w),
+                                              cur.data() + size_t(y) * size_t(w), w, 1);
         if (packets > 255)
             return {};
         out[countAt] = uint8_t(packets);
@@ -294,8 +307,8 @@ inline std::vector<uint8_t> file(const Header& hd, const std::vector<Frame>& fra
 // The usual animation: the first frame run-length coded (after the palette when one is given),
 // every later one as the smallest of a delta and a whole copy, a black chunk for an all-black
 // frame, no chunk at all for a frame equal to the one before.
-inline std::vector<uint8_t> encode(bool flc, int w, int h, const std::vector<Pixels>& pictures, uint32_t speed,
-                                   const uint8_t* rgb768 = nullptr)
+inline std::vector<uint8_t> encode(bool flc, int w, int h, const std::vector<Pixels>& pictures,
+                                   uint32_t speed, const uint8_t* rgb768 = nullptr)
 {
     if (w <= 0 || h <= 0 || pictures.empty())
         throw std::invalid_argument("flcenc: nothing to encode");
@@ -314,7 +327,8 @@ inline std::vector<uint8_t> encode(bool flc, int w, int h, const std::vector<Pix
             if (std::all_of(cur.begin(), cur.end(), [](uint8_t v) { return v == 0; })) {
                 f.chunks.push_back({kBlack, {}});
             } else {
-                std::vector<uint8_t> d = flc ? deltaFlc(pictures[i - 1], cur, w, h) : deltaFli(pictures[i - 1], cur, w, h);
+                std::vector<uint8_t> d = flc ? deltaFlc(pictures[i - 1], cur, w, h)
+                                             : deltaFli(pictures[i - 1], cur, w, h);
                 if (!d.empty() && d.size() < cur.size())
                     f.chunks.push_back({flc ? kDeltaFlc : kDeltaFli, std::move(d)});
                 else

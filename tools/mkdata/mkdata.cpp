@@ -15,56 +15,71 @@ namespace fs = std::filesystem;
 
 namespace mkdata {
 
-void Bytes::raw(const void* p, size_t n) {
+void Bytes::raw(const void* p, size_t n)
+{
     const uint8_t* s = static_cast<const uint8_t*>(p);
     b_.insert(b_.end(), s, s + n);
 }
 
-void Bytes::text(const std::string& s, size_t n) {
-    if (s.size() >= n) throw Error("text \"" + s + "\" does not fit a field of " + std::to_string(n) + " bytes");
+void Bytes::text(const std::string& s, size_t n)
+{
+    if (s.size() >= n)
+        throw Error("text \"" + s + "\" does not fit a field of " + std::to_string(n) + " bytes");
     raw(s.data(), s.size());
     zeros(n - s.size());
 }
 
-void DataSet::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+void DataSet::write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
     fs::path p = out_ / name;
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);
-    if (ec) throw Error("cannot make the directory " + p.parent_path().string() + ": " + ec.message());
+    if (ec)
+        throw Error("cannot make the directory " + p.parent_path().string() + ": " + ec.message());
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     f.close();
-    if (!f) throw Error("cannot write " + p.string());
+    if (!f)
+        throw Error("cannot write " + p.string());
 }
 
-void DataSet::makeDir(const std::string& name) const {
+void DataSet::makeDir(const std::string& name) const
+{
     std::error_code ec;
     fs::create_directories(out_ / name, ec);
-    if (ec || !fs::is_directory(out_ / name)) throw Error("cannot make the directory " + (out_ / name).string());
+    if (ec || !fs::is_directory(out_ / name))
+        throw Error("cannot make the directory " + (out_ / name).string());
 }
 
-void DataSet::archive(std::string name, std::vector<uint8_t> bytes) {
+void DataSet::archive(std::string name, std::vector<uint8_t> bytes)
+{
     members_.push_back({std::move(name), std::move(bytes)});
 }
 
-fs::path sourceDir() {
-    if (const char* s = std::getenv("MKDATA_SOURCE_DIR"); s && *s) return s;
+fs::path sourceDir()
+{
+    if (const char* s = std::getenv("MKDATA_SOURCE_DIR"); s && *s)
+        return s;
     return fs::path(HAL_SOURCE_DIR) / "tools" / "mkdata";
 }
 
-fs::path unifontPath() {
-    if (const char* s = std::getenv("MKDATA_UNIFONT"); s && *s) return s;
+fs::path unifontPath()
+{
+    if (const char* s = std::getenv("MKDATA_UNIFONT"); s && *s)
+        return s;
     return "/usr/share/unifont/unifont.hex";
 }
 
 }  // namespace mkdata
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2 || !*argv[1]) {
         std::fprintf(stderr,
                      "usage: mkdata OUT_DIR\n"
                      "Writes the sample data set into OUT_DIR (made when missing).\n"
-                     "MKDATA_UNIFONT overrides the Unifont file (default /usr/share/unifont/unifont.hex).\n");
+                     "MKDATA_UNIFONT overrides the Unifont file (default "
+                     "/usr/share/unifont/unifont.hex).\n");
         return 2;
     }
     try {

@@ -18,8 +18,16 @@ struct Error : std::runtime_error {
 class Bytes {
 public:
     void u8(uint32_t v) { b_.push_back(uint8_t(v)); }
-    void u16(uint32_t v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v); u16(v >> 16); }
+    void u16(uint32_t v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        u16(v);
+        u16(v >> 16);
+    }
     void i16(int v) { u16(uint16_t(int16_t(v))); }
     void raw(const void* p, size_t n);
     void raw(const std::vector<uint8_t>& v) { b_.insert(b_.end(), v.begin(), v.end()); }

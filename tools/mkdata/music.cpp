@@ -11,45 +11,59 @@ namespace mkdata {
 namespace {
 
 // IFF chunks have big-endian lengths and are padded to even sizes.
-void be32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+void be32(std::vector<uint8_t>& b, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(uint8_t(v >> s));
 }
-std::vector<uint8_t> chunk(const char* id, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> chunk(const char* id, const std::vector<uint8_t>& body)
+{
     std::vector<uint8_t> c(id, id + 4);
     be32(c, uint32_t(body.size()));
     c.insert(c.end(), body.begin(), body.end());
-    if (body.size() % 2) c.push_back(0);
+    if (body.size() % 2)
+        c.push_back(0);
     return c;
 }
-std::vector<uint8_t> form(const char* type, const std::vector<uint8_t>& inner, const char* id = "FORM") {
+std::vector<uint8_t> form(const char* type, const std::vector<uint8_t>& inner,
+                          const char* id = "FORM")
+{
     std::vector<uint8_t> body(type, type + 4);
     body.insert(body.end(), inner.begin(), inner.end());
     return chunk(id, body);
 }
 
-void vlq(std::vector<uint8_t>& b, uint32_t v) {
+void vlq(std::vector<uint8_t>& b, uint32_t v)
+{
     uint8_t tmp[5];
     int n = 0;
     do {
         tmp[n++] = uint8_t(v & 0x7F);
         v >>= 7;
     } while (v);
-    while (n--) b.push_back(uint8_t(tmp[n] | (n ? 0x80 : 0)));
+    while (n--)
+        b.push_back(uint8_t(tmp[n] | (n ? 0x80 : 0)));
 }
 // XMIDI delays: bytes below 0x80 that add up.
-void delay(std::vector<uint8_t>& b, uint32_t ticks) {
-    for (; ticks > 0x7F; ticks -= 0x7F) b.push_back(0x7F);
-    if (ticks) b.push_back(uint8_t(ticks));
+void delay(std::vector<uint8_t>& b, uint32_t ticks)
+{
+    for (; ticks > 0x7F; ticks -= 0x7F)
+        b.push_back(0x7F);
+    if (ticks)
+        b.push_back(uint8_t(ticks));
 }
 
-uint32_t hashName(const std::string& s) {
+uint32_t hashName(const std::string& s)
+{
     uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
     return h;
 }
 
 // One melody: the name picks the scale, the key, the tempo, the instrument and the tune.
-std::vector<uint8_t> song(const std::string& name) {
+std::vector<uint8_t> song(const std::string& name)
+{
     static const int kMajor[] = {0, 2, 4, 5, 7, 9, 11};
     static const int kPenta[] = {0, 2, 4, 7, 9, 12, 14};
     static const uint8_t kPrograms[] = {0, 11, 19, 24, 40, 46, 73, 107};
@@ -71,7 +85,8 @@ std::vector<uint8_t> song(const std::string& name) {
         vlq(ev, beat * 4 - 2);
         for (int n = 0; n < 4; ++n) {
             degree = std::max(0, std::min(6, degree + int(next() % 5) - 2));
-            ev.insert(ev.end(), {uint8_t(0x90), uint8_t(key + scale[degree]), uint8_t(88 + next() % 24)});
+            ev.insert(ev.end(),
+                      {uint8_t(0x90), uint8_t(key + scale[degree]), uint8_t(88 + next() % 24)});
             vlq(ev, beat - 4);
             delay(ev, beat);
         }
@@ -92,13 +107,16 @@ std::vector<uint8_t> song(const std::string& name) {
 
 }  // namespace
 
-void makeMusic(DataSet& set) {
+void makeMusic(DataSet& set)
+{
     // The strategy game's songs, its battle music, the opening and the ending.
     static const char* const kNames[] = {
-        "city", "big1", "big2", "big3", "big4", "boat", "wapon", "civic", "goods", "soldier", "foods",
-        "pal", "cave", "cave2", "change", "war1", "war2", "war3", "hide", "haltit", "halend",
+        "city",   "big1",  "big2",    "big3",  "big4", "boat",   "wapon",
+        "civic",  "goods", "soldier", "foods", "pal",  "cave",   "cave2",
+        "change", "war1",  "war2",    "war3",  "hide", "haltit", "halend",
     };
-    for (const char* n : kNames) set.write(std::string("sound/") + n + ".xmi", song(n));
+    for (const char* n : kNames)
+        set.write(std::string("sound/") + n + ".xmi", song(n));
 }
 
 }  // namespace mkdata

@@ -15,13 +15,16 @@ struct Stop {
 };
 
 // Straight lines between the stops, each stop's index exact.
-void ramp(Palette& p, std::initializer_list<Stop> stops) {
+void ramp(Palette& p, std::initializer_list<Stop> stops)
+{
     const Stop* prev = nullptr;
     for (const Stop& s : stops) {
         if (prev) {
             int span = s.index - prev->index;
             for (int i = 0; i <= span; ++i) {
-                auto mix = [&](int a, int b) { return uint8_t((a * (span - i) + b * i + span / 2) / span); };
+                auto mix = [&](int a, int b) {
+                    return uint8_t((a * (span - i) + b * i + span / 2) / span);
+                };
                 uint8_t* e = &p[size_t(3 * (prev->index + i))];
                 e[0] = mix(prev->r, s.r);
                 e[1] = mix(prev->g, s.g);
@@ -32,7 +35,8 @@ void ramp(Palette& p, std::initializer_list<Stop> stops) {
     }
 }
 
-void entry(Palette& p, int i, int r, int g, int b) {
+void entry(Palette& p, int i, int r, int g, int b)
+{
     p[size_t(3 * i)] = uint8_t(r);
     p[size_t(3 * i + 1)] = uint8_t(g);
     p[size_t(3 * i + 2)] = uint8_t(b);
@@ -40,7 +44,8 @@ void entry(Palette& p, int i, int r, int g, int b) {
 
 }  // namespace
 
-Palette makePalette(bool strategy) {
+Palette makePalette(bool strategy)
+{
     using namespace pal;
     Palette p{};
     ramp(p, {{0, 0, 0, 0}, {7, 14, 13, 12}});
@@ -51,9 +56,16 @@ Palette makePalette(bool strategy) {
     ramp(p, {{kGrey, 4, 4, 4}, {kGrey + 15, 63, 63, 63}});
     ramp(p, {{kRed, 6, 0, 0}, {kRed + 9, 63, 8, 4}, {kRed + 15, 63, 44, 40}});
     ramp(p, {{kOrange, 8, 4, 0}, {kOrange + 9, 63, 32, 4}, {kOrange + 15, 63, 52, 36}});
-    ramp(p, {{kGold, 63, 63, 40}, {kTextGold, 63, 56, 16}, {kGold + 8, 48, 38, 4}, {kGold + 15, 16, 12, 0}});
-    ramp(p, {{kFire, 24, 4, 0}, {kFire + 7, 63, 40, 8}, {kFire + 8, 63, 44, 12}, {kFire + 15, 28, 6, 0}});
-    ramp(p, {{kDeepRed, 63, 40, 36}, {102, 60, 8, 6}, {104, 34, 14, 10}, {kDeepRed + 15, 10, 4, 2}});
+    ramp(p, {{kGold, 63, 63, 40},
+             {kTextGold, 63, 56, 16},
+             {kGold + 8, 48, 38, 4},
+             {kGold + 15, 16, 12, 0}});
+    ramp(p, {{kFire, 24, 4, 0},
+             {kFire + 7, 63, 40, 8},
+             {kFire + 8, 63, 44, 12},
+             {kFire + 15, 28, 6, 0}});
+    ramp(p,
+         {{kDeepRed, 63, 40, 36}, {102, 60, 8, 6}, {104, 34, 14, 10}, {kDeepRed + 15, 10, 4, 2}});
     ramp(p, {{kGreen, 0, 6, 0}, {kGreen + 9, 16, 56, 8}, {kGreen + 15, 48, 63, 40}});
     ramp(p, {{kCyan, 0, 4, 10}, {135, 16, 48, 63}, {kCyan + 15, 52, 60, 63}});
     ramp(p, {{kLeaf, 0, 8, 2}, {153, 8, 54, 16}, {kLeaf + 15, 0, 8, 4}});
@@ -77,11 +89,13 @@ Palette makePalette(bool strategy) {
     entry(p, 254, 63, 63, 63);
     entry(p, 255, 63, 63, 63);
     for (uint8_t v : p)
-        if (v > 63) throw Error("palette value above 63");
+        if (v > 63)
+            throw Error("palette value above 63");
     return p;
 }
 
-void makePalettes(DataSet& set) {
+void makePalettes(DataSet& set)
+{
     Palette general = makePalette(false);
     Palette strategy = makePalette(true);
     set.write("mirpal.dat", {general.begin(), general.end()});

@@ -16,38 +16,51 @@ constexpr int kPersons = 249;  // role numbers 0..248
 struct Sprite {
     uint8_t* px;
     bool mirror = false;
-    void dot(int x, int y, int c) {
-        if (mirror) x = kW - 1 - x;
-        if (x >= 0 && y >= 0 && x < kW && y < kH) px[y * kW + x] = uint8_t(c);
+    void dot(int x, int y, int c)
+    {
+        if (mirror)
+            x = kW - 1 - x;
+        if (x >= 0 && y >= 0 && x < kW && y < kH)
+            px[y * kW + x] = uint8_t(c);
     }
-    void bar(int x0, int y0, int x1, int y1, int c) {
+    void bar(int x0, int y0, int x1, int y1, int c)
+    {
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) dot(x, y, c);
+            for (int x = x0; x <= x1; ++x)
+                dot(x, y, c);
     }
-    void blob(int cx, int cy, int rx, int ry, int c, int fromY = -1000, int toY = 1000) {
+    void blob(int cx, int cy, int rx, int ry, int c, int fromY = -1000, int toY = 1000)
+    {
         for (int y = cy - ry; y <= cy + ry; ++y)
             for (int x = cx - rx; x <= cx + rx; ++x) {
                 const double dx = double(x - cx) / (rx + 0.5), dy = double(y - cy) / (ry + 0.5);
-                if (dx * dx + dy * dy <= 1 && y >= fromY && y <= toY) dot(x, y, c);
+                if (dx * dx + dy * dy <= 1 && y >= fromY && y <= toY)
+                    dot(x, y, c);
             }
     }
 };
 
 // A dark line round everything drawn, so figures read on any ground.
-void outline(uint8_t* px) {
+void outline(uint8_t* px)
+{
     std::array<uint8_t, kW * kH> old;
     std::copy(px, px + kW * kH, old.begin());
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            if (old[size_t(y * kW + x)]) continue;
-            const bool edge = (x > 0 && old[size_t(y * kW + x - 1)]) || (x + 1 < kW && old[size_t(y * kW + x + 1)]) ||
-                              (y > 0 && old[size_t((y - 1) * kW + x)]) || (y + 1 < kH && old[size_t((y + 1) * kW + x)]);
-            if (edge) px[y * kW + x] = uint8_t(pal::kGrey + 1);
+            if (old[size_t(y * kW + x)])
+                continue;
+            const bool edge = (x > 0 && old[size_t(y * kW + x - 1)]) ||
+                              (x + 1 < kW && old[size_t(y * kW + x + 1)]) ||
+                              (y > 0 && old[size_t((y - 1) * kW + x)]) ||
+                              (y + 1 < kH && old[size_t((y + 1) * kW + x)]);
+            if (edge)
+                px[y * kW + x] = uint8_t(pal::kGrey + 1);
         }
 }
 
-void drawPerson(int p, int facing, int frame, uint8_t* px) {
-    const int cloths[8] = {pal::kRed + 9, pal::kBlue + 9, pal::kGreen + 9, pal::kPurple + 9,
+void drawPerson(int p, int facing, int frame, uint8_t* px)
+{
+    const int cloths[8] = {pal::kRed + 9,  pal::kBlue + 9,  pal::kGreen + 9, pal::kPurple + 9,
                            pal::kCyan + 7, pal::kAmber + 4, pal::kOlive + 9, pal::kOrange + 9};
     const int hairs[3] = {pal::kGrey + 2, pal::kSkin + 2, pal::kGrey + 9};
     const int cloth = cloths[p % 8], clothDark = cloth - 3;
@@ -87,25 +100,26 @@ void drawPerson(int p, int facing, int frame, uint8_t* px) {
         s.dot(hx - 1, hy + 3, skinDark);
     }
     switch (headgear) {
-    case 1:  // topknot
-        s.blob(hx + 1, hy - 7, 2, 2, hair);
-        break;
-    case 2:  // helmet with a plume
-        s.blob(hx, hy - 2, 6, 5, pal::kGrey + 11, -1000, hy - 2);
-        s.bar(hx - 6, hy - 2, hx + 6, hy - 1, pal::kGrey + 8);
-        s.bar(hx, hy - 11, hx + 1, hy - 7, pal::kRed + 9);
-        break;
-    case 3:  // straw hat
-        s.bar(hx - 8, hy - 4, hx + 8, hy - 3, pal::kGold + 3);
-        s.blob(hx, hy - 6, 4, 3, pal::kGold + 1, -1000, hy - 4);
-        break;
-    default:
-        break;
+        case 1:  // topknot
+            s.blob(hx + 1, hy - 7, 2, 2, hair);
+            break;
+        case 2:  // helmet with a plume
+            s.blob(hx, hy - 2, 6, 5, pal::kGrey + 11, -1000, hy - 2);
+            s.bar(hx - 6, hy - 2, hx + 6, hy - 1, pal::kGrey + 8);
+            s.bar(hx, hy - 11, hx + 1, hy - 7, pal::kRed + 9);
+            break;
+        case 3:  // straw hat
+            s.bar(hx - 8, hy - 4, hx + 8, hy - 3, pal::kGold + 3);
+            s.blob(hx, hy - 6, 4, 3, pal::kGold + 1, -1000, hy - 4);
+            break;
+        default:
+            break;
     }
     outline(px);
 }
 
-void drawBoat(int facing, int frame, uint8_t* px) {
+void drawBoat(int facing, int frame, uint8_t* px)
+{
     Sprite s{px, facing == 0 || facing == 3};
     const bool front = facing == 1 || facing == 3;
     const int bob = frame == 1 ? 1 : frame == 3 ? -1 : 0;
@@ -119,19 +133,23 @@ void drawBoat(int facing, int frame, uint8_t* px) {
     s.bar(16, 14 + bob, 17, 48 + bob, pal::kSkin + 1);
     for (int y = 17; y <= 44; ++y) {
         const int half = 3 + (y - 17) / 3;
-        s.bar(17 - half, y + bob, 16 + half, y + bob, front ? pal::kGrey + 14 - (y % 7 == 0) : pal::kGrey + 11);
+        s.bar(17 - half, y + bob, 16 + half, y + bob,
+              front ? pal::kGrey + 14 - (y % 7 == 0) : pal::kGrey + 11);
     }
     s.bar(13, 12 + bob, 14, 15 + bob, pal::kRed + 9);  // pennant
     outline(px);
     // Ripples in the water colours, so they move with the sea.
-    for (int x = 4; x <= 28; x += 3) s.dot(x, 61, pal::kWater + (x / 3 + frame) % 8);
+    for (int x = 4; x <= 28; x += 3)
+        s.dot(x, 61, pal::kWater + (x / 3 + frame) % 8);
 }
 
 }  // namespace
 
-void makePeople(DataSet& set) {
+void makePeople(DataSet& set)
+{
     set.write("mirel2.peo", world::peopleBytes(kW, kH, kFrames, kPersons, drawPerson));
-    set.write("boat.peo", world::peopleBytes(kW, kH, kFrames, 1, [](int, int facing, int frame, uint8_t* px) {
+    set.write("boat.peo",
+              world::peopleBytes(kW, kH, kFrames, 1, [](int, int facing, int frame, uint8_t* px) {
                   drawBoat(facing, frame, px);
               }));
 }

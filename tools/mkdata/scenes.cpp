@@ -11,12 +11,13 @@ namespace mkdata {
 
 namespace {
 
-using world::Ground;
 using world::Grid;
+using world::Ground;
 using world::SceneSpec;
 using world::Thing;
 
-uint32_t noise(int a, int b, uint32_t seed) {
+uint32_t noise(int a, int b, uint32_t seed)
+{
     uint32_t h = uint32_t(a) * 0x8DA6B343u ^ uint32_t(b) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
     h ^= h >> 13;
     h *= 0x5BD1E995u;
@@ -28,7 +29,7 @@ constexpr int kHeroCells[6][2] = {{39, 55}, {53, 96}, {88, 48}, {101, 92}, {64, 
 
 // The townsfolk's walking places: their id (the id of their move points) and the middle of
 // the place.
-constexpr int kWalkers[8][3] = {{233, 70, 60}, {234, 58, 76}, {235, 82, 76}, {236, 70, 90},
+constexpr int kWalkers[8][3] = {{233, 70, 60}, {234, 58, 76}, {235, 82, 76},  {236, 70, 90},
                                 {237, 46, 50}, {238, 94, 70}, {239, 60, 100}, {245, 100, 86}};
 
 // The palace stands at the top of the city on cells 33..42 x 33..42, in a paved yard of cells
@@ -37,16 +38,20 @@ constexpr int kPalace0 = 33, kPalace1 = 42, kYard0 = 30, kYard1 = 46;
 constexpr int kDoorX = kPalace1 + 1, kDoorY = (kPalace0 + kPalace1 + 1) / 2;
 
 // Three gate cells in the bottom wall, four in the left one.
-bool isGate(int u, int v) {
-    return ((v == 195 || v == 196) && std::abs(u) <= 1) || ((u == -46 || u == -47) && v >= 126 && v <= 129);
+bool isGate(int u, int v)
+{
+    return ((v == 195 || v == 196) && std::abs(u) <= 1) ||
+           ((u == -46 || u == -47) && v >= 126 && v <= 129);
 }
 
-CityPlan makePlan() {
+CityPlan makePlan()
+{
     CityPlan p;
     const Grid g;
     for (int cy = 0; cy < g.cells(); ++cy)
         for (int cx = 0; cx < g.cells(); ++cx)
-            if (isGate(cx - cy, cx + cy)) p.gates.push_back({cx, cy});
+            if (isGate(cx - cy, cx + cy))
+                p.gates.push_back({cx, cy});
     p.arrive = {97, 97};  // just inside the bottom gate
     p.door = {kDoorX, kDoorY};
     p.front = {kDoorX + 1, kDoorY};
@@ -56,37 +61,47 @@ CityPlan makePlan() {
     p.keepers[2] = {76, 71};
     p.keepers[3] = {65, 82};
     p.keepers[4] = {76, 82};
-    for (const auto& w : kWalkers) p.walkers.push_back({w[0], {w[1], w[2]}});
+    for (const auto& w : kWalkers)
+        p.walkers.push_back({w[0], {w[1], w[2]}});
     p.standing = {{77, 77}, {77, 80}};
     return p;
 }
 
-bool walkable(const SceneSpec& s, int cx, int cy) {
-    if (!s.grid.onGrid(cx, cy) || !s.grid.inView(cx, cy, 40)) return false;
+bool walkable(const SceneSpec& s, int cx, int cy)
+{
+    if (!s.grid.onGrid(cx, cy) || !s.grid.inView(cx, cy, 40))
+        return false;
     const size_t i = size_t(s.index(cx, cy));
-    if (!s.closed.empty() && s.closed[i]) return false;
-    if (!s.open.empty() && s.open[i]) return true;
+    if (!s.closed.empty() && s.closed[i])
+        return false;
+    if (!s.open.empty() && s.open[i])
+        return true;
     return s.thing[i] == Thing::None && !(s.waterBlocks && s.ground[i] == Ground::Water);
 }
 
 // The walkable cells around (x, y) become move points of `id`.
-void wanderArea(SceneSpec& s, int id, int x, int y, int radius) {
+void wanderArea(SceneSpec& s, int id, int x, int y, int radius)
+{
     for (int cy = y - radius; cy <= y + radius; ++cy)
         for (int cx = x - radius; cx <= x + radius; ++cx)
-            if (walkable(s, cx, cy)) s.mvp.push_back({id, cx, cy});
+            if (walkable(s, cx, cy))
+                s.mvp.push_back({id, cx, cy});
 }
 
-void forEachCell(const SceneSpec& s, const std::function<void(int cx, int cy, int u, int v)>& f) {
+void forEachCell(const SceneSpec& s, const std::function<void(int cx, int cy, int u, int v)>& f)
+{
     const int n = s.grid.cells();
     for (int cy = 0; cy < n; ++cy)
-        for (int cx = 0; cx < n; ++cx) f(cx, cy, cx - cy, cx + cy);
+        for (int cx = 0; cx < n; ++cx)
+            f(cx, cy, cx - cy, cx + cy);
 }
 
 // Screen position of a cell's centre.
 double centreX(const Grid& g, int cx, int cy) { return g.pixelX(cx, cy) + g.cellW / 2.0; }
 double centreY(const Grid& g, int cx, int cy) { return g.pixelY(cx, cy); }
 
-void makeCity(DataSet& set) {
+void makeCity(DataSet& set)
+{
     const CityPlan& plan = cityPlan();
     SceneSpec s;
     s.init(Grid{});
@@ -107,7 +122,8 @@ void makeCity(DataSet& set) {
             return;
         }
         if (v < 60 || v > 196 || std::abs(u) > 47) {  // outside the walls
-            if (h % 3 == 0) s.thing[i] = Thing::Tree;
+            if (h % 3 == 0)
+                s.thing[i] = Thing::Tree;
             return;
         }
         const bool road = (cx % 12 == 10 || cx % 12 == 11 || cy % 12 == 10 || cy % 12 == 11);
@@ -166,7 +182,7 @@ void makeCity(DataSet& set) {
     s.sse[at(plan.door.x, plan.door.y)] = 1;  // in the doorway, in front of the hall
     s.ground[at(plan.door.x, plan.door.y)] = Ground::Carpet;
     s.thing[at(plan.door.x - 1, plan.door.y)] = Thing::HallDoor;
-    for (int k = -1; k <= 1; k += 2)            // lanterns beside the door
+    for (int k = -1; k <= 1; k += 2)  // lanterns beside the door
         s.thing[at(plan.door.x, plan.door.y + 2 * k)] = Thing::Pillar;
 
     // Two gates: three cells in the bottom wall, four in the left one, each flanked by towers
@@ -181,7 +197,8 @@ void makeCity(DataSet& set) {
         } else if (((v == 195 || v == 196) && (std::abs(u) == 2 || std::abs(u) == 3)) ||
                    ((u == -46 || u == -47) && (v == 124 || v == 125 || v == 130 || v == 131))) {
             s.thing[i] = Thing::Tower;
-        } else if ((std::abs(u) <= 1 && v >= 176 && v <= 194) || (v >= 126 && v <= 129 && u >= -45 && u <= -30)) {
+        } else if ((std::abs(u) <= 1 && v >= 176 && v <= 194) ||
+                   (v >= 126 && v <= 129 && u >= -45 && u <= -30)) {
             s.thing[i] = Thing::None;
             s.ground[i] = Ground::Road;
         }
@@ -189,19 +206,26 @@ void makeCity(DataSet& set) {
 
     // Move points: the townsfolk who wander, and the places of free officers (id 999). The
     // cells where people stand or start to walk are kept free.
-    for (const CityPlan::Cell& c : plan.keepers) s.thing[at(c.x, c.y)] = Thing::None;
-    for (const CityPlan::Cell& c : plan.standing) s.thing[at(c.x, c.y)] = Thing::None;
-    for (const CityPlan::Walker& w : plan.walkers) s.thing[at(w.at.x, w.at.y)] = Thing::None;
-    for (const CityPlan::Walker& w : plan.walkers) wanderArea(s, w.id, w.at.x, w.at.y, 4);
-    for (int cx = 65; cx <= 76; ++cx) s.mvp.push_back({999, cx, 72});
-    for (const CityPlan::Cell& c : plan.gates) s.evt.push_back({1, c.x, c.y});
+    for (const CityPlan::Cell& c : plan.keepers)
+        s.thing[at(c.x, c.y)] = Thing::None;
+    for (const CityPlan::Cell& c : plan.standing)
+        s.thing[at(c.x, c.y)] = Thing::None;
+    for (const CityPlan::Walker& w : plan.walkers)
+        s.thing[at(w.at.x, w.at.y)] = Thing::None;
+    for (const CityPlan::Walker& w : plan.walkers)
+        wanderArea(s, w.id, w.at.x, w.at.y, 4);
+    for (int cx = 65; cx <= 76; ++cx)
+        s.mvp.push_back({999, cx, 72});
+    for (const CityPlan::Cell& c : plan.gates)
+        s.evt.push_back({1, c.x, c.y});
     s.evt.push_back({1, plan.door.x, plan.door.y});
     world::writeScene(set, s);
 }
 
 }  // namespace
 
-const CityPlan& cityPlan() {
+const CityPlan& cityPlan()
+{
     static const CityPlan plan = makePlan();
     return plan;
 }

@@ -59,7 +59,10 @@ public:
         for (int i = 0; i <= n; ++i)
             dot(x0 + (n ? (x1 - x0) * i / n : 0), y0 + (n ? (y1 - y0) * i / n : 0), c);
     }
-    int get(int x, int y) const { return (x >= 0 && y >= 0 && x < w_ && y < h_) ? px_[size_t(y * w_ + x)] : -1; }
+    int get(int x, int y) const
+    {
+        return (x >= 0 && y >= 0 && x < w_ && y < h_) ? px_[size_t(y * w_ + x)] : -1;
+    }
     // An image record: int16 width, int16 height, the pixels.
     std::vector<uint8_t> record() const
     {
@@ -93,14 +96,16 @@ std::vector<Officer> readOfficers()
 std::vector<uint8_t> portrait(int id, const Officer& o)
 {
     const uint32_t h = hash(uint32_t(id), 77);
-    const int grounds[] = {pal::kBlue, pal::kGreen, pal::kPurple, pal::kCyan, pal::kOlive, pal::kDeepRed};
+    const int grounds[] = {pal::kBlue, pal::kGreen, pal::kPurple,
+                           pal::kCyan, pal::kOlive, pal::kDeepRed};
     const int ground = grounds[h % 6];
     Canvas c(88, 104, uint8_t(ground + 2));
     for (int y = 0; y < 104; ++y)
         c.bar(0, y, 87, y, ground + 1 + y / 26);
     // Clothes: warriors wear armour, thinkers robes.
     const bool warrior = o.martial >= o.intellect;
-    const int cloth = warrior ? pal::kGrey + 6 + int(h >> 4) % 4 : (h & 1 ? pal::kRed + 5 : pal::kAmber + 4);
+    const int cloth =
+        warrior ? pal::kGrey + 6 + int(h >> 4) % 4 : (h & 1 ? pal::kRed + 5 : pal::kAmber + 4);
     c.ellipse(44, 104, 40, 26, cloth);
     if (warrior)
         for (int y = 84; y < 104; y += 5)
@@ -112,7 +117,9 @@ std::vector<uint8_t> portrait(int id, const Officer& o)
     const int oldAge = o.age + 20;
     const int skin = pal::kSkin + 8 + int(h >> 8) % 3;
     c.ellipse(44, 50, 19, 24, skin);
-    const int hair = oldAge > 60 ? pal::kGrey + 12 : oldAge > 45 ? pal::kGrey + 7 : pal::kGrey + 1 + int(h >> 12) % 2;
+    const int hair = oldAge > 60   ? pal::kGrey + 12
+                     : oldAge > 45 ? pal::kGrey + 7
+                                   : pal::kGrey + 1 + int(h >> 12) % 2;
     c.ellipse(44, 32, 20, 11, hair);
     c.bar(25, 30, 28, 52, hair);
     c.bar(60, 30, 63, 52, hair);
@@ -184,12 +191,18 @@ int landColour(const std::vector<int>& terrain, double u, double v, uint32_t see
     const int code = terrain[size_t(area - 1)];
     const int shade = int(hash(uint32_t(u * 40), uint32_t(v * 40) + seed) % 3);
     switch (code) {
-    case 100: return pal::kGreen + 9 + shade;   // plains
-    case 101: return pal::kLeaf + 6 + shade;    // hills
-    case 102: return pal::kOlive + 5 + shade;   // mountains
-    case 103: return pal::kAmber + 10 + shade;  // highlands
-    case 104: return pal::kCyan + 9 + shade;    // lakes and rivers
-    default: return pal::kGold + 12 + shade;    // the northern frontier
+        case 100:
+            return pal::kGreen + 9 + shade;  // plains
+        case 101:
+            return pal::kLeaf + 6 + shade;  // hills
+        case 102:
+            return pal::kOlive + 5 + shade;  // mountains
+        case 103:
+            return pal::kAmber + 10 + shade;  // highlands
+        case 104:
+            return pal::kCyan + 9 + shade;  // lakes and rivers
+        default:
+            return pal::kGold + 12 + shade;  // the northern frontier
     }
 }
 
@@ -230,7 +243,8 @@ std::vector<uint8_t> worldPicture(const std::vector<City>& cities, const std::ve
 
 // The overview map: the whole country on one screen, each area 640/6 x 96 pixels; the names
 // are written over it by the game at the labels' places.
-std::vector<uint8_t> overviewPicture(const std::vector<City>& cities, const std::vector<int>& terrain)
+std::vector<uint8_t> overviewPicture(const std::vector<City>& cities,
+                                     const std::vector<int>& terrain)
 {
     Canvas c(640, 480, 0);
     for (int y = 0; y < 480; ++y)
@@ -243,7 +257,8 @@ std::vector<uint8_t> overviewPicture(const std::vector<City>& cities, const std:
         for (int y = 0; y < 480; y += 4)
             c.dot(col * 640 / 6, y, pal::kGrey + 8);
     for (const City& city : cities) {
-        c.bar(city.labelX - 4, city.labelY - 4, city.labelX + 4, city.labelY + 4, pal::kDeepRed + 11);
+        c.bar(city.labelX - 4, city.labelY - 4, city.labelX + 4, city.labelY + 4,
+              pal::kDeepRed + 11);
         c.bar(city.labelX - 2, city.labelY - 2, city.labelX + 2, city.labelY + 2, pal::kGold + 2);
     }
     return c.record();

@@ -28,8 +28,8 @@ namespace mkdata {
 namespace {
 
 namespace fs = std::filesystem;
-using world::Ground;
 using world::Grid;
+using world::Ground;
 using world::LinkSpec;
 using world::Point;
 using world::RoleSpec;
@@ -50,7 +50,8 @@ constexpr int kHarbour[2] = {75, 64}, kLanding[2] = {75, 86};
 // Music numbers (the table's song list): city.xmi, pal.xmi.
 constexpr int kCityMusic = 0, kCourtMusic = 11;
 // Talk numbers of the role records.
-constexpr int kTalkBarracks = 2, kTalkWeapons = 10, kTalkArmour = 14, kTalkGrain = 18, kTalkGoods = 22;
+constexpr int kTalkBarracks = 2, kTalkWeapons = 10, kTalkArmour = 14, kTalkGrain = 18,
+              kTalkGoods = 22;
 constexpr int kTalkExchange = 167, kTalkAdvice = 1000, kTalkChat = 1001;
 // Flag 12: the party has left a city once.
 constexpr int kFlagLeftCity = 12;
@@ -97,7 +98,8 @@ Tables readTables()
     tabfile::File places(tablePath("places.txt"));
     for (const tabfile::Row& r : places.section("entry").rows) {
         auto c = size_t(places.num(r, 0, 0, 44));
-        t.entry[c] = {int(places.num(r, 1, 1, 26)), int(places.num(r, 2, 0, 149)), int(places.num(r, 3, 0, 149))};
+        t.entry[c] = {int(places.num(r, 1, 1, 26)), int(places.num(r, 2, 0, 149)),
+                      int(places.num(r, 3, 0, 149))};
     }
     for (const tabfile::Row& r : places.section("return").rows) {
         auto c = size_t(places.num(r, 0, 0, 44));
@@ -112,11 +114,13 @@ Tables readTables()
     for (const tabfile::Row& r : places.section("shop").rows) {
         auto c = size_t(places.num(r, 0, 0, 44));
         for (size_t i = 1; i < r.fields.size(); ++i)
-            t.shopKinds[c].push_back(kindOf.at(size_t(places.num(r, i, 0, long(kindOf.size()) - 1))));
+            t.shopKinds[c].push_back(
+                kindOf.at(size_t(places.num(r, i, 0, long(kindOf.size()) - 1))));
     }
     tabfile::File tr(tablePath("treasures.txt"));
     for (const tabfile::Row& r : tr.section("").rows)
-        t.treasures.push_back({int(tr.num(r, 0, 0, 3999)), int(tr.num(r, 1, 0, 255)), int(tr.num(r, 2, 0, 255))});
+        t.treasures.push_back(
+            {int(tr.num(r, 0, 0, 3999)), int(tr.num(r, 1, 0, 255)), int(tr.num(r, 2, 0, 255))});
     return t;
 }
 
@@ -150,11 +154,15 @@ enum Land { kPlains, kHills, kMountains, kLakes };
 Land landOf(int terrain)
 {
     switch (terrain) {
-    case 101: return kHills;
-    case 102:
-    case 103: return kMountains;
-    case 104: return kLakes;
-    default: return kPlains;
+        case 101:
+            return kHills;
+        case 102:
+        case 103:
+            return kMountains;
+        case 104:
+            return kLakes;
+        default:
+            return kPlains;
     }
 }
 
@@ -190,31 +198,35 @@ world::SceneInfo writeAreaPicture(DataSet& set, Land land)
             size_t i = size_t(s.index(cx, cy));
             uint32_t h = noise(cx, cy, s.seed);
             switch (land) {
-            case kPlains:
-                s.ground[i] = h % 7 == 0 ? Ground::Field : Ground::Grass;
-                if (h % 23 == 0) s.thing[i] = Thing::Tree;
-                break;
-            case kHills:
-                s.ground[i] = h % 5 == 0 ? Ground::Dirt : Ground::Grass;
-                if (h % 9 == 0) s.thing[i] = Thing::Tree;
-                break;
-            case kMountains:
-                s.ground[i] = h % 3 == 0 ? Ground::Sand : Ground::Dirt;
-                if (h % 6 == 0) s.thing[i] = Thing::Rock;
-                break;
-            case kLakes: {
-                s.ground[i] = Ground::Grass;
-                if (h % 19 == 0) s.thing[i] = Thing::Tree;
-                int dx = cx - kCentre, dy = cy - kCentre;
-                if (dx * dx + dy * dy < 100) {
-                    s.ground[i] = Ground::Water;
-                    s.thing[i] = Thing::None;
-                } else if (dx * dx + dy * dy < 144) {
-                    s.ground[i] = Ground::Sand;
-                    s.thing[i] = Thing::None;
+                case kPlains:
+                    s.ground[i] = h % 7 == 0 ? Ground::Field : Ground::Grass;
+                    if (h % 23 == 0)
+                        s.thing[i] = Thing::Tree;
+                    break;
+                case kHills:
+                    s.ground[i] = h % 5 == 0 ? Ground::Dirt : Ground::Grass;
+                    if (h % 9 == 0)
+                        s.thing[i] = Thing::Tree;
+                    break;
+                case kMountains:
+                    s.ground[i] = h % 3 == 0 ? Ground::Sand : Ground::Dirt;
+                    if (h % 6 == 0)
+                        s.thing[i] = Thing::Rock;
+                    break;
+                case kLakes: {
+                    s.ground[i] = Ground::Grass;
+                    if (h % 19 == 0)
+                        s.thing[i] = Thing::Tree;
+                    int dx = cx - kCentre, dy = cy - kCentre;
+                    if (dx * dx + dy * dy < 100) {
+                        s.ground[i] = Ground::Water;
+                        s.thing[i] = Thing::None;
+                    } else if (dx * dx + dy * dy < 144) {
+                        s.ground[i] = Ground::Sand;
+                        s.thing[i] = Thing::None;
+                    }
+                    break;
                 }
-                break;
-            }
             }
         }
     // Roads from every exit and city place to the square in the middle.
@@ -268,8 +280,8 @@ void writeAreaScene(DataSet& set, int area, Land land, const std::vector<uint8_t
     head.i16(0);
     head.i16(32);
     head.i16(16);
-    for (const std::string& name : {land0 + "a.img", land0 + "b.img", std::string(), stem + ".mvp", stem + ".msk",
-                                    land0 + ".seq", stem + ".evt", land0 + ".sse"})
+    for (const std::string& name : {land0 + "a.img", land0 + "b.img", std::string(), stem + ".mvp",
+                                    stem + ".msk", land0 + ".seq", stem + ".evt", land0 + ".sse"})
         head.text(name, 40);
     head.u8('$');
     set.write("bin/map/" + stem + ".sq2", head.data());
@@ -371,7 +383,8 @@ std::vector<RoleSpec> cityRoles(const Tables& t, int c)
                 return true;
         return false;
     };
-    const bool shop[5] = {true, sells([](int k) { return k == 1; }), sells([](int k) { return k == 2; }), true,
+    const bool shop[5] = {true, sells([](int k) { return k == 1; }),
+                          sells([](int k) { return k == 2; }), true,
                           sells([](int k) { return k != 1 && k != 2; })};
     const int talks[5] = {kTalkBarracks, kTalkWeapons, kTalkArmour, kTalkGrain, kTalkGoods};
     for (int k = 0; k < 5; ++k) {
@@ -400,11 +413,20 @@ std::vector<RoleSpec> cityRoles(const Tables& t, int c)
             r.y = w.at.y;
         }
         switch ((size_t(c) + k) % 5) {
-        case 0: break;
-        case 1: r.keyed = {{0, kTalkChat}}; break;
-        case 2: r.keyed = {{0, kTalkAdvice}}; break;
-        case 3: r.keyed = {{0, kTalkChat}, {kFlagLeftCity, kTalkAdvice}}; break;
-        default: r.keyed = {{0, kTalkChat}, {0, 171 + (c + int(k)) % 24}}; break;
+            case 0:
+                break;
+            case 1:
+                r.keyed = {{0, kTalkChat}};
+                break;
+            case 2:
+                r.keyed = {{0, kTalkAdvice}};
+                break;
+            case 3:
+                r.keyed = {{0, kTalkChat}, {kFlagLeftCity, kTalkAdvice}};
+                break;
+            default:
+                r.keyed = {{0, kTalkChat}, {0, 171 + (c + int(k)) % 24}};
+                break;
         }
         roles.push_back(r);
     }
@@ -435,7 +457,8 @@ std::vector<RoleSpec> cityRoles(const Tables& t, int c)
 void writeCity(DataSet& set, const Tables& t, const Court& court, int c)
 {
     const CityPlan& plan = cityPlan();
-    const std::string city = "city" + std::to_string(c), area = "area" + std::to_string(t.entry[size_t(c)][0]);
+    const std::string city = "city" + std::to_string(c),
+                      area = "area" + std::to_string(t.entry[size_t(c)][0]);
     world::FrameSpec f;
     f.name = city + ".frm";
     f.kind = 4;
@@ -523,7 +546,8 @@ void makeStrategyWorld(DataSet& set)
                 if (kSlotGate[k][0] + 1 == ex && kSlotGate[k][1] == ey)
                     slot = k;
             if (slot < 0)
-                throw Error("city " + std::to_string(c) + ": its entry is no city place of an area");
+                throw Error("city " + std::to_string(c) +
+                            ": its entry is no city place of an area");
             // The city keeps its own links (the gates out and the palace door), so the link
             // asks for no way back in their place.
             LinkSpec l;
@@ -567,7 +591,8 @@ void makeStrategyWorld(DataSet& set)
         // Two travellers walk the roads near the square.
         for (int id : {233, 234})
             for (int k = -12; k <= 12; ++k) {
-                int x = id == 233 ? kCentre + k : kCentre - 6, y = id == 233 ? kCentre - 6 : kCentre + k;
+                int x = id == 233 ? kCentre + k : kCentre - 6,
+                    y = id == 233 ? kCentre - 6 : kCentre + k;
                 if (!blocked[size_t(y * 150 + x)])
                     mvp.push_back({id, x, y});
             }
@@ -591,7 +616,8 @@ void makeStrategyWorld(DataSet& set)
     writeCourt(set, court);
     for (int c = 0; c < kCities; ++c) {
         if (t.court[size_t(c)] != t.court[0])
-            throw Error("city " + std::to_string(c) + ": its court cell differs from the other cities'");
+            throw Error("city " + std::to_string(c) +
+                        ": its court cell differs from the other cities'");
         writeCity(set, t, court, c);
     }
 }

@@ -45,7 +45,8 @@ public:
     // t in 0..1 over `count` entries from `first`, ordered-dithered.
     void shade(int x, int y, int first, int count, double t)
     {
-        static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+        static const int bayer[4][4] = {
+            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
         double v = std::clamp(t, 0.0, 1.0) * (count - 1);
         int base = int(v);
         if (v - base > (bayer[y & 3][x & 3] + 0.5) / 16.0 && base + 1 < count)
@@ -67,8 +68,8 @@ enum class Sky { Dawn, Day, Dusk, Night };
 
 struct Scene {
     Sky sky;
-    int sunX, sunY;  // sun or moon
-    double phase;    // shapes of the hills and the river
+    int sunX, sunY;             // sun or moon
+    double phase;               // shapes of the hills and the river
     int wallX, wallW, wallTop;  // the city wall; wallW 0: none
     bool river;
     bool fields;  // tilled fields on the plain
@@ -92,24 +93,26 @@ void drawSky(Canvas& p, const Scene& s, const std::vector<int>& far)
         for (int y = 0; y < far[size_t(x)]; ++y) {
             const double t = double(y) / 260.0;
             switch (s.sky) {
-            case Sky::Day: p.shade(x, y, kBlue + 6, 10, 0.25 + 0.75 * t); break;
-            case Sky::Dawn:
-                if (t < 0.45)
-                    p.shade(x, y, kBlue + 2, 7, t / 0.45);
-                else
-                    p.shade(x, y, kOrange + 8, 8, (t - 0.45) / 0.55);
-                break;
-            case Sky::Dusk:
-                if (t < 0.35)
-                    p.shade(x, y, kPurple + 1, 6, t / 0.35);
-                else
-                    p.shade(x, y, kFire, 8, (t - 0.35) / 0.65);
-                break;
-            case Sky::Night:
-                p.shade(x, y, kBlue, 5, t);
-                if (hash(uint32_t(x), uint32_t(y)) % 700 == 0)
-                    p.dot(x, y, kGrey + 12 + int(hash(uint32_t(y), uint32_t(x)) % 4));
-                break;
+                case Sky::Day:
+                    p.shade(x, y, kBlue + 6, 10, 0.25 + 0.75 * t);
+                    break;
+                case Sky::Dawn:
+                    if (t < 0.45)
+                        p.shade(x, y, kBlue + 2, 7, t / 0.45);
+                    else
+                        p.shade(x, y, kOrange + 8, 8, (t - 0.45) / 0.55);
+                    break;
+                case Sky::Dusk:
+                    if (t < 0.35)
+                        p.shade(x, y, kPurple + 1, 6, t / 0.35);
+                    else
+                        p.shade(x, y, kFire, 8, (t - 0.35) / 0.65);
+                    break;
+                case Sky::Night:
+                    p.shade(x, y, kBlue, 5, t);
+                    if (hash(uint32_t(x), uint32_t(y)) % 700 == 0)
+                        p.dot(x, y, kGrey + 12 + int(hash(uint32_t(y), uint32_t(x)) % 4));
+                    break;
             }
         }
     // The sun, or the moon at night, behind the hills.
@@ -122,14 +125,21 @@ void drawSky(Canvas& p, const Scene& s, const std::vector<int>& far)
             if (d > 1)
                 continue;
             switch (s.sky) {
-            case Sky::Day: p.shade(x, y, kAmber + 7, 9, 1 - d); break;
-            case Sky::Dawn: p.shade(x, y, kOrange + 10, 6, 1 - d); break;
-            case Sky::Dusk: p.shade(x, y, kRed + 8, 5, 0.8 - 0.6 * d); break;
-            case Sky::Night:
-                p.shade(x, y, kGrey + 11, 5, 1 - 0.5 * d);
-                if (std::hypot(x - s.sunX - 8, y - s.sunY + 6) < 6 || std::hypot(x - s.sunX + 10, y - s.sunY - 9) < 4)
-                    p.dot(x, y, kGrey + 11);
-                break;
+                case Sky::Day:
+                    p.shade(x, y, kAmber + 7, 9, 1 - d);
+                    break;
+                case Sky::Dawn:
+                    p.shade(x, y, kOrange + 10, 6, 1 - d);
+                    break;
+                case Sky::Dusk:
+                    p.shade(x, y, kRed + 8, 5, 0.8 - 0.6 * d);
+                    break;
+                case Sky::Night:
+                    p.shade(x, y, kGrey + 11, 5, 1 - 0.5 * d);
+                    if (std::hypot(x - s.sunX - 8, y - s.sunY + 6) < 6 ||
+                        std::hypot(x - s.sunX + 10, y - s.sunY - 9) < 4)
+                        p.dot(x, y, kGrey + 11);
+                    break;
             }
         }
 }
@@ -153,9 +163,11 @@ void drawLand(Canvas& p, const Scene& s, const std::vector<int>& far, const std:
                 const double t = 1 - (y - nearR[size_t(x)]) / 40.0;
                 p.shade(x, y, night ? kLeaf : kLeaf + 1, std::max(2, 9 - dim * 2), t);
             } else if (s.fields && ((x + 3 * (y - 300)) / 23 + y / 17) % 3 == 0) {
-                p.shade(x, y, night ? kOlive : kOlive + 4, std::max(2, 9 - dim * 2), 0.4 + 0.5 * std::sin(x * 0.02 + y * 0.1));
+                p.shade(x, y, night ? kOlive : kOlive + 4, std::max(2, 9 - dim * 2),
+                        0.4 + 0.5 * std::sin(x * 0.02 + y * 0.1));
             } else {
-                p.shade(x, y, night ? kGreen : kGreen + 3, std::max(2, 8 - dim * 2), 0.9 - (y - nearR[size_t(x)]) / 140.0);
+                p.shade(x, y, night ? kGreen : kGreen + 3, std::max(2, 8 - dim * 2),
+                        0.9 - (y - nearR[size_t(x)]) / 140.0);
             }
         }
     if (!s.river)
@@ -190,14 +202,17 @@ void drawWall(Canvas& p, const Scene& s)
         for (int x = x0; x <= x1; ++x) {
             const int course = (y - top) / 7;
             const bool joint = (y - top) % 7 == 0 || (x - x0 + (course % 2) * 8) % 16 == 0;
-            p.dot(x, y, joint ? mortar : stone - int(hash(uint32_t(x / 16 + course * 97), uint32_t(course)) % 3));
+            p.dot(x, y,
+                  joint ? mortar
+                        : stone - int(hash(uint32_t(x / 16 + course * 97), uint32_t(course)) % 3));
         }
     // Battlements.
     for (int x = x0; x <= x1; x += 18)
         p.bar(x, top - 9, std::min(x + 9, x1), top - 1, stone);
     p.bar(x0, top, x1, top + 1, mortar);
     // The gate and its tower.
-    const int gx = (x0 + x1) / 2, gw = std::min(22, s.wallW / 6), gh = std::min(48, (bottom - top) * 2 / 3);
+    const int gx = (x0 + x1) / 2, gw = std::min(22, s.wallW / 6),
+              gh = std::min(48, (bottom - top) * 2 / 3);
     for (int y = bottom - gh; y <= bottom; ++y)
         for (int x = gx - gw; x <= gx + gw; ++x) {
             const int archTop = bottom - gh + gw;
@@ -207,11 +222,12 @@ void drawWall(Canvas& p, const Scene& s)
     const int tw = gw * 3, th = 26;
     p.bar(gx - tw, top - th, gx + tw, top - 10, 104);
     for (int i = 0; i < 3; ++i)
-        p.bar(gx - tw + 8 + i * (2 * tw - 16) / 2 - 3, top - th + 6, gx - tw + 8 + i * (2 * tw - 16) / 2 + 3, top - 14,
-              kGrey + 1);
+        p.bar(gx - tw + 8 + i * (2 * tw - 16) / 2 - 3, top - th + 6,
+              gx - tw + 8 + i * (2 * tw - 16) / 2 + 3, top - 14, kGrey + 1);
     for (int k = 0; k < 14; ++k) {  // the roof, wider at its eaves
         const int half = tw + 12 - k * 2;
-        p.bar(gx - half, top - th - k, gx + half, top - th - k, k == 0 ? kGrey + 6 - dim / 2 : kGrey + 3);
+        p.bar(gx - half, top - th - k, gx + half, top - th - k,
+              k == 0 ? kGrey + 6 - dim / 2 : kGrey + 3);
     }
     if (!s.flag)
         return;
@@ -252,7 +268,9 @@ void drawBank(Canvas& p, const Scene& s)
 {
     using namespace pal;
     for (int x = 0; x < kW; ++x) {
-        const int edge = kBankTop - 6 + int(5 * std::sin(x * 0.031 + s.phase) + 3 * std::sin(x * 0.11 + 2 * s.phase));
+        const int edge =
+            kBankTop - 6 +
+            int(5 * std::sin(x * 0.031 + s.phase) + 3 * std::sin(x * 0.11 + 2 * s.phase));
         for (int y = edge; y < kH; ++y)
             p.shade(x, y, kGrey, 3, 0.9 - (y - edge) / 60.0);
         if (hash(uint32_t(x), 7) % 5 == 0) {  // tufts of grass on the edge
@@ -313,9 +331,10 @@ void makeTitlePictures(DataSet& set)
         const Sky sky = skies[i % 6];
         const int wallW = i % 4 == 3 ? 0 : 160 + (i * 53) % 300;
         const int wallX = (i * 137) % std::max(1, kW - wallW - 20) + 10;
-        const int sunY = sky == Sky::Day || sky == Sky::Night ? 60 + (i * 17) % 60 : 170 + (i * 11) % 40;
-        ending.push_back({sky, 60 + (i * 211) % 520, sunY, 0.9 + i * 0.83, wallX, wallW, 296 + (i * 7) % 44,
-                          i % 3 != 1, i % 2 == 0, flags[i % 6], false});
+        const int sunY =
+            sky == Sky::Day || sky == Sky::Night ? 60 + (i * 17) % 60 : 170 + (i * 11) % 40;
+        ending.push_back({sky, 60 + (i * 211) % 520, sunY, 0.9 + i * 0.83, wallX, wallW,
+                          296 + (i * 7) % 44, i % 3 != 1, i % 2 == 0, flags[i % 6], false});
     }
     set.write("haltit.raw", records(opening));
     set.write("halend.raw", records(ending));

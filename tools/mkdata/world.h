@@ -67,11 +67,12 @@ struct Point {
 // the drawing: a role is drawn behind layer 1 where a thing in front of it would cover it.
 struct SceneSpec {
     std::string file;  // the scene file under bin/map, e.g. "city0.sq2"
-    std::string stem;  // its sub-files: stem + "a.img", "b.img", ".mvp", ".msk", ".seq", ".evt", ".sse"
+    std::string
+        stem;  // its sub-files: stem + "a.img", "b.img", ".mvp", ".msk", ".seq", ".evt", ".sse"
     Grid grid;
     int layerCount = 2;
     int word1 = 0, word2 = 0;
-    uint32_t seed = 1;  // texture noise
+    uint32_t seed = 1;            // texture noise
     std::vector<Ground> ground;   // N * N, index cy * N + cx
     std::vector<Thing> thing;     // N * N
     std::vector<uint8_t> open;    // N * N: 1 = never blocked (harbours, gates); may be empty
@@ -114,7 +115,7 @@ struct FrameSpec {
     int music = 0;     // 0..18
     std::string sceneFile;
     std::vector<std::pair<int, std::string>> entries;  // up to 80 {value, name}
-    std::vector<LinkSpec> links;                        // up to 255
+    std::vector<LinkSpec> links;                       // up to 255
 };
 
 std::vector<uint8_t> frameBytes(const FrameSpec& f);
@@ -129,7 +130,8 @@ struct RoleSpec {
 };
 
 std::vector<uint8_t> roleBytes(const std::vector<RoleSpec>& roles);
-void writeRoles(DataSet& set, const std::string& name, const std::vector<RoleSpec>& roles);  // under peo/
+void writeRoles(DataSet& set, const std::string& name,
+                const std::vector<RoleSpec>& roles);  // under peo/
 
 // A people-picture file: `count` persons of 4 facings x `frames` pictures of w x h pixels,
 // each drawn by `draw` into a zeroed w * h buffer (0 is transparent).

@@ -44,8 +44,8 @@ bool writePng(const std::string& path, const View& v, const uint8_t* pal6)
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(v.w), png_uint_32(v.h), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(v.w), png_uint_32(v.h), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     for (int i = 0; i < 256; ++i) {
         auto widen = [](uint8_t c) { return png_byte((c << 2) | (c >> 4)); };
@@ -65,7 +65,9 @@ bool writePng(const std::string& path, const View& v, const uint8_t* pal6)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: scenepng DATA_DIR FRAME OUT.png [-r ROLEFILE] [-m] [-e] [-x X -y Y -w W -h H]\n");
+        std::fprintf(stderr,
+                     "usage: scenepng DATA_DIR FRAME OUT.png [-r ROLEFILE] [-m] [-e] [-x X -y Y -w "
+                     "W -h H]\n");
         return 2;
     }
     std::string roleFile = std::string(argv[2]).substr(0, std::string(argv[2]).rfind('.')) + ".rle";
@@ -169,7 +171,8 @@ int main(int argc, char** argv)
             const char* pic = r.image();
             if (!pic)
                 continue;
-            const int w = uint8_t(pic[0]) | uint8_t(pic[1]) << 8, h = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
+            const int w = uint8_t(pic[0]) | uint8_t(pic[1]) << 8,
+                      h = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
             const int x0 = pixelX(r.getX(), r.getY()), y0 = pixelY(r.getX(), r.getY()) - 66;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
@@ -195,8 +198,8 @@ int main(int argc, char** argv)
                 }
             if (events) {
                 for (int i = 0; i < data.getMvp()->count(); ++i)
-                    if (data.getMvp()->getX(short(i)) == cx && data.getMvp()->getY(short(i)) == cy &&
-                        data.getMvp()->getId(short(i)) >= 0)
+                    if (data.getMvp()->getX(short(i)) == cx &&
+                        data.getMvp()->getY(short(i)) == cy && data.getMvp()->getId(short(i)) >= 0)
                         v.dot(x + 1, y + 1, 245);
             }
         }

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string name = argv[0];
     if (auto slash = name.find_last_of('/'); slash != std::string::npos)
         name.erase(0, slash + 1);

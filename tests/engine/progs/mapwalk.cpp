@@ -89,7 +89,8 @@ int gmain(int argc, char* argv[])
         party[i].setup(&r, data.getPeople());
     }
 
-    static std::vector<char> screens[2] = {std::vector<char>(4 + 640 * 480), std::vector<char>(4 + 640 * 480)};
+    static std::vector<char> screens[2] = {std::vector<char>(4 + 640 * 480),
+                                           std::vector<char>(4 + 640 * 480)};
     GMapWin* map = new GMapWin(0, 0, 640, 480, nullptr);
     Walk walk;
     walk.leader = &party[0];
@@ -100,9 +101,12 @@ int gmain(int argc, char* argv[])
     map->setCellSize(w, h);
     map->setLayers(data.getLayers());
     map->setLayerCount(data.getLayerCount());
-    map->setMskBits(reinterpret_cast<char*>(data.getMskBits()), data.getMsk().width, data.getMsk().height);
-    map->setSeqBits(reinterpret_cast<char*>(data.getSeqBits()), data.getSeq().width, data.getSeq().height);
-    map->setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width, data.getSse().height);
+    map->setMskBits(reinterpret_cast<char*>(data.getMskBits()), data.getMsk().width,
+                    data.getMsk().height);
+    map->setSeqBits(reinterpret_cast<char*>(data.getSeqBits()), data.getSeq().width,
+                    data.getSeq().height);
+    map->setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width,
+                    data.getSse().height);
     map->setMvp(data.getMvp());
     map->clearNpcRoles();
     map->clearPartyRoles();

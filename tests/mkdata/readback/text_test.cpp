@@ -38,10 +38,12 @@ protected:
     // The glyph of character c as the font files hold it, after checking it is Unifont's.
     std::array<uint16_t, 15> glyphFor(int sentence, size_t index)
     {
-        const char32_t c = ref::sentences().count(sentence) ? ref::sentences().at(sentence).at(index) : 0;
+        const char32_t c =
+            ref::sentences().count(sentence) ? ref::sentences().at(sentence).at(index) : 0;
         const int g = fonts_.glyphsOf(sentence).at(index);
         if (c) {
-            EXPECT_TRUE(ref::showsChar(fonts_.glyph(g), c)) << "sentence " << sentence << " glyph " << index;
+            EXPECT_TRUE(ref::showsChar(fonts_.glyph(g), c))
+                << "sentence " << sentence << " glyph " << index;
         }
         return fonts_.glyph(g);
     }
@@ -91,7 +93,8 @@ protected:
             for (int x = 0; x < 640; ++x) {
                 const bool ink = v[size_t(y * 640 + x)] == kInk;
                 if (ink != bool(expected_[size_t(y * 640 + x)]) && ++wrong <= 5)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << (ink ? "drawn" : "missing");
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") "
+                                  << (ink ? "drawn" : "missing");
             }
         EXPECT_EQ(wrong, 0);
     }
@@ -106,11 +109,10 @@ TEST_F(TextReadback, PlainSentencesLandGlyphByGlyph)
     struct Case {
         int n, x, y, perLine;
     } cases[] = {
-        {672, 8, 8, 255},    // a menu item
-        {1389, 8, 40, 10},   // a caption, wrapped after ten glyphs
-        {320, 8, 100, 0},    // the player's name, one glyph a row
-        {1655, 300, 100, 255},
-        {2999, 300, 140, 255},  // a sentence that shows its number
+        {672, 8, 8, 255},                              // a menu item
+        {1389, 8, 40, 10},                             // a caption, wrapped after ten glyphs
+        {320, 8, 100, 0},                              // the player's name, one glyph a row
+        {1655, 300, 100, 255}, {2999, 300, 140, 255},  // a sentence that shows its number
     };
     for (const Case& c : cases) {
         text_->show_sentence(short(c.x), short(c.y), short(c.n), char(kInk), char(c.perLine));
@@ -118,7 +120,8 @@ TEST_F(TextReadback, PlainSentencesLandGlyphByGlyph)
         const size_t count = fonts_.glyphsOf(c.n).size();
         ASSERT_GT(count, 0u) << c.n;
         for (size_t i = 0; i < count; ++i)
-            expectGlyph(c.x + int(i % size_t(per)) * 16, c.y + int(i / size_t(per)) * 17, glyphFor(c.n, i));
+            expectGlyph(c.x + int(i % size_t(per)) * 16, c.y + int(i / size_t(per)) * 17,
+                        glyphFor(c.n, i));
     }
     checkScreen();
 }
@@ -147,8 +150,8 @@ TEST_F(TextReadback, PreviewScreen)
     const std::vector<uint8_t> pal = ref::readFile(ref::dataDir() / "mirpal.dat");
     GVIDEO::setPalette(reinterpret_cast<const char*>(pal.data()));
     for (int i = 0; i < 256; ++i)
-        GViewPort::bar(short(448 + (i % 16) * 12), short(8 + (i / 16) * 12), short(458 + (i % 16) * 12),
-                       short(18 + (i / 16) * 12), char(i));
+        GViewPort::bar(short(448 + (i % 16) * 12), short(8 + (i / 16) * 12),
+                       short(458 + (i % 16) * 12), short(18 + (i / 16) * 12), char(i));
     const short subs[] = {320, 273, 321, 0, 0};
     const long nums[] = {184, 7, 1000, 0, 0};
     GViewPort::bar(8, 8, 130, 90, char(104));
@@ -163,7 +166,8 @@ TEST_F(TextReadback, PreviewScreen)
     for (int i = 0; i < 6; ++i)
         text_->show_sentence(8, short(290 + 18 * i), short(835 + i), char(255), char(100));
     for (int i = 0; i < 8; ++i)
-        text_->show_sentence(short(330 + 100 * (i % 3)), short(230 + 20 * (i / 3)), short(270 + 7 * i), char(153), char(10));
+        text_->show_sentence(short(330 + 100 * (i % 3)), short(230 + 20 * (i / 3)),
+                             short(270 + 7 * i), char(153), char(10));
     text_->show_sentence(330, 310, 2999, char(135), char(10));
     text_->show_number(330, 340, 1234567890, char(255), 0);
     ASSERT_TRUE(pc::dumpPng(out));
