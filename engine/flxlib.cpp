@@ -6,11 +6,9 @@
 #include <cstring>
 
 #include "lib/gmem.h"
+#include "pc/le.h"
 
 namespace {
-
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16; }
 
 // Writes that would leave the row are cut at its end; x never goes below 0.
 void putBytes(uint8_t* row, int lineBytes, int x, const uint8_t* src, int n)
@@ -76,9 +74,9 @@ short FlxPlayer::open(const char* path)
         close();
         return 0;
     }
-    const uint16_t magic = le16(h + 4);
+    const uint16_t magic = le::getU16(h + 4);
     if (magic == kMagicFlc) {
-        firstFrame_ = le32(h + 80);
+        firstFrame_ = le::getU32(h + 80);
         // A first frame inside the header would read the header as a frame.
         if (firstFrame_ < uint32_t(kFileHeader) || file_->at(firstFrame_) != firstFrame_) {
             close();
@@ -92,14 +90,14 @@ short FlxPlayer::open(const char* path)
     }
 
     FLX_HEADER rec;
-    rec.frames = int16_t(le16(h + 6));
-    rec.width = int16_t(le16(h + 8));
-    rec.height = int16_t(le16(h + 10));
-    rec.depth = int16_t(le16(h + 12));
+    rec.frames = le::get16(h + 6);
+    rec.width = le::get16(h + 8);
+    rec.height = le::get16(h + 10);
+    rec.depth = le::get16(h + 12);
     if (magic == kMagicFli) {
-        rec.speed = int16_t(le16(h + 16));
+        rec.speed = le::get16(h + 16);
     } else {
-        const int64_t units = int64_t(le32(h + 16)) * 7 / 100;  // ms to 1/70 s
+        const int64_t units = int64_t(le::getU32(h + 16)) * 7 / 100;  // ms to 1/70 s
         rec.speed = int16_t(std::clamp<int64_t>(units, 1, INT16_MAX));
     }
     rec.counter = 0;
@@ -150,9 +148,9 @@ short FlxPlayer::readFrame(char* pixels)
     const int32_t got = file_->read(fh, kFrameHeader);
     if (got != kFrameHeader)
         return got == 0 ? damaged("fewer frames than its header says") : damaged("a cut frame");
-    const uint32_t size = le32(fh);
-    const uint16_t type = le16(fh + 4);
-    const uint16_t chunks = le16(fh + 6);
+    const uint32_t size = le::getU32(fh);
+    const uint16_t type = le::getU16(fh + 4);
+    const uint16_t chunks = le::getU16(fh + 6);
     if (size < uint32_t(kFrameHeader))
         return damaged("a frame shorter than its header");
     const uint32_t dataSize = size - kFrameHeader;
@@ -192,8 +190,8 @@ bool FlxPlayer::decodeChunks(uint8_t* pixels, const uint8_t* data, int32_t size,
     for (int i = 0; i < chunks; ++i) {
         if (size - at < kChunkHeader)
             return false;
-        const uint32_t csize = le32(data + at);
-        const int16_t ctype = int16_t(le16(data + at + 4));
+        const uint32_t csize = le::getU32(data + at);
+        const int16_t ctype = le::get16(data + at + 4);
         if (csize < uint32_t(kChunkHeader) || csize > uint32_t(size - at))
             return false;
         lastChunk_ = ctype;
@@ -230,7 +228,7 @@ void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 {
     if (end - p < 2)
         return;
-    const int lines = int16_t(le16(p));
+    const int lines = le::get16(p);
     p += 2;
     int y = 0;
     for (int l = 0; l < lines; ++l) {
@@ -240,7 +238,7 @@ void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
         for (;;) {
             if (end - p < 2)
                 return;
-            op = le16(p);
+            op = le::getU16(p);
             p += 2;
             if (op < 0xC000)
                 break;
@@ -253,7 +251,7 @@ void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
             last = uint8_t(op);
             if (end - p < 2)
                 return;
-            op = le16(p);
+            op = le::getU16(p);
             p += 2;
         }
         if (y >= height_)
@@ -297,8 +295,8 @@ void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
     while (p < lastByte) {
         if (end - p < 4)
             return;
-        y += int16_t(le16(p));
-        const int lines = int16_t(le16(p + 2));
+        y += le::get16(p);
+        const int lines = le::get16(p + 2);
         p += 4;
         if (y < 0 || y >= height_)
             return;

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "lib/gmem.h"
-#include "lefield.h"
+#include "names.h"
+#include "pc/le.h"
 #include "pc/pc.h"
 
 short CellBits::at(short x, short y) const
@@ -38,7 +39,7 @@ BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCel
         std::printf("Not a \"%.4s\" bit map: %s.\n", magic, name);
         return BitsRead::WrongMagic;
     }
-    const int w = lefield::get16(head + 4), h = lefield::get16(head + 6);
+    const int w = le::get16(head + 4), h = le::get16(head + 6);
     if (w < 0 || h < 0 || w > maxCells || h > maxCells) {
         std::printf("The bit map %s has %d x %d cells; the scene has %d x %d.\n", name, w, h,
                     maxCells, maxCells);
@@ -79,7 +80,7 @@ short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const cha
         std::printf("Failed to read the point file %s.\n", name);
         return 0;
     }
-    const int count = lefield::get16(head + 4);
+    const int count = le::get16(head + 4);
     if (count < 0 || count > limit) {
         std::printf("The point file %s holds %d points; at most %d are taken.\n", name, count,
                     limit);
@@ -93,7 +94,7 @@ short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const cha
     out.clear();
     for (int i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + 6 * i;
-        out.push_back(COORD_ENTRY{lefield::get16(p), lefield::get16(p + 2), lefield::get16(p + 4)});
+        out.push_back(COORD_ENTRY{le::get16(p), le::get16(p + 2), le::get16(p + 4)});
     }
     return 1;
 }
@@ -171,7 +172,7 @@ void GameData::releaseLayers()
 short GameData::setDataDir(const char* dir)
 {
     char joined[sizeof dataDir_];
-    if (!dir || !lefield::join(joined, sizeof joined, dir, "\\"))
+    if (!dir || !names::join(joined, sizeof joined, dir, "\\"))
         return 0;
     std::memcpy(dataDir_, joined, sizeof dataDir_);
     return 1;
@@ -181,7 +182,7 @@ short GameData::loadScene(const char* name)
 {
     if (!name)
         name = "";
-    if (!lefield::join(scenePath_, sizeof scenePath_, dataDir_, name)) {
+    if (!names::join(scenePath_, sizeof scenePath_, dataDir_, name)) {
         std::printf("Failed to open the scene file %s%s!!!\n", dataDir_, name);
         std::printf("Failed to Open File!!!\n");
         return 0;
@@ -212,11 +213,11 @@ short GameData::readScene(File& f, Staged& st)
     }
     if (f.read(b, 10) != 10)
         return 0;
-    st.layerCount = lefield::get16(b);
-    st.word1 = lefield::get16(b + 2);
-    st.word2 = lefield::get16(b + 4);
-    st.cellWidth = lefield::get16(b + 6);
-    st.cellHeight = lefield::get16(b + 8);
+    st.layerCount = le::get16(b);
+    st.word1 = le::get16(b + 2);
+    st.word2 = le::get16(b + 4);
+    st.cellWidth = le::get16(b + 6);
+    st.cellHeight = le::get16(b + 8);
     // The map window halves the cell size and divides by the halves.
     if (st.cellWidth < 2 || st.cellHeight < 2) {
         std::printf("Bad cell size %d x %d in the scene file %s.\n", st.cellWidth, st.cellHeight,
@@ -228,7 +229,7 @@ short GameData::readScene(File& f, Staged& st)
     for (auto& n : names) {
         if (f.read(b, kNameSize) != kNameSize)
             return 0;
-        lefield::getName(n, b, kNameSize);
+        names::get(n, b, kNameSize);
     }
     if (!openLayers(st, names[0], names[1]))
         return 0;
@@ -237,7 +238,7 @@ short GameData::readScene(File& f, Staged& st)
     auto nextName = [&]() {
         if (f.read(b, kNameSize) != kNameSize)
             return false;
-        lefield::getName(name, b, kNameSize);
+        names::get(name, b, kNameSize);
         return true;
     };
     if (!nextName() || !loadPointFile(name, kMaxMvp, st.mvp)) {
@@ -267,10 +268,10 @@ short GameData::readScene(File& f, Staged& st)
 short GameData::openLayers(Staged& st, const char* name0, const char* name1)
 {
     char paths[2][sizeof scenePath_];
-    const char* names[2] = {name0, name1};
+    const char* layer[2] = {name0, name1};
     bool ok = true;
     for (int i = 0; i < 2 && ok; ++i) {
-        ok = names[i][0] && lefield::join(paths[i], sizeof paths[i], dataDir_, names[i]);
+        ok = layer[i][0] && names::join(paths[i], sizeof paths[i], dataDir_, layer[i]);
         if (ok) {
             st.files[i] = new File(paths[i]);
             ok = st.files[i]->open(File::kRead);
@@ -283,7 +284,7 @@ short GameData::openLayers(Staged& st, const char* name0, const char* name1)
         File& f = *st.files[i];
         const int32_t size = f.size();
         ok = f.at(0) == 0 && f.read(head, 4) == 4;
-        const int w = ok ? lefield::get16(head) : 0, h = ok ? lefield::get16(head + 2) : 0;
+        const int w = ok ? le::get16(head) : 0, h = ok ? le::get16(head + 2) : 0;
         if (ok && (w < 1 || h < 1 || 4 + int64_t(w) * h > int64_t(size) ||
                    (i == 1 && (w != st.mapWidth || h != st.mapHeight)))) {
             std::printf("Bad layer image %s: %d x %d pixels in %d bytes.\n", f.name(), w, h,
@@ -312,7 +313,7 @@ short GameData::openLayers(Staged& st, const char* name0, const char* name1)
 short GameData::loadPointFile(const char* name, int limit, GCoordArray& into)
 {
     char path[sizeof scenePath_];
-    if (!name[0] || !lefield::join(path, sizeof path, dataDir_, name))
+    if (!name[0] || !names::join(path, sizeof path, dataDir_, name))
         return 0;
     File f(path);
     std::vector<COORD_ENTRY> points;
@@ -330,7 +331,7 @@ BitsRead GameData::loadBitMap(const char* name, const char* magic, int bitsPerCe
                               CellBits& into)
 {
     char path[sizeof scenePath_];
-    if (!name[0] || !lefield::join(path, sizeof path, dataDir_, name))
+    if (!name[0] || !names::join(path, sizeof path, dataDir_, name))
         return BitsRead::Failed;
     File f(path);
     if (!f.open(File::kRead))

@@ -4,13 +4,6 @@
 
 #include "lib/gviewprt.h"
 
-namespace {
-
-int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
-int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
-
-}  // namespace
-
 GBorder::GBorder() { clear(); }
 
 GBorder::GBorder(short x, short y, short w, short h, GWindow* parent) : GWindow(x, y, w, h, parent)
@@ -41,9 +34,9 @@ short GBorder::setImages(char* topLeft, char* topRight, char* bottomRight, char*
             return 0;
     // The edges are tiled by their size; a picture without pixels would never step on.
     for (char* p : all)
-        if (imageW(p) < 1 || imageH(p) < 1)
+        if (imageWidth(p) < 1 || imageHeight(p) < 1)
             return 0;
-    auto piece = [](const char* p) { return Piece{imageW(p), imageH(p), p}; };
+    auto piece = [](const char* p) { return Piece{imageWidth(p), imageHeight(p), p}; };
     topLeft_ = piece(topLeft);
     topRight_ = piece(topRight);
     bottomRight_ = piece(bottomRight);

@@ -8,13 +8,6 @@
 #include "lib/gnotifir.h"
 #include "lib/gviewprt.h"
 
-namespace {
-
-int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
-int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
-
-}  // namespace
-
 GDialog::GDialog() = default;
 
 GDialog::GDialog(short x, short y, short w, short h, GWindow* parent, short saveUnderFlag)
@@ -221,7 +214,7 @@ short GDialog::setPicture(short x, short y, short w, short h, char* image, short
     pictureH = h;
     if (!image)
         return 0;
-    const short iw = imageW(image), ih = imageH(image);
+    const short iw = imageWidth(image), ih = imageHeight(image);
     if (iw < 0 || ih < 0)
         return 0;
     pictureW = std::min(pictureW, iw);

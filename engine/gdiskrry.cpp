@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/gmem.h"
+#include "pc/le.h"
 
 GDiskArray::GDiskArray(GStream* stream, int32_t window, int32_t total)
 {
@@ -68,8 +69,7 @@ int16_t GDiskArray::word(int32_t i)
     const char* p = reach(a, 2, a);
     if (!p)
         return 0;
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return int16_t(uint16_t(u[0] | u[1] << 8));
+    return le::get16(p);
 }
 
 char* GDiskArray::words(int32_t i, short n)

@@ -20,14 +20,6 @@ constexpr uint8_t kHome = 71, kPgUp = 73, kEnd = 79, kPgDn = 81, kEscScan = 1;
 constexpr int kStepX[4] = {0, 0, -1, 1};
 constexpr int kStepY[4] = {-1, 1, 0, 0};
 
-int16_t get16(const char* p) { return int16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
-
-void put16(char* p, int v)
-{
-    p[0] = char(v & 0xFF);
-    p[1] = char((unsigned(v) >> 8) & 0xFF);
-}
-
 short toShort(int v) { return short(std::clamp(v, -32768, 32767)); }
 
 // Keeps the view port's valid area across a scope.
@@ -85,8 +77,8 @@ short GMapWin::setLayers(GDiskArray** l)
     layers[0] = l ? l[0] : nullptr;
     layers[1] = l ? l[1] : nullptr;
     const char* head = layers[0] ? layers[0]->bytes(0, short(dataOffset)) : nullptr;
-    mapWidth = head ? std::max<int16_t>(get16(head), 0) : 0;
-    mapHeight = head ? std::max<int16_t>(get16(head + 2), 0) : 0;
+    mapWidth = head ? std::max<int16_t>(imageWidth(head), 0) : 0;
+    mapHeight = head ? std::max<int16_t>(imageHeight(head), 0) : 0;
     if (cellWidth > 0 && cellHeight > 0) {
         if (horBar) {
             const int page = cellWidth * (width / cellWidth);
@@ -338,9 +330,9 @@ short GMapWin::sysDraw()
     ValidArea keep;
     GViewPort::setValidArea(l, t, r, b);
     if (buffer)
-        put16(buffer, 0), put16(buffer + 2, 0);
+        putImageSize(buffer, 0, 0);
     if (buffer2)
-        put16(buffer2, 0), put16(buffer2 + 2, 0);
+        putImageSize(buffer2, 0, 0);
     if (mode == kWalk || mode == kWalkWander)
         buildDrawList();
     if (composeAll == 1) {
@@ -388,8 +380,7 @@ short GMapWin::composeLayer(short layer)
     const int w = r - l + 1;
     // A view larger than the buffer is composed as far as the buffer holds whole rows.
     const int h = std::min<int64_t>(b - t + 1, bufferPixels_ / w);
-    put16(buffer, w);
-    put16(buffer + 2, h);
+    putImageSize(buffer, w, h);
     composeRows(layer, w, h);
     if (layer == 0)
         afterLayer0();
@@ -463,8 +454,8 @@ void GMapWin::drawRole(short i)
     const int x = pixelX(role->getX(), role->getY()) - scrollX;
     const int y = pixelY(role->getX(), role->getY()) - scrollY - kRoleRise;
     // Drawn at the buffer's own pitch and cut to its size.
-    const int bw = get16(buffer), bh = get16(buffer + 2);
-    const int iw = get16(img), ih = get16(img + 2);
+    const int bw = imageWidth(buffer), bh = imageHeight(buffer);
+    const int iw = imageWidth(img), ih = imageHeight(img);
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + iw, bw), y1 = std::min(y + ih, bh);
     if (x1 <= x0 || y1 <= y0)

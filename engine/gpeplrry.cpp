@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "lib/gmem.h"
-#include "lefield.h"
+#include "pc/le.h"
 
 GPeopleArray::GPeopleArray() : file_(nullptr)
 {
@@ -66,10 +66,10 @@ short GPeopleArray::load(const char* path)
     }
     PEO_HEADER h;
     std::memcpy(h.magic, raw, 4);
-    h.width = lefield::get16(raw + 4);
-    h.height = lefield::get16(raw + 6);
-    h.frames = lefield::get16(raw + 8);
-    h.count = lefield::get16(raw + 10);
+    h.width = le::get16(raw + 4);
+    h.height = le::get16(raw + 6);
+    h.frames = le::get16(raw + 8);
+    h.count = le::get16(raw + 10);
     if (std::memcmp(h.magic, "peo2", 4) != 0) {
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
@@ -140,7 +140,7 @@ char* GPeopleArray::image(short n)
         nextSlot_ = int16_t((nextSlot_ + 1) % kSlots);
     }
     char* picture = slot->block + int32_t(k) * imageSize_;
-    lefield::put16(reinterpret_cast<uint8_t*>(picture), header_.width);
-    lefield::put16(reinterpret_cast<uint8_t*>(picture) + 2, header_.height);
+    le::put16(reinterpret_cast<uint8_t*>(picture), header_.width);
+    le::put16(reinterpret_cast<uint8_t*>(picture) + 2, header_.height);
     return picture;
 }

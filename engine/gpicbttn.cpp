@@ -6,13 +6,6 @@
 #include "lib/gviewprt.h"
 #include "lib/text.h"
 
-namespace {
-
-int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
-int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
-
-}  // namespace
-
 GPicButton::GPicButton() = default;
 
 GPicButton::GPicButton(short x, short y, short w, short h, GWindow* parent)
@@ -37,8 +30,8 @@ short GPicButton::setPictures(char* normal, char* pressed, char* disabled)
     disabledPicture = disabled;
     short w = width, h = height;
     for (const char* p : {normal, pressed, disabled}) {
-        w = std::max(w, imageW(p));
-        h = std::max(h, imageH(p));
+        w = std::max(w, imageWidth(p));
+        h = std::max(h, imageHeight(p));
     }
     if (w != width || h != height)
         resize(w, h);

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lefield.h"
-
 namespace {
 
 // Left, right and back turn of each facing.
@@ -16,33 +14,9 @@ bool validFacing(int f) { return f >= 0 && f <= 3; }
 
 }  // namespace
 
-void decodeRoleRecord(const uint8_t* b, ROLE_RECORD* r)
-{
-    r->x = lefield::get16(b);
-    r->y = lefield::get16(b + 2);
-    r->id = lefield::get16(b + 4);
-    r->person = lefield::get16(b + 6);
-    r->facing = lefield::get16(b + 8);
-    r->kind = b[10];
-    for (int i = 0; i < kRoleEntries; ++i) {
-        r->entries[i].key = lefield::get16(b + 11 + 4 * i);
-        r->entries[i].value = lefield::get16(b + 13 + 4 * i);
-    }
-}
+void decodeRoleRecord(const uint8_t* b, ROLE_RECORD* r) { std::memcpy(r, b, sizeof *r); }
 
-void encodeRoleRecord(const ROLE_RECORD& r, uint8_t* b)
-{
-    lefield::put16(b, r.x);
-    lefield::put16(b + 2, r.y);
-    lefield::put16(b + 4, r.id);
-    lefield::put16(b + 6, r.person);
-    lefield::put16(b + 8, r.facing);
-    b[10] = r.kind;
-    for (int i = 0; i < kRoleEntries; ++i) {
-        lefield::put16(b + 11 + 4 * i, r.entries[i].key);
-        lefield::put16(b + 13 + 4 * i, r.entries[i].value);
-    }
-}
+void encodeRoleRecord(const ROLE_RECORD& r, uint8_t* b) { std::memcpy(b, &r, sizeof r); }
 
 ROLE_RECORD blankRoleRecord()
 {
@@ -59,7 +33,7 @@ std::vector<ROLE_RECORD> readRoleFile(GStream& stream, int limit)
     uint8_t b[kRoleRecordSize];
     if (stream.read(b, 2) != 2)
         return out;
-    const int count = lefield::get16(b);
+    const int count = le::get16(b);
     for (int i = 0; i < count && i < limit; ++i) {
         if (stream.read(b, kRoleRecordSize) != kRoleRecordSize)
             break;

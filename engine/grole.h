@@ -3,35 +3,36 @@
 // the 71-byte record of the role definition files and of the save games.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "gpeplrry.h"
 #include "lib/gstream.h"
 #include "lib/theobj.h"
+#include "pc/le.h"
 
 // Facings: 0 toward y - 1, 1 toward y + 1, 2 toward x - 1, 3 toward x + 1.
-#pragma pack(push, 1)
 struct ROLE_ENTRY {
-    int16_t key;  // -1 = empty entry
-    int16_t value;
+    le16 key;  // -1 = empty entry
+    le16 value;
 };
 struct ROLE_RECORD {
-    int16_t x;  // -1 (x or y) = to be placed by the game
-    int16_t y;
-    int16_t id;      // role number; also the move-point id of the cells it may walk
-    int16_t person;  // picture block in the people-picture file
-    int16_t facing;
+    le16 x;  // -1 (x or y) = to be placed by the game
+    le16 y;
+    le16 id;      // role number; also the move-point id of the cells it may walk
+    le16 person;  // picture block in the people-picture file
+    le16 facing;
     uint8_t kind;  // 1 = the role wanders
     ROLE_ENTRY entries[15];
 };
-#pragma pack(pop)
 static_assert(sizeof(ROLE_ENTRY) == 4);
 static_assert(sizeof(ROLE_RECORD) == 71);
+static_assert(offsetof(ROLE_RECORD, kind) == 10 && offsetof(ROLE_RECORD, entries) == 11);
 constexpr int kRoleRecordSize = 71;
 constexpr int kRoleEntries = 15;
 
-// The record from / into its 71 file bytes, field by field.
+// The record from / into its 71 file bytes (the record is its own byte image).
 void decodeRoleRecord(const uint8_t* bytes, ROLE_RECORD* record);
 void encodeRoleRecord(const ROLE_RECORD& record, uint8_t* bytes);
 // A record with every field 0 and every keyed entry empty.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lib/gmem.h"
-#include "lefield.h"
+#include "names.h"
 
 namespace {
 // The size of the link block a scene starts with and a single link back gets.
@@ -14,60 +14,34 @@ static_assert(kLinkBlock >= sizeof(SCENE_LINK));
 
 void decodeSceneLink(const uint8_t* b, SCENE_LINK* l)
 {
-    l->flag = lefield::get16(b);
-    l->x = lefield::get16(b + 2);
-    l->y = lefield::get16(b + 4);
-    l->toX = lefield::get16(b + 6);
-    l->toY = lefield::get16(b + 8);
-    lefield::getName(l->frame, b + 10, 13);
-    l->facing = b[23];
-    l->backLink = b[24];
-    l->isBack = b[25];
-    lefield::getName(l->roleFile, b + 26, 13);
-    l->spare1 = lefield::get16(b + 39);
-    l->spare2 = lefield::get16(b + 41);
+    std::memcpy(l, b, sizeof *l);
+    l->frame[sizeof l->frame - 1] = '\0';
+    l->roleFile[sizeof l->roleFile - 1] = '\0';
 }
 
 void encodeSceneLink(const SCENE_LINK& l, uint8_t* b)
 {
-    lefield::put16(b, l.flag);
-    lefield::put16(b + 2, l.x);
-    lefield::put16(b + 4, l.y);
-    lefield::put16(b + 6, l.toX);
-    lefield::put16(b + 8, l.toY);
-    lefield::putName(b + 10, l.frame, 13);
-    b[23] = l.facing;
-    b[24] = l.backLink;
-    b[25] = l.isBack;
-    lefield::putName(b + 26, l.roleFile, 13);
-    lefield::put16(b + 39, l.spare1);
-    lefield::put16(b + 41, l.spare2);
+    SCENE_LINK out = l;
+    names::put(out.frame, l.frame, sizeof out.frame);
+    names::put(out.roleFile, l.roleFile, sizeof out.roleFile);
+    std::memcpy(b, &out, sizeof out);
 }
 
 void decodeFrameHeader(const uint8_t* b, FRAME_HEADER* h)
 {
-    h->kind = lefield::get16(b);
-    h->city = lefield::get16(b + 2);
-    h->linkCount = b[4];
-    lefield::getName(h->sceneFile, b + 5, 13);
-    h->music = lefield::get16(b + 18);
-    for (int i = 0; i < kFrameEntries; ++i) {
-        h->entries[i].value = lefield::get16(b + 20 + 15 * i);
-        lefield::getName(h->entries[i].name, b + 22 + 15 * i, 13);
-    }
+    std::memcpy(h, b, sizeof *h);
+    h->sceneFile[sizeof h->sceneFile - 1] = '\0';
+    for (FRAME_ENTRY& e : h->entries)
+        e.name[sizeof e.name - 1] = '\0';
 }
 
 void encodeFrameHeader(const FRAME_HEADER& h, uint8_t* b)
 {
-    lefield::put16(b, h.kind);
-    lefield::put16(b + 2, h.city);
-    b[4] = h.linkCount;
-    lefield::putName(b + 5, h.sceneFile, 13);
-    lefield::put16(b + 18, h.music);
-    for (int i = 0; i < kFrameEntries; ++i) {
-        lefield::put16(b + 20 + 15 * i, h.entries[i].value);
-        lefield::putName(b + 22 + 15 * i, h.entries[i].name, 13);
-    }
+    FRAME_HEADER out = h;
+    names::put(out.sceneFile, h.sceneFile, sizeof out.sceneFile);
+    for (int i = 0; i < kFrameEntries; ++i)
+        names::put(out.entries[i].name, h.entries[i].name, sizeof out.entries[i].name);
+    std::memcpy(b, &out, sizeof out);
 }
 
 GScene::GScene()

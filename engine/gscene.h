@@ -3,48 +3,53 @@
 // record per exit cell leading to another scene).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/file.h"
 #include "lib/gstream.h"
 #include "lib/theobj.h"
+#include "pc/le.h"
 
-#pragma pack(push, 1)
 // One scene link (43 bytes in the frame file and in the strategy save game).
 struct SCENE_LINK {
-    int16_t flag;       // the link counts only while this event flag is 1
-    int16_t x, y;       // the link's cell on this map
-    int16_t toX, toY;   // arrival cell in the target scene
+    le16 flag;          // the link counts only while this event flag is 1
+    le16 x, y;          // the link's cell on this map
+    le16 toX, toY;      // arrival cell in the target scene
     char frame[13];     // target frame file
     uint8_t facing;     // arrival facing 0..3; other values keep the facing
     uint8_t backLink;   // 1 = the target scene gets a link back to this one
     uint8_t isBack;     // 1 in a link back
     char roleFile[13];  // role definition file of the target scene ("none" = none)
-    int16_t spare1, spare2;
+    le16 spare1, spare2;
 };
 // One of the 80 named values of a frame file (15 bytes).
 struct FRAME_ENTRY {
-    int16_t value;
+    le16 value;
     char name[13];
 };
 // The frame file header (1220 bytes); the links follow it.
 struct FRAME_HEADER {
-    int16_t kind;
-    int16_t city;  // -1 = none
+    le16 kind;
+    le16 city;  // -1 = none
     uint8_t linkCount;
     char sceneFile[13];
-    int16_t music;
+    le16 music;
     FRAME_ENTRY entries[80];
 };
-#pragma pack(pop)
 static_assert(sizeof(SCENE_LINK) == 43);
+static_assert(offsetof(SCENE_LINK, frame) == 10 && offsetof(SCENE_LINK, facing) == 23);
+static_assert(offsetof(SCENE_LINK, roleFile) == 26 && offsetof(SCENE_LINK, spare1) == 39);
 static_assert(sizeof(FRAME_ENTRY) == 15);
 static_assert(sizeof(FRAME_HEADER) == 1220);
+static_assert(offsetof(FRAME_HEADER, sceneFile) == 5 && offsetof(FRAME_HEADER, music) == 18);
+static_assert(offsetof(FRAME_HEADER, entries) == 20);
 constexpr int kSceneLinkSize = 43;
 constexpr int kFrameHeaderSize = 1220;
 constexpr int kFrameEntries = 80;
 
-// Field by field; names always end inside their fields.
+// From and into the file bytes: the names always end inside their fields, and are written
+// padded with NULs.
 void decodeSceneLink(const uint8_t* bytes, SCENE_LINK* link);
 void encodeSceneLink(const SCENE_LINK& link, uint8_t* bytes);
 void decodeFrameHeader(const uint8_t* bytes, FRAME_HEADER* header);

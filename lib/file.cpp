@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gmem.h"
+#include "pc/le.h"
 #include "pc/pc.h"
 
 int16_t File::gFileHandle = -1;
@@ -21,8 +22,6 @@ constexpr const char* kArchive = "gamefile.dat";
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
 constexpr size_t kIdxBytes = 48;
 constexpr size_t kNameBytes = 40;
-
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 char fold(char c)
 {
@@ -93,8 +92,8 @@ void File::loadArchive()
         std::printf("ERROR: Failed to read %s.\n", kArchive);
         return;
     }
-    const int16_t num = int16_t(count[0] | count[1] << 8);
-    const uint32_t dataStart = le32(begin);
+    const int16_t num = le::get16(count);
+    const uint32_t dataStart = le::getU32(begin);
     if (num < 0) {
         std::printf("ERROR: Invalid file %s.\n", kArchive);
         return;
@@ -121,8 +120,8 @@ void File::loadArchive()
         const uint8_t* r = raw.data() + size_t(i) * kIdxBytes;
         GFILE_IDX& e = idx[i];
         std::memcpy(e.name, r, kNameBytes);
-        e.offset = le32(r + 40);
-        e.size = le32(r + 44);
+        e.offset = le::getU32(r + 40);
+        e.size = le::getU32(r + 44);
         const uint64_t end = uint64_t(dataStart) + e.offset + e.size;
         if (length < 0 || end > uint64_t(length)) {
             std::printf("ERROR: Invalid file %s.\n", kArchive);

@@ -43,9 +43,6 @@ const char* const kMoveRows[19] = {
     ".......KWWWK.......", "........KWK........", ".........K.........",
 };
 
-int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
-int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
-
 bool contains(const GWindow* w, short x, short y)
 {
     short x1, y1, x2, y2;
@@ -118,8 +115,8 @@ void GNotifier::initMouse()
     areaX2_ = short(GViewPort::maxX() - 1);
     areaY2_ = short(GViewPort::maxY() - 1);
     icon_ = arrowShape();
-    iconW_ = imageW(icon_);
-    iconH_ = imageH(icon_);
+    iconW_ = imageWidth(icon_);
+    iconH_ = imageHeight(icon_);
     mouseX_ = 160;
     mouseY_ = 100;
     cursorOffX_ = cursorOffY_ = 0;
@@ -593,7 +590,7 @@ short GNotifier::setMouseIcon(char* img)
 {
     if (!img)
         img = arrowShape();
-    int w = imageW(img), h = imageH(img);
+    int w = imageWidth(img), h = imageHeight(img);
     if (w < 0 || h < 0 || w * h > kMaxIconPixels)
         return 0;
     bool shown = cursorShown_;

@@ -6,9 +6,6 @@
 
 namespace {
 
-int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
-int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
-
 void copyText(char* dst, const char* src)
 {
     std::strncpy(dst, src ? src : "", GPushButton::kMaxText);
@@ -100,7 +97,7 @@ short GPushButton::setPicture(char* img)
 {
     if (!img)
         return 0;
-    short iw = imageW(img), ih = imageH(img);
+    short iw = imageWidth(img), ih = imageHeight(img);
     if (iw > width - 2 || ih > height - 2)
         return 0;
     picture = img;

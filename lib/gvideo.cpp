@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dpmi.h"
+#include "pc/le.h"
 #include "pc/pc.h"
 
 Font* GVIDEO::sysFont = nullptr;
@@ -21,21 +22,6 @@ namespace {
 constexpr int kRmEdi = 0x00, kRmEsi = 0x04, kRmEbp = 0x08, kRmEbx = 0x10, kRmEdx = 0x14,
               kRmEcx = 0x18, kRmEax = 0x1C, kRmEs = 0x22, kRmDs = 0x24, kRmSize = 0x32;
 
-void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-uint32_t get32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-uint16_t get16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
 // Start of the next vertical retrace: the status bit clears, then sets.
 void waitRetrace()
 {
@@ -50,15 +36,15 @@ void waitRetrace()
 void GVIDEO::int10(INT10_REGS* regs)
 {
     uint8_t rm[kRmSize] = {};
-    put32(rm + kRmEdi, regs->edi);
-    put32(rm + kRmEsi, regs->esi);
-    put32(rm + kRmEbp, regs->ebp);
-    put32(rm + kRmEbx, regs->ebx);
-    put32(rm + kRmEdx, regs->edx);
-    put32(rm + kRmEcx, regs->ecx);
-    put32(rm + kRmEax, regs->eax);
-    put16(rm + kRmEs, uint16_t(regs->es));
-    put16(rm + kRmDs, uint16_t(regs->ds));
+    le::put32(rm + kRmEdi, regs->edi);
+    le::put32(rm + kRmEsi, regs->esi);
+    le::put32(rm + kRmEbp, regs->ebp);
+    le::put32(rm + kRmEbx, regs->ebx);
+    le::put32(rm + kRmEdx, regs->edx);
+    le::put32(rm + kRmEcx, regs->ecx);
+    le::put32(rm + kRmEax, regs->eax);
+    le::put16(rm + kRmEs, uint16_t(regs->es));
+    le::put16(rm + kRmDs, uint16_t(regs->ds));
 
     pc::Regs r;
     r.setAx(0x0300);
@@ -67,15 +53,15 @@ void GVIDEO::int10(INT10_REGS* regs)
     r.ptr = rm;
     pc::int31(r);
 
-    regs->eax = get32(rm + kRmEax);
-    regs->ebx = get32(rm + kRmEbx);
-    regs->ecx = get32(rm + kRmEcx);
-    regs->edx = get32(rm + kRmEdx);
-    regs->esi = get32(rm + kRmEsi);
-    regs->edi = get32(rm + kRmEdi);
-    regs->ebp = get32(rm + kRmEbp);
-    regs->ds = get16(rm + kRmDs);
-    regs->es = get16(rm + kRmEs);
+    regs->eax = le::getU32(rm + kRmEax);
+    regs->ebx = le::getU32(rm + kRmEbx);
+    regs->ecx = le::getU32(rm + kRmEcx);
+    regs->edx = le::getU32(rm + kRmEdx);
+    regs->esi = le::getU32(rm + kRmEsi);
+    regs->edi = le::getU32(rm + kRmEdi);
+    regs->ebp = le::getU32(rm + kRmEbp);
+    regs->ds = le::getU16(rm + kRmDs);
+    regs->es = le::getU16(rm + kRmEs);
 }
 
 void GVIDEO::getDAC(short index, uint8_t* r, uint8_t* g, uint8_t* b)

@@ -109,26 +109,6 @@ inline void screenRun(uint32_t off, uint32_t n, Op&& op)
 // ---------------------------------------------------------------------------------------------
 // Row operations.
 
-int imageWidth(const char* img)
-{
-    int16_t v;
-    std::memcpy(&v, img, 2);
-    return v;
-}
-
-int imageHeight(const char* img)
-{
-    int16_t v;
-    std::memcpy(&v, img + 2, 2);
-    return v;
-}
-
-void putHeader(char* buf, int w, int h)
-{
-    const int16_t v[2] = {int16_t(w), int16_t(h)};
-    std::memcpy(buf, v, 4);
-}
-
 // dst[i] = src[i] where src[i] is not 0. The widest vectors the processor has do the bulk.
 void copyTransparentPortable(uint8_t* dst, const uint8_t* src, uint32_t n)
 {
@@ -322,13 +302,13 @@ void readScreen(int x, int y, int n, int bytes, uint8_t* dst)
 template <int bytes>
 void getImageWide(int x1, int y1, int x2, int y2, char* buf)
 {
-    putHeader(buf, 0, 0);
+    putImageSize(buf, 0, 0);
     x2 = std::min(x2, int(VP::validX2));
     y2 = std::min(y2, int(VP::validY2));
     if (x2 < x1 || y2 < y1)
         return;
     const int w = x2 - x1 + 1;
-    putHeader(buf, w, y2 - y1 + 1);
+    putImageSize(buf, w, y2 - y1 + 1);
     beginScreen();
     uint8_t* dst = reinterpret_cast<uint8_t*>(buf) + 4;
     for (int row = y1; row <= y2; ++row, dst += size_t(w) * bytes)
@@ -675,8 +655,9 @@ void GViewPort::vmemset(char* dst, char value) { vmemset(dst, int(uint8_t(value)
 
 void GViewPort::vmemset(char* dst, short value)
 {
-    const uint8_t bytes[2] = {uint8_t(value), uint8_t(uint16_t(value) >> 8)};
-    vmemcpy(dst, reinterpret_cast<const char*>(bytes), 2);
+    char bytes[2];
+    le::put16(bytes, uint16_t(value));
+    vmemcpy(dst, bytes, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -791,7 +772,7 @@ void GViewPort::color24to16(char* dst, const char* src, short n)
 
 void GViewPort::getImage(short x1, short y1, short x2, short y2, char* buf)
 {
-    putHeader(buf, 0, 0);
+    putImageSize(buf, 0, 0);
     const Rect e = effectiveClip();
     int r = std::min<int>(x2, e.x2), b = std::min<int>(y2, e.y2);
     int l = x1, left = 0;
@@ -807,7 +788,7 @@ void GViewPort::getImage(short x1, short y1, short x2, short y2, char* buf)
     if (r < l || b < first)
         return;
     const int n = r - l + 1, width = n + left;
-    putHeader(buf, width, b - y1 + 1);
+    putImageSize(buf, width, b - y1 + 1);
     uint8_t* dst = reinterpret_cast<uint8_t*>(buf) + 4;
     std::memset(dst, 0, size_t(top) * width);
     dst += size_t(top) * width;

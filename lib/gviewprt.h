@@ -14,10 +14,20 @@
 #include <cstdint>
 
 #include "gvideo.h"
+#include "pc/le.h"
 
 // Linear address of the bank window, and copies of scanLength / scanHigh.
 extern int32_t videoAddress;
 extern int16_t gScreenWidth, gScreenHigh;
+
+// The size an image buffer's header gives, and the header of a new buffer.
+inline int16_t imageWidth(const void* img) { return le::get16(img); }
+inline int16_t imageHeight(const void* img) { return le::get16(static_cast<const char*>(img) + 2); }
+inline void putImageSize(void* img, int w, int h)
+{
+    le::put16(img, uint32_t(w));
+    le::put16(static_cast<char*>(img) + 2, uint32_t(h));
+}
 
 class GViewPort : public GVIDEO {
 public:

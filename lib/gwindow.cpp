@@ -24,9 +24,6 @@ GWindow::Watch::~Watch()
 
 namespace {
 
-int16_t imageW(const char* img) { return int16_t(uint8_t(img[0]) | uint8_t(img[1]) << 8); }
-int16_t imageH(const char* img) { return int16_t(uint8_t(img[2]) | uint8_t(img[3]) << 8); }
-
 short clampShort(int v) { return short(std::clamp(v, -32768, 32767)); }
 
 }  // namespace
@@ -364,7 +361,7 @@ short GWindow::sysDraw()
     GViewPort::setValidArea(x1, y1, x2, y2);
     if (type != 0) {
         const char* img = baseImg ? baseImg->gets() : nullptr;
-        int tw = img ? imageW(img) : 0, th = img ? imageH(img) : 0;
+        int tw = img ? imageWidth(img) : 0, th = img ? imageHeight(img) : 0;
         if (tw > 0 && th > 0) {
             // The last column and row of the window are covered too.
             CursorHidden off;

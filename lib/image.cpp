@@ -5,25 +5,15 @@
 #include <cstring>
 
 #include "gmem.h"
+#include "gviewprt.h"
 
 namespace {
-
-int16_t le16(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
-
-void put16(uint8_t* p, int16_t v)
-{
-    p[0] = uint8_t(v & 0xFF);
-    p[1] = uint8_t((v >> 8) & 0xFF);
-}
 
 uint32_t pixelBytes(int w, int h, int bpp, int planes)
 {
     const int64_t n = int64_t(h) * w * bpp / 8 * planes;
     return n > 0 && n < INT32_MAX ? uint32_t(n) : 0;
 }
-
-// Offsets in the "imga" header.
-constexpr int kPaletteAt = 4, kBitsAt = 772, kWidthAt = 773, kHighAt = 775;
 
 }  // namespace
 
@@ -72,8 +62,7 @@ char* Image::gets()
 {
     if (!data_)
         return nullptr;
-    put16(reinterpret_cast<uint8_t*>(data_), width_);
-    put16(reinterpret_cast<uint8_t*>(data_) + 2, high_);
+    putImageSize(data_, width_, high_);
     return data_;
 }
 
@@ -88,18 +77,18 @@ Image& Image::operator<<(GStream& s)
     int w = 0, h = 0;
     auto readSize = [&] {
         uint8_t b[2];
-        w = s.read(b, 2) == 2 ? le16(b) : (ok = false, 0);
-        h = s.read(b, 2) == 2 ? le16(b) : (ok = false, 0);
+        w = s.read(b, 2) == 2 ? le::get16(b) : (ok = false, 0);
+        h = s.read(b, 2) == 2 ? le::get16(b) : (ok = false, 0);
     };
     if (ok && std::memcmp(magic, "imga", 4) == 0) {
         planes_ = 1;
-        uint8_t header[kImageHeaderSize];
+        IMAGEHEADER header;
         s.at(start);
-        if (s.read(header, kImageHeaderSize) == kImageHeaderSize) {
-            std::memcpy(palette_, header + kPaletteAt, sizeof palette_);
-            bitsPerPixel_ = header[kBitsAt];
-            w = le16(header + kWidthAt);
-            h = le16(header + kHighAt);
+        if (s.read(&header, kImageHeaderSize) == kImageHeaderSize) {
+            std::memcpy(palette_, header.palette, sizeof palette_);
+            bitsPerPixel_ = header.bitsPerPixel;
+            w = header.width;
+            h = header.high;
         } else {
             ok = false;
         }
@@ -139,14 +128,14 @@ Image& Image::operator<<(GStream& s)
 
 Image& Image::operator>>(GStream& s)
 {
-    uint8_t header[kImageHeaderSize] = {};
-    std::memcpy(header, "imga", 4);
-    std::memcpy(header + kPaletteAt, palette_, sizeof palette_);
-    header[kBitsAt] = uint8_t(bitsPerPixel_);
-    put16(header + kWidthAt, width_);
-    put16(header + kHighAt, high_);
+    IMAGEHEADER header{};
+    std::memcpy(header.magic, "imga", 4);
+    std::memcpy(header.palette, palette_, sizeof palette_);
+    header.bitsPerPixel = uint8_t(bitsPerPixel_);
+    header.width = width_;
+    header.high = high_;
     s.at(0);
-    s.write(header, kImageHeaderSize);
+    s.write(&header, kImageHeaderSize);
     const int32_t n = data_ ? int32_t(std::min(uint32_t(size_), capacity_)) : 0;
     if (size_ > 0 && (n < size_ || s.write(data_ + 4, n) < size_)) {
         std::printf("%c\n", 7);
@@ -207,8 +196,8 @@ short Image::setData(const char* src, long len)
     data_ = fresh;
     capacity_ = uint32_t(len - 4);
     std::memcpy(data_, src, size_t(len));
-    width_ = le16(reinterpret_cast<const uint8_t*>(src));
-    high_ = le16(reinterpret_cast<const uint8_t*>(src) + 2);
+    width_ = imageWidth(src);
+    high_ = imageHeight(src);
     size_ = int32_t(len - 4);
     return 1;
 }

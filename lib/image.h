@@ -3,23 +3,23 @@
 // pixels). It is always written as "imga".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gdisplay.h"
 #include "gstream.h"
+#include "pc/le.h"
 
-// The "imga" header as it lies in the file (777 bytes, packed).
-#pragma pack(push, 1)
+// The "imga" header as it lies in the file (777 bytes).
 struct IMAGEHEADER {
     char magic[4];
     uint8_t palette[768];
     uint8_t bitsPerPixel;
-    int16_t width;
-    int16_t high;
+    le16 width;
+    le16 high;
 };
-#pragma pack(pop)
 constexpr int kImageHeaderSize = 777;
-static_assert(sizeof(IMAGEHEADER) == kImageHeaderSize);
+static_assert(sizeof(IMAGEHEADER) == kImageHeaderSize && offsetof(IMAGEHEADER, width) == 773);
 
 class Image : public GDisplay {
 public:

@@ -5,19 +5,10 @@
 #include <cstring>
 
 #include "gmem.h"
+#include "gviewprt.h"
 #include "image.h"
 
 namespace {
-
-int16_t le16(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
-
-void putHeader(char* p, int16_t w, int16_t h)
-{
-    p[0] = char(w & 0xFF);
-    p[1] = char((w >> 8) & 0xFF);
-    p[2] = char(h & 0xFF);
-    p[3] = char((h >> 8) & 0xFF);
-}
 
 // Pixel bytes of w x h pixels of bpp bits in `planes` planes, never negative.
 uint32_t pixelBytes(int w, int h, int bpp, int planes)
@@ -74,7 +65,7 @@ char* RImage::gets()
 {
     if (!data_)
         return nullptr;
-    putHeader(data_, width_, high_);
+    putImageSize(data_, width_, high_);
     return data_;
 }
 
@@ -86,8 +77,8 @@ RImage& RImage::operator<<(GStream& s)
     uint8_t header[4];
     int w = 0, h = 0;
     if (s.read(header, 4) == 4) {
-        w = le16(header);
-        h = le16(header + 2);
+        w = imageWidth(header);
+        h = imageHeight(header);
     }
     if (w < 0 || h < 0 || w > kMaxWidth || h > kMaxHigh) {
         std::printf("Bad image size %d x %d!\n", w, h);
@@ -104,7 +95,7 @@ RImage& RImage::operator<<(GStream& s)
     int32_t got = size_ ? s.read(data_ + 4, size_) : 0;
     got = std::clamp(got, 0, size_);
     std::memset(data_ + 4 + got, 0, size_t(size_ - got));  // a truncated record reads as 0
-    putHeader(data_, width_, high_);
+    putImageSize(data_, width_, high_);
     return *this;
 }
 
@@ -112,7 +103,7 @@ RImage& RImage::operator>>(GStream& s)
 {
     s.at(0);
     char header[4];
-    putHeader(header, width_, high_);
+    putImageSize(header, width_, high_);
     s.write(header, 4);
     const int32_t n = data_ ? int32_t(std::min(uint32_t(size_), capacity_)) : 0;
     if (size_ > 0 && (n < size_ || s.write(data_ + 4, n) < size_)) {
@@ -176,8 +167,7 @@ short RImage::setData(const char* src, long len)
 {
     if (len < 4)
         return 0;
-    const int16_t w = le16(reinterpret_cast<const uint8_t*>(src));
-    const int16_t h = le16(reinterpret_cast<const uint8_t*>(src) + 2);
+    const int16_t w = imageWidth(src), h = imageHeight(src);
     if (w < 0 || h < 0 || int64_t(w) * h > len - 4)
         return 0;
     char* fresh = static_cast<char*>(GMEM::allocMem(uint32_t(len), "rimage", __LINE__));

@@ -7,12 +7,13 @@
 
 #include "gdisplay.h"
 #include "gstream.h"
+#include "pc/le.h"
 
 class Image;
 
 struct RIMAGEHEADER {
-    int16_t width;
-    int16_t high;
+    le16 width;
+    le16 high;
 };
 static_assert(sizeof(RIMAGEHEADER) == 4);
 

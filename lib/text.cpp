@@ -5,6 +5,7 @@
 
 #include "gnotifir.h"
 #include "gviewprt.h"
+#include "pc/le.h"
 #include "pc/pc.h"
 
 char fontBuffer[4 + 256];
@@ -19,10 +20,7 @@ constexpr uint8_t kEsc = 27;
 
 void setBufferSize(int w, int h)
 {
-    fontBuffer[0] = char(w & 0xFF);
-    fontBuffer[1] = char(w >> 8);
-    fontBuffer[2] = char(h & 0xFF);
-    fontBuffer[3] = char(h >> 8);
+    putImageSize(fontBuffer, w, h);
     std::memset(fontBuffer + 4, 0, size_t(w * h));
 }
 
@@ -149,7 +147,7 @@ int TEXT::readSentence(short n, int16_t* out, int max)
     uint8_t raw[2 * 255];
     size_t got = std::fread(raw, 2, size_t(count), ndx_);
     for (size_t i = 0; i < got; ++i)
-        out[i] = int16_t(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8));
+        out[i] = le::get16(raw + 2 * i);
     return count;
 }
 

@@ -94,7 +94,7 @@ short VesaApi::setMode(short mode)
     MODEINFO info;
     std::memcpy(&info, block, sizeof info);
     free_dos_memory(&rp);
-    const unsigned granularity = info.winGranularity ? info.winGranularity : 64;
+    const unsigned granularity = info.winGranularity ? unsigned(info.winGranularity) : 64u;
     if (granularity > 64 || 64 % granularity != 0) {
         std::strcpy(vesaErrorMessage, "Unsupported window granularity!");
         return 0;

@@ -3,57 +3,55 @@
 // judged by vesaResult, which keeps the text of the last failure for the view port to print.
 #pragma once
 
-#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "gvideo.h"
+#include "pc/le.h"
 
-static_assert(std::endian::native == std::endian::little, "BIOS blocks are copied as they lie");
-
-#pragma pack(push, 1)
 // The first 260 bytes of the VBE controller information block.
 struct VESAINFO {
     char signature[4];
     uint8_t versionMinor;  // byte 4
     uint8_t versionMajor;  // byte 5
-    uint32_t oemString;
-    uint32_t capabilities;
-    uint32_t videoModes;
-    uint16_t totalMemory;  // byte 18, in 64 KB units
-    uint16_t oemSoftwareRev;
-    uint32_t oemVendorName;
-    uint32_t oemProductName;
-    uint32_t oemProductRev;
+    leu32 oemString;
+    leu32 capabilities;
+    leu32 videoModes;
+    leu16 totalMemory;  // byte 18, in 64 KB units
+    leu16 oemSoftwareRev;
+    leu32 oemVendorName;
+    leu32 oemProductName;
+    leu32 oemProductRev;
     uint8_t reserved[222];
     uint8_t oemData[4];
 };
-static_assert(sizeof(VESAINFO) == 260);
+static_assert(sizeof(VESAINFO) == 260 && offsetof(VESAINFO, totalMemory) == 18);
 
 // The first 257 bytes of the VBE mode information block.
 struct MODEINFO {
-    uint16_t modeAttributes;  // byte 0
-    uint8_t winAAttributes;   // byte 2, bit 0: window usable
-    uint8_t winBAttributes;   // byte 3
-    uint16_t winGranularity;  // byte 4, KB
-    uint16_t winSize;         // byte 6, KB
-    uint16_t winASegment;
-    uint16_t winBSegment;
-    uint32_t winFuncPtr;
-    uint16_t bytesPerScanLine;
-    uint16_t xResolution;
-    uint16_t yResolution;
+    leu16 modeAttributes;    // byte 0
+    uint8_t winAAttributes;  // byte 2, bit 0: window usable
+    uint8_t winBAttributes;  // byte 3
+    leu16 winGranularity;    // byte 4, KB
+    leu16 winSize;           // byte 6, KB
+    leu16 winASegment;
+    leu16 winBSegment;
+    leu32 winFuncPtr;
+    leu16 bytesPerScanLine;
+    leu16 xResolution;
+    leu16 yResolution;
     uint8_t xCharSize, yCharSize, numberOfPlanes, bitsPerPixel, numberOfBanks, memoryModel,
         bankSize, numberOfImagePages, reserved1;
     uint8_t redMaskSize, redFieldPosition, greenMaskSize, greenFieldPosition, blueMaskSize,
         blueFieldPosition, rsvdMaskSize, rsvdFieldPosition, directColorModeInfo;
-    uint32_t physBasePtr;
-    uint32_t offScreenMemOffset;
-    uint16_t offScreenMemSize;
+    leu32 physBasePtr;
+    leu32 offScreenMemOffset;
+    leu16 offScreenMemSize;
     uint8_t reserved2[206];
     uint8_t extra;
 };
-static_assert(sizeof(MODEINFO) == 257);
-#pragma pack(pop)
+static_assert(sizeof(MODEINFO) == 257 && offsetof(MODEINFO, bytesPerScanLine) == 16);
+static_assert(offsetof(MODEINFO, physBasePtr) == 40 && offsetof(MODEINFO, offScreenMemSize) == 48);
 
 class VesaApi : public GVIDEO {
 public:

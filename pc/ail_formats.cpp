@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pc/ail_engine.h"
+#include "pc/le.h"
 
 namespace pc::ail {
 
@@ -20,16 +21,9 @@ struct Bytes {
         return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 |
                p[at + 3];
     }
-    uint32_t le32(size_t at) const
-    {
-        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 |
-               uint32_t(p[at + 3]) << 24;
-    }
-    uint16_t le16(size_t at) const { return uint16_t(p[at] | p[at + 1] << 8); }
-    uint32_t le24(size_t at) const
-    {
-        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16;
-    }
+    uint32_t le32(size_t at) const { return le::getU32(p + at); }
+    uint16_t le16(size_t at) const { return le::getU16(p + at); }
+    uint32_t le24(size_t at) const { return le::getU16(p + at) | uint32_t(p[at + 2]) << 16; }
     bool tag(size_t at, const char* t) const
     {
         return has(at, 4) && std::memcmp(p + at, t, 4) == 0;
@@ -231,7 +225,7 @@ void append8(Pcm& out, const uint8_t* p, size_t n)
 void append16(Pcm& out, const uint8_t* p, size_t bytes)
 {
     for (size_t i = 0; i + 1 < bytes; i += 2)
-        out.samples.push_back(int16_t(p[i] | p[i + 1] << 8));
+        out.samples.push_back(le::get16(p + i));
 }
 
 }  // namespace

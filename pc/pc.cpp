@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/headless.h"
+#include "pc/le.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -53,21 +54,6 @@ uint32_t hostAvailableMemory()
     return 64u << 20;
 }
 
-void writeU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-uint32_t readU32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-uint16_t readU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void writeU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-
 // DOS memory blocks: first fit between 1000:0 and 9FFF:F.
 constexpr uint32_t kDosLow = 0x10000, kDosHigh = 0xA0000;
 
@@ -108,15 +94,15 @@ void dpmiRealModeInterrupt(Regs& r)
     }
     // The DPMI real-mode call structure: EDI ESI EBP reserved EBX EDX ECX EAX, flags, ES DS ...
     Regs in;
-    in.edi = readU32(s + 0);
-    in.esi = readU32(s + 4);
-    in.ebp = readU32(s + 8);
-    in.ebx = readU32(s + 16);
-    in.edx = readU32(s + 20);
-    in.ecx = readU32(s + 24);
-    in.eax = readU32(s + 28);
-    in.es = readU16(s + 34);
-    in.ds = readU16(s + 36);
+    in.edi = le::getU32(s + 0);
+    in.esi = le::getU32(s + 4);
+    in.ebp = le::getU32(s + 8);
+    in.ebx = le::getU32(s + 16);
+    in.edx = le::getU32(s + 20);
+    in.ecx = le::getU32(s + 24);
+    in.eax = le::getU32(s + 28);
+    in.es = le::getU16(s + 34);
+    in.ds = le::getU16(s + 36);
     switch (r.bl()) {
         case 0x10:
             int10(in);
@@ -136,16 +122,16 @@ void dpmiRealModeInterrupt(Regs& r)
                 h(in);
         }
     }
-    writeU32(s + 0, in.edi);
-    writeU32(s + 4, in.esi);
-    writeU32(s + 8, in.ebp);
-    writeU32(s + 16, in.ebx);
-    writeU32(s + 20, in.edx);
-    writeU32(s + 24, in.ecx);
-    writeU32(s + 28, in.eax);
-    writeU16(s + 32, uint16_t((in.carry ? 1 : 0) | (in.zero ? 0x40 : 0)));
-    writeU16(s + 34, in.es);
-    writeU16(s + 36, in.ds);
+    le::put32(s + 0, in.edi);
+    le::put32(s + 4, in.esi);
+    le::put32(s + 8, in.ebp);
+    le::put32(s + 16, in.ebx);
+    le::put32(s + 20, in.edx);
+    le::put32(s + 24, in.ecx);
+    le::put32(s + 28, in.eax);
+    le::put16(s + 32, uint16_t((in.carry ? 1 : 0) | (in.zero ? 0x40 : 0)));
+    le::put16(s + 34, in.es);
+    le::put16(s + 36, in.ds);
     r.carry = false;
 }
 
@@ -344,9 +330,9 @@ void int31(Regs& r)
             }
             uint32_t largest =
                 m.settings.dpmiLargestFree ? m.settings.dpmiLargestFree : hostAvailableMemory();
-            writeU32(p, largest);
+            le::put32(p, largest);
             for (int i = 1; i < 12; ++i)
-                writeU32(p + 4 * i, 0xFFFFFFFFu);
+                le::put32(p + 4 * i, 0xFFFFFFFFu);
             break;
         }
         default:

@@ -1,6 +1,7 @@
 // The VGA/VBE card: video BIOS (int 10h), DAC ports, retrace, and what the screen shows.
 #include <cstring>
 
+#include "pc/le.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -29,9 +30,6 @@ uint8_t bytesPerPixel(const Card& c)
     const ModeDef* m = findMode(c.mode);
     return m ? m->bytesPerPixel : 1;
 }
-
-void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 void vbeFail(Regs& r) { r.setAx(0x014F); }
 
@@ -67,13 +65,13 @@ void vbe(Machine& m, Regs& r)
                 return vbeFail(r);
             std::memset(p, 0, 256);
             std::memcpy(p, "VESA", 4);
-            put16(p + 4, s.vbeVersion);
-            put16(p + 6, uint16_t(kVbeTables & 0xFFFF));  // OEM string far pointer F000:xxxx
-            put16(p + 8, 0xF000);
-            put32(p + 10, 0);
-            put16(p + 14, uint16_t((kVbeTables + 0x40) & 0xFFFF));  // mode list
-            put16(p + 16, 0xF000);
-            put16(p + 18, uint16_t(s.vramKB / 64));
+            le::put16(p + 4, s.vbeVersion);
+            le::put16(p + 6, uint16_t(kVbeTables & 0xFFFF));  // OEM string far pointer F000:xxxx
+            le::put16(p + 8, 0xF000);
+            le::put32(p + 10, 0);
+            le::put16(p + 14, uint16_t((kVbeTables + 0x40) & 0xFFFF));  // mode list
+            le::put16(p + 16, 0xF000);
+            le::put16(p + 18, uint16_t(s.vramKB / 64));
             r.setAx(0x004F);
             return;
         }
@@ -83,16 +81,16 @@ void vbe(Machine& m, Regs& r)
             if (!md || !p)
                 return vbeFail(r);
             std::memset(p, 0, 256);
-            put16(p + 0, 0x001B);  // supported, colour, graphics, BIOS output
+            le::put16(p + 0, 0x001B);  // supported, colour, graphics, BIOS output
             p[2] = s.windowA ? 0x07 : 0;
             p[3] = s.windowB ? 0x07 : 0;
-            put16(p + 4, s.granularityKB);
-            put16(p + 6, 64);
-            put16(p + 8, s.windowA ? 0xA000 : 0);
-            put16(p + 10, s.windowB ? 0xA000 : 0);
-            put16(p + 16, uint16_t(md->width * md->bytesPerPixel));
-            put16(p + 18, md->width);
-            put16(p + 20, md->height);
+            le::put16(p + 4, s.granularityKB);
+            le::put16(p + 6, 64);
+            le::put16(p + 8, s.windowA ? 0xA000 : 0);
+            le::put16(p + 10, s.windowB ? 0xA000 : 0);
+            le::put16(p + 16, uint16_t(md->width * md->bytesPerPixel));
+            le::put16(p + 18, md->width);
+            le::put16(p + 20, md->height);
             p[22] = 8;
             p[23] = 16;
             p[24] = 1;
@@ -214,8 +212,8 @@ void initCard(Machine& m)
     uint8_t* list = &m.conventional[kVbeTables + 0x40];
     int i = 0;
     for (const auto& md : kModes)
-        put16(list + 2 * i++, md.number);
-    put16(list + 2 * i, 0xFFFF);
+        le::put16(list + 2 * i++, md.number);
+    le::put16(list + 2 * i, 0xFFFF);
 }
 
 void biosInt10(Regs& r)
@@ -430,8 +428,7 @@ std::vector<uint8_t> visibleRgb()
                 continue;
             uint8_t* o = &out[(size_t(y) * c.width + x) * 3];
             if (bpp == 2) {
-                uint16_t v;
-                std::memcpy(&v, &c.vram[at], 2);
+                const uint16_t v = le::getU16(&c.vram[at]);
                 int r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
                 o[0] = uint8_t(r5 << 3 | r5 >> 2);
                 o[1] = uint8_t(g6 << 2 | g6 >> 4);

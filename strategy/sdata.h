@@ -2,8 +2,9 @@
 // and treasures, the settings and calendar block, the built-in tables a new game is made from,
 // and `SData`, the object through which the game reads and changes all of them.
 //
-// Every record is byte-packed little-endian exactly as the save game holds it; the sizes and
-// offsets are pinned below. Tables ending in _TABLE or named in capitals are built into the
+// Every record is made of the little-endian field types of pc/le.h (alignment 1), so it is the
+// very bytes the save game holds and its fields still read and write as plain values; the sizes
+// and offsets are pinned below. Tables ending in _TABLE or named in capitals are built into the
 // program (generated from the text tables in strategy/tables); the lower-case ones are the live
 // state of the game.
 #pragma once
@@ -16,6 +17,7 @@
 #include "engine/grole.h"
 #include "engine/gscene.h"
 #include "lib/theobj.h"
+#include "pc/le.h"
 
 constexpr int kOfficers = 249;
 constexpr int kCities = 45;
@@ -52,184 +54,182 @@ enum GoodsKind : int16_t {
     kOtherGoods = 6,
 };
 
-#pragma pack(push, 1)
-
 struct OFFICER_START {
-    int16_t city;    // -1 absent
-    int16_t status;  // 1 in service, -1 free
+    le16 city;    // -1 absent
+    le16 status;  // 1 in service, -1 free
 };
 
 struct OFFICER_RECORD {
-    int16_t city;  // 0..44, -1 not on the map, -2 dead
-    int16_t martial;
-    int16_t intellect;
-    int16_t politics;
-    int16_t affinity;  // 0..149 on a circle, -1 never recruited
-    int16_t weapon;    // goods ids, -1 none
-    int16_t armour;
-    int16_t trinket;
-    int16_t mount;
-    int16_t formation;   // current formation, one bit
-    int16_t formations;  // known formations, one bit each
-    int16_t skillsA;
-    int16_t skillsB;
-    int16_t age;
-    int16_t troopType;  // one of the bits 1..128
-    int16_t experience;
+    le16 city;  // 0..44, -1 not on the map, -2 dead
+    le16 martial;
+    le16 intellect;
+    le16 politics;
+    le16 affinity;  // 0..149 on a circle, -1 never recruited
+    le16 weapon;    // goods ids, -1 none
+    le16 armour;
+    le16 trinket;
+    le16 mount;
+    le16 formation;   // current formation, one bit
+    le16 formations;  // known formations, one bit each
+    le16 skillsA;
+    le16 skillsB;
+    le16 age;
+    le16 troopType;  // one of the bits 1..128
+    le16 experience;
     OFFICER_START starts[kScenarios];
-    int16_t morale;
-    int16_t status;  // 1 serves a lord; 0 or -1 free
-    int32_t maxTroops;
-    int32_t troops;
-    int32_t wounded;
-    int32_t food;
-    int16_t special;  // gofu_data row, -1 none
-    int16_t rank;     // 0..2
-    int16_t value;
+    le16 morale;
+    le16 status;  // 1 serves a lord; 0 or -1 free
+    le32 maxTroops;
+    le32 troops;
+    le32 wounded;
+    le32 food;
+    le16 special;  // gofu_data row, -1 none
+    le16 rank;     // 0..2
+    le16 value;
 };
 
 struct CITY_RECORD {
-    int16_t owner;  // lord, 0 the player, -1 nobody
-    int32_t population;
-    int16_t loyalty;
-    int16_t agriculture;
-    int16_t floodControl;
-    int16_t commerce;
-    int16_t waterworks;
-    int16_t defence;
-    int16_t order;
-    int16_t facility;  // 0 none, 1..5
-    int16_t grade;     // 1..9
-    int16_t terrain;   // 0..4, 4 = port
-    int32_t grain;
-    int32_t recruits;
-    int32_t garrison;
+    le16 owner;  // lord, 0 the player, -1 nobody
+    le32 population;
+    le16 loyalty;
+    le16 agriculture;
+    le16 floodControl;
+    le16 commerce;
+    le16 waterworks;
+    le16 defence;
+    le16 order;
+    le16 facility;  // 0 none, 1..5
+    le16 grade;     // 1..9
+    le16 terrain;   // 0..4, 4 = port
+    le32 grain;
+    le32 recruits;
+    le32 garrison;
 };
 
 struct KING_RECORD {
-    int16_t role;  // the lord's officer id
-    int32_t money;
-    int32_t reputation;
-    int16_t colour;
+    le16 role;  // the lord's officer id
+    le32 money;
+    le32 reputation;
+    le16 colour;
 };
 
 struct KING_LIST {
-    int16_t count;
+    le16 count;
     KING_RECORD kings[kMaxLords];
 };
 
 struct RELATION_RECORD {
-    int16_t lordA;  // -1 free
-    int16_t lordB;
-    int16_t hostility;
-    int16_t allied;
+    le16 lordA;  // -1 free
+    le16 lordB;
+    le16 hostility;
+    le16 allied;
 };
 
 struct GOODS_RECORD {
-    int16_t kind;
-    int16_t power;
-    int16_t price;
+    le16 kind;
+    le16 power;
+    le16 price;
 };
 
 struct STORE_ENTRY {
-    int16_t goods;  // -1 empty
-    int16_t pieces;
+    le16 goods;  // -1 empty
+    le16 pieces;
 };
 
 struct GOODS_STORE {
-    int16_t count;
+    le16 count;
     STORE_ENTRY entries[kStoreSlots];
 };
 
 struct FORMATION_RECORD {
-    int16_t values[9];  // three terrain values, attack, defence, special attack and defence,
-                        // a factor, the troop types it suits
+    le16 values[9];  // three terrain values, attack, defence, special attack and defence,
+                     // a factor, the troop types it suits
 };
 
 struct TREASURE_RECORD {
-    int16_t place;  // city, 2000 + area, 3000 + n
-    int16_t x;
-    int16_t y;
-    int16_t content;  // goods id, 1000 gold, 1001 food
-    int32_t amount;
-    int16_t present;  // 1 until found
+    le16 place;  // city, 2000 + area, 3000 + n
+    le16 x;
+    le16 y;
+    le16 content;  // goods id, 1000 gold, 1001 food
+    le32 amount;
+    le16 present;  // 1 until found
 };
 
 // The settings and calendar block; offsets not named are reserved and hold zeros.
 struct SDATA_STATE {
-    int16_t soundOn;
-    int16_t musicOn;
-    int16_t newsOn;
-    int16_t onBoat;
-    int16_t autoDevelop;
-    int16_t song;
-    int16_t linkValid;
-    int16_t sceneKind;
-    int16_t place;
-    int16_t partyCount;
-    int16_t sceneRoleCount;
-    int16_t flags[1024];
-    int16_t talked[2000];
-    int16_t officerNotes[kOfficers];
+    le16 soundOn;
+    le16 musicOn;
+    le16 newsOn;
+    le16 onBoat;
+    le16 autoDevelop;
+    le16 song;
+    le16 linkValid;
+    le16 sceneKind;
+    le16 place;
+    le16 partyCount;
+    le16 sceneRoleCount;
+    le16 flags[1024];
+    le16 talked[2000];
+    le16 officerNotes[kOfficers];
     GOODS_STORE store;
-    int32_t treasureGold;
-    int16_t reserved2[2];
+    le32 treasureGold;
+    le16 reserved2[2];
     char roleFile[14];
     char frameFile[14];
-    int16_t previousPlace;
+    le16 previousPlace;
     uint8_t reserved3[21306 - 6968];
-    int16_t difficulty;
-    int16_t eventsOn;
-    int16_t scenario;
-    int16_t year;
-    int16_t month;
-    int16_t day;
-    int16_t steps;
-    int16_t worldCursorX;
-    int16_t worldCursorY;
-    int16_t goodsToggle;
-    int16_t homeCity;
+    le16 difficulty;
+    le16 eventsOn;
+    le16 scenario;
+    le16 year;
+    le16 month;
+    le16 day;
+    le16 steps;
+    le16 worldCursorX;
+    le16 worldCursorY;
+    le16 goodsToggle;
+    le16 homeCity;
     SCENE_LINK lastLink;
-    int16_t refreshRoles;
-    int16_t worldX;
-    int16_t worldY;
-    int16_t worldArea;
-    int16_t lastCell;
+    le16 refreshRoles;
+    le16 worldX;
+    le16 worldY;
+    le16 worldArea;
+    le16 lastCell;
 };
 
 // Built-in table rows.
 struct SCENARIO_CITY_TABLE {
     CITY_RECORD cities[kCities];
-    int16_t pad;
+    le16 pad;
 };
 
 struct SCENARIO_DATE_ROW {
-    int16_t year;
-    int16_t month;
-    int16_t day;
+    le16 year;
+    le16 month;
+    le16 day;
 };
 
 struct MAP_CELL {
-    int16_t x;
-    int16_t y;
+    le16 x;
+    le16 y;
 };
 
 struct CITY_ENTRY_ROW {
-    int16_t area;  // world area 1..26
-    int16_t x;
-    int16_t y;
+    le16 area;  // world area 1..26
+    le16 x;
+    le16 y;
 };
 
 struct OVERVIEW_LABEL_ROW {
-    int16_t x;
-    int16_t y;
-    int16_t colour;
+    le16 x;
+    le16 y;
+    le16 colour;
 };
 
 struct OVERVIEW_LABEL_TABLE {
     OVERVIEW_LABEL_ROW labels[kCities];
     // The promotion goods of troop type t and rank r at t x 3 + r (-1 for rank 0), then a spare.
-    int16_t promotion[kPromotionGoods];
+    le16 promotion[kPromotionGoods];
 };
 
 struct CITY_ADJACENCY_ROW {
@@ -238,31 +238,29 @@ struct CITY_ADJACENCY_ROW {
 };
 
 struct CITY_SHOP_ROW {
-    int16_t count;
-    int16_t goods[10];
+    le16 count;
+    le16 goods[10];
 };
 
 struct START_EQUIPMENT_ROW {
-    int16_t scenarioPlus1;
-    int16_t goods;
-    int16_t officer;
+    le16 scenarioPlus1;
+    le16 goods;
+    le16 officer;
 };
 
 struct GOFU_RECORD {
-    int16_t peoId;   // owner of rows 0..19, 0 in the learnable rows
-    int16_t number;  // the row
-    int16_t kind;    // 1 status, 3 healing, 4 damage, 9 magic, 10 morale
-    int16_t power;
-    int16_t cost;
-    int16_t reach;  // 1 one target, 5 the whole side
+    le16 peoId;   // owner of rows 0..19, 0 in the learnable rows
+    le16 number;  // the row
+    le16 kind;    // 1 status, 3 healing, 4 damage, 9 magic, 10 morale
+    le16 power;
+    le16 cost;
+    le16 reach;  // 1 one target, 5 the whole side
 };
 
 struct WORLD_POSITION_TABLE {
     MAP_CELL marks[kCities];
-    int16_t spare;
+    le16 spare;
 };
-
-#pragma pack(pop)
 
 static_assert(sizeof(OFFICER_RECORD) == 82);
 static_assert(offsetof(OFFICER_RECORD, starts) == 32 && offsetof(OFFICER_RECORD, morale) == 56);

@@ -69,7 +69,7 @@ short SData::equip(short officer, short goods, short returnOld)
     SD_ASSERT(officer >= 0 && officer < kOfficers);
     SD_ASSERT(goods >= 0 && goods < kGoods);
     OFFICER_RECORD& o = officerTable[officer];
-    int16_t* slot = nullptr;
+    le16* slot = nullptr;
     switch (goodsTable[goods].kind) {
         case kWeapon:
             slot = &o.weapon;

@@ -1,6 +1,7 @@
 // A new game: the reset before every game, the scenario's world (date, cities, lords,
 // relations, every officer's place, age, experience, troops, food, equipment and skills), and
 // the promotion grade of an officer.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -137,7 +138,7 @@ short SData::scenarioSetUp()
                 break;
             if ((o.skillsB & 1) && sdRandom(400) > o.intellect)
                 break;
-            for (int16_t* skills : {&o.skillsA, &o.skillsB}) {
+            for (le16* skills : {&o.skillsA, &o.skillsB}) {
                 int b = 1;
                 for (int doublings = 0; doublings < sdRandom(8); ++doublings)
                     b *= 2;
@@ -167,7 +168,7 @@ short SData::scenarioSetUp()
         const int32_t share = city.grain / n;
         for (short k = 0; k < n; ++k) {
             OFFICER_RECORD& o = officerTable[list[k]];
-            o.troops = soldiers < o.maxTroops ? soldiers : o.maxTroops;
+            o.troops = std::min<int32_t>(soldiers, o.maxTroops);
             soldiers = soldiers > o.troops ? soldiers - o.troops : 0;
             if (o.troops > 0) {
                 o.food = share;

@@ -74,8 +74,6 @@ bool fontFilesThere()
     return true;
 }
 
-int le16(const char* p) { return int16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
-
 // Record i of a picture file into pictureRecord. A record the file does not hold in full, or
 // one that is not a whole screen, would have the blit read past the buffer: it is skipped.
 bool loadPicture(const char* name, short i)
@@ -87,8 +85,8 @@ bool loadPicture(const char* name, short i)
     int32_t got = 0;
     if (f.at(at) == at)
         got = f.read(pictureRecord, kRecordBytes);
-    if (got != kRecordBytes || le16(pictureRecord) != kWidth ||
-        le16(pictureRecord + 2) != kHeight) {
+    if (got != kRecordBytes || imageWidth(pictureRecord) != kWidth ||
+        imageHeight(pictureRecord) != kHeight) {
         std::printf("Picture %d of %s is missing or damaged.\n", i, name);
         return false;
     }

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kScreenWidth = 640, kScreenHigh = 480;
 
-int16_t le16(const char* p) { return int16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
-
-void putHeader(char* p, int w, int h)
-{
-    p[0] = char(w & 0xFF);
-    p[1] = char(w >> 8);
-    p[2] = char(h & 0xFF);
-    p[3] = char(h >> 8);
-}
-
 // Any key; the key is taken out of the buffer.
 void waitKey()
 {
@@ -90,7 +80,7 @@ short show_btn(const char* name)
     int64_t pos = 0;
     while (f->read(tempRawbuf, 4) == 4) {
         pos += 4;
-        const int w = le16(tempRawbuf), h = le16(tempRawbuf + 2);
+        const int w = imageWidth(tempRawbuf), h = imageHeight(tempRawbuf);
         if (w < 0 || h < 0) {
             std::printf("Bad picture size %d x %d in %s.\n", w, h, name);
             break;
@@ -108,7 +98,7 @@ short show_btn(const char* name)
         }
         std::memset(Rawbuf + 4, 0, visible);
         readPicture(*f, w, visibleWidth, visibleHigh);
-        putHeader(Rawbuf, visibleWidth, visibleHigh);
+        putImageSize(Rawbuf, visibleWidth, visibleHigh);
         GViewPort::putImage0(0, 0, Rawbuf, 639, 479, 0, 0);
         waitKey();
         GViewPort::bar(0, 0, 639, 479, 0);

@@ -16,6 +16,7 @@
 #include "lib/gviewprt.h"
 #include "lib/gvideo.h"
 #include "pc/headless.h"
+#include "pc/le.h"
 #include "tools/mkdata/flcenc.h"
 
 namespace {
@@ -299,7 +300,7 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
     // Where each frame ends.
     std::vector<size_t> ends;
     for (size_t at = 128; at < file.size();) {
-        at += size_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16);
+        at += le::getU32(&file[at]);
         ends.push_back(at);
     }
     ASSERT_EQ(ends.size(), 3u);

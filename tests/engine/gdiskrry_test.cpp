@@ -4,6 +4,7 @@
 
 #include "engine_files.h"
 #include "engine/gdiskrry.h"
+#include "pc/le.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(GDiskArray, RegionStartsAtTheStreamPositionAndReadsRowsBothWays)
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(std::string(p, 100), bytes.substr(size_t(1000 + row * 100), 100)) << row;
     }
-    EXPECT_EQ(a.word(3), int16_t(uint8_t(bytes[1006]) | uint8_t(bytes[1007]) << 8));
+    EXPECT_EQ(a.word(3), le::get16(&bytes[1006]));
 }
 
 TEST(GDiskArray, AccessesOutsideTheRegionOrLargerThanTheWindowAreRefused)
@@ -81,7 +82,7 @@ TEST(GDiskArray, AWordAcrossTheWindowEndReloads)
     GDiskArray a(&s, 100, 1000);
     ASSERT_NE(a.bytes(501, 10), nullptr);  // window 461 .. 560
     ASSERT_EQ(a.start(), 461);
-    EXPECT_EQ(a.word(280), int16_t(uint8_t(bytes[560]) | uint8_t(bytes[561]) << 8));
+    EXPECT_EQ(a.word(280), le::get16(&bytes[560]));
 }
 
 TEST(GDiskArray, ASmallRegionIsReadOnceAndAShortStreamReadsZeros)

@@ -53,18 +53,18 @@ std::string tinyPeople(int count)
 
 }  // namespace
 
-TEST(RoleRecord, SeventyOneBytesGoThroughFieldByField)
+TEST(RoleRecord, SeventyOneBytesAreItsFields)
 {
     std::string bytes(71, '\0');
     for (int i = 0; i < 71; ++i)
         bytes[size_t(i)] = char(i * 37 + 11);
     ROLE_RECORD r;
     decodeRoleRecord(reinterpret_cast<const uint8_t*>(bytes.data()), &r);
-    EXPECT_EQ(int(r.x), int16_t(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8));
-    EXPECT_EQ(int(r.facing), int16_t(uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8));
+    EXPECT_EQ(r.x, le::get16(&bytes[0]));
+    EXPECT_EQ(r.facing, le::get16(&bytes[8]));
     EXPECT_EQ(r.kind, uint8_t(bytes[10]));
-    EXPECT_EQ(int(r.entries[0].key), int16_t(uint8_t(bytes[11]) | uint8_t(bytes[12]) << 8));
-    EXPECT_EQ(int(r.entries[14].value), int16_t(uint8_t(bytes[69]) | uint8_t(bytes[70]) << 8));
+    EXPECT_EQ(r.entries[0].key, le::get16(&bytes[11]));
+    EXPECT_EQ(r.entries[14].value, le::get16(&bytes[69]));
     std::string back(71, '\0');
     encodeRoleRecord(r, reinterpret_cast<uint8_t*>(back.data()));
     EXPECT_EQ(back, bytes);
@@ -92,9 +92,9 @@ TEST(RoleRecord, RoleFilesEndAtTheirCountAShortRecordOrTheLimit)
         const std::vector<ROLE_RECORD> got = readRoleFile(s, c.limit);
         ASSERT_EQ(got.size(), c.records);
         for (const ROLE_RECORD& r : got) {
-            EXPECT_EQ(int(r.id), 6);
+            EXPECT_EQ(r.id, 6);
             EXPECT_EQ(r.kind, 1);
-            EXPECT_EQ(int(r.entries[3].key), -1);
+            EXPECT_EQ(r.entries[3].key, -1);
         }
     }
 }
@@ -145,7 +145,7 @@ TEST_F(GRoleTest, ABadFacingInTheRecordBecomesOne)
         ROLE_RECORD rec = record(1, 1, 1, 1, f);
         ASSERT_EQ(r.setup(&rec, &people), 1);
         EXPECT_EQ(r.getFacing(), 1);
-        EXPECT_EQ(int(r.getRecord()->facing), 1);
+        EXPECT_EQ(r.getRecord()->facing, 1);
         EXPECT_EQ(r.leftFacing(), 3);
         EXPECT_NE(r.image(), nullptr);
     }
@@ -302,18 +302,18 @@ TEST(GRoleSample, SampleRoleFilesArePlaceableOnTheirScenes)
         File f("peo\\" + roles);
         ASSERT_EQ(f.open(File::kRead), 1);
         for (const ROLE_RECORD& rec : readRoleFile(f, 249)) {
-            EXPECT_GE(int(rec.id), 0);
-            EXPECT_LE(int(rec.id), 248);
+            EXPECT_GE(rec.id, 0);
+            EXPECT_LE(rec.id, 248);
             short x = rec.x, y = rec.y;
             if ((x == -1 || y == -1) && !data.getMvp()->find(rec.id, &x, &y))
                 continue;  // the game leaves it out
-            EXPECT_EQ(data.getMsk().at(x, y), 0) << int(rec.id);
+            EXPECT_EQ(data.getMsk().at(x, y), 0) << rec.id;
             GRole r;
             ASSERT_EQ(r.setup(&rec, data.getPeople()), 1);
-            EXPECT_NE(r.image(), nullptr) << int(rec.id);
+            EXPECT_NE(r.image(), nullptr) << rec.id;
             if (rec.kind == 1) {
                 ++wanderers;
-                EXPECT_EQ(data.getMvp()->contains(rec.id, x, y), 1) << int(rec.id);
+                EXPECT_EQ(data.getMvp()->contains(rec.id, x, y), 1) << rec.id;
             }
         }
     }

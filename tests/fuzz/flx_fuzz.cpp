@@ -9,13 +9,13 @@
 
 #include "engine/flxlib.h"
 #include "fuzz_files.h"
+#include "pc/le.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::setUp();
     // Pictures larger than a screen only cost time.
-    if (size >= 12 &&
-        int64_t(int16_t(data[8] | data[9] << 8)) * int16_t(data[10] | data[11] << 8) > 640 * 480)
+    if (size >= 12 && int64_t(le::get16(data + 8)) * le::get16(data + 10) > 640 * 480)
         return 0;
     fuzz::put("a.flc", std::string(reinterpret_cast<const char*>(data), size));
     FlxPlayer player(size % 2 ? 0 : 300);  // unbuffered and buffered reads

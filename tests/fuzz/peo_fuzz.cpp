@@ -7,6 +7,7 @@
 
 #include "fuzz_files.h"
 #include "engine/gpeplrry.h"
+#include "lib/gviewprt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const char* pic = people->image(short(n));
             if (!pic)
                 continue;
-            const int pw = uint8_t(pic[0]) | uint8_t(pic[1]) << 8,
-                      ph = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
+            const int pw = imageWidth(pic), ph = imageHeight(pic);
             if (pw != w || ph != h)
                 std::abort();
             (void)(volatile char)pic[4 + w * h - 1];

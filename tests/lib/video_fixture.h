@@ -64,8 +64,7 @@ inline std::vector<char> makeImage(int w, int h, const std::function<uint32_t(in
                                    int bytes = 1)
 {
     std::vector<char> img(4 + size_t(w) * h * bytes);
-    const int16_t header[2] = {int16_t(w), int16_t(h)};
-    std::memcpy(img.data(), header, 4);
+    putImageSize(img.data(), w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t v = f(x, y);
@@ -74,16 +73,5 @@ inline std::vector<char> makeImage(int w, int h, const std::function<uint32_t(in
     return img;
 }
 
-inline int imageW(const std::vector<char>& img)
-{
-    int16_t v;
-    std::memcpy(&v, img.data(), 2);
-    return v;
-}
-
-inline int imageH(const std::vector<char>& img)
-{
-    int16_t v;
-    std::memcpy(&v, img.data() + 2, 2);
-    return v;
-}
+inline int imageW(const std::vector<char>& img) { return imageWidth(img.data()); }
+inline int imageH(const std::vector<char>& img) { return imageHeight(img.data()); }

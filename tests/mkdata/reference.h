@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/le.h"
+
 namespace ref {
 
 namespace fs = std::filesystem;
@@ -25,14 +27,11 @@ inline std::vector<uint8_t> readFile(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-inline int le16(const std::vector<uint8_t>& b, size_t at)
-{
-    return int16_t(b.at(at) | b.at(at + 1) << 8);
-}
+// Values at a checked place of a byte string.
+inline int le16(const std::vector<uint8_t>& b, size_t at) { return le::get16(&b.at(at + 1) - 1); }
 inline uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 {
-    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
-           uint32_t(b.at(at + 3)) << 24;
+    return le::getU32(&b.at(at + 3) - 3);
 }
 
 inline fs::path dataDir() { return HAL_DATA_DIR; }

@@ -1,6 +1,7 @@
 // DPMI DOS blocks, free-memory information, real-mode calls; XMS; MSCDEX; interrupt vectors.
 #include <cstring>
 
+#include "pc/le.h"
 #include "pc_fixture.h"
 
 using MemoryTest = MachineTest;
@@ -65,13 +66,11 @@ TEST_F(MemoryTest, RealModeInterruptReachesTheVideoBios)
     pc::card().dac[21] = 11;
     pc::card().dac[22] = 22;
     pc::card().dac[23] = 33;
-    std::memcpy(s + 28, &eax, 4);
-    std::memcpy(s + 16, &ebx, 4);
+    le::put32(s + 28, eax);
+    le::put32(s + 16, ebx);
     pc::Regs r = dpmi(0x0300, 0x0010, 0, s);
     EXPECT_FALSE(r.carry);
-    uint32_t ecx, edx;
-    std::memcpy(&ecx, s + 24, 4);
-    std::memcpy(&edx, s + 20, 4);
+    const uint32_t ecx = le::getU32(s + 24), edx = le::getU32(s + 20);
     EXPECT_EQ((edx >> 8) & 0xFF, 11u);
     EXPECT_EQ((ecx >> 8) & 0xFF, 22u);
     EXPECT_EQ(ecx & 0xFF, 33u);

@@ -1,6 +1,7 @@
 // The emulated card: VBE functions, bank window, DAC through BIOS and ports, ROM font, retrace.
 #include <cstring>
 
+#include "pc/le.h"
 #include "pc_fixture.h"
 
 using VideoTest = MachineTest;
@@ -17,9 +18,9 @@ TEST_F(VideoTest, ControllerAndModeInformation)
     EXPECT_EQ(r.ax(), 0x004F);
     const uint8_t* info = pc::realPtr(0x2000, 0);
     EXPECT_EQ(0, std::memcmp(info, "VESA", 4));
-    EXPECT_EQ(info[4], 2);                    // minor
-    EXPECT_EQ(info[5], 1);                    // major
-    EXPECT_EQ(info[18] | info[19] << 8, 32);  // 2 MB in 64 KB units
+    EXPECT_EQ(info[4], 2);                 // minor
+    EXPECT_EQ(info[5], 1);                 // major
+    EXPECT_EQ(le::getU16(info + 18), 32);  // 2 MB in 64 KB units
 
     pc::Regs m;
     m.setAx(0x4F01);
@@ -29,9 +30,9 @@ TEST_F(VideoTest, ControllerAndModeInformation)
     EXPECT_EQ(m.ax(), 0x004F);
     EXPECT_EQ(info[2] & 1, 1);  // window A usable
     EXPECT_EQ(info[3] & 1, 0);  // window B not
-    EXPECT_EQ(info[4] | info[5] << 8, 64);
-    EXPECT_EQ(info[18] | info[19] << 8, 640);
-    EXPECT_EQ(info[20] | info[21] << 8, 480);
+    EXPECT_EQ(le::getU16(info + 4), 64);
+    EXPECT_EQ(le::getU16(info + 18), 640);
+    EXPECT_EQ(le::getU16(info + 20), 480);
 
     EXPECT_EQ(vbe(0x4F01, 0, 0x177).ax(), 0x014F);  // unknown mode
 }

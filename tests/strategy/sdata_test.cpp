@@ -234,7 +234,7 @@ TEST_F(SdataLookups, GarrisonAndPoliticsSumTheCitysMembers)
     officerTable[22].politics = 200;
     cityTable[5].garrison = 1;
     EXPECT_EQ(sd.sumGarrison(5), 4500);
-    EXPECT_EQ(int32_t(cityTable[5].garrison), 4500);
+    EXPECT_EQ(cityTable[5].garrison, 4500);
     EXPECT_EQ(sd.cityPolitics(5), 200);
 }
 

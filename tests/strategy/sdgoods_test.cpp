@@ -73,7 +73,7 @@ TEST_F(GoodsStore, EquipTakesTheSlotOfTheGoodsKind)
 {
     struct Case {
         short goods;
-        int16_t OFFICER_RECORD::*slot;
+        le16 OFFICER_RECORD::*slot;
     } cases[] = {{10, &OFFICER_RECORD::weapon},
                  {39, &OFFICER_RECORD::armour},
                  {61, &OFFICER_RECORD::mount},

@@ -57,7 +57,7 @@ TEST(ScenarioSetUp, ExperienceAndCapacityFollowAge)
             }
             EXPECT_GE(o.experience, 20);
             EXPECT_LE(o.experience, 749);
-            EXPECT_EQ(int32_t(o.maxTroops), (o.martial + o.intellect) * 20 + o.experience * 40);
+            EXPECT_EQ(o.maxTroops, (o.martial + o.intellect) * 20 + o.experience * 40);
         }
     }
 }
@@ -74,20 +74,20 @@ TEST(ScenarioSetUp, GarrisonAndGrainAreHandedOutInListOrder)
             short list[kOfficers];
             short n = sdata().cityOfficers(c, list);
             if (n == 0) {
-                EXPECT_EQ(int32_t(cityTable[c].grain), int32_t(from.grain));
-                EXPECT_EQ(int32_t(cityTable[c].recruits), int32_t(from.recruits));
+                EXPECT_EQ(cityTable[c].grain, from.grain);
+                EXPECT_EQ(cityTable[c].recruits, from.recruits);
                 continue;
             }
             int32_t left = from.garrison;
             for (short k = 0; k < n; ++k) {
                 const OFFICER_RECORD& o = officerTable[list[k]];
-                int32_t want = left < o.maxTroops ? left : o.maxTroops;
-                EXPECT_EQ(int32_t(o.troops), want) << "scenario " << s << " city " << c;
+                int32_t want = std::min<int32_t>(left, o.maxTroops);
+                EXPECT_EQ(o.troops, want) << "scenario " << s << " city " << c;
                 left -= want;
-                EXPECT_EQ(int32_t(o.food), o.troops > 0 ? from.grain / n : 0);
+                EXPECT_EQ(o.food, o.troops > 0 ? from.grain / n : 0);
             }
-            EXPECT_EQ(int32_t(cityTable[c].grain), 1000);
-            EXPECT_EQ(int32_t(cityTable[c].recruits), 0);
+            EXPECT_EQ(cityTable[c].grain, 1000);
+            EXPECT_EQ(cityTable[c].recruits, 0);
         }
     }
 }
@@ -108,8 +108,8 @@ TEST(ScenarioSetUp, AnOfficerOffTheMapGetsNoShopGoodsTroopsOrFood)
         EXPECT_EQ(o.city, -1);
         EXPECT_EQ(o.weapon, -1);
         EXPECT_EQ(o.armour, -1);
-        EXPECT_EQ(int32_t(o.troops), 0);
-        EXPECT_EQ(int32_t(o.food), 0);
+        EXPECT_EQ(o.troops, 0);
+        EXPECT_EQ(o.food, 0);
         ++checked;
     }
     EXPECT_GT(checked, 20);
@@ -322,7 +322,7 @@ TEST(ScenarioWorld, OwnersAreLordsWhoStandInTheirCities)
         ASSERT_TRUE(isLord(0));
         EXPECT_GE(officerTable[0].city, 0);
         EXPECT_EQ(cityTable[officerTable[0].city].owner, 0);
-        EXPECT_GE(int32_t(kingList.kings[sdata().kingIndex(0)].reputation), 100);
+        EXPECT_GE(kingList.kings[sdata().kingIndex(0)].reputation, 100);
     }
 }
 

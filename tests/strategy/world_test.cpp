@@ -163,7 +163,7 @@ TEST_F(SampleWorld, LinksLeadToFramesThatLinkBack)
             SCOPED_TRACE(name + " -> " + l.frame);
             EXPECT_EQ(from.event(l.x, l.y), 1);
             EXPECT_TRUE(from.walkable(l.x, l.y));
-            EXPECT_EQ(int(l.flag), 0);
+            EXPECT_EQ(l.flag, 0);
             EXPECT_TRUE(l.facing <= 3);
             Place& to = load(l.frame);
             EXPECT_EQ(int(l.backLink), to.frame.getKind() == 5 ? 1 : 0);
@@ -187,8 +187,8 @@ TEST_F(SampleWorld, LinksLeadToFramesThatLinkBack)
             if (courtFrame(c) == l.frame)
                 continue;
             EXPECT_EQ(areaFrame(CITY_ENTRY[c].area), l.frame);
-            EXPECT_EQ(int(l.toX), CITY_ENTRY[c].x);
-            EXPECT_EQ(int(l.toY), CITY_ENTRY[c].y);
+            EXPECT_EQ(l.toX, CITY_ENTRY[c].x);
+            EXPECT_EQ(l.toY, CITY_ENTRY[c].y);
         }
     }
 }
@@ -335,8 +335,8 @@ TEST_F(SampleWorld, EveryCityHasItsOwnPeopleWithTheTalksTheGameKnows)
             const int id = r.id;
             EXPECT_GE(id, 226);
             EXPECT_LE(id, 248);
-            EXPECT_GE(int(r.person), 226);
-            EXPECT_LE(int(r.person), 248);
+            EXPECT_GE(r.person, 226);
+            EXPECT_LE(r.person, 248);
             short x = r.x, y = r.y;
             if (x == -1 || y == -1) {
                 EXPECT_EQ(int(r.kind), 1) << "only people who walk are placed by the game";

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "pc/le.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +40,7 @@ std::vector<std::vector<uint8_t>> records(const fs::path& p, int count)
     std::vector<std::vector<uint8_t>> out;
     for (int i = 0; i < count; ++i) {
         const uint8_t* r = b.data() + size_t(i) * kRecord;
-        if ((r[0] | r[1] << 8) != kW || (r[2] | r[3] << 8) != kH)
+        if (le::get16(r) != kW || le::get16(r + 2) != kH)
             throw std::runtime_error(p.string() + ": a record is not 640x480");
         out.emplace_back(r + 4, r + kRecord);
     }

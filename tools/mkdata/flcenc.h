@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/le.h"
+
 namespace flcenc {
 
 using Pixels = std::vector<uint8_t>;  // height rows of width bytes
@@ -29,25 +31,17 @@ struct Frame {
 
 namespace detail {
 inline void u8(std::vector<uint8_t>& b, unsigned v) { b.push_back(uint8_t(v)); }
+inline void put16(std::vector<uint8_t>& b, size_t at, unsigned v) { le::put16(b.data() + at, v); }
+inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { le::put32(b.data() + at, v); }
 inline void u16(std::vector<uint8_t>& b, unsigned v)
 {
-    u8(b, v & 0xFF);
-    u8(b, (v >> 8) & 0xFF);
+    b.resize(b.size() + 2);
+    put16(b, b.size() - 2, v);
 }
 inline void u32(std::vector<uint8_t>& b, uint32_t v)
 {
-    u16(b, v & 0xFFFF);
-    u16(b, v >> 16);
-}
-inline void put16(std::vector<uint8_t>& b, size_t at, unsigned v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
+    b.resize(b.size() + 4);
+    put32(b, b.size() - 4, v);
 }
 
 // Length of the run of equal units starting at i (units of `unit` bytes), at most `limit`.

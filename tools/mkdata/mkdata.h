@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/le.h"
+
 namespace mkdata {
 
 // Any failure of the maker: a clear message, the program ends with exit code 1.
@@ -20,13 +22,13 @@ public:
     void u8(uint32_t v) { b_.push_back(uint8_t(v)); }
     void u16(uint32_t v)
     {
-        u8(v);
-        u8(v >> 8);
+        b_.resize(b_.size() + 2);
+        le::put16(&b_[b_.size() - 2], v);
     }
     void u32(uint32_t v)
     {
-        u16(v);
-        u16(v >> 16);
+        b_.resize(b_.size() + 4);
+        le::put32(&b_[b_.size() - 4], v);
     }
     void i16(int v) { u16(uint16_t(int16_t(v))); }
     void raw(const void* p, size_t n);

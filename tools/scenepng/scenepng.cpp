@@ -15,6 +15,7 @@
 #include "engine/gamedata.h"
 #include "engine/grole.h"
 #include "engine/gscene.h"
+#include "lib/gviewprt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -171,8 +172,7 @@ int main(int argc, char** argv)
             const char* pic = r.image();
             if (!pic)
                 continue;
-            const int w = uint8_t(pic[0]) | uint8_t(pic[1]) << 8,
-                      h = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
+            const int w = imageWidth(pic), h = imageHeight(pic);
             const int x0 = pixelX(r.getX(), r.getY()), y0 = pixelY(r.getX(), r.getY()) - 66;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
