@@ -20,10 +20,10 @@
 // A step runs when the program polls for input with the keyboard buffer empty, so every key
 // is read before the next arrives, and a dump shows the screen the program waits on.
 //
-// Time: clock reads and input polls move virtual time by 1 ms, an idle event-loop pass by
-// 10 ms, delays and waits by their length. Nothing ever sleeps. When the script is spent, a
-// blocking key read ends the program at once, and PC_IDLE_LIMIT further polls end it too:
-// exit code 124 with a line on standard error, so a test can never hang.
+// Time: clock reads (the DOS time too) and input polls move virtual time by 1 ms, an idle
+// event-loop pass by 10 ms, delays and waits by their length. Nothing ever sleeps. When the
+// script is spent, a blocking key read ends the program at once, and PC_IDLE_LIMIT further
+// polls end it too: exit code 124 with a line on standard error, so a test can never hang.
 #pragma once
 
 #include <cstdint>

@@ -47,10 +47,12 @@ void srand(unsigned seed) { machine().randState = seed; }
 namespace {
 
 // Headless runs see a fixed day, moved on by virtual time, so a seed taken from the time of
-// day is the same in every run.
+// day is the same in every run. A read counts as a clock read, so the hundredths move on even
+// in a loop that does nothing else (the battles' generator lives on them).
 std::tm wallTime(int& hundredths)
 {
     Frontend& f = frontend();
+    f.poll(Poll::Clock);
     std::tm t{};
     if (dynamic_cast<Headless*>(&f)) {
         uint64_t ms = f.nowMs();
