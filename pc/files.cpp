@@ -1,6 +1,8 @@
 // DOS file names on the host: one resolver, DOS-style handles and stream files on top of it.
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -233,6 +235,148 @@ bool dosRemove(const std::string& dosName)
 {
     std::string p = resolvePath(dosName, Resolve::Existing);
     return !p.empty() && !isDir(p) && ::unlink(p.c_str()) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Safe writing.
+
+namespace {
+
+// True when a test asked this step to fail now.
+bool injectedFailure(WriteStep step)
+{
+    Machine& m = machine();
+    if (m.failStepsLeft <= 0 || (m.failStep != WriteStep::Any && m.failStep != step))
+        return false;
+    return --m.failStepsLeft == 0;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
+{
+    target_ = resolvePath(dosName, Resolve::ForCreate, trusted);
+    if (target_.empty()) {
+        fail("no such folder, or a name outside the data directory", 0);
+        return;
+    }
+    struct stat old {};
+    const bool exists = ::lstat(target_.c_str(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode)) {
+        // A link keeps pointing at the file; the file beside its target is replaced.
+        if (char* real = ::realpath(target_.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+        }
+    }
+    if (isDir(target_)) {
+        fail("it is a folder", EISDIR);
+        return;
+    }
+    if (injectedFailure(WriteStep::Create)) {
+        fail("cannot create a temporary file", EACCES);
+        return;
+    }
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ =
+            target_ + "." + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp";
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        const int err = errno;
+        temp_.clear();
+        fail("cannot create a temporary file", err);
+        return;
+    }
+    struct stat now {};
+    if (exists && ::stat(target_.c_str(), &now) == 0)
+        (void)::fchmod(fd_, now.st_mode & 07777);  // the file keeps its permissions
+}
+
+SafeFile::~SafeFile() { discard(); }
+
+bool SafeFile::fail(const char* what, int err)
+{
+    if (error_.empty()) {
+        error_ = name_ + ": " + what;
+        if (err)
+            error_ += std::string(": ") + std::strerror(err);
+    }
+    discard();
+    return false;
+}
+
+void SafeFile::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool SafeFile::write(const void* data, uint32_t n)
+{
+    if (failed() || done_ || fd_ < 0)
+        return fail("the file is already closed", 0);
+    if (injectedFailure(WriteStep::Write))
+        return fail("cannot write", ENOSPC);
+    if (dosWrite(fd_, data, n) != int32_t(n))
+        return fail("cannot write", errno);
+    return true;
+}
+
+bool SafeFile::commit()
+{
+    if (failed() || done_ || fd_ < 0)
+        return fail("the file is already closed", 0);
+    if (injectedFailure(WriteStep::Flush))
+        return fail("cannot flush to the disk", EIO);
+    if (::fsync(fd_) != 0)
+        return fail("cannot flush to the disk", errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return fail("cannot flush to the disk", errno);
+    if (injectedFailure(WriteStep::Rename))
+        return fail("cannot put the new file in place", EACCES);
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0)
+        return fail("cannot put the new file in place", errno);
+    temp_.clear();
+    done_ = true;
+    // The rename itself reaches the disk with the folder; the file is in place either way.
+    const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool writeFileSafely(const std::string& dosName, const void* data, uint32_t n, std::string* why,
+                     bool trusted)
+{
+    SafeFile f(dosName, trusted);
+    const bool ok = f.write(data, n) && f.commit();
+    if (!ok && why)
+        *why = f.error();
+    return ok;
+}
+
+void failWriteStep(WriteStep step, int n)
+{
+    machine().failStep = step;
+    machine().failStepsLeft = n > 0 ? n : 0;
 }
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 // Forced into every source of the game code (see cmake/hal.cmake). Files, time, randomness,
 // the environment and other programs are reached through pc/pc.h only, so every DOS name goes
-// through the one resolver and every wait through the layer's clock. The host headers come
+// through the one resolver, every wait through the layer's clock, and every file that replaces
+// another through the layer's safe writing (pc::SafeFile), never a temporary of the host's. The host headers come
 // first, so their own declarations stay intact; after them the host calls turn into errors.
 // Names that are also ordinary method names here (open, read, clock, rand, remove...) cannot
 // be macros; cmake/seamcheck.sh catches those in the built archives.
@@ -38,3 +39,8 @@
 #define clock_gettime(...) forbidden_clock_gettime_use_pc_clock
 #define opendir(...) forbidden_opendir
 #define mkdir(...) forbidden_mkdir_no_program_creates_directories
+#define chdir(...) forbidden_chdir_the_data_directory_is_a_pc_setting
+#define getcwd(...) forbidden_getcwd_the_data_directory_is_a_pc_setting
+#define tmpfile(...) forbidden_tmpfile_use_pc_SafeFile
+#define tmpnam(...) forbidden_tmpnam_use_pc_SafeFile
+#define mkstemp(...) forbidden_mkstemp_use_pc_SafeFile

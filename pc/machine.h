@@ -38,6 +38,8 @@ struct Machine {
     uint32_t randState = 1;
     CriticalErrorHandler criticalHandler = nullptr;
     uint32_t vbeFailuresLeft = 0;
+    WriteStep failStep = WriteStep::Any;  // safe file writing: step that fails ...
+    int failStepsLeft = 0;                // ... after this many more such steps (0: none)
 
     std::unique_ptr<Frontend> frontend;
 };

@@ -227,6 +227,7 @@ void resetMachine()
     m.randState = 1;
     m.criticalHandler = nullptr;
     m.vbeFailuresLeft = 0;
+    m.failStepsLeft = 0;
     initCard(m);
     m.frontend = std::move(fe);
 }

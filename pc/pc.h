@@ -149,6 +149,45 @@ FILE* dosFopen(const std::string& dosName, const char* mode, bool trusted = fals
 bool dosRename(const std::string& from, const std::string& to);  // replaces `to`
 bool dosRemove(const std::string& dosName);
 
+// The one safe way to write a file: the bytes go to a temporary file in the file's own folder,
+// are flushed to the disk, and the temporary then takes the file's name in one rename. A failure
+// at any step removes the temporary and leaves the old file whole; error() says what failed.
+// Without a commit (an early return, an exception) the old file stays as it was.
+class SafeFile {
+public:
+    explicit SafeFile(const std::string& dosName, bool trusted = false);
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    // All n bytes, or false; after a failure every later call fails too.
+    bool write(const void* data, uint32_t n);
+    // Flush, close and rename into place; true when the file now holds what was written.
+    bool commit();
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(const char* what, int err);
+    void discard();
+
+    std::string name_;    // as the caller gave it, for messages
+    std::string target_;  // host path the file ends up at
+    std::string temp_;    // host path of the temporary, "" when there is none
+    std::string error_;
+    int fd_ = -1;
+    bool done_ = false;
+};
+// A whole file in one call; `why` gets the reason of a failure.
+bool writeFileSafely(const std::string& dosName, const void* data, uint32_t n,
+                     std::string* why = nullptr, bool trusted = false);
+
+// Tests: the n-th step of safe writing from this call on (1 = the next one) fails the way the
+// host would fail it: creating the temporary, a write (disk full), the flush, or the rename.
+// WriteStep::Any counts every step. n = 0 fails nothing.
+enum class WriteStep { Any, Create, Write, Flush, Rename };
+void failWriteStep(WriteStep step, int n);
+
 // ---------------------------------------------------------------------------------------------
 // Settings of the emulated machine. Read from the environment at first use (so a child
 // process sees what its parent was given) and changeable by tests in the same process.

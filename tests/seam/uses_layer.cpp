@@ -5,5 +5,6 @@ int f()
     FILE* fp = pc::dosFopen("x", "rb");
     if (fp)
         std::fclose(fp);
-    return pc::spawn("x", {"x"}) + pc::clock() + pc::rand();
+    pc::SafeFile save("x");
+    return pc::spawn("x", {"x"}) + pc::clock() + pc::rand() + save.write("x", 1);
 }
