@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/launchwd.h"
+#include "pc/launchwd.h"
 #include "pc/pc.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr int kFinished = 66;             // a show played through, or the game 
 int run(const char* program, std::vector<std::string> args)
 {
     args.insert(args.begin(), program);
-    args.push_back(kLaunchWord);
+    args.push_back(pc::launchWord());
     std::fflush(stdout);  // our messages stay ahead of the child's
     return pc::spawn(program, args);
 }

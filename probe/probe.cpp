@@ -11,9 +11,9 @@
 
 #include "lib/dpmi.h"
 #include "lib/file.h"
-#include "lib/launchwd.h"
 #include "lib/main_entry.h"
 #include "lib/text.h"
+#include "pc/launchwd.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ constexpr uint32_t kBlockNoVmm = 9500000;  // enough for the normal strategy pro
 
 int gmain(int argc, char* argv[])
 {
-    if (argc != 3 || !sameWord(argv[2], kLaunchWord))
+    if (argc != 3 || !pc::isLaunchWord(argv[2]))
         return 0;
     MEMINFO info{};
     memoryInfo(&info);

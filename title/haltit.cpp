@@ -1,6 +1,5 @@
 #include "haltit.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,8 +9,8 @@
 #include "lib/gnotifir.h"
 #include "engine/gsound.h"
 #include "lib/gviewprt.h"
-#include "lib/launchwd.h"
 #include "lib/main_entry.h"
+#include "pc/launchwd.h"
 #include "pc/pc.h"
 #include "lib/text.h"
 
@@ -26,15 +25,6 @@ char pictureRecord[kRecordBytes];
 namespace {
 
 bool videoOpen = false;
-
-bool sameWord(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
 
 // Music off, the sound library shut down (its timer would go on playing after us), back in
 // text mode so what is printed next can be read. Every way out goes through here; a second
@@ -216,7 +206,7 @@ int gmain(int argc, char* argv[])
         std::printf("Usage:[haltit][0|1][p#######]\n");
         std::exit(1);
     }
-    if (!sameWord(argv[2], kLaunchWord))
+    if (!pc::isLaunchWord(argv[2]))
         std::exit(1);
 
     static const bool shutDownAtExit = std::atexit(shutDown) == 0;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "chainrun.h"
-#include "lib/launchwd.h"
+#include "pc/launchwd.h"
 
 namespace {
 
-const std::string kWord = kLaunchWord;
+const std::string kWord = pc::launchWord();
 const std::string kNotice = "NOW,VMM triggerred................................\n";
 
 std::string blockLine(const std::string& bytes)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chainrun.h"
-#include "lib/launchwd.h"
+#include "pc/launchwd.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds)
 {
-    const std::string word = kLaunchWord;
+    const std::string word = pc::launchWord();
     std::string upper = word;
     for (char& ch : upper)
         ch = char(ch - 'a' + 'A');
@@ -58,7 +58,7 @@ TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds)
 
 TEST_F(ProbeTest, WithoutTheLaunchWordAnswersNoAndSaysNothing)
 {
-    const std::string word = kLaunchWord;
+    const std::string word = pc::launchWord();
     const std::vector<std::string> cases[] = {
         {},
         {"2MB"},
@@ -96,7 +96,7 @@ TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion)
         d.addDataFiles(kProbeFiles);
         std::filesystem::remove(d.path() / c.file);
         for (const auto& args :
-             {std::vector<std::string>{"2MB", kLaunchWord}, std::vector<std::string>{}}) {
+             {std::vector<std::string>{"2MB", pc::launchWord()}, std::vector<std::string>{}}) {
             Outcome r = d.run("halmemw.xxx", args, {{"PC_FREE_MEMORY", "1000"}});
             EXPECT_EQ(r.code, 1);
             EXPECT_EQ(r.out, c.printed);
@@ -107,7 +107,7 @@ TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion)
 TEST_F(ProbeTest, MissingPaletteIsToldAndTheAnswerStillComes)
 {
     std::filesystem::remove(dir.path() / "mirpal.dat");
-    Outcome r = probe({"2MB", kLaunchWord}, "2048000");
+    Outcome r = probe({"2MB", pc::launchWord()}, "2048000");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "Failed to open the pal file.\n" + blockLine("2048000"));
 }

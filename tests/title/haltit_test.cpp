@@ -13,7 +13,7 @@
 #include "engine/gsound.h"
 #include "lib/gviewprt.h"
 #include "title/haltit.h"
-#include "lib/launchwd.h"
+#include "pc/launchwd.h"
 #include "lib/main_entry.h"
 #include "pc/ail.h"
 #include "pc/headless.h"
@@ -110,7 +110,7 @@ protected:
     int show(const char* mode, const std::string& script = "")
     {
         rec->addScript(script);
-        std::string a0 = "haltitw.xxx", a1 = mode, a2 = kLaunchWord;
+        std::string a0 = "haltitw.xxx", a1 = mode, a2 = pc::launchWord();
         char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
         return gmain(3, argv);
     }

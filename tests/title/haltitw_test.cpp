@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "lib/launchwd.h"
+#include "pc/launchwd.h"
 #include "showdir.h"
 
 namespace {
 
-const std::string kWord = kLaunchWord;
+const std::string kWord = pc::launchWord();
 const std::string kMemoryLine = "Largest available memory block size = 8000000 bytes.\n";
 constexpr int kEvery = 600;  // ms between dumps; every wait lasts 3000
 
