@@ -309,7 +309,7 @@ short GDialog::rmouseDn(short mx, short my)
         putScreenBack();
         drawOutline();
     }
-    notifier.beginMove();
+    notifier().beginMove();
     keepTrace(1);
     return 1;
 }
@@ -336,7 +336,7 @@ short GDialog::rmouseUp(short, short)
 {
     if (!dragging)
         return 1;
-    notifier.endMove();
+    notifier().endMove();
     keepTrace(0);
     {
         CursorHidden off;

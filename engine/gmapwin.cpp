@@ -612,7 +612,7 @@ short GMapWin::walk(uint8_t scan, uint8_t ascii)
         endModal();
         return 1;
     }
-    if (notifier.modal() && notifier.getModalWin() != this)
+    if (notifier().modal() && notifier().getModalWin() != this)
         return 1;
     GRole* leader = partyRoles[0];
     if (!leader)
@@ -690,7 +690,7 @@ short GMapWin::wanderTimer()
 {
     if (mode != kWalkWander || !valid() || wanderBusy)
         return 1;
-    if (notifier.modal() && notifier.getModalWin() != this)
+    if (notifier().modal() && notifier().getModalWin() != this)
         return 1;
     wanderBusy = 1;
     bool changed = false;
@@ -711,7 +711,7 @@ short GMapWin::wanderTimer()
             changed = true;
         }
     }
-    if (changed && !notifier.keyIsPress())
+    if (changed && !notifier().keyIsPress())
         update();
     wanderBusy = 0;
     return 1;

@@ -2,8 +2,8 @@
 // dispatcher (timers, the last waiting key, the mouse), nested modal loops, and the mouse cursor
 // the library draws itself on the SVGA screen.
 //
-// There is one notifier, reached as `notifier` (for example notifier.start()). It is built on
-// first use and never destroyed, so static windows of any module may register with it before
+// There is one notifier, reached as `notifier()` (for example notifier().start()). It is built
+// on first use and never destroyed, so static windows of any module may register with it before
 // main and unregister after main, in any link order.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
     static constexpr int kMaxClients = 1024;
     static constexpr int kMaxIconPixels = 4096;
 
-    // The one notifier (see `notifier` below).
+    // The one notifier (see `notifier()` below).
     static GNotifier& instance();
 
     short destroy() override;
@@ -159,21 +159,21 @@ private:
     std::vector<Frame> frames_;  // enclosing modal loops, outermost first
 };
 
-// The global notifier of the library: `notifier.start()`, `notifier.hideMouse()`, ...
-#define notifier (GNotifier::instance())
+// The global notifier of the library: `notifier().start()`, `notifier().hideMouse()`, ...
+inline GNotifier& notifier() { return GNotifier::instance(); }
 
 // Hides the notifier's cursor for the life of the object when it is shown.
 class CursorHidden {
 public:
-    CursorHidden() : shown_(notifier.isShowMouse() != 0)
+    CursorHidden() : shown_(notifier().isShowMouse() != 0)
     {
         if (shown_)
-            notifier.hideMouse();
+            notifier().hideMouse();
     }
     ~CursorHidden()
     {
         if (shown_)
-            notifier.showMouse();
+            notifier().showMouse();
     }
     CursorHidden(const CursorHidden&) = delete;
     CursorHidden& operator=(const CursorHidden&) = delete;

@@ -535,7 +535,7 @@ void GViewPort::setBufferMode(short on, short offX, short offY)
     isBufferMode = on;
     bufferOffX = offX;
     bufferOffY = offY;
-    notifier.bufferMode(on);
+    notifier().bufferMode(on);
 }
 
 void GViewPort::buffer2Video(short x1, short y1, short x2, short y2, short srcX, short srcY)

@@ -76,8 +76,8 @@ void GWindow::initialise(short nx, short ny, short w, short h, GWindow* p, bool 
     setType(2);
     visible = 1;
     keepTraceFlag = 0;
-    if (!notifier.isExistWin(this))
-        notifier.addClient(this);
+    if (!notifier().isExistWin(this))
+        notifier().addClient(this);
     dbClickCb = onScrollCb = clickUpCb = clickDownCb = ObjCallback();
     mouseEnterCb = mouseExitCb = mouseMoveCb = ObjCallback();
     scrollX = scrollY = 0;
@@ -103,7 +103,7 @@ GWindow::~GWindow()
     for (Watch* w = watches_; w; w = w->prev_)
         w->dead_ = true;
     watches_ = nullptr;
-    notifier.freeClient(this);
+    notifier().freeClient(this);
     if (parent)
         parent->removeChild(this);
     for (int i = 0; i < kMaxChildren; ++i) {
@@ -709,7 +709,7 @@ short GWindow::modal()
 {
     show();
     modalFlag = 1;
-    notifier.modal(this);
+    notifier().modal(this);
     return 1;
 }
 
@@ -720,9 +720,9 @@ short GWindow::modal(short ticks)
     Watch alive(this);
     // With every timer row taken the loop keeps the time limit itself.
     if (GTimer::add(this, objMethod(&GWindow::modalTimeUp), ticks))
-        notifier.modal(this);
+        notifier().modal(this);
     else
-        notifier.modal(this, pc::clock() + ticks);
+        notifier().modal(this, pc::clock() + ticks);
     // A loop ended by the notifier's stop leaves the time limit behind; running out later, it
     // would end whatever loop this window runs then.
     if (!alive.dead())
@@ -734,8 +734,8 @@ short GWindow::modalTimeUp()
 {
     GTimer::remove(this, objMethod(&GWindow::modalTimeUp));
     // Time ran out while a loop nested inside ours runs: ours ends once it is innermost again.
-    if (!notifier.endModal(this))
-        notifier.endModalLater(this);
+    if (!notifier().endModal(this))
+        notifier().endModalLater(this);
     modalFlag = 0;
     return 1;
 }
@@ -743,7 +743,7 @@ short GWindow::modalTimeUp()
 short GWindow::endModal()
 {
     GTimer::remove(this, objMethod(&GWindow::modalTimeUp));
-    notifier.endModal(this);
+    notifier().endModal(this);
     modalFlag = 0;
     return 1;
 }

@@ -45,7 +45,7 @@ Scene& scene()
         pc::settings().dataDir = data;
         if (GViewPort::open("Svga256", 2) != 1)
             std::abort();
-        notifier.useMouse(0);
+        notifier().useMouse(0);
         auto* sc = new Scene;
         sc->data.setDataDir("bin\\map");
         if (!sc->data.loadScene("city0.sq2") || !sc->data.loadRoleFile("mirel2.peo"))

@@ -18,13 +18,13 @@ protected:
     {
         short x1, y1, x2, y2, mx, my;
         w->absBoundry(&x1, &y1, &x2, &y2);
-        notifier.mouseAt(&mx, &my);
+        notifier().mouseAt(&mx, &my);
         return mouseTo(mx, my, (x1 + x2) / 2, (y1 + y2) / 2) + "; press left; release left";
     }
     static std::string dragBy(int fromX, int fromY, int dx, int dy)
     {
         short mx, my;
-        notifier.mouseAt(&mx, &my);
+        notifier().mouseAt(&mx, &my);
         return mouseTo(mx, my, fromX, fromY) + "; press left; mouse " + std::to_string(dx / 2) +
                " " + std::to_string(dy / 2) + "; mouse " + std::to_string(dx - dx / 2) + " " +
                std::to_string(dy - dy / 2) + "; release left";
@@ -99,7 +99,7 @@ TEST_F(DialogTest, WithoutSaveUnderTheDialogStaysOnTheScreen)
 
 TEST_F(DialogTest, OnlyTheOkButtonRunsTheOkCallback)
 {
-    notifier.useMouse(1);
+    notifier().useMouse(1);
     struct Case {
         const char* name;
         int button;  // 0 none (Esc), 1 OK, 2 Cancel
@@ -125,7 +125,7 @@ TEST_F(DialogTest, OnlyTheOkButtonRunsTheOkCallback)
 
 TEST_F(DialogTest, ApplyRunsItsCallbackAndLaysOutOnlyTheButtonsThatExist)
 {
-    notifier.useMouse(1);
+    notifier().useMouse(1);
     auto* d = new GDialog(100, 100, 300, 120, "Title", "Message", nullptr, 1);
     short x1, y1, x2, y2;
     // OK and Cancel: s = (300 - 30 - 62) / 3 = 69; buttons 15 high, 10 above the bottom.
@@ -216,7 +216,7 @@ TEST_F(DialogTest, AMessageOfThreeLinesTakesThreeRows)
 
 TEST_F(DialogTest, ADragMovesTheDialogAndKeepsTheScreenUnderItsNewPlace)
 {
-    notifier.useMouse(1);
+    notifier().useMouse(1);
     paintSample();
     const std::vector<uint8_t> sample = screenCopy();
     auto* d = new GDialog(100, 100, 120, 80, nullptr, 1);
@@ -231,7 +231,7 @@ TEST_F(DialogTest, ADragMovesTheDialogAndKeepsTheScreenUnderItsNewPlace)
 
     slowScript(dragBy(150, 130, 200, 150) + "; key Esc");
     d->modal();
-    notifier.hideMouse();
+    notifier().hideMouse();
     position(d, &x, &y);
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 250);
@@ -244,7 +244,7 @@ TEST_F(DialogTest, ADragMovesTheDialogAndKeepsTheScreenUnderItsNewPlace)
 
 TEST_F(DialogTest, DialogsWithoutAKeptScreenCanBeDragged)
 {
-    notifier.useMouse(1);
+    notifier().useMouse(1);
     for (bool dropped : {false, true}) {
         SCOPED_TRACE(dropped ? "dropped" : "made without");
         paintSample();
@@ -253,7 +253,7 @@ TEST_F(DialogTest, DialogsWithoutAKeptScreenCanBeDragged)
             d->dropBackground();
         slowScript(dragBy(150, 130, 60, 40) + "; key Esc");
         d->modal();
-        notifier.hideMouse();
+        notifier().hideMouse();
         short x, y;
         position(d, &x, &y);
         EXPECT_EQ(x, 160);
@@ -264,14 +264,14 @@ TEST_F(DialogTest, DialogsWithoutAKeptScreenCanBeDragged)
 
 TEST_F(DialogTest, AResizedDialogKeepsTheWholeScreenUnderItsNewPlace)
 {
-    notifier.useMouse(1);
+    notifier().useMouse(1);
     paintSample();
     const std::vector<uint8_t> sample = screenCopy();
     auto* d = new GDialog(0, 0, 50, 50, nullptr, 1);
     d->resize(300, 200);  // the kept screen is still the small one
     slowScript(dragBy(20, 20, 320, 260) + "; key Esc");
     d->modal();
-    notifier.hideMouse();
+    notifier().hideMouse();
     d->destroy();
     // Its new place was grabbed whole, so it comes back whole.
     EXPECT_EQ(differences(sample, screenCopy(), 320, 260, 619, 459), 0);

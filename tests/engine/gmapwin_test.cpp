@@ -84,7 +84,7 @@ protected:
     void SetUp() override
     {
         EventTest::SetUp();
-        notifier.useMouse(0);
+        notifier().useMouse(0);
         pc::srand(1);
         char tmpl[] = "/tmp/gmapwin_test_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

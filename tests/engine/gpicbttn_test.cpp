@@ -94,7 +94,7 @@ TEST_F(PicButtonTest, TheLabelIsDrawnOverThePictureInTheTextColour)
 
 TEST_F(PicButtonTest, AClickShowsThePressedPictureUntilTheRelease)
 {
-    notifier.useMouse(1);
+    notifier().useMouse(1);
     auto* host = new GWindow(0, 0, 640, 480, nullptr);
     host->setType(0);
     auto* b = new GPicButton(300, 200, 20, 20, host);
@@ -109,10 +109,10 @@ TEST_F(PicButtonTest, AClickShowsThePressedPictureUntilTheRelease)
     b->setClickDown(objMethod(&Probe::first), &probe);
     b->setClickUp(objMethod(&Probe::second), &probe);
     short mx, my;
-    notifier.mouseAt(&mx, &my);
+    notifier().mouseAt(&mx, &my);
     slowScript(mouseTo(mx, my, 315, 215) + "; press left; release left");
     host->modal();
-    notifier.hideMouse();
+    notifier().hideMouse();
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(seen, (std::vector<uint8_t>{2, 1}));
     EXPECT_EQ(b->getStatus(), 0);

@@ -28,7 +28,7 @@ protected:
         pc::settings() = pc::Settings{};
         pc::settings().dataDir = HAL_DATA_DIR;
         EventTest::SetUp();
-        notifier.useMouse(0);  // keys to every valid window, no cursor drawn
+        notifier().useMouse(0);  // keys to every valid window, no cursor drawn
     }
     void TearDown() override
     {

@@ -19,22 +19,22 @@ class EventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        notifier.hideMouse();
-        notifier.useMouse(1);
-        notifier.bufferMode(0);
+        notifier().hideMouse();
+        notifier().useMouse(1);
+        notifier().bufferMode(0);
         hl_ = new pc::Headless;
         hl_->setIdleLimit(20000);  // a loop that never ends fails the test instead of hanging
         pc::setFrontend(hl_);
         pc::resetMachine();
         ASSERT_EQ(GViewPort::open("Svga256", 2), 1);
-        notifier.initMouse();  // mouse area of the open mode, point (160, 100)
+        notifier().initMouse();  // mouse area of the open mode, point (160, 100)
         log().clear();
     }
     void TearDown() override
     {
-        notifier.hideMouse();
-        notifier.useMouse(1);
-        notifier.setMouseIcon(nullptr);
+        notifier().hideMouse();
+        notifier().useMouse(1);
+        notifier().setMouseIcon(nullptr);
     }
 
     pc::Headless& hl() { return *hl_; }

@@ -22,14 +22,14 @@ Recorder* win(const char* name, short x, short y, short w = 50, short h = 50,
 
 TEST_F(NotifierTest, OnlyTheLastOfThreeQuickKeysIsDelivered)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder* w = win("w", 0, 0);
-    w->onKey = [](uint8_t) { notifier.stop(); };
+    w->onKey = [](uint8_t) { notifier().stop(); };
     script("burst a b c");
-    notifier.start();
+    notifier().start();
     EXPECT_EQ(log(), (Log{"w key c"}));
     uint8_t scan = 0, ascii = 0;
-    notifier.getLastKey(&scan, &ascii);
+    notifier().getLastKey(&scan, &ascii);
     EXPECT_EQ(ascii, 'c');
     EXPECT_EQ(scan, 0x2E);
     w->destroy();
@@ -37,15 +37,15 @@ TEST_F(NotifierTest, OnlyTheLastOfThreeQuickKeysIsDelivered)
 
 TEST_F(NotifierTest, MouseOffSendsKeysToEveryValidWindowVisibleOrNot)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder* a = win("a", 0, 0);
     Recorder* invalid = win("invalid", 100, 0);
     Recorder* hidden = win("hidden", 200, 0);
     invalid->setValid(0);
     hidden->show(0);
-    a->onKey = [](uint8_t) { notifier.stop(); };
+    a->onKey = [](uint8_t) { notifier().stop(); };
     script("key x");
-    notifier.start();
+    notifier().start();
     EXPECT_EQ(log(), (Log{"a key x", "hidden key x"}));
     for (GWindow* w :
          {static_cast<GWindow*>(a), static_cast<GWindow*>(invalid), static_cast<GWindow*>(hidden)})
@@ -59,9 +59,9 @@ TEST_F(NotifierTest, MouseOnSendsKeysToTheWindowUnderTheCursorAndFocusedOnes)
     Recorder* away = win("away", 400, 300);
     Recorder* focused = win("focused", 500, 300);
     focused->setForcus(1);
-    under->onKey = [](uint8_t) { notifier.stop(); };
+    under->onKey = [](uint8_t) { notifier().stop(); };
     script("key k");
-    notifier.start();
+    notifier().start();
     EXPECT_EQ(log(), (Log{"under key k", "focused key k"}));
 
     // In a modal loop the modal window (focused too, away from the cursor) gets the key once.
@@ -79,7 +79,7 @@ TEST_F(NotifierTest, MouseOnSendsKeysToTheWindowUnderTheCursorAndFocusedOnes)
 
 TEST_F(NotifierTest, NestedModalLoopsEndInnermostFirst)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder* outer = win("outer", 0, 0);
     Recorder* inner = win("inner", 100, 0);
     outer->onKey = [&](uint8_t c) {
@@ -101,14 +101,14 @@ TEST_F(NotifierTest, NestedModalLoopsEndInnermostFirst)
     // The outer pass goes on delivering "i" to the windows after the outer one.
     EXPECT_EQ(log(), (Log{"outer key i", "inner key x", "inner returned", "inner key i",
                           "outer key y", "inner key y"}));
-    EXPECT_EQ(notifier.depth(), 0);
+    EXPECT_EQ(notifier().depth(), 0);
     outer->destroy();
     inner->destroy();
 }
 
 TEST_F(NotifierTest, StopInANestedModalLoopEndsOnlyThatLoop)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder* main = win("main", 0, 0);
     Recorder* outer = win("outer", 100, 0);
     Recorder* inner = win("inner", 200, 0);
@@ -129,10 +129,10 @@ TEST_F(NotifierTest, StopInANestedModalLoopEndsOnlyThatLoop)
     };
     inner->onKey = [&](uint8_t c) {
         if (c == 's')
-            notifier.stop();
+            notifier().stop();
     };
     script("key o; key i; key s; key e");
-    notifier.start();
+    notifier().start();
     // Each pass delivers its key to every valid window in table order once the nested loop
     // opened by an earlier window's hook has returned.
     const Log want{"main key o",  "outer key i", "inner key s",    "inner returned", "inner key i",
@@ -145,7 +145,7 @@ TEST_F(NotifierTest, StopInANestedModalLoopEndsOnlyThatLoop)
 
 TEST_F(NotifierTest, ModalWindowDestroyedInAnInnerLoopEndsItsOwnLoop)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder* outer = win("outer", 0, 0);
     Recorder* inner = win("inner", 100, 0);
     outer->onKey = [inner](uint8_t c) {
@@ -160,9 +160,9 @@ TEST_F(NotifierTest, ModalWindowDestroyedInAnInnerLoopEndsItsOwnLoop)
     };
     script("key i; key d");
     outer->modal();  // returns without another event
-    EXPECT_EQ(notifier.getModalWin(), nullptr);
-    EXPECT_EQ(notifier.depth(), 0);
-    EXPECT_FALSE(notifier.isExistWin(outer));
+    EXPECT_EQ(notifier().getModalWin(), nullptr);
+    EXPECT_EQ(notifier().depth(), 0);
+    EXPECT_FALSE(notifier().isExistWin(outer));
     inner->destroy();
 }
 
@@ -225,7 +225,7 @@ TEST_F(NotifierTest, ButtonsGoToTheWindowUnderTheCursorAndToTracingWindows)
 
 TEST_F(NotifierTest, MovingFromAChildOntoItsParentExitsOnlyTheChild)
 {
-    notifier.mouseTo(0, 0);
+    notifier().mouseTo(0, 0);
     Recorder* parent = win("parent", 100, 100, 200, 200);
     Recorder* child = win("child", 10, 10, 50, 50, parent);
     slowScript("mouse 120 120; key a; mouse 100 0; key b");
@@ -256,7 +256,7 @@ TEST_F(NotifierTest, TopWindowIsTheLastCandidateInTheListWhateverItsLayer)
     hidden->show(0);
     negative->setLayer(-1);  // a negative layer never takes the mouse
     host->onKey = [host](uint8_t) { host->endModal(); };
-    notifier.mouseTo(60, 60);
+    notifier().mouseTo(60, 60);
     slowScript("press left; release left; key q");
     host->modal();
     EXPECT_EQ(log()[0], "second enter");
@@ -285,13 +285,13 @@ TEST_F(NotifierTest, FullClientTableRefusesFurtherWindows)
     std::vector<Recorder*> made;
     for (int i = 0; i < GNotifier::kMaxClients; ++i)
         made.push_back(win("w", short(i % 600), 0, 1, 1));
-    EXPECT_TRUE(notifier.isExistWin(made.back()));
+    EXPECT_TRUE(notifier().isExistWin(made.back()));
     Recorder* extra = win("extra", 0, 0, 1, 1);  // exists, but gets no events
-    EXPECT_FALSE(notifier.isExistWin(extra));
-    EXPECT_EQ(notifier.addClient(extra), 0);
+    EXPECT_FALSE(notifier().isExistWin(extra));
+    EXPECT_EQ(notifier().addClient(extra), 0);
     made[10]->destroy();
     made[10] = win("again", 0, 0, 1, 1);  // a freed entry is taken again
-    EXPECT_TRUE(notifier.isExistWin(made[10]));
+    EXPECT_TRUE(notifier().isExistWin(made[10]));
     extra->destroy();
     for (Recorder* w : made)
         w->destroy();
@@ -301,14 +301,14 @@ TEST_F(NotifierTest, MousePointStaysInsideTheArea)
 {
     short x, y, b, e;
     pc::mouseMotion(-1000, -1000);
-    notifier.mouseStatus(&x, &y, &b, &e);
+    notifier().mouseStatus(&x, &y, &b, &e);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     pc::mouseMotion(2000, 2000);
-    notifier.mouseStatus(&x, &y, &b, &e);
+    notifier().mouseStatus(&x, &y, &b, &e);
     EXPECT_EQ(x, 638);
     EXPECT_EQ(y, 478);
-    notifier.mouseAt(&x, &y);  // reading does not move the point
+    notifier().mouseAt(&x, &y);  // reading does not move the point
     EXPECT_EQ(x, 160);
     EXPECT_EQ(y, 100);
 }
@@ -318,34 +318,34 @@ TEST_F(NotifierTest, CursorSavesAndRestoresTheScreenUnderIt)
     for (int i = 0; i < 640 * 480; ++i)
         pc::card().vram[size_t(i)] = uint8_t(1 + i % 7);
     const std::vector<uint8_t> before(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480);
-    ASSERT_EQ(notifier.showMouse(), 1);
-    EXPECT_EQ(notifier.isShowMouse(), 1);
+    ASSERT_EQ(notifier().showMouse(), 1);
+    EXPECT_EQ(notifier().isShowMouse(), 1);
     EXPECT_EQ(pixel(160, 100), 249);                      // the arrow's black tip
     EXPECT_EQ(pixel(161, 101), 255);                      // white inside
     EXPECT_EQ(pixel(170, 100), before[100 * 640 + 170]);  // transparent part
-    notifier.setCursorOff(-5, -5);
+    notifier().setCursorOff(-5, -5);
     EXPECT_EQ(pixel(155, 95), 249);
     EXPECT_EQ(pixel(160, 100), 255);  // now inside the arrow, one of its white pixels
     EXPECT_EQ(pixel(166, 117), before[117 * 640 + 166]);  // the old arrow's lower tail is gone
-    notifier.hideMouse();
+    notifier().hideMouse();
     EXPECT_TRUE(std::equal(before.begin(), before.end(), pc::card().vram.begin()));
 
     // With buffer mode on the cursor is neither drawn nor erased.
-    notifier.bufferMode(1);
-    EXPECT_EQ(notifier.showMouse(), 0);
-    EXPECT_EQ(notifier.isShowMouse(), 0);
-    notifier.bufferMode(0);
+    notifier().bufferMode(1);
+    EXPECT_EQ(notifier().showMouse(), 0);
+    EXPECT_EQ(notifier().isShowMouse(), 0);
+    notifier().bufferMode(0);
 }
 
 TEST_F(NotifierTest, TurningMouseUseOffRemovesTheCursor)
 {
     const std::vector<uint8_t> before(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480);
-    notifier.showMouse();
+    notifier().showMouse();
     ASSERT_EQ(pixel(160, 100), 249);
-    notifier.useMouse(0);
-    EXPECT_EQ(notifier.isShowMouse(), 0);
+    notifier().useMouse(0);
+    EXPECT_EQ(notifier().isShowMouse(), 0);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), pc::card().vram.begin()));
-    EXPECT_EQ(notifier.showMouse(), 1);  // nothing to do with mouse use off
+    EXPECT_EQ(notifier().showMouse(), 1);  // nothing to do with mouse use off
     EXPECT_EQ(pixel(160, 100), before[100 * 640 + 160]);
 }
 
@@ -353,17 +353,17 @@ TEST_F(NotifierTest, IconsLargerThanTheSaveUnderAreRefused)
 {
     std::vector<char> big(4 + 65 * 64, 1);
     big[0] = 65, big[1] = 0, big[2] = 64, big[3] = 0;
-    EXPECT_EQ(notifier.setMouseIcon(big.data()), 0);
-    EXPECT_EQ(notifier.getMouseIcon(), GNotifier::arrowShape());
+    EXPECT_EQ(notifier().setMouseIcon(big.data()), 0);
+    EXPECT_EQ(notifier().getMouseIcon(), GNotifier::arrowShape());
     std::vector<char> fits(4 + 64 * 64, 1);
     fits[0] = 64, fits[1] = 0, fits[2] = 64, fits[3] = 0;
-    EXPECT_EQ(notifier.setMouseIcon(fits.data()), 1);
-    notifier.beginMove();
-    EXPECT_EQ(notifier.getMouseIcon(), GNotifier::moveShape());
-    notifier.endMove();
-    EXPECT_EQ(notifier.getMouseIcon(), fits.data());
-    notifier.setMouseIcon(nullptr);
-    EXPECT_EQ(notifier.getMouseIcon(), GNotifier::arrowShape());
+    EXPECT_EQ(notifier().setMouseIcon(fits.data()), 1);
+    notifier().beginMove();
+    EXPECT_EQ(notifier().getMouseIcon(), GNotifier::moveShape());
+    notifier().endMove();
+    EXPECT_EQ(notifier().getMouseIcon(), fits.data());
+    notifier().setMouseIcon(nullptr);
+    EXPECT_EQ(notifier().getMouseIcon(), GNotifier::arrowShape());
 }
 
 TEST_F(NotifierTest, KeyboardHelpers)

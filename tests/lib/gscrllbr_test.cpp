@@ -55,7 +55,7 @@ TEST_F(ScrollBarTest, DraggingToTheEndGivesTheMaximum)
     auto* sb = new GScrollBar(1, 100, 100, 16, 200, h);
     Watcher w;
     sb->setMove(objMethod(&Watcher::moved), &w);
-    notifier.mouseTo(108, 120);  // on the bar (rows 115..131)
+    notifier().mouseTo(108, 120);  // on the bar (rows 115..131)
     slowScript("press left; mouse 0 400; release left; key q");
     h->modal();
     EXPECT_EQ(int(*sb), 99);
@@ -70,7 +70,7 @@ TEST_F(ScrollBarTest, TrackClickAndArrowsStepAndReportTwice)
     auto* sb = new GScrollBar(1, 100, 100, 16, 200, h);
     Watcher w;
     sb->setMove(objMethod(&Watcher::moved), &w);
-    notifier.mouseTo(108, 200);  // track below the bar
+    notifier().mouseTo(108, 200);  // track below the bar
     slowScript("press left; key q");
     h->modal();
     EXPECT_EQ(int(*sb), 10);
@@ -82,7 +82,7 @@ TEST_F(ScrollBarTest, TrackClickAndArrowsStepAndReportTwice)
 
     // The arrow steps on the press.
     w.calls = 0;
-    notifier.mouseTo(108, 290);
+    notifier().mouseTo(108, 290);
     slowScript("press left; key q");
     h->modal();
     EXPECT_EQ(int(*sb), 11);

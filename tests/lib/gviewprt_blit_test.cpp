@@ -501,20 +501,20 @@ TEST_F(BlitTest, OnlyTheScreenLevelOperationsHideTheCursor)
         ASSERT_NE(plain, std::vector<uint8_t>(640 * 480, 0)) << c.name;
         // Drawn under the shown cursor, which is then taken away.
         GViewPort::bar(0, 0, 639, 479, 0);
-        ASSERT_EQ(notifier.showMouse(), 1);
+        ASSERT_EQ(notifier().showMouse(), 1);
         ASSERT_EQ(pixel(161, 110), 255) << "the arrow's white inside";
         c.op();
-        notifier.hideMouse();
+        notifier().hideMouse();
         // An operation that hides the cursor keeps all its pixels; one that does not loses
         // those under the cursor when the cursor's save-under is put back.
         EXPECT_EQ(screen() == plain, c.hides) << c.name;
     }
     GViewPort::bar(0, 0, 639, 479, 0);
-    ASSERT_EQ(notifier.showMouse(), 1);
+    ASSERT_EQ(notifier().showMouse(), 1);
     EXPECT_EQ(GViewPort::getDot(161, 110), 0) << "getDot reads the screen under the cursor";
     GViewPort::getImage(150, 95, 179, 124, grab);
     EXPECT_EQ(uint8_t(grab[4 + 15 * 30 + 11]), 255) << "getImage grabs the cursor with the screen";
-    notifier.hideMouse();
+    notifier().hideMouse();
 }
 
 }  // namespace

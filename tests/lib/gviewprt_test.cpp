@@ -193,7 +193,7 @@ TEST_F(ViewPortTest, BufferModeDivertsDrawingIntoTheBuffer)
     std::vector<char> buffer(200 * 100, 0);
     GViewPort::setBufferAddress(buffer.data(), 200, 100);
     GViewPort::setBufferMode(1, 100, 50);
-    EXPECT_EQ(notifier.bufferMode(), 1);
+    EXPECT_EQ(notifier().bufferMode(), 1);
     EXPECT_EQ(GViewPort::isInBufferMode(), 1);
 
     GViewPort::bar(0, 60, 639, 61, 9);
@@ -224,7 +224,7 @@ TEST_F(ViewPortTest, BufferModeDivertsDrawingIntoTheBuffer)
     GViewPort::putDot(5, 5, 33);
     EXPECT_EQ(pixel(5, 5), 33);
     GViewPort::setBufferMode(0, 0, 0);
-    EXPECT_EQ(notifier.bufferMode(), 0);
+    EXPECT_EQ(notifier().bufferMode(), 0);
 }
 
 TEST_F(ViewPortTest, BufferToScreenIsCutToValidAreaAndBuffer)

@@ -79,7 +79,7 @@ TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenAndUnregistersAll)
     top->destroy();
     EXPECT_EQ(alive, 0);
     for (GWindow* w : all)
-        EXPECT_FALSE(notifier.isExistWin(w));
+        EXPECT_FALSE(notifier().isExistWin(w));
 }
 
 TEST_F(WindowTest, ReinitialisingWithAParentAddsTheWindowOnce)
@@ -96,7 +96,7 @@ TEST_F(WindowTest, ReinitialisingWithAParentAddsTheWindowOnce)
     EXPECT_EQ(w->getChildNum(), 1);  // its own children stay
     EXPECT_EQ(grandchild->getParent(), w);
     other->destroy();  // destroys w and the grandchild once each
-    EXPECT_FALSE(notifier.isExistWin(grandchild));
+    EXPECT_FALSE(notifier().isExistWin(grandchild));
     parent->destroy();
 }
 
@@ -328,7 +328,7 @@ TEST_F(WindowTest, ScrollBarsAreLinkedToTheScrolledHooks)
 
 TEST_F(WindowTest, TimeLimitedModalLoopEndsByItself)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder w("w", 0, 0, 50, 50);
     const int32_t start = pc::clock();
     EXPECT_EQ(w.modal(300), 1);
@@ -347,7 +347,7 @@ TEST_F(WindowTest, TimeLimitedModalLoopEndsByItself)
     EXPECT_EQ(GTimer::clientNum, 0);
 
     // Ended by the notifier's stop: the time limit must not end a later loop of the window.
-    w.onKey = [](uint8_t) { notifier.stop(); };
+    w.onKey = [](uint8_t) { notifier().stop(); };
     script("key s");
     w.modal(300);
     EXPECT_EQ(GTimer::clientNum, 0);
@@ -360,7 +360,7 @@ TEST_F(WindowTest, TimeLimitedModalLoopEndsByItself)
 
 TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     struct Idle : TheObj {
         short nothing() { return 1; }
     };
@@ -378,7 +378,7 @@ TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
 
 TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     struct Idle : TheObj {
         short nothing() { return 1; }
     };
@@ -415,7 +415,7 @@ TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
 
 TEST_F(WindowTest, EndModalOfAnEnclosingLoopEndsNoLoop)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder outer("outer", 0, 0, 50, 50);
     Recorder inner("inner", 100, 0, 50, 50);
     outer.onKey = [&](uint8_t c) {
@@ -443,7 +443,7 @@ TEST_F(WindowTest, EndModalOfAnEnclosingLoopEndsNoLoop)
 
 TEST_F(WindowTest, KeyHookIsNotReenteredThroughANestedLoop)
 {
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     Recorder w("w", 0, 0, 50, 50);
     Recorder dialog("dialog", 100, 0, 50, 50);
     dialog.onKey = [&](uint8_t c) {

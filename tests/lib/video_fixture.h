@@ -19,8 +19,8 @@ protected:
     void SetUp() override { power(); }
     void TearDown() override
     {
-        if (notifier.isShowMouse())
-            notifier.hideMouse();
+        if (notifier().isShowMouse())
+            notifier().hideMouse();
         GViewPort::setBufferMode(0, 0, 0);
         GViewPort::setBufferAddress(nullptr, 0, 0);
         pc::settings() = pc::Settings{};

@@ -60,7 +60,7 @@ int gmain(int argc, char* argv[])
         std::printf("cannot open the screen\n");
         return 1;
     }
-    notifier.useMouse(0);
+    notifier().useMouse(0);
     GNotifier::setKeySpeed(0, 0);
 
     // The scene's people; those the file leaves to the game stand on their first move point.
@@ -122,7 +122,7 @@ int gmain(int argc, char* argv[])
     std::fflush(stdout);
 
     map->update();
-    notifier.start();
+    notifier().start();
     map->destroy();
     return 0;
 }
