@@ -1,5 +1,48 @@
 # Helpers shared by the folders.
 
+# Layers point down: machine layer <- core library <- engine <- common <- games. The engine knows
+# no game; the strategy game reaches the battle through a hook; the strategy game and the
+# role-playing mode share only the common library; the launcher uses only the machine layer.
+# HAL_LAYER_<folder> lists the folders that folder's code may include.
+set(HAL_LAYERS pc lib engine common strategy battle story title probe viewer launcher)
+set(HAL_LAYER_pc pc)
+set(HAL_LAYER_lib pc lib)
+set(HAL_LAYER_engine pc lib engine)
+set(HAL_LAYER_common pc lib engine common)
+set(HAL_LAYER_strategy pc lib engine common strategy)
+set(HAL_LAYER_battle pc lib engine common strategy battle)
+set(HAL_LAYER_story pc lib engine common story)
+set(HAL_LAYER_title pc lib engine title)
+set(HAL_LAYER_probe pc lib engine common story probe)  # the probe carries the role-playing mode
+set(HAL_LAYER_viewer pc lib engine viewer)
+set(HAL_LAYER_launcher pc launcher)
+
+# The include root of a layer: a folder of links to the folders it may include, and no others.
+function(hal_layer_root layer out)
+  if(NOT DEFINED HAL_LAYER_${layer})
+    message(FATAL_ERROR "${layer} is not a layer (see HAL_LAYERS in cmake/hal.cmake)")
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/layers/${layer})
+  file(MAKE_DIRECTORY ${root})
+  foreach(d ${HAL_LAYER_${layer}})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${d} ${root}/${d} SYMBOLIC)
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# Compiles a target as code of a layer (by default the folder it is declared in): an include
+# that points up or across does not build. Code outside the layers (tests, tools, benchmarks)
+# sees the whole tree.
+function(hal_layer target)
+  if(ARGC GREATER 1)
+    set(layer ${ARGV1})
+  else()
+    get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  hal_layer_root(${layer} root)
+  set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES ${root})
+endfunction()
+
 # Game code may not reach the host around the machine layer: the forbidden-symbols header is
 # forced into every source of the library, and the built archive is checked for host calls.
 function(hal_game_code target)
@@ -26,6 +69,7 @@ function(hal_library target)
   endif()
   add_library(${target} STATIC ${srcs})
   target_link_libraries(${target} PUBLIC ${A_LIBS})
+  hal_layer(${target})
   hal_game_code(${target})
 endfunction()
 
@@ -44,6 +88,7 @@ function(hal_program name)
   add_executable(${t} ${PROJECT_SOURCE_DIR}/lib/main_entry.cpp)
   set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
   target_link_libraries(${t} PRIVATE ${ARGN} core pc_frontends)
+  hal_layer(${t})
   hal_game_code(${t})
   hal_add_to_programs(${t})
 endfunction()
@@ -54,6 +99,7 @@ function(hal_dos_program name main_source)
   add_executable(${t} ${main_source})
   set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
   target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends)
+  hal_layer(${t})
   hal_game_code(${t})
   hal_add_to_programs(${t})
 endfunction()
