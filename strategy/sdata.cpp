@@ -80,43 +80,6 @@ short SData::findPartyRole(short officer)
 
 short SData::isInParty(short officer) { return findPartyRole(officer) >= 0 ? 1 : 0; }
 
-short SData::refreshParty()
-{
-    ROLE_RECORD kept[kPartyRoles];
-    short count = 0;
-    int lead = -1;
-    const int16_t leadCity = officerTable[0].city;
-    for (GRole& role : partyRoles) {
-        if (!role.isActive())
-            continue;
-        short officer = role.getId();
-        SD_ASSERT(officer >= 0 && officer < kOfficers);
-        const OFFICER_RECORD& o = officerTable[officer];
-        if (o.city == kCityDead || o.city != leadCity)
-            continue;
-        ROLE_RECORD r = *role.getRecord();
-        r.x = role.getX();
-        r.y = role.getY();
-        r.facing = role.getFacing();
-        if (officer == 0)
-            lead = count;
-        kept[count++] = r;
-    }
-    // The lord leads; the others close up behind him in their order.
-    short slot = 0;
-    if (lead >= 0)
-        partyRoles[slot++].setup(&kept[lead], rolePeople_);
-    for (short i = 0; i < count; ++i)
-        if (i != lead)
-            partyRoles[slot++].setup(&kept[i], rolePeople_);
-    for (short i = count; i < kPartyRoles; ++i)
-        partyRoles[i].setup(nullptr, nullptr);
-    sdState.partyCount = count;
-    if (onPartyRebuilt)
-        onPartyRebuilt();
-    return 1;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Officer lists.
 

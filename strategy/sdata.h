@@ -390,9 +390,21 @@ public:
     static void sortValues(short* values, short count, bool ascending);
     static void sortByStrength(short* officers, int* strengths, short count);  // largest first
 
-    // The party: rebuilt from its living members who stand with the lead. What the map view and
-    // the boat must do after a rebuild is done by the hook, when one is set.
+    // ---- The party (sdata_scene.cpp): 15 role slots, the first partyCount in use, the lord
+    // in slot 0 leading. Party roles carry their officer as id and person.
+    // Adds the officer at cell (x, y) behind the others; 0 when he is in the party already or
+    // it holds 15.
+    short addPartyMember(short officer, short x, short y);
+    // Rebuilds the party from its living members who stand in the lead's city (officer 0's
+    // `city`), the lord first, the others closing up in their order; re-applies the boat.
     short refreshParty();
+    // The same after a battle, also dropping the members taken prisoner (the lead must be
+    // active).
+    short refreshPartyAfterBattle();
+    // Puts the lead on the boat (1) or back on foot (0), keeping his cell and facing; `song`
+    // becomes the boat's or the scene's.
+    short setBoat(short on);
+    // Set by the map view: the party was rebuilt, so the lead it shows may be another role.
     void (*onPartyRebuilt)() = nullptr;
 
     // New game.
@@ -413,6 +425,7 @@ public:
     void developmentSteps(short city, short* p, short* q);
 
 private:
+    short rebuildParty(bool dropCaptured);
     short listOfficers(short* list, bool (*keep)(const OFFICER_RECORD&, short), short arg);
 
     int16_t cachedPortrait_;
