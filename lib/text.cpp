@@ -76,10 +76,19 @@ TEXT::TEXT(short lenBytes, short maxGlyphs)
         error("20");
 
     // A short digit file leaves the missing digits blank; a lengths file longer than the
-    // table is read only up to it.
-    size_t got = std::fread(digits_, 1, kDigitFileBytes, no);
-    (void)got;
+    // table is read only up to it. Either is said once, so blank text has a reason.
+    const size_t got = std::fread(digits_, 1, kDigitFileBytes, no);
+    if (got < size_t(kDigitFileBytes))
+        std::fprintf(stderr,
+                     "text: no.pat is damaged (%zu of its %d bytes); the missing digits are "
+                     "blank\n",
+                     got, kDigitFileBytes);
     sentences_ = int(std::fread(lengths_, 1, size_t(lenBytes_), len));
+    if (sentences_ == lenBytes_ && std::fgetc(len) != EOF)
+        std::fprintf(stderr,
+                     "text: chinese.len holds more than the %d sentences this program takes; "
+                     "the others are blank\n",
+                     int(lenBytes_));
     std::fclose(no);
     std::fclose(len);
 
@@ -92,6 +101,29 @@ TEXT::TEXT(short lenBytes, short maxGlyphs)
     pat_ = pc::dosFopen("chinese.pat", "rb");
     if (!pat_)
         error("16");
+
+    int32_t wanted = 0;
+    for (int i = 0; i < sentences_; ++i)
+        wanted += lengths_[i];
+    if (std::fseek(ndx_, 0, SEEK_END) == 0) {
+        const long held = std::ftell(ndx_) / 2;
+        if (held >= 0 && held < wanted) {
+            std::fprintf(stderr,
+                         "text: chinese.ndx is damaged (%ld of the %ld glyph numbers that "
+                         "chinese.len counts); the sentences past its end are blank\n",
+                         held, long(wanted));
+            toldNdx_ = true;
+        }
+    }
+}
+
+void TEXT::tellDamage(bool& told, const char* file, const char* what, long value)
+{
+    if (told)
+        return;
+    told = true;
+    std::fprintf(stderr, "text: %s is damaged (%s %ld); such glyphs are blank\n", file, what,
+                 value);
 }
 
 TEXT::~TEXT()
@@ -122,11 +154,18 @@ void TEXT::checkOpen() const
 
 bool TEXT::readGlyph(int g)
 {
-    if (g < 0 || !pat_)
+    if (!pat_)
         return false;
-    if (std::fseek(pat_, long(g) * kGlyphBytes, SEEK_SET) != 0)
+    if (g < 0) {
+        tellDamage(toldNdx_, "chinese.ndx", "it names glyph", g);
         return false;
-    return std::fread(glyph, 1, kGlyphBytes, pat_) == size_t(kGlyphBytes);
+    }
+    if (std::fseek(pat_, long(g) * kGlyphBytes, SEEK_SET) != 0 ||
+        std::fread(glyph, 1, kGlyphBytes, pat_) != size_t(kGlyphBytes)) {
+        tellDamage(toldPat_, "chinese.pat", "it ends before glyph", g);
+        return false;
+    }
+    return true;
 }
 
 int TEXT::readSentence(short n, int16_t* out, int max)
@@ -216,7 +255,7 @@ void TEXT::drawTemplate(short x, short y, short n, uint8_t colour, char perLine,
     int16_t codes[255];
     int count = readSentence(n, codes, 255);
     auto available = [](const void* arr, int given, int index) {
-        return arr != nullptr && (given < 0 || index < given);
+        return arr != nullptr && index < given;
     };
     int cx = 0, cy = 0, cells = 0, si = 0, ni = 0, k = 0;
     for (int i = 0; i < count; ++i) {

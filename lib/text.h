@@ -4,15 +4,13 @@
 // 12 x 12; everything is drawn in one colour over the screen, clipped by the view port.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 class TEXT {
 public:
     static constexpr int kMaxGlyphs = 1024;
-    // Count argument of the template calls: the caller gave as many inserts as the template
-    // asks for.
-    static constexpr int kAll = -1;
 
     // Loads "chinese.len" (at most lenBytes sentences) and "no.pat" and opens "chinese.ndx"
     // and "chinese.pat". A missing file or buffer ends the program (exit code 1) with its code.
@@ -33,15 +31,31 @@ public:
     // The same, one glyph every ms milliseconds; Esc stops it. 1 when stopped (or n < 0).
     char show_sentence2(short x, short y, short n, char colour, char perLine, short ms);
     // Template n: glyph code 0 inserts the next of `sentences`, code 1 the next of `numbers`.
-    // Rows end after the element that fills perLine cells and are 16 pixels apart. Inserts
-    // beyond the counts given (or from a null array) are drawn as empty.
+    // Rows end after the element that fills perLine cells and are 16 pixels apart. The font
+    // file decides how many inserts a template asks for, so the caller always says how many
+    // it gave (arrays say it themselves); inserts beyond them are drawn as empty.
     void show_Msentence(short x, short y, short n, char colour, char perLine,
-                        const short* sentences, const long* numbers, int sentenceCount = kAll,
-                        int numberCount = kAll);
-    // The same, the k-th insert (sentences and numbers counted together) in colours[k].
+                        const short* sentences, const long* numbers, int sentenceCount,
+                        int numberCount);
+    template <size_t S, size_t N>
+    void show_Msentence(short x, short y, short n, char colour, char perLine,
+                        const short (&sentences)[S], const long (&numbers)[N])
+    {
+        show_Msentence(x, y, n, colour, perLine, sentences, numbers, int(S), int(N));
+    }
+    // The same, the k-th insert (sentences and numbers counted together) in colours[k]; inserts
+    // beyond the colours given take `colour`.
     void show_MsentenceC(short x, short y, short n, char colour, char perLine,
                          const short* sentences, const long* numbers, const short* colours,
-                         int sentenceCount = kAll, int numberCount = kAll, int colourCount = kAll);
+                         int sentenceCount, int numberCount, int colourCount);
+    template <size_t S, size_t N, size_t C>
+    void show_MsentenceC(short x, short y, short n, char colour, char perLine,
+                         const short (&sentences)[S], const long (&numbers)[N],
+                         const short (&colours)[C])
+    {
+        show_MsentenceC(x, y, n, colour, perLine, sentences, numbers, colours, int(S), int(N),
+                        int(C));
+    }
     // One 12 x 12 digit glyph of 24 bytes at (x, y).
     void show_no(short x, short y, const uint8_t* digitGlyph, uint8_t colour);
     // A non-negative decimal number, digits 10 pixels apart from x + offset, one pixel lower.
@@ -53,7 +67,9 @@ public:
 
 private:
     [[noreturn]] static void error(const char* code);
+    // Reads glyph g into `glyph`; a glyph the files cannot give is said once per file.
     bool readGlyph(int g);
+    static void tellDamage(bool& told, const char* file, const char* what, long value);
     // Reads the glyph numbers of sentence n into out (at most max); the count read.
     int readSentence(short n, int16_t* out, int max);
     void checkOpen() const;
@@ -70,7 +86,8 @@ private:
     int16_t maxGlyphs_ = 0;
     int32_t specialNumber_ = -1;
     char specialColour_ = 0;
-    int sentences_ = 0;  // sentences actually read from "chinese.len"
+    int sentences_ = 0;                       // sentences actually read from "chinese.len"
+    bool toldNdx_ = false, toldPat_ = false;  // damage of the two files already said
 };
 
 // Image buffer (int16 width, int16 height, up to 256 pixels) each glyph or digit is expanded

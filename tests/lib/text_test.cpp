@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -184,7 +185,7 @@ TEST_F(TextTest, TemplateInsertsASentenceAndANumberInTheirColours)
     EXPECT_EQ(digitAt(64, 51, 21), 7);
     EXPECT_EQ(glyphAt(76, 50), 52);
 
-    t.show_Msentence(0, 100, 4, char(15), char(255), sentences, numbers);  // counts not given
+    t.show_Msentence(0, 100, 4, char(15), char(255), sentences, numbers);  // the arrays' sizes
     EXPECT_EQ(glyphAt(32, 100), 21);
     EXPECT_EQ(digitAt(64, 101), 7);
 }
@@ -210,11 +211,39 @@ TEST_F(TextTest, MissingInsertsAreDrawnEmpty)
     EXPECT_EQ(glyphAt(48, 0), 12);
     EXPECT_EQ(glyphAt(64, 0), 61);
     const int lit = litPixels();
-    t.show_Msentence(0, 200, 6, char(15), char(255), nullptr, nullptr);
+    t.show_Msentence(0, 200, 6, char(15), char(255), nullptr, nullptr, 0, 0);
     EXPECT_EQ(glyphAt(0, 200), 60);
     EXPECT_EQ(glyphAt(16, 200), 61);
     EXPECT_EQ(litPixels(),
               lit + (16 + 4) + (16 + 5));  // only glyphs 60 and 61: top rows and number bits
+}
+
+TEST_F(TextTest, ArraysBoundTheInsertsWhateverTheTemplateAsks)
+{
+    // Template 6 has two sentence marks and two number marks; the caller's arrays hold one
+    // each, with other values right behind them that must never be drawn.
+    struct {
+        short sentences[1] = {0};
+        short notMine[1] = {2};
+        long numbers[1] = {7};
+        long notMineEither[1] = {8};
+        short colours[1] = {20};
+        short notMyColours[3] = {21, 21, 21};
+    } caller;
+    TEXT t(3000, 255);
+    t.show_Msentence(0, 0, 6, char(15), char(255), caller.sentences, caller.numbers);
+    EXPECT_EQ(glyphAt(0, 0), 60);
+    EXPECT_EQ(glyphAt(16, 0), 10);  // sentence 0: glyphs 10, 11, 12
+    EXPECT_EQ(glyphAt(48, 0), 12);
+    EXPECT_EQ(digitAt(64, 1), 7);  // the second sentence mark drew nothing
+    EXPECT_EQ(glyphAt(76, 0), 61);
+    EXPECT_EQ(digitAt(76, 1), -1);
+
+    t.show_MsentenceC(0, 100, 6, char(15), char(255), caller.sentences, caller.numbers,
+                      caller.colours);
+    EXPECT_EQ(glyphAt(16, 100, 20), 10);  // the first insert in the one colour given
+    EXPECT_EQ(digitAt(64, 101), 7);       // the others in the sentence's own colour
+    EXPECT_EQ(glyphAt(76, 100), 61);
 }
 
 TEST_F(TextTest, BadGlyphNumbersDrawNothingRatherThanTheLastGlyph)
@@ -227,12 +256,53 @@ TEST_F(TextTest, BadGlyphNumbersDrawNothingRatherThanTheLastGlyph)
     EXPECT_EQ(pixel(48, 0), 0);
 }
 
+TEST_F(TextTest, DamagedFontFilesAreSaidOnceEachAndTheTextGoesOn)
+{
+    const auto cut = [&](const char* name, uintmax_t size) { fs::resize_file(dir_ / name, size); };
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        std::string line;
+        bool drawn;  // the first glyph of sentence 7
+    } cases[] = {
+        {"short digits", [&] { cut("no.pat", 100); },
+         "text: no.pat is damaged (100 of its 240 bytes); the missing digits are blank\n", true},
+        {"short index", [&] { cut("chinese.ndx", 20); },
+         "text: chinese.ndx is damaged (10 of the 66 glyph numbers that chinese.len counts); "
+         "the sentences past its end are blank\n",
+         false},
+        {"glyphs past the end", [&] { cut("chinese.pat", 30 * 75); },
+         "text: chinese.pat is damaged (it ends before glyph 80); such glyphs are blank\n", true},
+        {"a negative glyph", [] {},
+         "text: chinese.ndx is damaged (it names glyph -1); such glyphs are blank\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFonts(dir_);
+        c.damage();
+        std::fill_n(pc::card().vram.begin(), 640 * 480, 0);
+        testing::internal::CaptureStderr();
+        {
+            TEXT t(3000, 255);
+            for (int pass = 0; pass < 2; ++pass) {
+                t.show_sentence(0, 0, 8, char(15), char(10));   // glyphs 80 and 81
+                t.show_sentence(0, 20, 7, char(15), char(10));  // glyphs 70, -1, 71 and 999
+                t.show_number(0, 40, 1234567890, 15, 0);
+            }
+            EXPECT_EQ(glyphAt(0, 20), c.drawn ? 70 : -1);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_EQ(err.find(c.line), err.rfind(c.line)) << "said twice: " << err;
+    }
+}
+
 TEST_F(TextTest, SentenceNumbersOutsideTheTableDrawNothing)
 {
     TEXT t(3000, 255);
     t.show_sentence(0, 0, 200, char(15), char(10));
     t.show_sentence(0, 0, -1, char(15), char(10));
-    t.show_Msentence(0, 0, 3000, char(15), char(10), nullptr, nullptr);
+    t.show_Msentence(0, 0, 3000, char(15), char(10), nullptr, nullptr, 0, 0);
     EXPECT_EQ(litPixels(), 0);
     EXPECT_EQ(t.textLen(200), 0);
     EXPECT_EQ(t.textLen(-3), 0);

@@ -159,7 +159,7 @@ TEST_F(TextReadback, PreviewScreen)
         text_->show_sentence(20, short(16 + 22 * i), short(672 + i), char(255), char(10));
     GViewPort::bar(8, 100, 420, 180, char(104));
     text_->show_Msentence(18, 108, 725, char(255), char(24), subs, nums);
-    text_->show_Msentence(18, 130, 728, char(255), char(24), subs + 1, nums + 2);
+    text_->show_Msentence(18, 130, 728, char(255), char(24), subs + 1, nums + 2, 4, 3);
     text_->show_Msentence(18, 152, 650, char(66), char(24), subs, nums);
     for (int i = 0; i < 4; ++i)
         text_->show_sentence(8, short(200 + 20 * i), short(1389 + i), char(66), char(35));
