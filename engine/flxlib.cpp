@@ -109,6 +109,16 @@ short FlxPlayer::open(const char* path)
         close();
         return 0;
     }
+    // Every caller shows the frames on the 640 x 480 screen; a larger size is a damaged
+    // header, and would only cost the memory of its buffers.
+    if (rec.width > kMaxWidth || rec.height > kMaxHeight) {
+        std::printf(
+            "flxlib: the animation %s is %d x %d, larger than the %d x %d screen; it is "
+            "not played.\n",
+            path, rec.width, rec.height, kMaxWidth, kMaxHeight);
+        close();
+        return 0;
+    }
 
     header_ = static_cast<FLX_HEADER*>(GMEM::allocMem(sizeof(FLX_HEADER), "flxlib", __LINE__));
     if (!header_) {
@@ -330,16 +340,18 @@ void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 }
 
 // Run-length picture: per row a packet count, then packets of a signed count (below 0: that
-// many literal bytes; else one byte repeated count times).
+// many literal bytes; else one byte repeated count times). The count byte is obsolete: rows of
+// 256 packets or more wrap it, so a row is decoded until it is full, which gives the same
+// pixels wherever the count is right.
 void FlxPlayer::byteRun(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 {
     for (int y = 0; y < height_; ++y) {
         if (p >= end)
             return;
-        const int packets = *p++;
+        ++p;  // the packet count
         uint8_t* row = pixels + int32_t(y) * lineBytes_;
         int x = 0;
-        for (int k = 0; k < packets; ++k) {
+        while (x < width_) {
             if (p >= end)
                 return;
             const int count = int8_t(*p++);

@@ -28,6 +28,7 @@ public:
     static constexpr int kFrameHeader = 16;
     static constexpr int kChunkHeader = 6;
     static constexpr int32_t kWorkSlack = 10240;
+    static constexpr int kMaxWidth = 640, kMaxHeight = 480;  // the screen
     // Chunk types.
     static constexpr int16_t kColor256 = 4;
     static constexpr int16_t kDeltaFlc = 7;
@@ -45,7 +46,7 @@ public:
     FlxPlayer& operator=(const FlxPlayer&) = delete;
 
     // 1 when the file is an 8-bit FLI or FLC animation with at least one frame and a size
-    // above 0; 0 otherwise (nothing stays open).
+    // above 0 that fits the screen; 0 otherwise (nothing stays open).
     short open(const char* path);
     // Decodes the next frame into pixels (height x width bytes); after the last frame the
     // animation starts again. 0 when not open, when the file ends early or the frame is

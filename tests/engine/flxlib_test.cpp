@@ -89,7 +89,10 @@ TEST_F(FlxTest, ThreeFramesReadFourTimesGiveTheFirstAgain)
     for (bool flc : {true, false})
         for (int32_t buffer : {0, 100, 4096}) {
             SCOPED_TRACE(testing::Message() << (flc ? "FLC" : "FLI") << " buffer " << buffer);
-            put("mov/three.flx", str(flcenc::encode(flc, w, h, pics, 70)));
+            const Blob file = flcenc::encode(flc, w, h, pics, 70);
+            // FLI has no first-frame field: its bytes are 0 and the frames start at 128.
+            ASSERT_EQ(le::getU32(file.data() + 80), flc ? 128u : 0u);
+            put("mov/three.flx", str(file));
             FlxPlayer f(buffer);
             ASSERT_EQ(f.open("mov\\three.flx"), 1);
             EXPECT_EQ(f.frames(), 3);
@@ -289,6 +292,62 @@ TEST_F(FlxTest, HeadersThatCannotBePlayedAreRefused)
     // A good file opens after all that.
     put("good.flc", str(good));
     EXPECT_EQ(f.open("good.flc"), 1);
+}
+
+TEST_F(FlxTest, SizesAboveTheScreenAreRefusedWithTheReason)
+{
+    const struct {
+        int w, h;
+        bool opens;
+    } cases[] = {{640, 480, true}, {641, 1, false}, {1, 481, false}, {32767, 32767, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        // The header alone says the size; one small frame follows.
+        Blob file = flcenc::file({true, 4, 4, 10, -1, 8},
+                                 {{flcenc::kFrameType, {{flcenc::kFliCopy, Pixels(16, 1)}}}});
+        le::put16(file.data() + 8, unsigned(c.w));
+        le::put16(file.data() + 10, unsigned(c.h));
+        put("big.flc", str(file));
+        FlxPlayer f;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(f.open("big.flc"), c.opens ? 1 : 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.opens) {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(out, "flxlib: the animation big.flc is " + std::to_string(c.w) + " x " +
+                               std::to_string(c.h) +
+                               ", larger than the 640 x 480 screen; it is not played.\n");
+            EXPECT_EQ(f.header(), nullptr);
+        }
+    }
+}
+
+// The published format calls the byte run's count byte obsolete: a row of 256 packets or more
+// wraps it, and the row is still whole.
+TEST_F(FlxTest, ByteRunRowsAreDecodedUntilFullWhateverTheirCountByte)
+{
+    constexpr int w = 600, h = 2;
+    Blob body{uint8_t(300 & 0xFF)};  // 300 packets of two pixels each
+    Pixels want(size_t(w * h));
+    for (int i = 0; i < 300; ++i) {
+        body.push_back(2);
+        body.push_back(uint8_t(i % 200 + 1));
+        want[size_t(2 * i)] = want[size_t(2 * i + 1)] = uint8_t(i % 200 + 1);
+    }
+    body.push_back(5);
+    for (int i = 0; i < 5; ++i) {
+        body.push_back(120);
+        body.push_back(7);
+    }
+    std::fill(want.begin() + w, want.end(), 7);
+    put("r.flc", str(flcenc::file({true, w, h, 10, -1, 8},
+                                  {{flcenc::kFrameType, {{flcenc::kByteRun, body}}}})));
+    FlxPlayer f;
+    ASSERT_EQ(f.open("r.flc"), 1);
+    Read r = next(f, Pixels(size_t(w * h), 0));
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.pixels, want);
 }
 
 TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)

@@ -1,5 +1,6 @@
 // Animations: any bytes as an FLI/FLC file, every frame read twice over into a buffer of
 // exactly the picture's size, so a write outside it or a read outside the frame is caught.
+// Sizes above the screen must be refused at open.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -9,19 +10,17 @@
 
 #include "engine/flxlib.h"
 #include "fuzz_files.h"
-#include "pc/le.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::setUp();
-    // Pictures larger than a screen only cost time.
-    if (size >= 12 && int64_t(le::get16(data + 8)) * le::get16(data + 10) > 640 * 480)
-        return 0;
     fuzz::put("a.flc", std::string(reinterpret_cast<const char*>(data), size));
     FlxPlayer player(size % 2 ? 0 : 300);  // unbuffered and buffered reads
     if (!player.open("a.flc"))
         return 0;
-    if (player.width() <= 0 || player.high() <= 0 || player.depth() != 8 || player.frames() < 1)
+    // Any size may be asked for; only one that fits the screen is played.
+    if (player.width() <= 0 || player.high() <= 0 || player.width() > 640 ||
+        player.high() > 480 || player.depth() != 8 || player.frames() < 1)
         std::abort();
     std::vector<char> pixels(size_t(player.width()) * size_t(player.high()));
     const int reads = std::min(2 * player.frames() + 1, 40);
