@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "pc/ail_engine.h"
 #include "pc/pc.h"
@@ -92,7 +93,12 @@ struct Library {
     uint64_t startMs = 0, syncMs = 0;
     uint64_t syncFrac = 0;  // ms * kMixRate left over below one frame
     std::vector<std::string> calls;
-    std::map<const void*, size_t> bufferSizes;
+    struct Held {
+        size_t size;
+        std::string name;  // the DOS name it was read from, for messages
+    };
+    std::map<const void*, Held> buffers;  // what AIL_file_read filled
+    std::set<std::string> toldDamaged;
     bool toldNoDevice = false, toldNoSynth = false;
 };
 
@@ -120,6 +126,16 @@ void record(const char* fmt, ...)
     if (c.size() >= 100000)
         c.erase(c.begin(), c.begin() + 50000);
     c.emplace_back(buf);
+}
+
+// A damaged music or effect file is said once, the first time it is played.
+void tellDamaged(Library& L, const std::string& name, const char* kind, const std::string& why,
+                 const char* consequence)
+{
+    if (!L.toldDamaged.insert(name).second)
+        return;
+    std::fprintf(stderr, "sound: the %s file %s is damaged (%s); %s\n", kind, name.c_str(),
+                 why.c_str(), consequence);
 }
 
 std::string nameOf(const AilSequence* s) { return s ? "seq" + std::to_string(s->id) : "0"; }
@@ -680,11 +696,13 @@ int32_t AIL_init_sequence(AilSequence* seq, const void* file, int32_t number)
     allOff(c.L, *s);
     rewind(*s);
     s->loops = 1;
-    auto size = c.L.bufferSizes.find(file);
+    auto held = c.L.buffers.find(file);
     Song song;
     std::string error;
-    if (size == c.L.bufferSizes.end() ||
-        !convertXmidi(static_cast<const uint8_t*>(file), size->second, number, song, &error)) {
+    if (held == c.L.buffers.end() ||
+        !convertXmidi(static_cast<const uint8_t*>(file), held->second.size, number, song, &error)) {
+        if (held != c.L.buffers.end())
+            tellDamaged(c.L, held->second.name, "music", error, "the music is silent");
         s->loaded = false;
         s->status = kSeqFree;
         s->song = Song{};
@@ -834,9 +852,12 @@ int32_t AIL_set_sample_file(AilSample* smp, const void* file, int32_t block)
         return 0;
     s->status = kSmpDone;
     s->pos = 0;
-    auto size = c.L.bufferSizes.find(file);
-    if (size == c.L.bufferSizes.end() ||
-        !decodeEffect(static_cast<const uint8_t*>(file), size->second, s->pcm)) {
+    auto held = c.L.buffers.find(file);
+    std::string error;
+    if (held == c.L.buffers.end() ||
+        !decodeEffect(static_cast<const uint8_t*>(file), held->second.size, s->pcm, &error)) {
+        if (held != c.L.buffers.end())
+            tellDamaged(c.L, held->second.name, "sound", error, "it is not played");
         s->pcm = Pcm{};
         return 0;
     }
@@ -1093,7 +1114,7 @@ int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity)
         return -1;
     // A failed read leaves the buffer as it was but no longer holding a file: a missing effect
     // is silent rather than the last one heard on that channel.
-    c.L.bufferSizes.erase(dest);
+    c.L.buffers.erase(dest);
     std::string path = pc::resolvePath(dosName);
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
@@ -1108,7 +1129,7 @@ int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity)
     std::fclose(f);
     if (got != n)
         return -1;
-    c.L.bufferSizes[dest] = got;
+    c.L.buffers[dest] = {got, dosName};
     return int32_t(got);
 }
 

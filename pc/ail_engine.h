@@ -44,9 +44,11 @@ struct Pcm {
     size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
 };
 // A RIFF WAVE (8- or 16-bit PCM) or Creative Voice file (8-bit, 16-bit blocks and silence).
-bool decodeWav(const uint8_t* data, size_t size, Pcm& out);
-bool decodeVoc(const uint8_t* data, size_t size, Pcm& out);
-bool decodeEffect(const uint8_t* data, size_t size, Pcm& out);  // either form
+// False with `error` set (when given) on a file that cannot be played.
+bool decodeWav(const uint8_t* data, size_t size, Pcm& out, std::string* error = nullptr);
+bool decodeVoc(const uint8_t* data, size_t size, Pcm& out, std::string* error = nullptr);
+bool decodeEffect(const uint8_t* data, size_t size, Pcm& out,
+                  std::string* error = nullptr);  // either form
 
 // ---------------------------------------------------------------------------------------------
 // The seam to the front end.

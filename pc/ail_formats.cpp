@@ -230,11 +230,11 @@ void append16(Pcm& out, const uint8_t* p, size_t bytes)
 
 }  // namespace
 
-bool decodeWav(const uint8_t* data, size_t size, Pcm& out)
+bool decodeWav(const uint8_t* data, size_t size, Pcm& out, std::string* error)
 {
     Bytes b{data, data ? size : 0};
     if (!b.tag(0, "RIFF") || !b.tag(8, "WAVE"))
-        return false;
+        return fail(error, "not a WAV file");
     size_t end = std::min<size_t>(b.n, size_t(b.le32(4)) + 8);
     int bits = 0;
     bool haveFmt = false;
@@ -245,18 +245,18 @@ bool decodeWav(const uint8_t* data, size_t size, Pcm& out)
         size_t avail = std::min(len, end - body);  // a data chunk cut short plays what is there
         if (b.tag(at, "fmt ")) {
             if (avail < 16)
-                return false;
+                return fail(error, "a cut format chunk");
             uint16_t format = b.le16(body);
             pcm.channels = b.le16(body + 2);
             pcm.rate = int(b.le32(body + 4));
             bits = b.le16(body + 14);
             if (format != 1 || (pcm.channels != 1 && pcm.channels != 2) || pcm.rate < 1000 ||
                 pcm.rate > 192000 || (bits != 8 && bits != 16))
-                return false;
+                return fail(error, "not 8- or 16-bit PCM, mono or stereo, at 1000 to 192000 Hz");
             haveFmt = true;
         } else if (b.tag(at, "data")) {
             if (!haveFmt)
-                return false;
+                return fail(error, "sound data before its format");
             size_t unit = size_t(bits / 8) * size_t(pcm.channels);
             avail -= avail % unit;
             if (bits == 8)
@@ -270,18 +270,18 @@ bool decodeWav(const uint8_t* data, size_t size, Pcm& out)
             break;
         at = body + len + (len & 1);
     }
-    return false;
+    return fail(error, haveFmt ? "no sound data" : "no format chunk");
 }
 
 // About three minutes at the mixer's rate; no effect comes near it.
 constexpr size_t kMaxVocFrames = size_t(1) << 23;
 
-bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
+bool decodeVoc(const uint8_t* data, size_t size, Pcm& out, std::string* error)
 {
     static const char kMagic[] = "Creative Voice File\x1A";
     Bytes b{data, data ? size : 0};
     if (!b.has(0, 26) || std::memcmp(b.p, kMagic, 20) != 0)
-        return false;
+        return fail(error, "not a Creative Voice file");
     size_t at = b.le16(20);
     Pcm pcm;
     int bits = 8;                              // of the blocks that continue with type 2
@@ -308,7 +308,7 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
         switch (type) {
             case 1: {  // sound data: rate divisor, codec, samples
                 if (avail < 2)
-                    return false;
+                    return fail(error, "a cut sound block");
                 int rate = 1000000 / (256 - b.p[body]);
                 int channels = 1;
                 if (pendingRate) {
@@ -316,15 +316,17 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
                     channels = pendingChannels;
                     pendingRate = 0;
                 }
-                if (b.p[body + 1] != 0 || !setFormat(rate, channels))
-                    return false;
+                if (b.p[body + 1] != 0)
+                    return fail(error, "packed sound, which is not played");
+                if (!setFormat(rate, channels))
+                    return fail(error, "a rate or channel count that cannot be played");
                 bits = 8;
                 append8(pcm, b.p + body + 2, avail - 2);
                 break;
             }
             case 2:  // continuation of the last sound data
                 if (pcm.rate == 0)
-                    return false;
+                    return fail(error, "more sound before any sound block");
                 if (bits == 8)
                     append8(pcm, b.p + body, avail);
                 else
@@ -332,40 +334,38 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
                 break;
             case 3: {  // silence: length - 1, rate divisor
                 if (avail < 3)
-                    return false;
+                    return fail(error, "a cut silence block");
                 int rate = 1000000 / (256 - b.p[body + 2]);
                 if (!setFormat(rate, pcm.channels ? pcm.channels : 1))
-                    return false;
+                    return fail(error, "a rate or channel count that cannot be played");
                 // Seven bytes say "65536 frames of silence": a small file must not be
                 // able to ask for gigabytes.
                 if (pcm.frames() + b.le16(body) + 1 > kMaxVocFrames)
-                    return false;
+                    return fail(error, "more than three minutes of sound");
                 size_t n = size_t(b.le16(body) + 1) * size_t(pcm.channels);
                 pcm.samples.insert(pcm.samples.end(), n, 0);
                 break;
             }
             case 8: {  // extended: time constant, packing, mode; applies to the next type 1
                 if (avail < 4)
-                    return false;
+                    return fail(error, "a cut extended block");
                 int channels = b.p[body + 3] ? 2 : 1;
                 uint32_t tc = b.le16(body);
-                if (tc >= 65536u)
-                    return false;
                 pendingRate = int(256000000u / (uint32_t(channels) * (65536u - tc)));
                 pendingChannels = channels;
                 if (b.p[body + 2] != 0)
-                    return false;  // packed forms are not played
+                    return fail(error, "packed sound, which is not played");
                 break;
             }
             case 9: {  // new sound data: rate, bits, channels, codec
                 if (avail < 12)
-                    return false;
+                    return fail(error, "a cut sound block");
                 int rate = int(b.le32(body));
                 int nbits = b.p[body + 4];
                 int channels = b.p[body + 5];
                 uint16_t codec = b.le16(body + 6);
                 if ((channels != 1 && channels != 2) || !setFormat(rate, channels))
-                    return false;
+                    return fail(error, "a rate or channel count that cannot be played");
                 if (codec == 0 && nbits == 8) {
                     bits = 8;
                     append8(pcm, b.p + body + 12, avail - 12);
@@ -374,7 +374,7 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
                     size_t n = avail - 12;
                     append16(pcm, b.p + body + 12, n - n % 2);
                 } else {
-                    return false;
+                    return fail(error, "a sound form other than 8- or 16-bit PCM");
                 }
                 break;
             }
@@ -386,15 +386,19 @@ bool decodeVoc(const uint8_t* data, size_t size, Pcm& out)
         at = body + len;
     }
     if (pcm.rate == 0)
-        return false;
+        return fail(error, "no sound data");
     pcm.samples.resize(pcm.frames() * size_t(pcm.channels));
     out = std::move(pcm);
     return true;
 }
 
-bool decodeEffect(const uint8_t* data, size_t size, Pcm& out)
+bool decodeEffect(const uint8_t* data, size_t size, Pcm& out, std::string* error)
 {
-    return decodeWav(data, size, out) || decodeVoc(data, size, out);
+    if (data && size >= 4 && std::memcmp(data, "RIFF", 4) == 0)
+        return decodeWav(data, size, out, error);
+    if (data && size >= 4 && std::memcmp(data, "Crea", 4) == 0)
+        return decodeVoc(data, size, out, error);
+    return fail(error, "neither a WAV nor a Creative Voice file");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 
 #include <SDL.h>
 #include <fluidsynth.h>
-#include <sndfile.h>
+
+#include "pc/sdl/tracks.h"
 
 namespace pc::sdl {
 
@@ -116,50 +117,6 @@ std::unique_ptr<pc::ail::MidiSynth> makeSynth(std::string& error)
     return makeFluidSynth(sf, error);
 }
 
-bool sfProbe(const std::string& path, uint32_t& ms)
-{
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f)
-        return false;
-    sf_close(f);
-    if (info.samplerate <= 0 || info.frames <= 0)
-        return false;
-    ms = uint32_t(uint64_t(info.frames) * 1000 / uint64_t(info.samplerate));
-    return true;
-}
-
-bool sfLoad(const std::string& path, pc::ail::Pcm& out)
-{
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f)
-        return false;
-    bool ok = info.samplerate > 0 && info.channels > 0 && info.frames > 0;
-    std::vector<int16_t> all;
-    if (ok) {
-        all.resize(size_t(info.frames) * size_t(info.channels));
-        sf_count_t got = sf_readf_short(f, all.data(), info.frames);
-        all.resize(size_t(got > 0 ? got : 0) * size_t(info.channels));
-    }
-    sf_close(f);
-    if (!ok || all.empty())
-        return false;
-    out.rate = info.samplerate;
-    out.channels = info.channels >= 2 ? 2 : 1;
-    if (info.channels <= 2) {
-        out.samples = std::move(all);
-    } else {  // the first two channels are left and right
-        size_t frames = all.size() / size_t(info.channels);
-        out.samples.resize(frames * 2);
-        for (size_t i = 0; i < frames; ++i) {
-            out.samples[2 * i] = all[i * size_t(info.channels)];
-            out.samples[2 * i + 1] = all[i * size_t(info.channels) + 1];
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 const pc::ail::Backend& soundBackend()
@@ -170,7 +127,7 @@ const pc::ail::Backend& soundBackend()
 
 const pc::ail::TrackCodec& trackCodec()
 {
-    static const pc::ail::TrackCodec c{sfProbe, sfLoad};
+    static const pc::ail::TrackCodec c{probeTrackFile, loadTrackFile};
     return c;
 }
 

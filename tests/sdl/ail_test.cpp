@@ -406,3 +406,36 @@ TEST_F(Ail, TimeFollowsTheFrontEndsClock)
     pass(1234);
     EXPECT_EQ(AIL_time_ms() - t0, 1234);
 }
+
+TEST_F(Ail, DamagedMusicAndEffectsAreSaidOnceOnStandardError)
+{
+    AilMidi* midi = nullptr;
+    ASSERT_EQ(AIL_install_MDI_INI(&midi), 0);
+    AilSequence* seq = AIL_allocate_sequence_handle(midi);
+    AilDigital* d = digital();
+    AilSample* s = AIL_allocate_sample_handle(d);
+    Bytes cutWav = constantWav(8000, 10, 1);
+    cutWav.resize(30);  // inside the format chunk
+    Bytes vocPacked = vocHeader();
+    vocBlock(vocPacked, 1, {0x9C, 1, 128, 128});  // codec 1: packed
+    const std::vector<uint8_t> song = load("sound/cut.xmi", Bytes{'F', 'O', 'R', 'M', 0, 0, 0});
+    const std::vector<uint8_t> wav = load("sound/cut.wav", cutWav);
+    const std::vector<uint8_t> packed = load("sound/packed.voc", vocPacked);
+    const std::vector<uint8_t> junk = load("sound/junk.wav", Bytes(100, 7));
+    testing::internal::CaptureStderr();
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(AIL_init_sequence(seq, song.data(), 0), 0);
+        EXPECT_EQ(AIL_set_sample_file(s, wav.data(), -1), 0);
+        EXPECT_EQ(AIL_set_sample_file(s, packed.data(), -1), 0);
+        EXPECT_EQ(AIL_set_sample_file(s, junk.data(), -1), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: the music file sound/cut.xmi is damaged (not an XMIDI file); the music is "
+              "silent\n"
+              "sound: the sound file sound/cut.wav is damaged (a cut format chunk); it is not "
+              "played\n"
+              "sound: the sound file sound/packed.voc is damaged (packed sound, which is not "
+              "played); it is not played\n"
+              "sound: the sound file sound/junk.wav is damaged (neither a WAV nor a Creative "
+              "Voice file); it is not played\n");
+}

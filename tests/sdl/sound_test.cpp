@@ -10,6 +10,7 @@
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "pc/sdl/sound.h"
+#include "pc/sdl/tracks.h"
 #include "sound_files.h"
 
 using namespace sndtest;
@@ -124,4 +125,86 @@ TEST_F(Sound, CdTrackFromAFlacFile)
     EXPECT_GT(peak(out), 7000);
     pc::headless()->advance(600);
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
+}
+
+namespace {
+
+// A tone of amplitude `peak` (0..1) written by libsndfile in `format`.
+void writeTone(const std::string& path, int format, int rate, int frames, double peak)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<double> tone(static_cast<size_t>(frames));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = i % 50 < 25 ? peak : -peak;
+    sf_writef_double(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+}
+
+}  // namespace
+
+TEST_F(Sound, TrackFilesOfEveryFormPeakAtTheirTone)
+{
+    const struct {
+        const char* name;
+        int format;
+    } forms[] = {
+        {"t.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"t.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {"f.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"d.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string path = (dir / form.name).string();
+        writeTone(path, form.format, 22050, 2205, 0.8);
+        ail::Pcm pcm;
+        ASSERT_TRUE(pc::sdl::trackCodec().load(path, pcm));
+        EXPECT_EQ(pcm.frames(), 2205u);
+        EXPECT_NEAR(peak(pcm.samples), 26214, 2);
+    }
+    // Float samples beyond full scale are clamped, not wrapped.
+    const std::string loud = (dir / "loud.wav").string();
+    writeTone(loud, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 100, 3.0);
+    ail::Pcm pcm;
+    ASSERT_TRUE(pc::sdl::trackCodec().load(loud, pcm));
+    EXPECT_EQ(pcm.samples[0], 32767);
+    EXPECT_EQ(pcm.samples[30], -32767);
+}
+
+TEST_F(Sound, TrackFilesAreReadNoFurtherThanTheyHoldOrTheLongestTrack)
+{
+    // 42 bytes of FLAC: the stream header alone, claiming 2^36 - 1 samples of 16-bit stereo.
+    Bytes flac = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0};
+    const uint64_t rate = 44100, channelsLess1 = 1, bitsLess1 = 15, samples = (1ull << 36) - 1;
+    const uint64_t packed = rate << 44 | channelsLess1 << 41 | bitsLess1 << 36 | samples;
+    for (int i = 7; i >= 0; --i)
+        flac.push_back(uint8_t(packed >> (8 * i)));
+    flac.resize(42, 0);  // the checksum
+    writeFile(dir / "claims.flac", flac);
+    const std::string claims = (dir / "claims.flac").string();
+    uint32_t ms = 0;
+    if (pc::sdl::trackCodec().probe(claims, ms)) {
+        EXPECT_LE(ms, pc::sdl::kMaxTrackMinutes * 60000);
+    }
+    ail::Pcm pcm;
+    EXPECT_FALSE(pc::sdl::trackCodec().load(claims, pcm));  // no frame is there
+
+    // A file longer than the longest track plays that much, and says so.
+    const std::string longer = (dir / "longer.wav").string();
+    const int rate1k = 1000, frames = int(pc::sdl::kMaxTrackMinutes + 1) * 60 * rate1k;
+    writeTone(longer, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate1k, frames, 0.5);
+    ASSERT_TRUE(pc::sdl::trackCodec().probe(longer, ms));
+    EXPECT_EQ(ms, pc::sdl::kMaxTrackMinutes * 60000);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(pc::sdl::trackCodec().load(longer, pcm));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: the CD-audio file " + longer +
+                  " is longer than 20 minutes; the rest is not "
+                  "played\n");
+    EXPECT_EQ(pcm.frames(), size_t(pc::sdl::kMaxTrackMinutes) * 60 * rate1k);
 }
