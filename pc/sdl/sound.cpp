@@ -1,6 +1,10 @@
 // Sound for the window front end: the device's thread pulls the mix from the sound library.
 #include "pc/sdl/sound.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -16,6 +20,36 @@ namespace {
 
 SDL_AudioDeviceID gDevice = 0;
 
+// While SDL tries the host's audio drivers, they write their own failures on standard error
+// (ALSA alone eight lines on a machine without a sound card); the front end says in one line
+// what became of the sound, so theirs go nowhere meanwhile.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            ::dup2(null, 2);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 void SDLCALL fill(void*, Uint8* stream, int len)
 {
     pc::ail::deviceRender(reinterpret_cast<int16_t*>(stream), len / 4);
@@ -25,6 +59,7 @@ bool openDevice(std::string& error)
 {
     if (gDevice)
         return true;
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;

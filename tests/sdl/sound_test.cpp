@@ -208,3 +208,21 @@ TEST_F(Sound, TrackFilesAreReadNoFurtherThanTheyHoldOrTheLongestTrack)
                   "played\n");
     EXPECT_EQ(pcm.frames(), size_t(pc::sdl::kMaxTrackMinutes) * 60 * rate1k);
 }
+
+// Without a sound device the only word on standard error is the library's own line.
+TEST(SoundDevice, AMissingDeviceLeavesNoDriverChatter)
+{
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "hal_no_such_device", 1);
+    testing::internal::CaptureStderr();
+    std::string error;
+    const bool opened = pc::sdl::soundBackend().openDevice(error);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (opened)
+        pc::sdl::soundBackend().closeDevice();
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(err, "");
+}
