@@ -73,9 +73,9 @@ Headless::Headless()
     if (!keys.empty())
         addScript(keys);
     dumpAtExit_ = pick("PC_DUMP_AT_EXIT");
-    std::string limit = envOr("PC_IDLE_LIMIT");
-    if (!limit.empty())
-        idleLimit_ = std::strtoull(limit.c_str(), nullptr, 10);
+    uint64_t limit = 0;
+    if (envNumber("PC_IDLE_LIMIT", 1, UINT64_MAX / 2, limit))
+        idleLimit_ = limit;
 }
 
 uint16_t Headless::keyWord(const std::string& name)

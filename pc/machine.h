@@ -47,6 +47,9 @@ struct Machine {
 Machine& machine();
 void initCard(Machine& m);  // video memory, ROM font tables
 void applyEnvironment(Settings& s);
+// A numeric setting from the environment: false when it is not set, and false with a line on
+// standard error when it is not a number from min to max (the setting keeps its default).
+bool envNumber(const char* name, uint64_t min, uint64_t max, uint64_t& out);
 bool isHeadlessDefault();
 
 // ROM area of the first megabyte where the font tables and VBE tables live.

@@ -1,4 +1,5 @@
 // The emulated machine: settings, interrupt vectors, the first megabyte, DPMI, XMS, MSCDEX.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,21 +23,6 @@ std::string env(const char* name)
 {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
-}
-
-bool envNumber(const char* name, uint64_t& out)
-{
-    std::string v = env(name);
-    if (v.empty())
-        return false;
-    char* end = nullptr;
-    unsigned long long n = std::strtoull(v.c_str(), &end, 0);
-    if (end == v.c_str() || *end != '\0') {
-        std::fprintf(stderr, "pc: ignoring %s=%s (not a number)\n", name, v.c_str());
-        return false;
-    }
-    out = n;
-    return true;
 }
 
 uint32_t hostAvailableMemory()
@@ -137,16 +123,41 @@ void dpmiRealModeInterrupt(Regs& r)
 
 }  // namespace
 
+bool envNumber(const char* name, uint64_t min, uint64_t max, uint64_t& out)
+{
+    std::string v = env(name);
+    if (v.empty())
+        return false;
+    // strtoull takes "-1" as the largest number and saturates on overflow: neither may pass
+    // for a setting.
+    const size_t first = v.find_first_not_of(" \t");
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(v.c_str(), &end, 0);
+    if (first == std::string::npos || v[first] == '-' || v[first] == '+' || end == v.c_str() ||
+        *end != '\0') {
+        std::fprintf(stderr, "pc: ignoring %s=%s (not a number)\n", name, v.c_str());
+        return false;
+    }
+    if (errno == ERANGE || n < min || n > max) {
+        std::fprintf(stderr, "pc: ignoring %s=%s (not between %llu and %llu)\n", name, v.c_str(),
+                     static_cast<unsigned long long>(min), static_cast<unsigned long long>(max));
+        return false;
+    }
+    out = n;
+    return true;
+}
+
 bool isHeadlessDefault() { return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty(); }
 
 void applyEnvironment(Settings& s)
 {
     uint64_t n;
-    if (envNumber("PC_VRAM_KB", n) && n >= 256 && n <= 65536)
+    if (envNumber("PC_VRAM_KB", 256, 65536, n))
         s.vramKB = uint32_t(n);
-    if (envNumber("PC_VBE_VERSION", n))
+    if (envNumber("PC_VBE_VERSION", 0, 0xFFFF, n))
         s.vbeVersion = uint16_t(n);
-    if (envNumber("PC_VBE_GRANULARITY", n))
+    if (envNumber("PC_VBE_GRANULARITY", 1, 64, n))
         s.granularityKB = uint16_t(n);
     std::string w = env("PC_VBE_WINDOWS");
     if (!w.empty()) {
@@ -155,14 +166,14 @@ void applyEnvironment(Settings& s)
     }
     if (env("PC_VBE") == "none")
         s.vbePresent = false;
-    if (envNumber("PC_VBE_FAIL", n))
+    if (envNumber("PC_VBE_FAIL", 0, 0xFFFFFFFFu, n))
         s.failVbe = uint32_t(n);
-    if (envNumber("PC_FREE_MEMORY", n))
-        s.dpmiLargestFree = n > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(n);
+    if (envNumber("PC_FREE_MEMORY", 0, 0xFFFFFFFFu, n))
+        s.dpmiLargestFree = uint32_t(n);
     std::string x = env("PC_XMS_KB");
     if (x == "none") {
         s.xmsPresent = false;
-    } else if (envNumber("PC_XMS_KB", n)) {
+    } else if (envNumber("PC_XMS_KB", 0, 0xFFFFFFFFu, n)) {
         s.xmsLargestKB = uint32_t(n);
         if (s.xmsTotalKB < s.xmsLargestKB)
             s.xmsTotalKB = s.xmsLargestKB;

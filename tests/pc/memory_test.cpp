@@ -1,7 +1,9 @@
-// DPMI DOS blocks, free-memory information, real-mode calls; XMS; MSCDEX; interrupt vectors.
+// DPMI DOS blocks, free-memory information, real-mode calls; XMS; MSCDEX; interrupt vectors;
+// the numbers of the machine's settings.
 #include <cstring>
 
 #include "pc/le.h"
+#include "pc/machine.h"
 #include "pc_fixture.h"
 
 using MemoryTest = MachineTest;
@@ -150,4 +152,50 @@ TEST_F(MemoryTest, VectorsThroughDos)
     hookCalls = 0;
     EXPECT_EQ(vbe(0x4F03).ax(), 0x004F);  // still reaches the BIOS
     EXPECT_EQ(hookCalls, 1);
+}
+
+// Numbers of the environment that do not fit their setting are refused with a line, never
+// wrapped or saturated into another value.
+TEST_F(MemoryTest, SettingsOutsideTheirRangeAreRefusedNotWrapped)
+{
+    const struct {
+        const char* name;
+        const char* value;
+        bool taken;
+        const char* why;  // when refused
+    } cases[] = {
+        {"PC_XMS_KB", "4294967295", true, ""},
+        {"PC_XMS_KB", "4294967296", false, "not between 0 and 4294967295"},
+        {"PC_XMS_KB", "-1", false, "not a number"},
+        {"PC_XMS_KB", "99999999999999999999999", false, "not between 0 and 4294967295"},
+        {"PC_FREE_MEMORY", "0x100000000", false, "not between 0 and 4294967295"},
+        {"PC_FREE_MEMORY", "7e6", false, "not a number"},
+        {"PC_VBE_VERSION", "0x10200", false, "not between 0 and 65535"},
+        {"PC_VBE_GRANULARITY", "65540", false, "not between 1 and 64"},
+        {"PC_VRAM_KB", "100", false, "not between 256 and 65536"},
+        {"PC_VBE_FAIL", "0x1FFFFFFFF", false, "not between 0 and 4294967295"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        ::setenv(c.name, c.value, 1);
+        pc::Settings s;
+        const pc::Settings before = s;
+        testing::internal::CaptureStderr();
+        pc::applyEnvironment(s);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ::unsetenv(c.name);
+        if (c.taken) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(s.xmsLargestKB, 4294967295u);
+        } else {
+            EXPECT_EQ(err,
+                      std::string("pc: ignoring ") + c.name + "=" + c.value + " (" + c.why + ")\n");
+            EXPECT_EQ(s.xmsLargestKB, before.xmsLargestKB);
+            EXPECT_EQ(s.dpmiLargestFree, before.dpmiLargestFree);
+            EXPECT_EQ(s.vbeVersion, before.vbeVersion);
+            EXPECT_EQ(s.granularityKB, before.granularityKB);
+            EXPECT_EQ(s.vramKB, before.vramKB);
+            EXPECT_EQ(s.failVbe, before.failVbe);
+        }
+    }
 }
