@@ -1,0 +1,793 @@
+// Attacks: known values of the damage formula per kind and modifier, killed and wounded,
+// boosts, charges, guard, evasion and resistance, the confusion attack, the attack and
+// defence values, and what an attack shows.
+#include <gtest/gtest.h>
+
+#include "warfixture.h"
+
+namespace {
+
+enum Field {
+    kId,
+    kMartial,
+    kIntellect,
+    kTroops,
+    kMaxTroops,
+    kExperience,
+    kFormation,
+    kRank,
+    kWeapon,
+    kArmour,
+    kTrinket,
+    kTroopType,
+    kFood
+};
+struct Set {
+    Field field;
+    int value;
+};
+struct World {
+    int16_t terrain, difficulty, fieldA, fieldB, home, target;
+    int16_t loyaltyCity, loyalty, defenceCity, defence;
+};
+struct DamageCase {
+    const char* name;
+    int16_t kind, row;
+    bool attackerIsPlayer;
+    std::vector<Set> attacker, target;
+    World world;
+    int32_t p, q;
+};
+
+// The attacker starts as officer 10 (martial 150, intellect 120, 6000 of 10000 troops,
+// experience 200, formation 0), the target as officer 11 (100, 100, 4000 of 8000, 0,
+// formation 1); both with food, no goods, rank 0, troop type 1.
+const DamageCase kDamageCases[] = {
+    {"normal attack", 0, 0, true, {}, {}, {0, 0, 100, 100, 0, 0, -1, 0, -1, 0}, 3044, 4},
+    {"damage special of reach 1",
+     4,
+     1,
+     true,
+     {},
+     {},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     5332,
+     4},
+    {"damage special of reach 5",
+     4,
+     0,
+     true,
+     {},
+     {},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     4889,
+     4},
+    {"magic, intellect above 240",
+     9,
+     20,
+     true,
+     {{kIntellect, 250}},
+     {},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     6488,
+     4},
+    {"magic row 23 on armour 41 by troop type 64",
+     9,
+     23,
+     true,
+     {{kTroopType, 64}},
+     {{kArmour, 41}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     4094,
+     4},
+    {"morale attack", 10, 38, true, {}, {}, {0, 0, 100, 100, 0, 0, -1, 0, -1, 0}, 87, 87},
+    {"morale attack capped at 200",
+     10,
+     40,
+     true,
+     {{kIntellect, 250}, {kFormation, 12}},
+     {{kIntellect, 0}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     200,
+     200},
+    {"charge", 7, 1010, true, {}, {}, {0, 0, 100, 100, 0, 0, -1, 0, -1, 0}, 3347, 4},
+    {"enemy attacks on difficulty 2",
+     0,
+     0,
+     false,
+     {},
+     {},
+     {0, 2, 100, 100, 0, 0, -1, 0, -1, 0},
+     4260,
+     4},
+    {"player attacks on difficulty 2",
+     0,
+     0,
+     true,
+     {},
+     {},
+     {0, 2, 100, 100, 0, 0, -1, 0, -1, 0},
+     2434,
+     3},
+    {"formation 0 against 5",
+     0,
+     0,
+     true,
+     {},
+     {{kFormation, 5}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     3688,
+     4},
+    {"formation 5 against 0",
+     0,
+     0,
+     true,
+     {{kFormation, 5}},
+     {{kFormation, 0}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     2806,
+     4},
+    {"formation 12 against another",
+     0,
+     0,
+     true,
+     {{kFormation, 12}},
+     {},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     3551,
+     4},
+    {"open field, troop type 16",
+     0,
+     0,
+     true,
+     {{kTroopType, 16}},
+     {},
+     {0, 0, 100, 101, 0, 0, -1, 0, -1, 0},
+     3652,
+     4},
+    {"water, troop type 128 attacks",
+     0,
+     0,
+     true,
+     {{kTroopType, 128}},
+     {},
+     {4, 0, 104, 104, 0, 0, -1, 0, -1, 0},
+     4010,
+     3},
+    {"water, troop type 128 is hit",
+     0,
+     0,
+     true,
+     {},
+     {{kTroopType, 128}},
+     {4, 0, 104, 104, 0, 0, -1, 0, -1, 0},
+     1782,
+     3},
+    {"ranks 2 against 1",
+     0,
+     0,
+     true,
+     {{kRank, 2}},
+     {{kRank, 1}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     4197,
+     4},
+    {"officer 185 attacks",
+     0,
+     0,
+     true,
+     {{kId, 185}},
+     {},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     9132,
+     4},
+    {"officer 190 hit by magic row 23",
+     9,
+     23,
+     true,
+     {},
+     {{kId, 190}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     7739,
+     4},
+    {"officer 190 hit by a normal attack",
+     0,
+     0,
+     true,
+     {},
+     {{kId, 190}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     1014,
+     4},
+    {"trinket 60 from home city 31",
+     0,
+     0,
+     true,
+     {{kTrinket, 60}},
+     {},
+     {0, 0, 100, 100, 31, 0, 31, 100, -1, 0},
+     3834,
+     4},
+    {"enemy attacks city 12 of loyalty 200",
+     0,
+     0,
+     false,
+     {},
+     {},
+     {0, 0, 100, 100, 0, 12, 12, 200, -1, 0},
+     4016,
+     4},
+    {"weapon 12 against armour 42",
+     0,
+     0,
+     true,
+     {{kWeapon, 12}},
+     {{kArmour, 42}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     1972,
+     4},
+    {"shooter with weapon 19",
+     0,
+     0,
+     true,
+     {{kTroopType, 4}, {kWeapon, 19}},
+     {},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     3433,
+     4},
+    {"attacker and target without food",
+     0,
+     0,
+     true,
+     {{kFood, 0}},
+     {{kFood, 0}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     2682,
+     4},
+    {"enemy defends city 7 of defence 150",
+     0,
+     0,
+     true,
+     {},
+     {},
+     {0, 0, 7, 100, 0, 0, -1, 0, 7, 150},
+     2750,
+     4},
+    {"terrain fit on water",
+     0,
+     0,
+     true,
+     {{kFormation, 3}},
+     {{kFormation, 9}},
+     {4, 0, 104, 104, 0, 0, -1, 0, -1, 0},
+     1914,
+     3},
+    {"huge army against one soldier, officer 185",
+     4,
+     1,
+     true,
+     {{kId, 185}, {kTroops, 50000}, {kMaxTroops, 50000}},
+     {{kTroops, 1}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     40000,
+     4},
+    {"beyond the integer range: magic row 5 by 185 on 190",
+     9,
+     5,
+     false,
+     {{kId, 185},
+      {kMartial, 255},
+      {kIntellect, 255},
+      {kTroops, 50000},
+      {kMaxTroops, 50000},
+      {kFormation, 12},
+      {kRank, 2},
+      {kTrinket, 60},
+      {kTroopType, 64}},
+     {{kId, 190}, {kMartial, 0}, {kIntellect, 0}, {kTroops, 1}, {kFormation, 5}, {kArmour, 41}},
+     {0, 2, 100, 100, 31, 0, -1, 0, -1, 0},
+     40000,
+     4},
+    {"one soldier against a strong target",
+     0,
+     0,
+     true,
+     {{kTroops, 1}, {kMaxTroops, 50000}, {kExperience, 1000}, {kMartial, 0}, {kIntellect, 0}},
+     {{kMartial, 255},
+      {kTroops, 50000},
+      {kMaxTroops, 50000},
+      {kFormation, 9},
+      {kRank, 2},
+      {kArmour, 49}},
+     {0, 0, 100, 100, 0, 0, -1, 0, -1, 0},
+     3,
+     4},
+    {"floors: at least 1 soldier and 1 morale",
+     0,
+     0,
+     true,
+     {{kTroops, 1},
+      {kMaxTroops, 50000},
+      {kExperience, 1000},
+      {kMartial, 0},
+      {kIntellect, 0},
+      {kFormation, 3}},
+     {{kId, 190},
+      {kMartial, 255},
+      {kTroops, 50000},
+      {kMaxTroops, 50000},
+      {kFormation, 9},
+      {kRank, 2},
+      {kArmour, 85}},
+     {4, 2, 104, 104, 0, 0, -1, 0, -1, 0},
+     1,
+     2},
+};
+
+int16_t build(int16_t id, const std::vector<Set>& sets, bool attacker)
+{
+    for (const Set& s : sets)
+        if (s.field == kId)
+            id = int16_t(s.value);
+    if (attacker) {
+        plainOfficer(id, 150, 120, 6000);
+        officerTable[id].experience = 200;
+    } else {
+        plainOfficer(id, 100, 100, 4000);
+        officerTable[id].maxTroops = 8000;
+        officerTable[id].formation = 2;
+    }
+    officerTable[id].food = 1000;
+    OFFICER_RECORD& o = officerTable[id];
+    for (const Set& s : sets) {
+        switch (s.field) {
+            case kId:
+                break;
+            case kMartial:
+                o.martial = s.value;
+                break;
+            case kIntellect:
+                o.intellect = s.value;
+                break;
+            case kTroops:
+                o.troops = s.value;
+                break;
+            case kMaxTroops:
+                o.maxTroops = s.value;
+                break;
+            case kExperience:
+                o.experience = s.value;
+                break;
+            case kFormation:
+                o.formation = 1 << s.value;
+                break;
+            case kRank:
+                o.rank = s.value;
+                break;
+            case kWeapon:
+                o.weapon = s.value;
+                break;
+            case kArmour:
+                o.armour = s.value;
+                break;
+            case kTrinket:
+                o.trinket = s.value;
+                break;
+            case kTroopType:
+                o.troopType = s.value;
+                break;
+            case kFood:
+                o.food = s.value;
+                break;
+        }
+    }
+    return id;
+}
+
+class Attacks : public ::testing::Test {
+protected:
+    void SetUp() override { quietWorld(); }
+    // Officer 10 of the player's side against officer 11 of the enemy's, on open land.
+    void twoUnits(int16_t terrain = 0)
+    {
+        plainOfficer(10, 150, 120, 6000);
+        officerTable[10].experience = 200;
+        officerTable[10].food = 1000;
+        plainOfficer(11, 100, 100, 4000);
+        officerTable[11].maxTroops = 8000;
+        officerTable[11].formation = 2;
+        officerTable[11].food = 1000;
+        placeSides(war, params, {10}, {11}, terrain);
+    }
+    ScriptedDice dice;
+    RecordingReport report;
+    WarRules war{dice, &report};
+    WAR_PARAMS params;
+};
+
+TEST_F(Attacks, DamageFormulaKnownValues)
+{
+    for (const DamageCase& c : kDamageCases) {
+        SCOPED_TRACE(c.name);
+        quietWorld();
+        int16_t a = build(10, c.attacker, true);
+        int16_t t = build(11, c.target, false);
+        if (c.attackerIsPlayer)
+            placeSides(war, params, {a}, {t}, c.world.terrain);
+        else
+            placeSides(war, params, {t}, {a}, c.world.terrain);
+        params.fieldA = c.world.fieldA;
+        params.fieldB = c.world.fieldB;
+        params.homeCity = c.world.home;
+        params.targetCity = c.world.target;
+        sdState.difficulty = c.world.difficulty;
+        if (c.world.loyaltyCity >= 0)
+            cityTable[c.world.loyaltyCity].loyalty = c.world.loyalty;
+        if (c.world.defenceCity >= 0)
+            cityTable[c.world.defenceCity].defence = c.world.defence;
+        WarRules::Damage d = war.computeDamage(c.attackerIsPlayer, a, t, c.kind, c.row);
+        EXPECT_EQ(d.p, c.p);
+        EXPECT_EQ(d.q, c.q);
+    }
+}
+
+// The base case deals p 3044, q 4 (first row of the table); the target's formation 1 has
+// normal defence 5 and special defence 3.
+TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
+{
+    struct Case {
+        const char* name;
+        int16_t troopType, kind, row, boost, units;
+        int32_t shown, troops, wounded;
+        int16_t morale;
+    };
+    const Case cases[] = {
+        // killed = p (1 - 5 x 0.08), wounded = (p - killed) x 0.6
+        {"normal attack", 1, 0, 0, 0, 1, 1826, 4000 - 1826, 730, 200 - 8},
+        // a shooter: killed = p (1 - 3 x 0.04), wounded = (p - killed) x 0.85
+        {"shooter", 4, 0, 0, 0, 1, 2678, 4000 - 2678, 311, 200 - 8},
+        // boost type 2: p 3957, q 5
+        {"boost type 2", 1, 0, 0, 2, 1, 2374, 4000 - 2374, 949, 200 - 10},
+        // boost type 1: p 3652, q 4; boost type 3: p 4566, q 6
+        {"boost type 1", 1, 0, 0, 1, 1, 2191, 4000 - 2191, 876, 200 - 8},
+        {"boost type 3", 1, 0, 0, 3, 1, 2739, 4000 - 2739, 1096, 200 - 12},
+        // a charge (p 3347, q 4) by a side of 5: p 16735, q 20; more killed than the target
+        // had: all of them shown, troops 0, the wounded within the maximum
+        {"charge by five units", 1, 7, kChargeRow, 0, 5, 10041, 0, 4016, 200 - 40},
+        // a morale attack: morale falls by p (87), troops stay
+        {"morale attack", 1, 10, 38, 0, 1, 87, 4000, 0, 200 - 87},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietWorld();
+        plainOfficer(10, 150, 120, 6000);
+        officerTable[10].experience = 200;
+        officerTable[10].food = 1000;
+        officerTable[10].troopType = c.troopType;
+        plainOfficer(11, 100, 100, 4000);
+        officerTable[11].maxTroops = 8000;
+        officerTable[11].formation = 2;
+        officerTable[11].food = 1000;
+        std::vector<int16_t> mine = {10};
+        for (int16_t i = 1; i < c.units; ++i) {
+            plainOfficer(int16_t(20 + i));
+            mine.push_back(int16_t(20 + i));
+        }
+        placeSides(war, params, {10}, {11});
+        war.my_peo_max = c.units;
+        for (int i = 0; i < c.units; ++i)
+            war.playerRoles[i] = mine[i];
+        report.events.clear();
+        dice.set({}, 1);
+        war.applyDamage(true, 0, 0, c.row, c.kind, c.boost);
+        const OFFICER_RECORD& t = officerTable[11];
+        EXPECT_EQ(int32_t(t.troops), c.troops);
+        EXPECT_EQ(int32_t(t.wounded), c.wounded);
+        EXPECT_EQ(int16_t(t.morale), c.morale);
+        ASSERT_EQ(report.countOf(WarEventKind::RisingNumber), 1);
+        for (const auto& x : report.events) {
+            if (x.e.kind == WarEventKind::RisingNumber) {
+                EXPECT_EQ(x.e.number, c.shown);
+            }
+        }
+        EXPECT_EQ(report.countOf(WarEventKind::LeaveField), c.troops == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(Attacks, DamageMessagesCarryNamesAndNumbers)
+{
+    twoUnits();
+    dice.set({}, 1);
+    war.applyDamage(true, 0, 0, 0, kAttack, 2);
+    const auto* m = report.findMessage(1412);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[0], 330);
+    EXPECT_EQ(m->e.inserts[1], 331);
+    EXPECT_EQ(m->e.numbers[0], 2374);
+
+    twoUnits();
+    report.events.clear();
+    war.applyDamage(true, 0, 0, 1, kDamage, 0);
+    m = report.findMessage(1425);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[1], 247);  // the special's name
+    EXPECT_GT(m->e.numbers[0], 0);
+    EXPECT_GT(m->e.numbers[1], 0);  // the wounded
+}
+
+TEST_F(Attacks, GuardTurnsAwayTwoHitsAndEndsOnTheThird)
+{
+    twoUnits();
+    dice.set({}, 1);  // no evasion draws come out as 0
+    war.order(false, 0).guard = 3;
+    for (int hit = 0; hit < 4; ++hit) {
+        report.events.clear();
+        war.applyDamage(true, 0, 0, 0, kAttack, 0);
+        std::vector<int> said = report.sentences();
+        if (hit < 2) {
+            EXPECT_EQ(said, std::vector<int>{1461}) << hit;
+            EXPECT_EQ(int32_t(officerTable[11].troops), 4000);
+        } else if (hit == 2) {
+            EXPECT_EQ(said, std::vector<int>{1463});
+            EXPECT_EQ(int32_t(officerTable[11].troops), 4000);
+        } else {
+            EXPECT_EQ(said, std::vector<int>{1410});
+            EXPECT_LT(int32_t(officerTable[11].troops), 4000);
+        }
+    }
+    EXPECT_EQ(war.order(false, 0).guard, 0);
+}
+
+TEST_F(Attacks, GuardDoesNotStopChargesMagicAndMoraleUntilItEnds)
+{
+    for (int16_t kind : {kCharge, kMagic, kMorale}) {
+        SCOPED_TRACE(kind);
+        twoUnits();
+        dice.set({}, 1);
+        war.order(false, 0).guard = 2;
+        int16_t row = kind == kCharge ? kChargeRow : kind == kMagic ? int16_t(20) : int16_t(38);
+        war.applyDamage(true, 0, 0, row, kind, 0);
+        int32_t afterFirst = officerTable[11].troops;
+        int16_t moraleFirst = officerTable[11].morale;
+        EXPECT_TRUE(afterFirst < 4000 || moraleFirst < 200);
+        report.events.clear();
+        war.applyDamage(true, 0, 0, row, kind, 0);  // guard was 1: it ends, nothing else
+        EXPECT_EQ(report.sentences(), std::vector<int>{1463});
+        EXPECT_EQ(int32_t(officerTable[11].troops), afterFirst);
+        EXPECT_EQ(int16_t(officerTable[11].morale), moraleFirst);
+    }
+}
+
+TEST_F(Attacks, SkillsEvadeAndResistOneInFive)
+{
+    struct Case {
+        int16_t kind, row;
+        int skill, trinket;
+        int sentence;
+    };
+    const Case cases[] = {
+        {kAttack, 0, 2, -1, 1433},   {kDamage, 1, 2, -1, 1433},  {kCharge, kChargeRow, 8, -1, 1434},
+        {kMagic, 20, 128, -1, 1427}, {kMagic, 20, 0, 57, 1427},  {kMorale, 38, 1, -1, 1464},
+        {kStatus, 32, 64, -1, 1432}, {kStatus, 32, 0, 54, 1432},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        for (int drawn : {0, 5, 1}) {  // 0 and 5 are 0 mod 5: resisted; 1 is not
+            twoUnits();
+            officerTable[11].skillsA = c.skill;
+            officerTable[11].trinket = c.trinket;
+            dice.set({drawn}, 1);
+            bool resisted =
+                war.resists(false, c.kind == kAttack ? int16_t(kDamage) : c.kind, 0, 0, c.row);
+            EXPECT_EQ(resisted, drawn % 5 == 0);
+            EXPECT_EQ(report.findMessage(c.sentence) != nullptr, drawn % 5 == 0);
+            report.events.clear();
+        }
+    }
+    // Without troops an officer has no skills at all.
+    twoUnits();
+    officerTable[11].skillsA = 2;
+    officerTable[11].troops = 0;
+    dice.set({0}, 0);
+    EXPECT_FALSE(war.resists(false, kDamage, 0, 0, 0));
+}
+
+TEST_F(Attacks, ConfusionAttack)
+{
+    // statusPower: trinket power + s7 + intellect (formation 0 has s7 3, formation 1 s7 2),
+    // 10 more from 256 on. Row 32 has power 60. Success when
+    // a + 60 + d1 % 25 >= d2 % 30 + 2 b + 5.
+    struct Case {
+        int16_t attackerIntellect, targetIntellect;
+        int d1, d2;
+        bool confused;
+    };
+    const Case cases[] = {
+        {146, 100, 0, 0, true},    // 149 + 60 = 209 against 209
+        {146, 100, 0, 1, false},   // against 210
+        {146, 100, 26, 1, true},   // 26 % 25 = 1
+        {146, 100, 25, 1, false},  // 25 % 25 = 0
+        {252, 156, 0, 0, false},   // a 255: 315 against 321
+        {253, 156, 0, 0, true},    // a 256 counts as 266: 326 against 321
+    };
+    for (const Case& c : cases) {
+        twoUnits();
+        officerTable[10].intellect = c.attackerIntellect;
+        officerTable[11].intellect = c.targetIntellect;
+        dice.set({c.d1, c.d2}, 0);
+        EXPECT_EQ(war.statusAttack(true, 0, 0, 32), c.confused)
+            << c.attackerIntellect << " " << c.d1 << " " << c.d2;
+    }
+    // A stronger special (row 43, power 190) always confuses: the state becomes -(2 + d % 3),
+    // a tenth of the troops is wounded, morale falls by a tenth.
+    twoUnits();
+    officerTable[11].wounded = 50;
+    dice.set({0, 29, 2}, 0);
+    report.events.clear();
+    EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
+    EXPECT_EQ(war.order(false, 0).state, -4);
+    EXPECT_EQ(int32_t(officerTable[11].troops), 3600);
+    EXPECT_EQ(int32_t(officerTable[11].wounded), 450);
+    EXPECT_EQ(int16_t(officerTable[11].morale), 180);
+    EXPECT_NE(report.findMessage(1430), nullptr);
+    // Confused again: one lower.
+    dice.set({0, 0}, 0);
+    EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
+    EXPECT_EQ(war.order(false, 0).state, -5);
+
+    // A target of 99 troops or fewer leaves the field; morale below 10 becomes 0.
+    twoUnits();
+    officerTable[11].troops = 50;
+    dice.set({0, 0, 0}, 0);
+    report.events.clear();
+    EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
+    EXPECT_EQ(int32_t(officerTable[11].troops), 0);
+    EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 1);
+    twoUnits();
+    officerTable[11].morale = 10;
+    dice.set({0, 0, 0}, 0);
+    EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
+    EXPECT_EQ(int16_t(officerTable[11].morale), 0);
+}
+
+TEST_F(Attacks, ProtectionAgainstConfusionWearsOff)
+{
+    twoUnits();
+    war.order(false, 0).state = 3;
+    dice.set({}, 0);
+    EXPECT_FALSE(war.statusAttack(true, 0, 0, 43));  // 3 -> 2, turned away
+    EXPECT_EQ(report.sentences(), std::vector<int>{1459});
+    EXPECT_EQ(war.order(false, 0).state, 2);
+    report.events.clear();
+    EXPECT_FALSE(war.statusAttack(true, 0, 0, 43));  // 2 -> 1: the protection ends
+    EXPECT_EQ(report.sentences(), std::vector<int>{1460});
+    EXPECT_EQ(war.order(false, 0).state, 1);
+    EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
+    EXPECT_LT(war.order(false, 0).state, 0);
+}
+
+TEST_F(Attacks, AttackAndDefenceValues)
+{
+    struct Case {
+        const char* name;
+        int16_t formation, terrain, weapon, armour, troopType, rank;
+        int32_t food;
+        int16_t fieldA;
+        int32_t attack, defence;
+    };
+    // Martial 100. Formation 0: s3 7 counts as (1.4 - 5) x 7 = -25, s4 6. Formation 7: s3 8
+    // counts as -27, s4 4. Formation 9: s3 4, s4 8 (-27). Formation 10: s3 8 (-27), s4 3.
+    const Case cases[] = {
+        {"formation 0", 0, 0, -1, -1, 1, 0, 1000, 100, 75, 106},
+        {"formation 7", 7, 0, -1, -1, 1, 0, 1000, 100, 73, 104},
+        {"formation 9", 9, 0, -1, -1, 1, 0, 1000, 100, 104, 73},
+        {"weapon 13 and armour 44", 0, 0, 13, 44, 1, 0, 1000, 100, 83, 120},
+        {"shooter doubles the term with weapon 20", 0, 0, 20, -1, 4, 0, 1000, 100, 62, 106},
+        {"rank 2", 0, 0, -1, -1, 1, 2, 1000, 100, 150, 212},
+        {"no food", 0, 0, -1, -1, 1, 0, 0, 100, 22, 31},
+        {"water halves", 0, 4, -1, -1, 1, 0, 1000, 104, 37, 53},
+        {"water doubles formation 10", 10, 4, -1, -1, 1, 0, 1000, 104, 146, 206},
+        {"enemy in city 7 of defence 100", 0, 0, -1, -1, 1, 0, 1000, 7, 75, 137},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietWorld();
+        cityTable[7].defence = 100;
+        plainOfficer(11, 100, 100, 4000);
+        OFFICER_RECORD& o = officerTable[11];
+        o.formation = 1 << c.formation;
+        o.weapon = c.weapon;
+        o.armour = c.armour;
+        o.troopType = c.troopType;
+        o.rank = c.rank;
+        o.food = c.food;
+        placeSides(war, params, {10}, {11}, c.terrain);
+        params.fieldA = c.fieldA;
+        EXPECT_EQ(war.attackValue(o), c.attack);
+        EXPECT_EQ(war.defenceValue(false, o), c.defence);
+        EXPECT_EQ(int32_t(o.food), c.food < 0 ? 0 : c.food);
+    }
+}
+
+TEST_F(Attacks, StatusPowerByDifficulty)
+{
+    twoUnits();
+    OFFICER_RECORD& o = officerTable[11];
+    o.trinket = 55;  // power 8; formation 1 has s7 2; intellect 100: 110
+    for (int16_t d : {0, 1, 2}) {
+        sdState.difficulty = d;
+        EXPECT_EQ(war.statusPower(true, o), int32_t(110 * (1 - d * 0.1))) << d;
+        EXPECT_EQ(war.statusPower(false, o), int32_t(110 * (1 + d * 0.1))) << d;
+    }
+}
+
+TEST_F(Attacks, NormalAttackShowsItsBoost)
+{
+    twoUnits();
+    war.order(true, 0).target = 0;
+    war.order(true, 0).boost = 2;
+    dice.set({}, 1);
+    war.attack(kAttack, 0, true, 0, false);
+    EXPECT_EQ(war.order(true, 0).boost, 0);  // used up
+    EXPECT_EQ(report.files(WarEventKind::Sound)[0], "sound\\att05.wav");
+    EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\bomb2.flc"});
+    EXPECT_EQ(report.countOf(WarEventKind::Walk), 1);
+    EXPECT_EQ(report.countOf(WarEventKind::HitFlash), 1);
+    EXPECT_NE(report.findMessage(1412), nullptr);
+    EXPECT_EQ(int32_t(officerTable[11].troops), 4000 - 2374);
+
+    // A shooter's blow flies; skill 32 turns a plain attack into a critical one 1 in 5.
+    twoUnits();
+    officerTable[10].troopType = 8;
+    officerTable[10].skillsA = 32;
+    report.events.clear();
+    dice.set({0, 2}, 1);  // critical, boost type 1 + 2 % 3 = 3
+    war.attack(kAttack, 0, true, 0, false);
+    EXPECT_EQ(report.countOf(WarEventKind::Bolt), 1);
+    EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\bomb3.flc"});
+    EXPECT_NE(report.findMessage(1413), nullptr);
+}
+
+TEST_F(Attacks, SpecialsCostMoraleAndShowTheirAnimation)
+{
+    twoUnits();
+    war.order(true, 0).target = 0;
+    dice.set({}, 1);
+    war.attack(kDamage, 3, true, 0, false);
+    EXPECT_EQ(int16_t(officerTable[10].morale), 100);  // row 3 costs 100
+    EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\halg3a.flc"});
+    EXPECT_EQ(report.countOf(WarEventKind::Blink), 1);
+
+    // A status special that confuses nobody says so.
+    twoUnits();
+    report.events.clear();
+    officerTable[11].intellect = 255;
+    dice.set({}, 1);
+    war.attack(kStatus, 32, true, 0, false);
+    EXPECT_NE(report.findMessage(1429), nullptr);
+    EXPECT_NE(report.findMessage(1417), nullptr);
+    EXPECT_EQ(report.countOf(WarEventKind::HitFlash), 0);
+
+    // A charge costs the lead 100 morale.
+    twoUnits();
+    officerTable[10].morale = 150;
+    report.events.clear();
+    war.attack(kCharge, kChargeRow, true, 0, false);
+    EXPECT_EQ(int16_t(officerTable[10].morale), 50);
+    EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\groupa.flc"});
+}
+
+TEST_F(Attacks, TargetThatLeftTheFieldIsReplaced)
+{
+    plainOfficer(10);
+    plainOfficer(11, 100, 100, 0);
+    plainOfficer(12);
+    placeSides(war, params, {10}, {11, 12});
+    war.order(true, 0).target = 0;
+    dice.set({0, 1}, 1);  // unit 0 has no troops, unit 1 has
+    war.attack(kAttack, 0, true, 0, false);
+    EXPECT_EQ(war.order(true, 0).target, 1);
+    EXPECT_LT(int32_t(officerTable[12].troops), 5000);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// Duels: every branch of the acceptance rule, the morale an exchange takes frame by frame,
+// the outcomes, and duels whose animations cannot be played.
+#include <gtest/gtest.h>
+
+#include "warfixture.h"
+
+namespace {
+
+class Duels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quietWorld();
+        plainOfficer(60);  // the player's officer
+        plainOfficer(61);  // the enemy's
+        placeSides(war, params, {60}, {61});
+    }
+    OFFICER_RECORD& g = officerTable[60];
+    OFFICER_RECORD& h = officerTable[61];
+    ScriptedDice dice;
+    RecordingReport report;
+    WarRules war{dice, &report};
+    WAR_PARAMS params;
+};
+
+TEST_F(Duels, Acceptance)
+{
+    struct Case {
+        const char* name;
+        int16_t terrain;
+        int16_t challengerMartial, challengedMartial;
+        int16_t challengerMorale, challengedMorale;
+        int32_t challengerTroops, challengedTroops;
+        int draw;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"water always refuses", 4, 100, 200, 100, 200, 5000, 5000, 0, false},
+        {"morale 121 lower refuses", 0, 100, 200, 250, 129, 5000, 5000, 0, false},
+        {"stronger and bolder accepts", 0, 100, 100, 100, 100, 5000, 5000, 1, true},
+        {"21 weaker and less bold refuses", 0, 121, 100, 100, 99, 5000, 5000, 0, false},
+        {"a little weaker and 31 less bold refuses", 0, 101, 100, 131, 100, 5000, 5000, 0, false},
+        {"weaker, less bold, half again the troops refuses", 0, 101, 100, 101, 100, 5000, 7501, 0,
+         false},
+        {"stronger but less bold: 1 in 2, drawn", 0, 100, 110, 120, 100, 5000, 5000, 0, true},
+        {"stronger but less bold: 1 in 2, not drawn", 0, 100, 110, 120, 100, 5000, 5000, 1, false},
+        {"14 weaker and bolder: 1 in 2", 0, 114, 100, 100, 150, 5000, 5000, 2, true},
+        {"18 weaker and bolder: 1 in 6, drawn", 0, 118, 100, 100, 150, 5000, 5000, 6, true},
+        {"18 weaker and bolder: 1 in 6, not drawn", 0, 118, 100, 100, 150, 5000, 5000, 2, false},
+        {"20 weaker and bolder never", 0, 120, 100, 100, 150, 5000, 5000, 0, false},
+        {"25 weaker and less bold refuses", 0, 125, 100, 150, 100, 5000, 5000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        war.terrain = c.terrain;
+        g.martial = c.challengerMartial;
+        h.martial = c.challengedMartial;
+        g.morale = c.challengerMorale;
+        h.morale = c.challengedMorale;
+        g.troops = c.challengerTroops;
+        h.troops = c.challengedTroops;
+        dice.set({c.draw}, 1);
+        report.events.clear();
+        EXPECT_EQ(war.duelAccepted(g, 60, h, 61, 0), c.accepted);
+        EXPECT_EQ(report.findMessage(1595) != nullptr, c.terrain == 4);
+    }
+}
+
+TEST_F(Duels, Strength)
+{
+    g.martial = 120;
+    g.intellect = 90;
+    g.weapon = 18;   // power 22
+    g.trinket = 55;  // power 8, but not one of the duel trinkets
+    EXPECT_EQ(WarRules::duelStrength(g, 0), 142);
+    EXPECT_EQ(WarRules::duelStrength(g, 1), 90);
+    g.trinket = 58;  // power 5
+    EXPECT_EQ(WarRules::duelStrength(g, 1), 95);
+}
+
+// Strengths 140 (h) against 100 (g): d 40, r 8; g is the weaker, h the stronger.
+TEST_F(Duels, ExchangeTakesMoraleFrameByFrame)
+{
+    h.martial = 140;
+    g.martial = 100;
+    h.morale = 255;
+    g.morale = 255;
+    report.frames = 20;  // the exchange's animation has 20 frames
+    war.order(true, 0).target = 0;
+    // A player's kind-0 challenge; both martial below 230: one exchange. Draws: the cries
+    // (two), the dropped one, then per frame.
+    std::vector<int> draws = {0, 0, 0};
+    int expectG = 255, expectH = 255;
+    for (int i = 0; i < 20; ++i) {
+        if (i % 5 == 0) {
+            draws.push_back(3);
+            expectG -= 3 + 8;
+        } else if (i % 2 == 1 && i % 19 == 0) {
+            draws.push_back(10);
+            expectH -= 10 + 50 - 8;
+        } else if (i % 2 == 0) {
+            bool weaker = i % 4 == 0;  // d3 1 (the weaker) or 0 (the other)
+            draws.push_back(weaker ? 1 : 0);
+            draws.push_back(3);
+            (weaker ? expectG : expectH) -= 3;
+        }
+    }
+    dice.set({draws.begin(), draws.end()}, 0);
+    war.duel(true, 0, 0);
+    EXPECT_EQ(int16_t(g.morale), expectG);
+    EXPECT_EQ(int16_t(h.morale), expectH);
+    EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 20);
+    EXPECT_EQ(report.files(WarEventKind::ExchangeFrame)[0], "mov\\fmiddle.flc");
+    EXPECT_NE(report.findMessage(1590), nullptr);  // no loser
+    EXPECT_EQ(report.countOf(WarEventKind::DuelEnd), 1);
+}
+
+TEST_F(Duels, TheLoserKeepsNoTroopsAndTheWinnerGainsMorale)
+{
+    h.martial = 100;
+    g.martial = 100;
+    g.morale = 240;
+    h.morale = 4;  // the enemy officer falls on the first frame
+    g.troops = 3000;
+    h.troops = 2001;
+    h.wounded = 77;
+    report.frames = 30;
+    war.order(true, 0).target = 0;
+    dice.set({0, 0, 0, 4}, 0);  // cries, dropped, frame 0: the weaker (h on a tie) loses 4
+    war.duel(true, 0, 0);
+    EXPECT_EQ(int32_t(h.troops), 0);
+    EXPECT_EQ(int32_t(h.wounded), 1600);
+    EXPECT_EQ(int16_t(h.morale), 0);
+    EXPECT_EQ(int16_t(g.morale), 255);  // 240 + 30, at most 255
+    EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 1);
+    EXPECT_EQ(report.files(WarEventKind::Animation).back(), "mov\\fupend.flc");
+    const auto* m = report.findMessage(1455);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[0], 320 + 61);
+    EXPECT_EQ(m->e.ticks, 300);
+    // The loser leaves the field after the battlefield is back.
+    ASSERT_EQ(report.events.back().e.kind, WarEventKind::LeaveField);
+    EXPECT_FALSE(report.events.back().e.player);
+}
+
+TEST_F(Duels, ExchangeNamesAndStrengthSteps)
+{
+    // Kind 0 between strong officers: a second exchange from the specials, up when the
+    // player's officer is not stronger.
+    h.martial = 250;
+    g.martial = 240;
+    h.morale = g.morale = 255;
+    war.order(true, 0).target = 0;
+    report.frames = 1;             // one frame each: no loser
+    dice.set({0, 0, 0, 0, 2}, 1);  // r = 10 / 5 = 2; k = 2: the third
+    war.duel(true, 0, 0);
+    std::vector<std::string> names = report.files(WarEventKind::ExchangeFrame);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "mov\\fmiddle.flc");
+    EXPECT_EQ(names[1], "mov\\fupspec3.flc");
+    report.events.clear();
+    g.martial = 255;
+    dice.set({0, 0, 0, 0, 4}, 1);
+    war.duel(true, 0, 0);
+    EXPECT_EQ(report.files(WarEventKind::ExchangeFrame)[1], "mov\\fdnspec5.flc");
+
+    // Kind 1: the challenger's names by his intellect, the challenged's by his.
+    report.events.clear();
+    g.intellect = 230;
+    h.intellect = 100;
+    h.morale = 1;            // ends on the first frame
+    dice.set({0, 0, 1}, 0);  // cries, k = 1
+    war.duel(true, 0, 1);
+    EXPECT_EQ(report.files(WarEventKind::ExchangeFrame)[0], "mov\\dupatt3.flc");
+    EXPECT_EQ(report.files(WarEventKind::Animation).front(), "mov\\dstart.flc");
+    EXPECT_EQ(report.files(WarEventKind::Animation).back(), "mov\\dupend.flc");
+    EXPECT_NE(report.findMessage(1456), nullptr);
+}
+
+TEST_F(Duels, MoraleLossGrowsWithTheGapAndTriplesInKindOne)
+{
+    struct Case {
+        int16_t kind, hStrength, gStrength;
+        int extraDraw;  // -1 none
+        int loss;       // the weaker's loss on frame 0 with a draw of 0
+    };
+    const Case cases[] = {
+        {0, 145, 100, -1, 9},   // d 45: r 9
+        {0, 150, 100, 3, 7},    // d 50: r 10..14 becomes 4 + (d & 3)
+        {0, 175, 100, 1, 7},    // d 75: r 15 or more becomes 6 + (d & 3)
+        {1, 145, 100, -1, 27},  // kind 1: r tripled
+    };
+    for (const Case& c : cases) {
+        h.martial = h.intellect = c.hStrength;
+        g.martial = g.intellect = c.gStrength;
+        h.morale = g.morale = 200;
+        h.troops = g.troops = 5000;
+        report.frames = 1;
+        report.events.clear();
+        war.order(true, 0).target = 0;
+        std::vector<int> draws = {0, 0};  // cries
+        if (c.kind == 0)
+            draws.push_back(0);  // dropped
+        else
+            draws.push_back(0);  // k
+        if (c.extraDraw >= 0)
+            draws.push_back(c.extraDraw);
+        draws.push_back(0);  // frame 0
+        dice.set(draws, 0);
+        // Kind 1 repeats until a loser: give the weaker just enough morale to fall.
+        if (c.kind == 1)
+            g.morale = int16_t(c.loss);
+        war.duel(true, 0, c.kind);
+        if (c.kind == 0)
+            EXPECT_EQ(int16_t(g.morale), 200 - c.loss) << c.hStrength;
+        else
+            EXPECT_EQ(int32_t(g.troops), 0);
+    }
+}
+
+TEST_F(Duels, WithoutAnimationsTheMoraleRulesStillRunAndKindOneEnds)
+{
+    // The screen cannot play the exchanges: 40 frames each, nothing drawn. Equal strengths
+    // and a generator stuck on 0: h (the weaker on a tie) loses nothing, yet g (the stronger
+    // on a tie) loses 50 on frame 19 of every exchange.
+    h.intellect = 150;
+    g.intellect = 150;
+    h.morale = g.morale = 255;
+    report.frames = 0;
+    war.order(true, 0).target = 0;
+    dice.set({}, 0);
+    war.duel(true, 0, 1);
+    EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 0);
+    EXPECT_EQ(int32_t(g.troops), 0);
+    EXPECT_GT(int32_t(h.troops), 0);
+    EXPECT_NE(report.findMessage(1456), nullptr);
+
+    // Unattended (no report at all) the same.
+    plainOfficer(60);
+    plainOfficer(61);
+    WarRules quiet{dice};
+    placeSides(quiet, params, {60}, {61});
+    quiet.order(true, 0).target = 0;
+    dice.set({}, 3);
+    quiet.duel(true, 0, 1);
+    EXPECT_TRUE(officerTable[60].troops == 0 || officerTable[61].troops == 0);
+}
+
+TEST_F(Duels, NoDuelWithAUnitWithoutTroops)
+{
+    h.troops = 0;
+    war.order(true, 0).target = 0;
+    dice.set({}, 0);
+    war.duel(true, 0, 0);
+    const auto* m = report.findMessage(1589);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[0], 320 + 61);  // the one without troops first
+    EXPECT_EQ(m->e.inserts[1], 320 + 60);
+    EXPECT_EQ(report.countOf(WarEventKind::DuelScreen), 0);
+}
+
+TEST_F(Duels, EnemyChallengeTheChallengedSpeaksFirst)
+{
+    war.order(false, 0).target = 0;
+    dice.set({}, 1);
+    h.morale = 1;
+    war.duel(false, 0, 0);
+    std::vector<int> boxesY;
+    for (const auto& x : report.events)
+        if (x.e.kind == WarEventKind::Message && x.e.w == 350 && x.e.h == 60)
+            boxesY.push_back(x.e.y);
+    EXPECT_EQ(boxesY, (std::vector<int>{355, 60}));  // the player's officer, then the enemy
+}
+
+}  // namespace

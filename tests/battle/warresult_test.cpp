@@ -1,0 +1,345 @@
+// The end of a battle: money, experience and learning, deaths and captures, the troops the
+// officers keep, escape, the historical rule, and what WAR_PARAMS carries back.
+#include <gtest/gtest.h>
+
+#include "warfixture.h"
+
+namespace {
+
+class Results : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quietWorld();
+        for (int16_t id : {90, 91, 92, 95, 96})
+            plainOfficer(id);
+        placeSides(war, params, {90, 91, 92}, {95, 96});
+        params.moneyReward = 12345;
+        params.goodsReward = 7;
+        params.capturedCount = 3;
+    }
+    ScriptedDice dice;
+    RecordingReport report;
+    WarRules war{dice, &report};
+    WAR_PARAMS params;
+};
+
+TEST_F(Results, MoneyOfAWonBattle)
+{
+    officerTable[90].experience = 100;
+    officerTable[91].experience = 200;
+    officerTable[92].experience = 300;
+    for (int16_t id : {95, 96})
+        officerTable[id].troops = 0;
+    for (int d : {0, 29}) {
+        officerTable[90].experience = 100;
+        officerTable[91].experience = 200;
+        officerTable[92].experience = 300;
+        dice.set({d}, 1);
+        war.winRewards();
+        EXPECT_EQ(int32_t(params.moneyReward), 206 + d);  // 600 / 3 + 3 x 2 + d
+    }
+    const auto* m = report.findMessage(1414);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.numbers[0], 206);
+    EXPECT_EQ(m->e.ticks, 150);
+}
+
+TEST_F(Results, LearningTypes)
+{
+    struct Case {
+        int x, type;
+    };
+    const Case cases[] = {
+        {0, 0},     {100, 0},   {101, 1},   {119, 1},   {120, 0},  {201, 2},   {229, 2},
+        {230, 0},   {1629, 16}, {1701, 17}, {1709, 17}, {1710, 0}, {2909, 29}, {2910, 0},
+        {3001, 30}, {3329, 33}, {3330, 0},  {3401, 0},  {7999, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WarRules::learningType(c.x), c.type) << c.x;
+}
+
+TEST_F(Results, LearningSkillsGroupsAndFormations)
+{
+    OFFICER_RECORD& o = officerTable[90];
+    struct Case {
+        int16_t type;
+        int16_t skillsA, skillsB, formations;
+        int sentence;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, 1443},    {8, 128, 0, 0, 1450}, {9, 0, 1, 0, 1605},
+        {16, 0, 128, 0, 1612}, {17, 0, 0, 1, 1613},
+    };
+    for (const Case& c : cases) {
+        o.skillsA = 0;
+        o.skillsB = 0;
+        o.formations = 0;
+        report.events.clear();
+        dice.set({1}, 1);  // no own special
+        war.learn(c.type, 90);
+        EXPECT_EQ(int16_t(o.skillsA), c.skillsA) << c.type;
+        EXPECT_EQ(int16_t(o.skillsB), c.skillsB) << c.type;
+        EXPECT_EQ(int16_t(o.formations), c.formations) << c.type;
+        EXPECT_EQ(report.sentences(), std::vector<int>{c.sentence}) << c.type;
+    }
+    // Known already (a trinket counts): nothing, not even the draw for the own special.
+    o.skillsA = 0;
+    o.trinket = 54;  // gives skill 64, type 7
+    report.events.clear();
+    dice.set({}, 0);
+    dice.drawn = 0;
+    war.learn(7, 90);
+    EXPECT_EQ(int16_t(o.skillsA), 0);
+    EXPECT_TRUE(report.events.empty());
+    EXPECT_EQ(dice.drawn, 0);
+    // Types 18..33 and 0 change nothing.
+    for (int16_t t : {0, 18, 25, 31, 33}) {
+        war.learn(t, 90);
+        EXPECT_TRUE(report.events.empty()) << t;
+    }
+}
+
+TEST_F(Results, OwnSpecialLearnedOneInTwoHundred)
+{
+    plainOfficer(24);  // owns row 12
+    OFFICER_RECORD& o = officerTable[24];
+    dice.set({1});
+    war.learnOwnSpecial(24);
+    EXPECT_EQ(int16_t(o.special), -1);
+    dice.set({400});
+    war.learnOwnSpecial(24);
+    EXPECT_EQ(int16_t(o.special), 12);
+    const auto* m = report.findMessage(1478);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[1], 258);
+    EXPECT_EQ(report.files(WarEventKind::Sound), std::vector<std::string>{"sound\\learn.wav"});
+    // An officer who owns no row learns nothing.
+    dice.set({0});
+    war.learnOwnSpecial(90);
+    EXPECT_EQ(int16_t(officerTable[90].special), -1);
+}
+
+TEST_F(Results, ExperienceGainAndItsCap)
+{
+    OFFICER_RECORD& o = officerTable[90];
+    o.martial = 120;
+    o.intellect = 120;
+    o.experience = 990;
+    dice.set({4});
+    EXPECT_EQ(war.experienceGain(o), 10);  // 240 / 24 + 4 = 14, cut to 1000 - 990
+    o.experience = 500;
+    dice.set({4});
+    EXPECT_EQ(war.experienceGain(o), 14);
+    // Winners: message 1437, the maximum troops recomputed.
+    for (int16_t id : {95, 96})
+        officerTable[id].troops = 0;
+    o.experience = 500;
+    dice.set({0, 30, 1}, 1);  // money; gain 10 + 0; learning x 1 (nothing) ...
+    war.winRewards();
+    EXPECT_EQ(int16_t(o.experience), 510);
+    EXPECT_EQ(int32_t(o.maxTroops), 240 * 20 + 510 * 40);
+    EXPECT_NE(report.findMessage(1437), nullptr);
+    // Losers with troops gain 4..6, never beyond 1000.
+    plainOfficer(95);
+    officerTable[95].experience = 998;
+    dice.set({2});
+    war.lossEffects();
+    EXPECT_EQ(int16_t(officerTable[95].experience), 1000);
+}
+
+TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
+{
+    for (int16_t id : {90, 91, 92}) {
+        officerTable[id].troops = 0;
+        officerTable[id].food = 1000;
+    }
+    officerTable[92].food = 99;
+    war.playerStartTroops[2] = 3000;
+    war.enemyStartTroops[0] = 5000;
+    officerTable[95].troops = 100;
+    officerTable[95].food = 200;
+    officerTable[95].wounded = 9000;
+    // Enemies: promotion draws (none at rank 0 below 361), gains 0; players: r 0 dies, r 4 is
+    // captured, r 5 keeps a third and gets morale 50 + d.
+    dice.set({0, 0, 0, 4, 5, 7}, 0);
+    officerTable[95].martial = officerTable[95].intellect = 0;
+    officerTable[96].martial = officerTable[96].intellect = 0;
+    war.results(true);
+    EXPECT_EQ(int32_t(params.moneyReward), -1);
+    EXPECT_EQ(params.goodsReward, -1);
+    EXPECT_EQ(int16_t(officerTable[90].city), kCityDead);
+    ASSERT_EQ(params.capturedCount, 1);
+    EXPECT_EQ(params.captured[0], 91);
+    EXPECT_EQ(int32_t(officerTable[91].food), 1000);
+    // A later unit's restore covers the whole side, the captured officer before it included.
+    EXPECT_EQ(int32_t(officerTable[91].troops), 5000 / 3);
+    EXPECT_EQ(int16_t(officerTable[92].morale), 57);
+    EXPECT_EQ(int32_t(officerTable[92].troops), 1000);  // a third of 3000
+    EXPECT_EQ(int32_t(officerTable[92].food), 0);
+    EXPECT_EQ(int32_t(officerTable[90].food), 500);  // halved
+    // The enemy keeps three fifths; food x 0.95; wounded within the maximum.
+    EXPECT_EQ(int32_t(officerTable[95].troops), 3000);
+    EXPECT_EQ(int32_t(officerTable[95].wounded), 10000 - 3000);
+    EXPECT_EQ(int32_t(officerTable[95].food), 190);
+    EXPECT_NE(report.findMessage(1597), nullptr);
+    EXPECT_NE(report.findMessage(1596), nullptr);
+}
+
+TEST_F(Results, WinCapturesOnlyWhenEscapeIsBlocked)
+{
+    // The player attacked city 6 from a world area; every neighbour of 6 belongs to another
+    // lord: no escape.
+    params.fieldA = 101;
+    params.fieldB = 6;
+    cityTable[6].owner = 7;
+    const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[6];
+    for (int i = 0; i < row.count; ++i)
+        cityTable[row.neighbours[i]].owner = 9;
+    ASSERT_TRUE(war.escapeBlocked());
+    officerTable[95].troops = 0;
+    officerTable[96].troops = 0;
+    // r drawn first per enemy: 120 dies (0 mod 120), 3 is captured.
+    dice.set({120, 3}, 0);
+    war.results(false);
+    EXPECT_EQ(int16_t(officerTable[95].city), kCityDead);
+    ASSERT_EQ(params.capturedCount, 1);
+    EXPECT_EQ(params.captured[0], 96);
+    EXPECT_EQ(int32_t(params.moneyReward), 12345);  // a won battle keeps its reward
+
+    // A friendly neighbour lets them escape: the same draw only restores the troops.
+    cityTable[row.neighbours[0]].owner = 7;
+    EXPECT_FALSE(war.escapeBlocked());
+    officerTable[96].troops = 0;
+    war.enemyStartTroops[1] = 1000;
+    dice.set({5, 0, 3, 10}, 0);
+    war.results(false);
+    EXPECT_EQ(params.capturedCount, 0);
+    EXPECT_EQ(int32_t(officerTable[96].troops), 600);
+    EXPECT_EQ(int16_t(officerTable[96].morale), 210);
+}
+
+TEST_F(Results, EscapeBlocked)
+{
+    struct Case {
+        int16_t fieldA, fieldB;
+        bool ownerFree, neighbourOwnFriend, blocked;
+    };
+    const Case cases[] = {
+        {101, 6, false, false, true},    {101, 6, true, false, false},  // a neighbour without owner
+        {101, 6, false, true, false},     // a neighbour of the same lord
+        {12, 6, false, false, false},     // the player came from a city
+        {101, 104, false, false, false},  // not a city
+    };
+    for (const Case& c : cases) {
+        quietWorld();
+        params.fieldA = c.fieldA;
+        params.fieldB = c.fieldB;
+        cityTable[6].owner = 7;
+        const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[6];
+        for (int i = 0; i < row.count; ++i)
+            cityTable[row.neighbours[i]].owner = 9;
+        if (c.ownerFree)
+            cityTable[row.neighbours[0]].owner = -1;
+        if (c.neighbourOwnFriend)
+            cityTable[row.neighbours[0]].owner = 7;
+        EXPECT_EQ(war.escapeBlocked(), c.blocked) << c.fieldA << " " << c.ownerFree;
+    }
+}
+
+TEST_F(Results, RestoreFloors)
+{
+    struct Case {
+        bool player;
+        int16_t targetCity;
+        int32_t start, troops, wounded, after, woundedAfter;
+    };
+    const Case cases[] = {
+        {true, 5, 3000, 0, 0, 1000, 0},
+        {true, 5, 3000, 2000, 0, 2000, 0},      // above the floor: kept
+        {false, 5, 5000, 0, 0, 3000, 0},        // three fifths
+        {false, 100, 5000, 0, 0, 4750, 0},      // 95 in 100 when the city is 100
+        {false, 5, 5000, 0, 9500, 3000, 7000},  // the wounded make room
+    };
+    for (const Case& c : cases) {
+        params.targetCity = c.targetCity;
+        OFFICER_RECORD& o = officerTable[c.player ? 90 : 95];
+        o.troops = c.troops;
+        o.wounded = c.wounded;
+        (c.player ? war.playerStartTroops : war.enemyStartTroops)[0] = c.start;
+        war.restoreTroops(c.player);
+        EXPECT_EQ(int32_t(o.troops), c.after);
+        EXPECT_EQ(int32_t(o.wounded), c.woundedAfter);
+    }
+}
+
+TEST_F(Results, EnemyPromotion)
+{
+    struct Case {
+        int16_t rank, experience;
+        int draw;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {0, 361, 0, 1}, {0, 360, 0, 0}, {0, 361, 1, 0},
+        {1, 751, 3, 2}, {1, 750, 0, 1}, {2, 1000, 0, 2},
+    };
+    for (const Case& c : cases) {
+        plainOfficer(95);
+        plainOfficer(96, 100, 100, 0);
+        officerTable[95].rank = c.rank;
+        officerTable[95].experience = c.experience;
+        // Won: r first, then the promotion draw; then enough zeros.
+        dice.set({1, c.draw, 0, 0}, 1);
+        war.results(false);
+        EXPECT_EQ(int16_t(officerTable[95].rank), c.after) << c.rank << " " << c.experience;
+    }
+}
+
+TEST_F(Results, HistoricalRule)
+{
+    plainOfficer(0);
+    plainOfficer(1);
+    plainOfficer(2);
+    sdState.eventsOn = 1;
+    placeSides(war, params, {0, 90}, {1, 95, 2});
+    war.historicalRule();
+    EXPECT_EQ(int16_t(officerTable[1].city), kCityDead);
+    EXPECT_EQ(int16_t(officerTable[2].city), kCityDead);
+    EXPECT_EQ(int32_t(officerTable[1].troops), 0);
+    EXPECT_EQ(int16_t(officerTable[2].morale), 0);
+    EXPECT_GT(int32_t(officerTable[95].troops), 0);
+    EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 2);
+    // Without the lord, or outside the historical mode: nothing.
+    plainOfficer(1);
+    placeSides(war, params, {90}, {1});
+    war.historicalRule();
+    EXPECT_GT(int32_t(officerTable[1].troops), 0);
+    sdState.eventsOn = 0;
+    placeSides(war, params, {0}, {1});
+    war.historicalRule();
+    EXPECT_GT(int32_t(officerTable[1].troops), 0);
+}
+
+TEST_F(Results, FinishWritesTheResult)
+{
+    for (int16_t id : {95, 96})
+        officerTable[id].troops = 0;
+    dice.set({}, 1);
+    war.finish();
+    EXPECT_EQ(params.result, 1);
+    EXPECT_GE(int32_t(params.moneyReward), 0);
+    EXPECT_EQ(params.goodsReward, -1);
+
+    SetUp();
+    for (int16_t id : {90, 91, 92})
+        officerTable[id].troops = 0;
+    war.finish();
+    EXPECT_EQ(params.result, 0);
+    EXPECT_EQ(int32_t(params.moneyReward), -1);
+    const auto* m = report.findMessage(1415);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.ticks, 300);
+}
+
+}  // namespace

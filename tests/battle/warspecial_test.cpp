@@ -1,0 +1,215 @@
+// Specials: the player's list, the animation and sound names, healing by specials and goods,
+// and healing orders that point at nobody.
+#include <gtest/gtest.h>
+
+#include "warfixture.h"
+
+namespace {
+
+class Specials : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quietWorld();
+        plainOfficer(40);
+        plainOfficer(41);
+        plainOfficer(42);
+        plainOfficer(50);
+        placeSides(war, params, {40, 41, 42}, {50});
+    }
+    ScriptedDice dice;
+    RecordingReport report;
+    WarRules war{dice, &report};
+    WAR_PARAMS params;
+};
+
+TEST_F(Specials, ListByExperienceAndMorale)
+{
+    struct Case {
+        int16_t experience, morale, groups, special, trinket;
+        std::vector<int16_t> rows;
+    };
+    const Case cases[] = {
+        {850, 60, 1 << 2, -1, -1, {28}},  // level 2 of group 2, cost 60
+        {850, 59, 1 << 2, -1, -1, {}},    // one short
+        {400, 40, 1 << 0, -1, -1, {21}},  // level 1 of group 0, cost 30
+        {400, 20, 1 << 0, -1, -1, {}},    // empty: the list returns -1 at once
+        {0, 255, 0xFF, -1, -1, {20, 23, 26, 29, 32, 35, 38, 41}},
+        {0, 255, 0xFF, 3, -1, {20, 23, 26, 29, 32, 35, 38, 41, 3}},  // nine at most
+        {0, 99, 0, 3, -1, {}},                                       // own special costs 100
+        {0, 255, 1 << 1, -1, 55, {23, 35}},                          // trinket 55 adds group 5
+    };
+    for (const Case& c : cases) {
+        OFFICER_RECORD& o = officerTable[40];
+        o.experience = c.experience;
+        o.morale = c.morale;
+        o.skillsB = c.groups;
+        o.special = c.special;
+        o.trinket = c.trinket;
+        int16_t rows[9] = {};
+        int n = war.specialList(0, rows);
+        EXPECT_EQ(std::vector<int16_t>(rows, rows + std::max(n, 0)), c.rows) << c.groups;
+    }
+    // No own special and no group: no list at all (message 1468); a trinket alone does not
+    // count here.
+    OFFICER_RECORD& o = officerTable[40];
+    o.skillsB = 0;
+    o.special = -1;
+    o.trinket = 55;
+    int16_t rows[9];
+    EXPECT_EQ(war.specialList(0, rows), -1);
+}
+
+TEST_F(Specials, AnimationAndSoundNames)
+{
+    struct Case {
+        bool onPlayerSide;
+        int16_t target, sub;
+        const char* flc;
+        int16_t x, y;
+        const char* wav;  // the sound when the other side acts (playerActs = !onPlayerSide)
+    };
+    const Case cases[] = {
+        {false, 2, 3, "mov\\halg3a.flc", 0, 0, "sound\\halg3a.wav"},
+        {true, 2, 3, "mov\\halg3.flc", 0, 0, "sound\\halg3.wav"},
+        {true, 1, 24, "mov\\halm21.flc", 115, 200, "sound\\halm21.wav"},
+        {false, 1, 24, "mov\\halm21a.flc", 115, 50, "sound\\halm21a.wav"},
+        {false, 1, 25, "mov\\hall21a.flc", 0, 0, "sound\\hall21a.wav"},
+        {false, 3, 20, "mov\\hals20.flc", 354, 68, "sound\\hals20.wav"},
+        {true, 3, 20, "mov\\hals20.flc", 354, 224, "sound\\hals20.wav"},
+        {true, 2, 1003, "mov\\hals25.flc", 274, 224, "sound\\hals25.wav"},
+        {true, 0, kChargeRow, "mov\\group.flc", 0, 0, nullptr},
+        {false, 0, kChargeRow, "mov\\groupa.flc", 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        war.animationName(c.onPlayerSide, c.target, c.sub);
+        EXPECT_STREQ(war.attackAnimation, c.flc);
+        EXPECT_EQ(war.animationX, c.x) << c.flc;
+        EXPECT_EQ(war.animationY, c.y) << c.flc;
+        if (c.wav) {
+            war.soundName(!c.onPlayerSide, c.sub);
+            EXPECT_STREQ(war.attackSound, c.wav);
+        }
+    }
+}
+
+TEST_F(Specials, HealingAmounts)
+{
+    struct Case {
+        const char* name;
+        int16_t sub, healerExperience, troopType;
+        int32_t healerWounded;
+        std::initializer_list<int> draws;
+        int32_t healed;
+        int16_t moraleGain;
+    };
+    const Case cases[] = {
+        // Row 36, power 150: o = (exp x 0.001 + 2) x (150 x wounded / 500 + d % 10 + 500),
+        // m = d % 3 + 150 / 12.
+        {"no wounded, experience 0", 36, 0, 1, 0, {1, 7}, 1014, 13},
+        {"wounded 1000, experience 500", 36, 500, 1, 1000, {2, 9}, 2022, 14},
+        // Row 19, power 240: no power bonus; row 14, power 250: x (1 + 10 x 0.05)
+        {"row 19", 19, 0, 1, 0, {0, 0}, 1000, 20},
+        {"row 14", 14, 0, 1, 0, {0, 0}, 1500, 20},
+        // troop type 32 doubles what it heals
+        {"troop type 32", 36, 0, 32, 0, {0, 0}, 2000, 12},
+        // goods 4, power 200: o = (exp x 0.001 + 2) x (200 x wounded / 500 + 500),
+        // m = 200 / 10 + d % 3
+        {"goods 4", 1004, 1000, 1, 500, {1}, 2100, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plainOfficer(40);
+        plainOfficer(41, 100, 100, 1000);
+        officerTable[41].wounded = 9000;
+        officerTable[41].maxTroops = 40000;
+        officerTable[41].morale = 100;
+        OFFICER_RECORD& h = officerTable[40];
+        h.experience = c.healerExperience;
+        h.troopType = c.troopType;
+        h.wounded = c.healerWounded;
+        dice.set(c.draws);
+        report.events.clear();
+        war.healOne(true, 0, 1, c.sub);
+        EXPECT_EQ(int32_t(officerTable[41].troops), 1000 + c.healed);
+        EXPECT_EQ(int32_t(officerTable[41].wounded), 9000 - c.healed);
+        EXPECT_EQ(int16_t(officerTable[41].morale), 100 + c.moraleGain);
+        const auto* m = report.findMessage(1424);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->e.inserts[1], c.sub >= 1000 ? 2 + c.sub - 1000 : WarRules::specialName(c.sub));
+        EXPECT_EQ(m->e.numbers[0], 1000 + c.healed);
+    }
+}
+
+TEST_F(Specials, HealingStopsAtTheMaximumAndSaysNothingWhenNothingChanged)
+{
+    OFFICER_RECORD& t = officerTable[41];
+    t.troops = t.maxTroops;
+    t.morale = 255;
+    t.wounded = 300;
+    dice.set({}, 0);
+    war.healOne(true, 0, 1, 36);
+    EXPECT_EQ(int32_t(t.troops), int32_t(t.maxTroops));
+    EXPECT_EQ(int32_t(t.wounded), 0);
+    EXPECT_EQ(int16_t(t.morale), 255);
+    EXPECT_EQ(report.findMessage(1424), nullptr);
+    EXPECT_EQ(report.countOf(WarEventKind::RisingNumber), 1);
+}
+
+TEST_F(Specials, AUnitThatLeftTheFieldIsNotRevived)
+{
+    officerTable[41].troops = 0;
+    dice.set({}, 0);
+    war.healOne(true, 0, 1, 36);
+    EXPECT_EQ(int32_t(officerTable[41].troops), 0);
+    EXPECT_EQ(report.sentences(), std::vector<int>{1438});
+    EXPECT_EQ(dice.drawn, 0);
+}
+
+TEST_F(Specials, HealingBySpecialCostsMoraleAndReachesTheWholeSide)
+{
+    officerTable[40].morale = 200;
+    for (int16_t id : {40, 41, 42})
+        officerTable[id].troops = 2000;
+    officerTable[42].troops = 0;
+    war.order(true, 0) = {0, kHeal, 37, 0, 1, 0, 0};  // row 37: reach 5, cost 80
+    dice.set({}, 0);
+    war.heal(true, 0, 37);
+    EXPECT_EQ(int16_t(officerTable[40].morale), 200 - 80 + 15);  // healed too: + 180 / 12
+    EXPECT_GT(int32_t(officerTable[40].troops), 2000);
+    EXPECT_GT(int32_t(officerTable[41].troops), 2000);
+    EXPECT_EQ(int32_t(officerTable[42].troops), 0);  // without troops: left out
+    EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\hall25.flc"});
+}
+
+TEST_F(Specials, HealingTargetOutsideTheSideHealsNobody)
+{
+    war.order(true, 0) = {4, kHeal, 35, 0, 1, 0, 0};  // reach 1, target 4 of 3 units
+    dice.set({}, 0);
+    war.heal(true, 0, 35);
+    EXPECT_EQ(int16_t(officerTable[40].morale), 200);
+    EXPECT_TRUE(report.events.empty());
+}
+
+TEST_F(Specials, AnOrderThatTurnsIntoHealingTargetsTheOwnSide)
+{
+    // Officer 26 owns row 19 (healing, reach 5); officer 100 row 14. Given as a damage
+    // special aimed at player unit 2, the order heals the enemy's own side.
+    plainOfficer(26);
+    placeSides(war, params, {40, 41, 42}, {26});
+    war.setEnemyOrder(2, 0, kDamage, 19, 0);
+    EXPECT_EQ(war.order(false, 0).command, kHeal);
+    EXPECT_EQ(war.order(false, 0).target, 0);
+    // Reach 1 (row 35): the most hurt unit of the own side, else the first with troops.
+    plainOfficer(51, 100, 100, 1000);
+    placeSides(war, params, {40}, {26, 51});
+    dice.set({}, 0);
+    war.setEnemyOrder(0, 0, kDamage, 35, 0);
+    EXPECT_EQ(war.order(false, 0).command, kHeal);
+    EXPECT_EQ(war.order(false, 0).target, 1);
+    war.setPlayerOrder(0, 0, kDamage, 35, 0);
+    EXPECT_EQ(war.order(true, 0).command, kHeal);
+    EXPECT_EQ(war.order(true, 0).target, 0);
+}
+
+}  // namespace
