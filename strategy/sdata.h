@@ -424,6 +424,64 @@ public:
     short politicsWithBonus(short officer);
     void developmentSteps(short city, short* p, short* q);
 
+    // ---- The world's rules; what they show or ask goes through sdView() (sdata_view.h).
+    // The month (sdata_month.cpp).
+    short nextMonth();
+    short monthlySimulation();
+    int32_t distributeTroops(int32_t soldiers, const short* list, short count, short withFood,
+                             short resetFirst);
+    int32_t fillTroops(int32_t soldiers, const short* list, short count, short withFood,
+                       short resetFirst);
+    int32_t shareFood(int32_t food, const short* list, short count, short resetFirst);
+    void scaleCity(short city, double factor);
+    void raiseCity(short city, short amount);
+    void scaleTroops(short city, double factor);
+    // The dated historical events (sdata_events.cpp).
+    short historicalEvents();
+    // Lords, relations, new lords and successors, the cities' monthly actions, the flight
+    // after a lost war (sdata_lords.cpp).
+    float cityStrength(short city);
+    float lordTotalStrength(short lord);
+    float lordStrength(short a, short b);
+    float neighbourThreat(short city);
+    int32_t weakestNeighbourGap(short city);
+    short isCitySafe(short city);
+    short isNeighbourCity(short a, short b);
+    short areNeighbours(short a, short b);
+    short hostility(short a, short b);
+    short isAllied(short a, short b);
+    short recruitAttitude(short lord, short officer);
+    short changeRelation(short a, short b, short allied, short delta);
+    short setRelation(short a, short b, short allied, short hostility);
+    short proposeAlliance(short a, short b, short free);
+    short addLord(short city, short officer);
+    short transferRealm(short a, short heir);
+    short succession(short lord);
+    short cityReinforce(short city);
+    short cityExpand(short city);
+    short cityAttack(short city);
+    short cityRecruit(short city);
+    short cityEquip(short city);
+    short retreat(const short* officers, short count, short loser, short winner, short lostCity);
+    // Values that entered from the built-in tables or a saved game and lie outside their
+    // ranges (owners, statuses, cities, relations, lords) are mended with a log line; the
+    // number of values mended.
+    int checkWorld();
+    // Sound effects and music (sdata_sound.cpp).
+    void playEffect(const char* name);
+    void playSong(short song);
+    void stopSong();
+    // Wars (sdata_war.cpp). bestFive only ranks; prepareForWar readies a side that fights.
+    short war(short attackerCity, short defenderCity, short keepPlaces);
+    static float officerPower(short officer);
+    short bestFive(short city, short* list);
+    short prepareForWar(short city, short* list);
+    short autoResolve(const short* attackers, short attackerCount, const short* defenders,
+                      short defenderCount);
+    short launchBattle(const short* attackers, short attackerCount, const short* defenders,
+                       short defenderCount, short attackerCity, short defenderCity,
+                       short keepPlaces);
+
 private:
     short rebuildParty(bool dropCaptured);
     short listOfficers(short* list, bool (*keep)(const OFFICER_RECORD&, short), short arg);
@@ -437,3 +495,6 @@ private:
 
 // The strategy game's random numbers: 0..32767, below n is the value modulo n.
 int sdRandom(int n);
+
+// 1 when the game data lie on the hard disk, so music comes from the CD's audio tracks.
+extern short hardDiskInstall;

@@ -1,0 +1,407 @@
+// The month: harvests, taxes and their cap, growth, disasters only in their months, the lord's
+// death ending the month, ageing, the armies' food, and the hand-outs of soldiers and food.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "scriptview.h"
+
+namespace {
+
+class Month : public ::testing::Test {
+protected:
+    WithScriptView screen;
+    ScriptView& view = screen.view;
+};
+
+// The player holds city 44 with his lord in it; lord 71 holds city `city` with officer 100.
+// Nothing else can happen there: no money to spend, no floods, droughts or revolts, nobody
+// hungry, nobody to fight.
+void quietPair(short city, short month, int32_t money = 500)
+{
+    emptyWorld(200, month);
+    makeLord(0, 44, money);
+    giveCity(44, 0);
+    makeLord(71, city, money);
+    giveCity(city, 71);
+    station(100, city);
+    officerTable[71].status = 1;
+    for (short c : {short(44), city}) {
+        CITY_RECORD& r = cityTable[c];
+        r.floodControl = r.waterworks = r.order = 255;
+        r.grain = 0;
+    }
+}
+
+// Whether a city met a disaster this month (the news names it).
+bool struck(const ScriptView& v, short city)
+{
+    for (const ShownBox& b : v.boxes)
+        if (b.sentence >= 716 && b.sentence <= 721 && !b.subs.empty() && b.subs[0] == 270 + city)
+            return true;
+    return false;
+}
+
+TEST_F(Month, HarvestsFollowPeopleFieldsLoyaltyAndDifficulty)
+{
+    struct Case {
+        const char* name;
+        short city;
+        short month;
+        bool player;
+        short difficulty;
+        int32_t population;
+        short agriculture, loyalty;
+        int32_t grain;  // harvested
+    } cases[] = {
+        {"north in month 7", 5, 7, false, 0, 400000, 100, 100, 50596},
+        {"north not in month 4", 5, 4, false, 0, 400000, 100, 100, 0},
+        {"south in month 4", 30, 4, false, 0, 400000, 100, 100, 37947},
+        {"south in month 7", 30, 7, false, 0, 123456, 37, 201, 18180},
+        {"south not in month 1", 30, 1, false, 0, 400000, 100, 100, 0},
+        {"the player's at difficulty 2", 5, 7, true, 2, 400000, 100, 100, 42332},
+        {"the player's south at difficulty 1", 30, 4, true, 1, 400000, 100, 100, 34985},
+        {"impossible people count as x = 1", 5, 7, false, 0, -10000, 100, 100, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietPair(c.city, c.month);
+        view.boxes.clear();
+        sdState.difficulty = c.difficulty;
+        if (c.player) {
+            cityTable[c.city].owner = 0;
+            officerTable[100].city = 44;
+            officerTable[0].city = c.city;
+        }
+        CITY_RECORD& r = cityTable[c.city];
+        r.population = c.population;
+        r.agriculture = c.agriculture;
+        r.loyalty = c.loyalty;
+        sdata().monthlySimulation();
+        ASSERT_FALSE(struck(view, c.city)) << "pick another seed";
+        EXPECT_EQ(r.grain, c.grain);
+    }
+}
+
+TEST_F(Month, TaxesInJanuaryAndJulyCappedAtTheTreasurysLimit)
+{
+    struct Case {
+        const char* name;
+        short month;
+        bool player;
+        int32_t money, expected;
+    } cases[] = {
+        // 500,000 people less 2,800 recruits: 49 x 100 x 100 gives sqrt 700.
+        {"computer, January", 1, false, 500, 500 + 66500},
+        {"player, January", 1, true, 500, 500 + 59500},
+        // July's growth of 1% first: 50 x 100 x 100, sqrt 707.1.
+        {"computer, July", 7, false, 500, 500 + 35355},
+        {"player, July", 7, true, 500, 500 + 31819},
+        {"none in April", 4, false, 500, 500},
+        {"none in October", 10, true, 500, 500},
+        {"a full treasury stays full", 1, false, 990000, 999999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietPair(5, c.month, c.money);
+        view.boxes.clear();
+        CITY_RECORD& r = cityTable[5];
+        r.population = 500000;
+        r.agriculture = 0;
+        if (c.player) {
+            r.owner = 0;
+            kingList.kings[0].money = c.money;
+            officerTable[100].city = 44;
+            officerTable[0].city = 5;
+            cityTable[44].owner = 71;
+        }
+        // A full treasury buys no development here, and its arms find the armies fed.
+        if (c.money > 2000) {
+            r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order = 254;
+            officerTable[71].food = officerTable[100].food = 100000;
+        }
+        r.commerce = 100;
+        sdata().monthlySimulation();
+        ASSERT_FALSE(struck(view, 5)) << "pick another seed";
+        const KING_RECORD& k = kingList.kings[sdata().kingIndex(c.player ? 0 : 71)];
+        EXPECT_EQ(k.money, c.expected);
+    }
+}
+
+TEST_F(Month, PeopleGrowInJanuaryByFieldsAndInJulyByTrade)
+{
+    struct Case {
+        short month;
+        int32_t population, expected, recruits;
+    } cases[] = {
+        {1, 500000, 517088, 2800},    // 497,200 x 1.04
+        {4, 500000, 497200, 2800},    // recruits only
+        {7, 500000, 502172, 2800},    // 497,200 x 1.01
+        {10, 500000, 497200, 2800},   // recruits only
+        {1, 1100000, 1097000, 3000},  // a million people grow no more
+        {2, 500000, 500000, 0},       // no recruits either
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        quietPair(5, c.month);
+        view.boxes.clear();
+        CITY_RECORD& r = cityTable[5];
+        r.population = c.population;
+        r.agriculture = r.commerce = 100;
+        sdata().monthlySimulation();
+        ASSERT_FALSE(struck(view, 5)) << "pick another seed";
+        EXPECT_EQ(r.population, c.expected);
+        EXPECT_EQ(r.recruits, c.recruits);
+    }
+}
+
+TEST_F(Month, DisastersStrikeOnlyInTheirMonths)
+{
+    // Lord 71 holds 44 defenceless cities; the player keeps the last one.
+    const std::map<short, std::set<int>> allowed = {
+        {717, {5, 6, 7}},                                // flood
+        {718, {8, 9, 10}},                               // drought
+        {719, {2, 3, 4}},                                // locusts
+        {720, {6, 12}},                                  // revolt
+        {721, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},  // epidemic
+        {716, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},  // fire
+    };
+    std::map<short, std::set<int>> seen;
+    for (short month = 1; month <= 12; ++month)
+        for (unsigned round = 0; round < 20; ++round) {
+            emptyWorld(200, month, 1000 + round);
+            makeLord(0, 44);
+            giveCity(44, 0);
+            cityTable[44].floodControl = cityTable[44].waterworks = cityTable[44].order = 255;
+            makeLord(71, 0, 500);
+            for (short c = 0; c < 44; ++c) {
+                giveCity(c, 71);
+                CITY_RECORD& r = cityTable[c];
+                r.floodControl = r.waterworks = r.order = r.loyalty = 0;
+                station(short(100 + c), c);
+            }
+            officerTable[71].city = 0;
+            view.boxes.clear();
+            sdata().monthlySimulation();
+            for (const ShownBox& b : view.boxes)
+                if (allowed.count(b.sentence))
+                    seen[b.sentence].insert(month);
+        }
+    for (const auto& [sentence, months] : allowed) {
+        SCOPED_TRACE(sentence);
+        for (int m : seen[sentence])
+            EXPECT_TRUE(months.count(m)) << "month " << m;
+        if (months.size() < 12)
+            EXPECT_EQ(seen[sentence], months);
+        else
+            EXPECT_GE(seen[sentence].size(), 3u);
+    }
+}
+
+TEST_F(Month, TheLordsDeathEndsTheMonthAtOnce)
+{
+    quietPair(5, 3);
+    officerTable[0].age = 200;
+    officerTable[7].age = 200;  // later in id order: not reached
+    AMBUSH_COUNT[5] = 2;
+    sdata().nextMonth();
+    EXPECT_EQ(sdState.month, 4);
+    EXPECT_EQ(officerTable[0].city, kCityDead);
+    EXPECT_NE(officerTable[7].city, kCityDead);
+    EXPECT_EQ(view.stops, 1);
+    const ShownBox* b = view.find(733);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->ticks, 0);
+    EXPECT_EQ(b->subs, std::vector<int16_t>{320});
+    EXPECT_EQ(AMBUSH_COUNT[5], 2);  // no month of the world
+}
+
+TEST_F(Month, TheOldDieWhereverTheyStandAndDeadLordsAreSucceeded)
+{
+    quietPair(5, 3);
+    officerTable[71].age = 200;
+    station(72, 5, 0, 50, 90);
+    station(73, 5, 0, 50, 120);
+    officerTable[180].age = 200;  // off the map
+    sdata().nextMonth();
+    EXPECT_EQ(officerTable[71].city, kCityDead);
+    EXPECT_EQ(officerTable[180].city, kCityDead);
+    EXPECT_EQ(sdata().kingIndex(71), -1);
+    EXPECT_EQ(sdata().kingIndex(73), 1);
+    EXPECT_EQ(cityTable[5].owner, 73);
+    EXPECT_EQ(view.count(710), 1);
+    EXPECT_EQ(view.count(650), 1);  // the date box
+    EXPECT_EQ(view.stops, 0);
+}
+
+TEST_F(Month, ANewYearAgesEveryoneAndTheOldLoseStrength)
+{
+    quietPair(5, 12);
+    struct Case {
+        short officer, age, martial, martialAfter;
+    } cases[] = {{110, 49, 100, 98}, {111, 59, 100, 96}, {112, 54, 100, 100}, {113, 69, 3, 0}};
+    for (const Case& c : cases) {
+        officerTable[c.officer].age = c.age;
+        officerTable[c.officer].martial = c.martial;
+    }
+    sdata().nextMonth();
+    EXPECT_EQ(sdState.year, 201);
+    EXPECT_EQ(sdState.month, 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(officerTable[c.officer].age, c.age + 1) << c.officer;
+        EXPECT_EQ(officerTable[c.officer].martial, c.martialAfter) << c.officer;
+    }
+}
+
+TEST_F(Month, ACityWithoutOfficersNeitherHarvestsNorPaysTaxes)
+{
+    quietPair(5, 7);
+    officerTable[100].city = officerTable[71].city = kCityNone;
+    CITY_RECORD& r = cityTable[5];
+    r.population = 500000;
+    sdata().monthlySimulation();
+    EXPECT_EQ(r.grain, 0);
+    EXPECT_EQ(r.recruits, 0);
+    EXPECT_EQ(r.population, 500000);
+    EXPECT_EQ(kingList.kings[1].money, 500);
+}
+
+TEST_F(Month, APartyMemberWithoutFoodLosesATenthAndEatsNothing)
+{
+    quietPair(5, 3);
+    officerTable[0].city = 44;
+    station(7, 44, 1000);
+    station(8, 5, 1000);  // not in the party: he starves quietly
+    officerTable[7].morale = officerTable[8].morale = 200;
+    officerTable[9] = officerTable[7];
+    officerTable[9].food = 800;
+    addToParty(0, 0);
+    addToParty(1, 7);
+    addToParty(2, 9);
+    sdata().monthlySimulation();
+    ASSERT_FALSE(struck(view, 44) || struck(view, 5)) << "pick another seed";
+    EXPECT_EQ(officerTable[7].troops, 900);
+    EXPECT_EQ(officerTable[7].morale, 180 + 25);
+    EXPECT_EQ(officerTable[7].food, 0);
+    EXPECT_EQ(officerTable[8].troops, 1000);
+    EXPECT_EQ(officerTable[8].food, 0);
+    EXPECT_EQ(officerTable[9].food, 800 - 1000 / 40);
+    const ShownBox* b = view.find(1626);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->subs, std::vector<int16_t>{327});
+    EXPECT_EQ(view.count(1626), 1);
+}
+
+TEST_F(Month, TheGameIsLostWhenThePlayerHoldsNoCity)
+{
+    quietPair(5, 3);
+    cityTable[44].owner = 71;
+    AMBUSH_COUNT[5] = 2;
+    sdata().monthlySimulation();
+    EXPECT_EQ(view.stops, 1);
+    EXPECT_EQ(view.count(816), 1);
+    EXPECT_EQ(AMBUSH_COUNT[5], 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class HandOut : public ::testing::Test {
+protected:
+    void SetUp() override { emptyWorld(); }
+    static void officer(short i, short martial, int32_t maxTroops, int32_t troops = 0,
+                        int32_t food = 0)
+    {
+        station(i, 5, troops, martial, 50);
+        officerTable[i].maxTroops = maxTroops;
+        officerTable[i].food = food;
+    }
+};
+
+TEST_F(HandOut, SoldiersGoToTheEliteFirstThenToEveryoneUpToCapacity)
+{
+    struct Case {
+        const char* name;
+        int32_t soldiers;
+        int32_t maxA, troopsA, maxB, troopsB;
+        short withFood;
+        int32_t rest, afterA, afterB;
+    } cases[] = {
+        // A is elite (martial 250): 20,000 fill him, the 10,000 left are shared and B takes
+        // what A cannot.
+        {"elite first", 30000, 20000, 0, 50000, 0, 1, 0, 20000, 10000},
+        {"more than both hold", 200000, 20000, 0, 20000, 0, 0, 160000, 20000, 20000},
+        {"too many troops are cut first", 1000, 20000, 30000, 50000, 0, 0, 0, 20000, 1000},
+        {"nothing to give", 0, 20000, 5, 50000, 7, 0, 0, 5, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        officer(1, 250, c.maxA, c.troopsA);
+        officer(2, 50, c.maxB, c.troopsB);
+        const short list[] = {1, 2};
+        EXPECT_EQ(sdata().distributeTroops(c.soldiers, list, 2, c.withFood, 0), c.rest);
+        EXPECT_EQ(officerTable[1].troops, c.afterA);
+        EXPECT_EQ(officerTable[2].troops, c.afterB);
+        EXPECT_EQ(officerTable[1].food, c.withFood ? c.afterA - c.troopsA : 0);
+        EXPECT_EQ(officerTable[2].food, c.withFood ? c.afterB - c.troopsB : 0);
+    }
+    EXPECT_EQ(sdata().distributeTroops(1234, nullptr, 0, 1, 0), 1234);
+}
+
+TEST_F(HandOut, ClearingFirstStartsEveryoneFromNothingOnce)
+{
+    officer(1, 250, 20000, 15000);
+    officer(2, 50, 50000, 40000);
+    const short list[] = {1, 2};
+    EXPECT_EQ(sdata().distributeTroops(30000, list, 2, 0, 1), 0);
+    EXPECT_EQ(officerTable[1].troops, 20000);  // the elite keep what the first round gave
+    EXPECT_EQ(officerTable[2].troops, 10000);
+    EXPECT_EQ(sdata().fillTroops(100, list, 2, 0, 1), 0);
+    EXPECT_EQ(officerTable[1].troops, 50);
+    EXPECT_EQ(officerTable[2].troops, 50);
+}
+
+TEST_F(HandOut, FoodGoesToThoseWhoLeadTroopsUpToTheLimit)
+{
+    officer(1, 50, 50000, 100, 999998);
+    officer(2, 50, 50000, 100, 10);
+    officer(3, 50, 50000, 0, 10);  // no troops: nothing
+    const short list[] = {1, 2, 3};
+    EXPECT_EQ(sdata().shareFood(30, list, 3, 0), 10 + 9);
+    EXPECT_EQ(officerTable[1].food, 999999);
+    EXPECT_EQ(officerTable[2].food, 20);
+    EXPECT_EQ(officerTable[3].food, 10);
+    EXPECT_EQ(sdata().shareFood(30, list, 3, 1), 10);
+    EXPECT_EQ(officerTable[1].food, 10);
+    EXPECT_EQ(officerTable[3].food, 0);
+    EXPECT_EQ(sdata().shareFood(30, list, 0, 0), 0);
+}
+
+TEST_F(HandOut, CityAttributesScaleAndRiseWithinTheirRange)
+{
+    CITY_RECORD& c = cityTable[5];
+    c.agriculture = 200;
+    c.floodControl = 10;
+    c.commerce = 255;
+    c.waterworks = 3;
+    c.defence = 99;
+    c.order = 250;
+    sdata().scaleCity(5, 1.5);
+    EXPECT_EQ(c.agriculture, 255);
+    EXPECT_EQ(c.floodControl, 15);
+    EXPECT_EQ(c.waterworks, 4);
+    EXPECT_EQ(c.defence, 148);
+    sdata().raiseCity(5, -10);
+    EXPECT_EQ(c.waterworks, 0);
+    EXPECT_EQ(c.agriculture, 245);
+    sdata().raiseCity(5, 30);
+    EXPECT_EQ(c.order, 255);
+    station(1, 5, 1001);
+    station(2, 5, 999);
+    sdata().scaleTroops(5, 0.9);
+    EXPECT_EQ(officerTable[1].troops, 900);
+    EXPECT_EQ(officerTable[2].troops, 899);
+    EXPECT_EQ(c.garrison, 1799);
+}
+
+}  // namespace
