@@ -1,6 +1,7 @@
 // The party's goods store, the officers' four equipment slots, the trinkets that add to
 // intellect or politics, and the development steps a city's officers give it each month.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "lib/gassert.h"
@@ -36,7 +37,11 @@ short SData::findGoods(short goods)
 
 short SData::addGoods(short goods)
 {
-    SD_ASSERT(goods >= 0 && goods < kGoods);
+    // Goods come from battles, treasures and events; an id from outside the table is refused.
+    if (goods < 0 || goods >= kGoods) {
+        std::printf("No goods %d: nothing added to the store.\n", goods);
+        return 0;
+    }
     compactGoods();
     GOODS_STORE& store = sdState.store;
     if (store.count >= kStoreSlots)

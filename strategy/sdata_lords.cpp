@@ -655,14 +655,17 @@ int SData::checkWorld()
 {
     int mended = 0;
     auto mend = [&](const char* what, int id, int value, int becomes) {
-        std::printf("Bad %s of %d: %d, taken as %d.\n", what, id, value, becomes);
+        std::printf("Bad %s %d: %d, taken as %d.\n", what, id, value, becomes);
         ++mended;
         return becomes;
     };
     // Lords: a count within the list, officers that exist, each once.
-    if (kingList.count < 0 || kingList.count > kMaxLords)
-        kingList.count =
-            short(mend("lord count", 0, kingList.count, kingList.count < 0 ? 0 : kMaxLords));
+    if (kingList.count < 0 || kingList.count > kMaxLords) {
+        const short count = kingList.count < 0 ? short(0) : short(kMaxLords);
+        std::printf("Bad lord count: %d, taken as %d.\n", int(kingList.count), count);
+        ++mended;
+        kingList.count = count;
+    }
     for (short i = 0; i < kingList.count;) {
         const short role = kingList.kings[i].role;
         bool bad = role < 0 || role >= kOfficers || officerTable[role].city == kCityDead;
@@ -678,7 +681,7 @@ int SData::checkWorld()
             ++i;
             continue;
         }
-        mend("lord", i, role, -1);
+        mend("lord in list place", i, role, -1);
         for (short j = i; j + 1 < kingList.count; ++j)
             kingList.kings[j] = kingList.kings[j + 1];
         kingList.count = short(kingList.count - 1);
@@ -713,11 +716,12 @@ int SData::checkWorld()
     for (RELATION_RECORD& r : relationTable) {
         for (le16* side : {&r.lordA, &r.lordB})
             if (*side != -1 && kingIndex(*side) < 0)
-                *side = mend("lord in a relation", 0, *side, -1);
+                *side = mend("lord in relation", int(&r - relationTable), *side, -1);
         if (r.hostility < 0 || r.hostility > 255)
-            r.hostility = mend("hostility", 0, r.hostility, r.hostility < 0 ? 0 : 255);
+            r.hostility = mend("hostility of relation", int(&r - relationTable), r.hostility,
+                               r.hostility < 0 ? 0 : 255);
         if (r.allied != 0 && r.allied != 1)
-            r.allied = mend("alliance", 0, r.allied, 1);
+            r.allied = mend("alliance of relation", int(&r - relationTable), r.allied, 1);
     }
     for (short i = 0; i < kingList.count; ++i)
         for (short j = short(i + 1); j < kingList.count; ++j) {

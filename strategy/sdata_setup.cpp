@@ -189,6 +189,7 @@ short SData::scenarioSetUp()
         for (TREASURE_RECORD& t : treasureTable)
             if (t.content == 84 || t.content == 85)
                 t.present = 0;
+    checkWorld();
     return 1;
 }
 
