@@ -1,0 +1,154 @@
+// Effects and music through the sound manager, seen in the sound library's call log: CD tracks
+// for a hard-disk install, XMIDI files otherwise, the boat's song, the player's two switches,
+// and the sounds of the rules (a flood in the player's city, an attack on it, a battle's end).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/gsound.h"
+#include "pc/ail.h"
+#include "pc/headless.h"
+#include "scriptview.h"
+
+namespace {
+
+class Sound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pc::setFrontend(new pc::Headless);
+        pc::settings().dataDir = HAL_DATA_DIR;
+        pc::ail::config() = pc::ail::Config{};
+        emptyWorld();
+        soundObj = new GSound;
+        hardDiskInstall = 0;
+        pc::ail::clearCalls();
+    }
+    void TearDown() override
+    {
+        delete soundObj;
+        soundObj = nullptr;
+        hardDiskInstall = 0;
+    }
+    using Calls = std::vector<std::string>;
+    // The calls made since the last look.
+    static Calls take()
+    {
+        Calls c = pc::ail::calls();
+        pc::ail::clearCalls();
+        return c;
+    }
+    // Those of the calls that start with `prefix`.
+    static Calls only(const Calls& calls, const std::string& prefix)
+    {
+        Calls found;
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0)
+                found.push_back(c);
+        return found;
+    }
+    SData& sd = sdata();
+};
+
+TEST_F(Sound, SongsComeFromTheCdOnAHardDiskInstallElseFromFiles)
+{
+    struct Case {
+        const char* name;
+        short hardDisk, onBoat, song;
+        Calls tracks;  // CD track look-ups
+        Calls files;   // files read
+    } cases[] = {
+        {"a track for song 0", 1, 0, 0, {"AIL_redbook_track_info(cd,2)"}, {}},
+        {"the boat's song is no track of its own", 1, 1, 3, {"AIL_redbook_track_info(cd,5)"}, {}},
+        {"a file", 0, 0, 3, {}, {"AIL_file_read(sound\\big3.xmi)"}},
+        {"sailing, the boat's file", 0, 1, 3, {}, {"AIL_file_read(sound\\boat.xmi)"}},
+        {"the last song", 0, 0, 18, {}, {"AIL_file_read(sound\\hide.xmi)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hardDiskInstall = c.hardDisk;
+        sdState.onBoat = c.onBoat;
+        sd.stopSong();
+        pc::ail::clearCalls();
+        sd.playSong(c.song);
+        const Calls calls = take();
+        EXPECT_EQ(only(calls, "AIL_redbook_track_info"), c.tracks);
+        EXPECT_EQ(only(calls, "AIL_file_read"), c.files);
+    }
+}
+
+TEST_F(Sound, TheSwitchesSilenceWhatStartsNotWhatStops)
+{
+    sdState.musicOn = 0;
+    sd.playSong(3);
+    EXPECT_TRUE(pc::ail::calls().empty());
+    sdState.musicOn = 1;
+    sd.playSong(3);
+    sdState.musicOn = 0;
+    pc::ail::clearCalls();
+    sd.stopSong();
+    EXPECT_EQ(only(take(), "AIL_end_sequence"), Calls{"AIL_end_sequence(seq1)"});
+    hardDiskInstall = 1;
+    sd.stopSong();
+    EXPECT_EQ(only(take(), "AIL_redbook_stop"), Calls{"AIL_redbook_stop(cd)"});
+
+    sdState.soundOn = 0;
+    sd.playEffect("addman.voc");
+    EXPECT_TRUE(pc::ail::calls().empty());
+    sdState.soundOn = 1;
+    sd.playEffect("addman.voc");
+    EXPECT_EQ(only(take(), "AIL_file_read"), Calls{"AIL_file_read(sound\\addman.voc)"});
+}
+
+TEST_F(Sound, AFloodIsHeardInThePlayersCitiesOnly)
+{
+    // Both cities flood one in twenty times in June; the player's is heard.
+    WithScriptView screen;
+    int heard = 0, floods = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        emptyWorld(200, 6, seed);
+        makeLord(0, 44);
+        giveCity(44, 0);
+        makeLord(71, 5);
+        giveCity(5, 71);
+        for (short c : {44, 5})
+            cityTable[c].floodControl = 0;
+        screen.view.boxes.clear();
+        pc::ail::clearCalls();
+        sd.monthlySimulation();
+        int here = 0;
+        for (const ShownBox& b : screen.view.boxes)
+            if (b.sentence == 717) {
+                ++floods;
+                here += b.subs[0] == 270 + 44;
+            }
+        heard += here;
+        EXPECT_EQ(only(take(), "AIL_file_read(sound\\wacover.voc)").size(), size_t(here));
+    }
+    EXPECT_GT(heard, 0);
+    EXPECT_GT(floods, heard);
+}
+
+TEST_F(Sound, AnAttackOnThePlayersCityIsHeardAndHisBattleRestartsTheSceneSong)
+{
+    WithScriptView screen;
+    makeLord(0, 4);
+    giveCity(4, 0);
+    makeLord(71, 5);
+    giveCity(5, 71);
+    for (short i = 0; i < 3; ++i)
+        station(short(110 + i), 5, 5000);
+    sdState.song = 7;
+    screen.view.battle = [](WAR_PARAMS& w) {
+        w.result = 1;
+        return short(1);
+    };
+    pc::ail::clearCalls();
+    sd.war(5, 4, 0);
+    const Calls calls = take();
+    EXPECT_EQ(only(calls, "AIL_file_read(sound\\attacked.voc)").size(), 1u);
+    EXPECT_EQ(only(calls, "AIL_file_read(sound\\civic.xmi)").size(), 1u);
+}
+
+}  // namespace
