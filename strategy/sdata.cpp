@@ -85,14 +85,21 @@ short SData::isInParty(short officer) { return findPartyRole(officer) >= 0 ? 1 :
 
 void SData::sortOfficers(short* list, short count)
 {
-    auto key = [](short o) { return officerTable[o].martial + officerTable[o].intellect; };
-    for (short pass = 1; pass < count; ++pass)
-        for (short i = 0; i + pass < count; ++i)
-            if (key(list[i]) < key(list[i + 1])) {
-                short t = list[i];
-                list[i] = list[i + 1];
-                list[i + 1] = t;
-            }
+    // Exchanging neighbours in the wrong order keeps equal keys in their order, as this
+    // insertion on keys read once does; it is quicker on the crowded cities of a long game.
+    SD_ASSERT(count >= 0 && count <= kOfficers);
+    int keys[kOfficers];
+    for (short i = 0; i < count; ++i) {
+        const short o = list[i];
+        const int key = officerTable[o].martial + officerTable[o].intellect;
+        short j = i;
+        for (; j > 0 && keys[j - 1] < key; --j) {
+            keys[j] = keys[j - 1];
+            list[j] = list[j - 1];
+        }
+        keys[j] = key;
+        list[j] = o;
+    }
 }
 
 void SData::sortValues(short* values, short count, bool ascending)
@@ -135,8 +142,11 @@ short SData::cityOfficers(short city, short* list)
     SD_ASSERT(city >= 0 && city < kCities);
     refreshParty();
     short found[kOfficers];
-    short n = listOfficers(
-        found, [](const OFFICER_RECORD& o, short c) { return o.city == c && o.status > 0; }, city);
+    short n = 0;
+    for (short i = 0; i < kOfficers; ++i)
+        if (officerTable[i].city == city && officerTable[i].status > 0)
+            found[n++] = i;
+    sortOfficers(found, n);
     std::memcpy(list, found, sizeof(short) * n);
     return n;
 }

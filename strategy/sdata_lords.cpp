@@ -1,6 +1,7 @@
 // The lords: how they measure cities and each other, their relations and alliances, new lords
 // and the passing of a realm, the five actions every city with an owner takes each month, and
 // the flight of the losers after a war.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -11,17 +12,6 @@
 using namespace sdrules;
 
 namespace {
-
-// Sum of martial + intellect of the officers standing in a city; with serving only, of its
-// members alone.
-int abilitySum(short city, bool servingOnly)
-{
-    int sum = 0;
-    for (const OFFICER_RECORD& o : officerTable)
-        if (o.city == city && (!servingOnly || o.status > 0))
-            sum += o.martial + o.intellect;
-    return sum;
-}
 
 const CITY_ADJACENCY_ROW& neighbours(short city)
 {
@@ -45,41 +35,70 @@ bool isCaptive(short officer) { return sdata().isCaptured(officer) == 1; }
 // ---------------------------------------------------------------------------------------------
 // Measures.
 
-float SData::cityStrength(short city)
+CityTally sdrules::tallyCities()
+{
+    CityTally t{};
+    for (const OFFICER_RECORD& o : officerTable) {
+        const int c = o.city;
+        if (!isCity(c))
+            continue;
+        const int ability = o.martial + o.intellect;
+        t.abilityAll[c] += ability;
+        t.free[c] += o.status == -1;
+        if (o.status > 0) {
+            ++t.members[c];
+            t.troops[c] += o.troops;
+            t.ability[c] += ability;
+        }
+    }
+    for (int c = 0; c < kCities; ++c)
+        t.first[c + 1] = int16_t(t.first[c] + t.members[c]);
+    int16_t next[kCities];
+    std::copy(t.first, t.first + kCities, next);
+    for (short i = 0; i < kOfficers; ++i) {
+        const OFFICER_RECORD& o = officerTable[i];
+        if (isCity(o.city) && o.status > 0)
+            t.ids[next[o.city]++] = i;
+    }
+    return t;
+}
+
+short sdrules::cityOfficers(const CityTally& t, short city, short* list)
 {
     SD_ASSERT(isCity(city));
-    return float(cityTable[city].garrison) * 20.0f + float(abilitySum(city, true)) / 100.0f;
+    sdata().refreshParty();
+    const short n = t.members[city];
+    std::copy(t.ids + t.first[city], t.ids + t.first[city] + n, list);
+    SData::sortOfficers(list, n);
+    return n;
 }
 
-float SData::lordTotalStrength(short lord)
+float sdrules::cityStrength(const CityTally& t, short city)
 {
-    float sum = 0;
-    for (short k = 0; k < kCities; ++k)
-        if (cityTable[k].owner == lord)
-            sum += cityStrength(k);
-    return sum;
+    SD_ASSERT(isCity(city));
+    return float(cityTable[city].garrison) * 20.0f + float(t.ability[city]) / 100.0f;
 }
 
-float SData::lordStrength(short a, short b)
+float sdrules::lordStrength(const CityTally& t, short a, short b)
 {
-    SD_ASSERT(kingIndex(a) >= 0 && kingIndex(b) >= 0 && a != b);
+    SD_ASSERT(sdata().kingIndex(a) >= 0 && sdata().kingIndex(b) >= 0 && a != b);
     int64_t ga = 1, gb = 1;
     int va = 0, vb = 0;
     for (short k = 0; k < kCities; ++k) {
         const CITY_RECORD& c = cityTable[k];
         if (c.owner == a) {
             ga += c.garrison;
-            va += abilitySum(k, false);
+            va += t.abilityAll[k];
         } else if (c.owner == b) {
             gb += c.garrison;
-            vb += abilitySum(k, false);
+            vb += t.abilityAll[k];
         }
     }
     const float s = float(ga) * 20.0f / float(gb) + float(va - vb) / 100.0f;
     return s <= 0 ? 0.1f : s;
 }
 
-float SData::neighbourThreat(short city)
+float sdrules::neighbourThreat(const CityTally& t, short city)
 {
     const CITY_ADJACENCY_ROW& row = neighbours(city);
     const short owner = cityTable[city].owner;
@@ -87,12 +106,28 @@ float SData::neighbourThreat(short city)
     for (int i = 0; i < row.count; ++i) {
         const short n = row.neighbours[i];
         const short other = cityTable[n].owner;
-        if (other == owner || other == -1 || isAllied(owner, other))
+        if (other == owner || other == -1 || sdata().isAllied(owner, other))
             continue;
-        threat = std::max(threat, cityStrength(n));
+        threat = std::max(threat, cityStrength(t, n));
     }
     return threat;
 }
+
+float SData::cityStrength(short city) { return sdrules::cityStrength(tallyCities(), city); }
+
+float SData::lordTotalStrength(short lord)
+{
+    const CityTally t = tallyCities();
+    float sum = 0;
+    for (short k = 0; k < kCities; ++k)
+        if (cityTable[k].owner == lord)
+            sum += sdrules::cityStrength(t, k);
+    return sum;
+}
+
+float SData::lordStrength(short a, short b) { return sdrules::lordStrength(tallyCities(), a, b); }
+
+float SData::neighbourThreat(short city) { return sdrules::neighbourThreat(tallyCities(), city); }
 
 int32_t SData::weakestNeighbourGap(short city)
 {
@@ -352,28 +387,29 @@ short SData::succession(short lord)
 // ---------------------------------------------------------------------------------------------
 // The cities' monthly actions.
 
-short SData::cityReinforce(short city)
+short sdrules::cityReinforce(const CityTally& t, short city)
 {
+    SData& sd = sdata();
     SD_ASSERT(isCity(city));
-    sumGarrison(city);
+    storeGarrison(t, city);
     const short lord = cityTable[city].owner;
-    if (lord == -1 || cityMemberCount(city) == 0)
+    if (lord == -1 || t.members[city] == 0)
         return 0;
-    const float own = cityStrength(city);
+    const float own = sdrules::cityStrength(t, city);
     short source = -1;
     int32_t best = 0;
     bool threatened = false;
     const CITY_ADJACENCY_ROW& row = neighbours(city);
     for (int i = 0; i < row.count; ++i) {
         const short n = row.neighbours[i];
-        sumGarrison(n);
+        storeGarrison(t, n);
         const short other = cityTable[n].owner;
         if (other == lord) {
-            if (isCitySafe(n) && cityMemberCount(n) >= 3) {
+            if (sd.isCitySafe(n) && t.members[n] >= 3) {
                 source = n;
-                best = std::max(best, weakestNeighbourGap(n));
+                best = std::max(best, sd.weakestNeighbourGap(n));
             }
-        } else if (other != -1 && cityStrength(n) > own * 2.0f) {
+        } else if (other != -1 && sdrules::cityStrength(t, n) > own * 2.0f) {
             threatened = true;
             break;
         }
@@ -381,26 +417,29 @@ short SData::cityReinforce(short city)
     if (!(sdRandom(100) < 30 && threatened && source != -1 && best > 10000))
         return 0;
     short list[kOfficers];
-    const short n = cityOfficers(source, list);
+    const short n = sd.cityOfficers(source, list);
     SD_ASSERT(n > 0);
     officerTable[list[n - 1]].city = city;
     if (n > 5)
         officerTable[list[n - 2]].city = city;
-    sumGarrison(city);
-    sumGarrison(source);
+    sd.sumGarrison(city);
+    sd.sumGarrison(source);
     box(723, {cityName(source), cityName(city)});
     return 1;
 }
 
-short SData::cityExpand(short city)
+short SData::cityReinforce(short city) { return sdrules::cityReinforce(tallyCities(), city); }
+
+short sdrules::cityExpand(const CityTally& t, short city)
 {
+    SData& sd = sdata();
     SD_ASSERT(isCity(city));
     const short lord = cityTable[city].owner;
     if (lord == -1)
         return 0;
-    const float own = cityStrength(city);
-    const float threat = neighbourThreat(city);
-    if (!(own * 2.0f >= threat && cityMemberCount(city) > 3))
+    const float own = sdrules::cityStrength(t, city);
+    const float threat = sdrules::neighbourThreat(t, city);
+    if (!(own * 2.0f >= threat && t.members[city] > 3))
         return 0;
     short target = -1;
     const CITY_ADJACENCY_ROW& row = neighbours(city);
@@ -410,34 +449,40 @@ short SData::cityExpand(short city)
                 target = row.neighbours[i];
             break;
         }
-    const int32_t gap = weakestNeighbourGap(city);
+    const int32_t gap = sd.weakestNeighbourGap(city);
+    const bool chance = sdRandom(100) < 80;
+    if (!(chance && target != -1 && gap > 10000))
+        return 0;
+    // The first of the lord's officers in id order sets out (there are more than three).
     short mover = -1;
     for (short i = 0; i < kOfficers && mover < 0; ++i) {
         const OFFICER_RECORD& o = officerTable[i];
         if (o.city == city && o.status > 0 && i != lord)
             mover = i;
     }
-    const bool chance = sdRandom(100) < 80;
-    if (!(chance && target != -1 && mover != -1 && gap > 10000))
+    if (mover == -1)
         return 0;
     cityTable[target].owner = lord;
     officerTable[mover].city = target;
     addReputation(lord, 20);
-    raiseCity(city, 30);
-    sumGarrison(target);
-    sumGarrison(city);
+    sd.raiseCity(city, 30);
+    sd.sumGarrison(target);
+    sd.sumGarrison(city);
     box(724, {officerName(lord), cityName(target)});
     return 1;
 }
 
-short SData::cityAttack(short city)
+short SData::cityExpand(short city) { return sdrules::cityExpand(tallyCities(), city); }
+
+short sdrules::cityAttack(const CityTally& t, short city)
 {
+    SData& sd = sdata();
     SD_ASSERT(isCity(city));
     const short lord = cityTable[city].owner;
     if (lord == -1)
         return 0;
-    const float own = cityStrength(city);
-    if (cityMemberCount(city) < 3)
+    const float own = sdrules::cityStrength(t, city);
+    if (t.members[city] < 3)
         return 0;
     short target = -1;
     const CITY_ADJACENCY_ROW& row = neighbours(city);
@@ -448,15 +493,15 @@ short SData::cityAttack(short city)
             continue;
         if (n == sdState.homeCity && sdState.flags[12] == 0)
             continue;
-        const short h = hostility(lord, other);
+        const short h = sd.hostility(lord, other);
         const int divisor = h > 200 ? 5 : h > 120 ? 8 : h > 60 ? 12 : 20;
         if (sdRandom(divisor) != 1)
             continue;
         if (AMBUSH_COUNT[city] != 0 || AMBUSH_COUNT[n] != 0)
             continue;
-        if (isAllied(lord, other))
+        if (sd.isAllied(lord, other))
             continue;
-        if (own * 1.5f > cityStrength(n)) {
+        if (own * 1.5f > sdrules::cityStrength(t, n)) {
             target = n;
             break;
         }
@@ -464,21 +509,24 @@ short SData::cityAttack(short city)
     if (target == -1)
         return 0;
     short attackers[5];
-    if (bestFive(city, attackers) < 3)
+    if (sd.bestFive(city, attackers) < 3)
         return 1;
     if (lord == 0) {
         box(819, {officerName(attackers[0]), cityName(city), cityName(target)}, {}, kWait);
         if (!askYesNo())
             return 1;
     }
-    war(city, target, 0);
+    sd.war(city, target, 0);
     AMBUSH_COUNT[city] = int16_t(3 + sdRandom(3));
     AMBUSH_COUNT[target] = 3;
     return 1;
 }
 
-short SData::cityRecruit(short city)
+short SData::cityAttack(short city) { return sdrules::cityAttack(tallyCities(), city); }
+
+short sdrules::cityRecruit(const CityTally& t, short city)
 {
+    SData& sd = sdata();
     SD_ASSERT(isCity(city));
     const short lord = cityTable[city].owner;
     if (lord == -1)
@@ -488,7 +536,7 @@ short SData::cityRecruit(short city)
     const SCENARIO_DATE_ROW& start = SCENARIO_DATE[sdState.scenario];
     const bool quiet = sdState.year == start.year && sdState.month <= start.month + 1;
     const int r = king->reputation;
-    if (r < 100)
+    if (r < 100 || t.free[city] == 0)
         return 0;
     short result = 0;
     for (short i = 0; i < kOfficers; ++i) {
@@ -504,12 +552,12 @@ short SData::cityRecruit(short city)
         if (joins && lord == 0 && d > 50) {
             // A recruit of the player's asks for a gift first: a piece of goods 9, or money.
             joins = false;
-            if (king->money > 2000 && findGoods(9) != -1) {
+            if (king->money > 2000 && sd.findGoods(9) != -1) {
                 if (i == 4 || sdRandom(100) < 50) {
                     box(729, {cityName(city), officerName(i)}, {}, kWait);
                     if (askYesNo(250, 200, 730, 731)) {
-                        equip(i, 9, 1);
-                        removeGoods(9);
+                        sd.equip(i, 9, 1);
+                        sd.removeGoods(9);
                         joins = true;
                     }
                 } else {
@@ -524,19 +572,22 @@ short SData::cityRecruit(short city)
         if (!joins)
             continue;
         o.status = 1;
-        if (findSceneRole(i) != -1)
+        if (sd.findSceneRole(i) != -1)
             sdView().removeSceneOfficer(i);
         if (lord == 0 || !quiet)
             news(727, {officerName(i), cityName(city), officerName(lord)});
         if (lord == 0)
-            playEffect("addman.voc");
+            sd.playEffect("addman.voc");
         result = 1;
     }
     return result;
 }
 
-short SData::cityEquip(short city)
+short SData::cityRecruit(short city) { return sdrules::cityRecruit(tallyCities(), city); }
+
+short sdrules::cityEquip(const CityTally& t, short city)
 {
+    SData& sd = sdata();
     SD_ASSERT(isCity(city));
     const short lord = cityTable[city].owner;
     if (lord == 0 && sdState.autoDevelop == 0)
@@ -546,7 +597,7 @@ short SData::cityEquip(short city)
     KING_RECORD* king = lordRecord(lord);
     SD_ASSERT(king != nullptr);
     short shop[10];
-    const short count = cityShop(city, shop);
+    const short count = sd.cityShop(city, shop);
     short weapon = -1, armour = -1;
     for (short i = 0; i < count; ++i) {
         const short g = shop[i];
@@ -557,8 +608,13 @@ short SData::cityEquip(short city)
         if (goods.kind == kArmour && (armour < 0 || goods.power > goodsTable[armour].power))
             armour = g;
     }
+    // The first purchase the lord cannot afford stops the buying: with the dearest first piece
+    // out of reach, nobody is listed at all.
+    const short first = weapon >= 0 ? weapon : armour;
+    if (first < 0 || goodsTable[first].price + 1000 >= king->money)
+        return 0;
     short list[kOfficers];
-    const short n = cityOfficers(city, list);
+    const short n = sdrules::cityOfficers(t, city, list);
     short bought = 0;
     // Buys one kind for an officer; false when the lord cannot afford the shop's piece.
     auto buy = [&](short officer, short piece, le16& slot) {
@@ -569,7 +625,7 @@ short SData::cityEquip(short city)
             return false;
         SD_ASSERT(slot >= -1 && slot < kGoods);
         if (slot == -1 || goodsTable[slot].power < goods.power) {
-            equip(officer, piece, 0);
+            sd.equip(officer, piece, 0);
             king->money -= goods.price;
             bought = 1;
         }
@@ -582,6 +638,8 @@ short SData::cityEquip(short city)
     }
     return bought;
 }
+
+short SData::cityEquip(short city) { return sdrules::cityEquip(tallyCities(), city); }
 
 // ---------------------------------------------------------------------------------------------
 // After a war.

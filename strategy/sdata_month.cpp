@@ -114,7 +114,8 @@ short SData::monthlySimulation()
         if (wait > 0)
             --wait;
 
-    // Diplomacy of the computer lords with their neighbours.
+    // Diplomacy of the computer lords with their neighbours (nobody moves meanwhile).
+    const CityTally before = tallyCities();
     for (short k = 0; k < kingList.count; ++k) {
         const short r = kingList.kings[k].role;
         const int16_t home = officerTable[r].city;
@@ -132,13 +133,16 @@ short SData::monthlySimulation()
                 else
                     news(sentence, {officerName(a), officerName(b)});
             };
-            if (lordStrength(d, r) / lordStrength(r, d) > 1.5f && !isAllied(r, d)) {
+            auto strength = [&before](short a, short b) {
+                return sdrules::lordStrength(before, a, b);
+            };
+            if (strength(d, r) / strength(r, d) > 1.5f && !isAllied(r, d)) {
                 if (proposeAlliance(r, d, 0)) {
                     addReputation(r, 40);
                     addReputation(d, 40);
                     tell(654, r, d);
                 }
-            } else if (lordStrength(r, d) / lordStrength(d, r) > 5.0f && isAllied(r, d)) {
+            } else if (strength(r, d) / strength(d, r) > 5.0f && isAllied(r, d)) {
                 changeRelation(r, d, 0, 100);
                 addReputation(r, -50);
                 addReputation(d, -50);
@@ -147,28 +151,35 @@ short SData::monthlySimulation()
         }
     }
 
-    // The cities' actions; the player's home city neither expands nor attacks.
+    // The cities' actions; the player's home city neither expands nor attacks. One tally of
+    // the cities serves them until an action moves, hires or fights (equipping changes no
+    // sum of it).
+    CityTally tally = tallyCities();
+    auto act = [&tally](short (*action)(const CityTally&, short), short k) {
+        if (action(tally, k))
+            tally = tallyCities();
+    };
     for (short k = 0; k < kCities; ++k) {
         if (cityTable[k].owner == -1)
             continue;
         SD_ASSERT(kingIndex(cityTable[k].owner) >= 0);
-        sumGarrison(k);
-        cityReinforce(k);
+        act(sdrules::cityReinforce, k);  // its garrison first recounted
         if (k != s.homeCity) {
-            cityExpand(k);
-            cityAttack(k);
+            act(sdrules::cityExpand, k);
+            act(sdrules::cityAttack, k);
         }
-        cityRecruit(k);
-        cityEquip(k);
+        act(sdrules::cityRecruit, k);
+        sdrules::cityEquip(tally, k);
     }
 
-    // The cities' economy.
+    // The cities' economy; nobody moves from city to city in it.
     short list[kOfficers];
     const int month = s.month;
+    const CityTally members = tallyCities();
     for (short k = 0; k < kCities; ++k) {
         CITY_RECORD& c = cityTable[k];
         const short owner = c.owner;
-        if (owner == -1 || cityMemberCount(k) == 0)
+        if (owner == -1 || members.members[k] == 0)
             continue;
         KING_RECORD* king = lordRecord(owner);
         SD_ASSERT(king != nullptr);
@@ -256,7 +267,7 @@ short SData::monthlySimulation()
                 const int32_t budget = std::min<int32_t>(m / (3 * n + 2) * 5, c.recruits);
                 const int32_t cost = budget / 5;
                 if (m - cost > 1000) {
-                    const short count = cityOfficers(k, list);
+                    const short count = sdrules::cityOfficers(members, k, list);
                     const int32_t rest = distributeTroops(budget, list, count, 1, 0);
                     m -= cost;
                     c.recruits -= budget - rest;
@@ -306,16 +317,14 @@ short SData::monthlySimulation()
     for (short k = 0; k < kCities; ++k) {
         CITY_RECORD& c = cityTable[k];
         const short owner = c.owner;
-        if (owner == -1 || (owner == 0 && s.autoDevelop != 1))
-            continue;
-        const short count = cityOfficers(k, list);
-        if (count == 0)
+        if (owner == -1 || (owner == 0 && s.autoDevelop != 1) || members.members[k] == 0)
             continue;
         KING_RECORD* king = lordRecord(owner);
         SD_ASSERT(king != nullptr);
         le32& m = king->money;
         if (m <= 1000)
             continue;
+        const short count = sdrules::cityOfficers(members, k, list);
         bool hungry = false;
         for (short i = 0; i < count && !hungry; ++i)
             hungry = int64_t(officerTable[list[i]].troops) * 5 > officerTable[list[i]].food;
@@ -331,8 +340,9 @@ short SData::monthlySimulation()
     }
 
     historicalEvents();
+    const CityTally after = tallyCities();
     for (short k = 0; k < kCities; ++k)
-        sumGarrison(k);
+        storeGarrison(after, k);
     if (!playerHasCity())
         loseGame(816);
     return 1;

@@ -93,4 +93,38 @@ inline void addReputation(int lord, int64_t delta)
 
 inline bool isDead(int officer) { return officerTable[officer].city == kCityDead; }
 
+// What the officers of each city add up to, from one pass over the officer table. The month's
+// rules ask the same sums of many cities between two changes of who stands where; a tally
+// taken after the last change answers them all as the scans would.
+struct CityTally {
+    int16_t members[kCities];     // serving officers
+    int32_t troops[kCities];      // their troops: the garrison sumGarrison would store
+    int32_t ability[kCities];     // their martial + intellect
+    int32_t abilityAll[kCities];  // martial + intellect of everyone standing there
+    int16_t free[kCities];        // free officers (status -1), whom a lord may hire
+    int16_t first[kCities + 1];   // the serving officers of city c are ids[first[c]..first[c+1])
+    int16_t ids[kOfficers];       // in id order
+};
+CityTally tallyCities();
+// cityOfficers from a tally: the party refreshed, the city's officers strongest first.
+short cityOfficers(const CityTally& t, short city, short* list);
+// The measures of the lords' rules from a tally (with the garrisons as stored).
+float cityStrength(const CityTally& t, short city);
+float lordStrength(const CityTally& t, short a, short b);
+float neighbourThreat(const CityTally& t, short city);
+// The city actions of the month on a tally taken since anybody last moved, joined or left:
+// the month keeps one tally across its cities and takes it again after an action that did
+// something (an action that returns 0 has moved nobody). SData's actions of the same names take
+// a fresh tally.
+short cityReinforce(const CityTally& t, short city);
+short cityExpand(const CityTally& t, short city);
+short cityAttack(const CityTally& t, short city);
+short cityRecruit(const CityTally& t, short city);
+short cityEquip(const CityTally& t, short city);
+// sumGarrison from a tally.
+inline int32_t storeGarrison(const CityTally& t, short city)
+{
+    return cityTable[city].garrison = t.troops[city];
+}
+
 }  // namespace sdrules

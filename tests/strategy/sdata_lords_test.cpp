@@ -658,6 +658,19 @@ TEST_F(Retreat, AFailedAttackersFallenLordIsSucceeded)
 
 // ---------------------------------------------------------------------------------------------
 
+TEST_F(Lords, TheBuiltInScenariosNeedNoMending)
+{
+    for (short scenario = 0; scenario < kScenarios; ++scenario) {
+        sdState.scenario = scenario;
+        sd.newGameReset();
+        CaptureStdout();
+        sd.scenarioSetUp();
+        EXPECT_EQ(GetCapturedStdout(), "") << scenario;
+        EXPECT_EQ(sd.checkWorld(), 0) << scenario;
+        expectEveryPairOnce();
+    }
+}
+
 TEST_F(Lords, ValuesOutsideTheirRangesAreMendedWithALogLine)
 {
     makeLord(0, 44);
