@@ -360,6 +360,6 @@ short SData::launchBattle(const short* attackers, short attackerCount, const sho
         sdView().stopGame();
         return r;
     }
-    refreshParty();
+    refreshPartyAfterBattle();
     return r;
 }

@@ -146,6 +146,13 @@ Outcome play(short scenario, unsigned seed)
     sdState.homeCity = officerTable[0].city;
     sdState.place = officerTable[0].city;
     sdState.flags[12] = short(seed % 2);  // the player's home open to attack or not
+    // The party of a new game: the lord leads the strongest of his city.
+    short list[kOfficers];
+    const short n = sd.cityOfficers(officerTable[0].city, list);
+    sdState.partyCount = 0;
+    sd.addPartyMember(0, 10, 10);
+    for (short i = 0; i < n; ++i)
+        sd.addPartyMember(list[i], 10, 10);
     Outcome out;
     const int lastYear = sdState.year + 200;
     while (player.stops == 0 && sdState.year < lastYear) {

@@ -135,6 +135,7 @@ TEST_F(Sound, AnAttackOnThePlayersCityIsHeardAndHisBattleRestartsTheSceneSong)
     WithScriptView screen;
     makeLord(0, 4);
     giveCity(4, 0);
+    addToParty(0, 0);
     makeLord(71, 5);
     giveCity(5, 71);
     for (short i = 0; i < 3; ++i)

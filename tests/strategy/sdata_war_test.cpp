@@ -396,6 +396,7 @@ TEST_F(War, AnAttackingLordKilledInAFailedAttackIsSucceeded)
 {
     makeLord(0, 4);
     giveCity(4, 0);
+    addToParty(0, 0);
     station(100, 4, 5000);
     makeLord(71, 5);
     giveCity(5, 71);
@@ -416,6 +417,7 @@ TEST_F(War, ThePlayersLordLeavesHisFallenCity)
 {
     makeLord(0, 4);
     giveCity(4, 0);
+    addToParty(0, 0);
     makeLord(71, 5);
     giveCity(5, 71);
     for (short i = 0; i < 3; ++i)
