@@ -1,6 +1,7 @@
 #include "gscene.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "lib/gmem.h"
@@ -119,6 +120,21 @@ short GScene::read(GStream& s, const char* name)
     std::memset(frameName_, 0, sizeof frameName_);
     std::strncpy(frameName_, base, sizeof frameName_ - 1);
     return 1;
+}
+
+void GScene::swap(GScene& other)
+{
+    std::swap(links_, other.links_);
+    std::swap(entryNames_, other.entryNames_);
+    std::swap(entryValues_, other.entryValues_);
+    std::swap(linkCount_, other.linkCount_);
+    std::swap(sceneFile_, other.sceneFile_);
+    std::swap(music_, other.music_);
+    std::swap(frameName_, other.frameName_);
+    std::swap(roleFile_, other.roleFile_);
+    std::swap(kind_, other.kind_);
+    std::swap(city_, other.city_);
+    std::swap(linkIndex_, other.linkIndex_);
 }
 
 short GScene::setLink(const SCENE_LINK* link)

@@ -66,6 +66,10 @@ public:
     short read(File* file);
     // The same from any stream; `name` is the file's name for getName.
     short read(GStream& stream, const char* name);
+    // Exchanges everything read from the frame files with another scene, so a frame read
+    // aside takes the place of this one (and the old one can be dropped) only once the rest of
+    // a scene change has worked.
+    void swap(GScene& other);
     // The scene's links become this one record; 1 (0 with no link when there is no memory).
     short setLink(const SCENE_LINK* link);
     // The first link on the cell (remembered as the current one), or null.

@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/gamedata.h"
 #include "engine/gpeplrry.h"
 #include "engine/grole.h"
 #include "engine/gscene.h"
+#include "lib/rimage.h"
 #include "lib/theobj.h"
 #include "pc/le.h"
 
@@ -340,6 +342,27 @@ struct WAR_PARAMS {
 };
 extern WAR_PARAMS warParams;
 
+// The first link of the scene of a loaded game, taken back as the scene's only link when
+// `linkValid` is 1.
+extern SCENE_LINK savedLink;
+// The strategy program's pictures: the nine interface picture files, read at start-up, and
+// the portrait and goods picture read when shown.
+struct SPictures {
+    RImage menuPictures[11];  // 0 the command menu, then normal and pressed pictures of 5 buttons
+    RImage basePicture;       // dialog background tile
+    RImage
+        borderPictures[6];  // top-left, top-right, bottom-right, bottom-left, vertical, horizontal
+    RImage smallGoodsPictures[11];  // the treasure markers by goods kind
+    RImage worldPicture;
+    RImage statPicture;
+    RImage objectPicture;
+    RImage formationPictures[kFormations * 3];  // normal, pressed, disabled of each formation
+    RImage circlePictures[20];                  // lord colours on the world map
+    RImage portraitPicture;
+    RImage goodsPicture;
+};
+SPictures& pictures();
+
 // The strategy program's role objects: the party (slot 0 leads) and the people of the scene.
 extern GRole partyRoles[kPartyRoles];
 extern GRole sceneRoles[kSceneRoles];
@@ -406,6 +429,50 @@ public:
     short setBoat(short on);
     // Set by the map view: the party was rebuilt, so the lead it shows may be another role.
     void (*onPartyRebuilt)() = nullptr;
+
+    // ---- Scenes and pictures (sdata_scene.cpp).
+    // Reads the frame file and the scene data it names (from "bin\map", or from the CD's
+    // when the data are not on the hard disk) aside, and puts them in place of the current
+    // scene only when both were read whole. With resetRoles 1 the scene roles are emptied and
+    // read from the role file (none for a null or empty path). 1; 0 when the frame file cannot
+    // be read; kSceneDataFailed when the scene data cannot (the program then ends with -1).
+    // On a failure the old scene stays whole.
+    short openScene(const char* frame, const char* roles, short resetRoles);
+    // Fills the scene roles from a role definition file (a file named "none" is no file) and
+    // puts the free officers of `place` on the move points of id 999; their number.
+    short loadSceneRoles(const char* path);
+    // Builds the party of a new game (slot -1) or loads save slot `slot`, and enters its
+    // scene. 1; 0 when the save or the scene's frame file cannot be read (a load then changes
+    // nothing); kSceneDataFailed as openScene.
+    short enterScene(short slot);
+    // The officer's picture of "head.dat" (read once per officer) and record 0..89 of
+    // "good.dat" (4 + goods: the goods' picture); the empty image when it cannot be read.
+    char* portrait(short officer);
+    char* goodsPicture(short record);
+    // The boat's people and the nine interface picture files, each with its number of
+    // pictures of their sizes; 0 (with a message) at the first that is missing or damaged.
+    short loadInterfacePictures();
+    // Set by the map view: a new scene is in place (openScene, enterScene). The layers, bit
+    // maps and roles the view was given before are gone, so it must take the new ones before
+    // it draws again.
+    void (*onSceneLoaded)() = nullptr;
+    static constexpr short kSceneDataFailed = -1;
+
+    // ---- Save games (sdata_save.cpp): "SAVE\DATA.<slot>" and "save\seq.dat".
+    // Writes the whole game into the slot (0..10) beside the old file and puts it in place in
+    // one step, then, for slots 1..10, "save\seq.dat" the same way; 1, or 0 with the reason
+    // printed (a failure leaves the old files whole).
+    short saveGame(short slot);
+    // Reads the slot, checks it whole and only then takes it: 1; 0 with the reason printed,
+    // and the game as it was.
+    short loadGame(short slot);
+    // The same on the bytes of a save file.
+    short loadGameBytes(const uint8_t* bytes, int32_t size);
+    // The save file of the game as it stands: kSaveSize bytes into `out`.
+    void saveGameBytes(uint8_t* out);
+    // The slot last saved (1..10) from "save\seq.dat", -1 when none is marked.
+    short lastSavedSlot();
+    static constexpr int32_t kSaveSize = 68388;
 
     // New game.
     short newGameReset();
@@ -482,8 +549,23 @@ public:
                        short defenderCount, short attackerCity, short defenderCity,
                        short keepPlaces);
 
+    // A save file read and checked aside, taken only when whole.
+    struct SaveImage;
+    struct SaveImageDeleter {
+        void operator()(SaveImage* save) const;
+    };
+    using StagedSave = std::unique_ptr<SaveImage, SaveImageDeleter>;
+
 private:
+    StagedSave readSave(short slot);
+    StagedSave checkSave(const uint8_t* bytes, int32_t size, const char* name);
+    void takeSave(const SaveImage& save);
+    static const char* savedFrameFile(const SaveImage& save);
+
     short rebuildParty(bool dropCaptured);
+    short openSceneAside(const char* frame, const char* roles, short resetRoles);
+    short newGameParty();
+    bool readPictureRecord(const char* file, int32_t record, int32_t size, RImage& into);
     short listOfficers(short* list, bool (*keep)(const OFFICER_RECORD&, short), short arg);
 
     int16_t cachedPortrait_;

@@ -122,6 +122,34 @@ TEST(GScene, SetLinkLeavesExactlyOneLink)
     EXPECT_EQ(int(sc.getLinks()[0].x), 40);
 }
 
+TEST(GScene, SwapExchangesEverythingReadFromTheFrames)
+{
+    MemStream a(frameFile(4, 7, "city7.sq2", 9, kLinks)), b(frameFile(0, -1, "area2.sq2", 3, {}));
+    GScene live, aside;
+    ASSERT_EQ(live.read(a, "frame\\city7.frm"), 1);
+    ASSERT_EQ(aside.read(b, "area2.frm"), 1);
+    live.findLink(2, 2);
+    live.setRoleFile("city7.rle");
+    const SCENE_LINK* links = live.getLinks();
+
+    live.swap(aside);
+    EXPECT_EQ(live.getKind(), 0);
+    EXPECT_EQ(live.getCity(), -1);
+    EXPECT_EQ(live.getMusic(), 3);
+    EXPECT_EQ(live.getLinkCount(), 0);
+    EXPECT_STREQ(live.getSceneFile(), "area2.sq2");
+    EXPECT_STREQ(live.getName(), "area2.frm");
+    EXPECT_STREQ(live.getRoleFile(), "");
+    EXPECT_EQ(live.countEntries(), 2);
+    EXPECT_EQ(aside.getKind(), 4);
+    EXPECT_EQ(aside.getLinks(), links) << "the link block moves, it is not copied";
+    EXPECT_EQ(aside.getLinkCount(), 3);
+    EXPECT_EQ(aside.getLinkIndex(), 1);
+    EXPECT_STREQ(aside.getName(), "city7.frm");
+    EXPECT_STREQ(aside.getRoleFile(), "city7.rle");
+    EXPECT_STREQ(aside.getEntryName(3), "movie.mv");
+}
+
 TEST(GScene, NoLinksAndFailedReads)
 {
     GScene sc;

@@ -1,9 +1,81 @@
-// The party and the scene: adding members, rebuilds after moves and battles, the boat.
+// The party and the scene: adding members, rebuilds after moves and battles, the boat; scenes
+// opened aside and swapped in whole, their people from role files and the free officers of the
+// city, the start of a new game and of a saved one, portraits, goods pictures and the interface
+// pictures with the damaged files they refuse.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "sdfixture.h"
 
 namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+std::string le16(int v) { return std::string{char(v & 0xFF), char((unsigned(v) >> 8) & 0xFF)}; }
+
+std::string field(const std::string& name, size_t n)
+{
+    std::string f = name.substr(0, n);
+    f.resize(n, '\0');
+    return f;
+}
+
+// A role definition record.
+std::string roleRecord(int x, int y, int id, int person, int kind = 1)
+{
+    std::string s = le16(x) + le16(y) + le16(id) + le16(person) + le16(2) + char(kind);
+    for (int i = 0; i < 15; ++i)
+        s += le16(-1) + le16(0);
+    return s;
+}
+
+std::string roleFile(const std::vector<std::string>& records, int count = -1)
+{
+    std::string s = le16(count >= 0 ? count : int(records.size()));
+    for (const std::string& r : records)
+        s += r;
+    return s;
+}
+
+// A frame file of one link.
+std::string frameFile(const std::string& scene, int music)
+{
+    std::string s = le16(4) + le16(3) + char(1) + field(scene, 13) + le16(music);
+    for (int i = 0; i < 80; ++i)
+        s += le16(0) + field("", 13);
+    s += le16(0) + le16(2) + le16(2) + le16(3) + le16(3) + field("city0.frm", 13) + char(1) +
+         char(0) + char(0) + field("none", 13) + le16(0) + le16(0);
+    return s;
+}
+
+// A scene of 16 x 16 cells (two layers of 64 x 64, cells of 8 x 8) with the move points the
+// tests stand people on: eight points for free officers (id 999) along row 1, and id 5 at
+// (4, 4) and (5, 5).
+void putSmallScene(const ScratchData& d, const std::string& name)
+{
+    std::string layer = le16(64) + le16(64) + std::string(64 * 64, char(40));
+    d.put("bin/map/" + name + ".l0", layer);
+    d.put("bin/map/" + name + ".l1", layer);
+    std::string mvp = "mvp:" + le16(10);
+    for (int i = 0; i < 8; ++i)
+        mvp += le16(999) + le16(1 + i) + le16(1);
+    mvp += le16(5) + le16(4) + le16(4) + le16(5) + le16(5) + le16(5);
+    d.put("bin/map/" + name + ".mvp", mvp);
+    d.put("bin/map/" + name + ".evt", "evt:" + le16(0));
+    const std::string bits = le16(16) + le16(16) + std::string(32, '\0');
+    d.put("bin/map/" + name + ".msk", "mask" + bits);
+    d.put("bin/map/" + name + ".seq", "seq2" + bits);
+    d.put("bin/map/" + name + ".sse", "sseq" + le16(16) + le16(16) + std::string(64, '\0'));
+    std::string sce = "sce2" + le16(2) + le16(0) + le16(0) + le16(8) + le16(8);
+    for (const std::string& n : {name + ".l0", name + ".l1", std::string(), name + ".mvp",
+                                 name + ".msk", name + ".seq", name + ".evt", name + ".sse"})
+        sce += field(n, 40);
+    d.put("bin/map/" + name + ".sq2", sce + "$");
+    d.put("frame/" + name + ".frm", frameFile(name + ".sq2", 7));
+}
 
 class SdataParty : public ::testing::Test {
 protected:
@@ -107,6 +179,449 @@ TEST_F(SdataParty, TheBoatWithNobodyInThePartyWaitsForTheLead)
     sd.setBoat(1);
     EXPECT_EQ(sdState.onBoat, 1);
     EXPECT_FALSE(partyRoles[0].isActive());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes.
+
+class SdataScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hardDiskInstall = 1;
+        sd.newGameReset();  // the people pictures of the sample set
+        clearWorld();
+        sdState.place = 3;
+        sdState.partyCount = 0;
+        putSmallScene(data, "t");
+        sd.onSceneLoaded = nullptr;
+    }
+    void TearDown() override { sd.onSceneLoaded = nullptr; }
+    // Opens the small scene with the role file, quietly.
+    short open(const std::string& roles)
+    {
+        CaptureStdout();
+        const short r = sd.openScene("frame\\t.frm", roles.c_str(), 1);
+        output = GetCapturedStdout();
+        return r;
+    }
+    std::vector<const GRole*> activeRoles() const
+    {
+        std::vector<const GRole*> out;
+        for (const GRole& r : sceneRoles)
+            if (r.isActive())
+                out.push_back(&r);
+        return out;
+    }
+    SData& sd = gameState();
+    ScratchData data;
+    std::string output;
+};
+
+TEST_F(SdataScene, RoleFileNoneGivesNoPeopleNotEvenTheFreeOfficers)
+{
+    placeOfficer(30, 3, 10, 10, -1);
+    data.put("peo/t.rle", roleFile({roleRecord(2, 3, 40, 40)}));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    EXPECT_EQ(sdState.sceneRoleCount, 2) << "the role and the free officer";
+
+    ASSERT_EQ(open("peo\\none"), 1);
+    EXPECT_EQ(sdState.sceneRoleCount, 0);
+    EXPECT_TRUE(activeRoles().empty());
+    EXPECT_EQ(output.find("Failed"), std::string::npos) << "no file is opened: " << output;
+    EXPECT_EQ(sd.loadSceneRoles("none"), 0);
+}
+
+TEST_F(SdataScene, PeopleStandOnTheirCellsOrTheFirstPointOfTheirId)
+{
+    data.put("peo/t.rle", roleFile({
+                              roleRecord(2, 3, 40, 40),     // its own cell
+                              roleRecord(-1, 9, 5, 41),     // the first point of id 5
+                              roleRecord(7, -1, 77, 42),    // id 77 has no point: left out
+                              roleRecord(6, 6, 43, 30000),  // no such person: left out
+                              roleRecord(200, 6, 44, 44),   // off the map: left out
+                              roleRecord(9, 9, 45, 45, 0),
+                          }));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    const std::vector<const GRole*> roles = activeRoles();
+    ASSERT_EQ(roles.size(), 3u);
+    EXPECT_EQ(sdState.sceneRoleCount, 3);
+    EXPECT_EQ(roles[0]->getId(), 40);
+    EXPECT_EQ(roles[0]->getX(), 2);
+    EXPECT_EQ(roles[0]->getY(), 3);
+    EXPECT_EQ(roles[1]->getId(), 5);
+    EXPECT_EQ(roles[1]->getX(), 4);
+    EXPECT_EQ(roles[1]->getY(), 4);
+    EXPECT_EQ(roles[2]->getId(), 45);
+    EXPECT_EQ(roles[2]->isStanding(), 1);
+    EXPECT_NE(output.find("person 30000"), std::string::npos) << output;
+    EXPECT_NE(output.find("at 200, 6"), std::string::npos) << output;
+    EXPECT_STREQ(gameScene().getRoleFile(), "peo\\t.rle");
+}
+
+TEST_F(SdataScene, TwentyFreeOfficersOnEightPointsShowTheFirstEightInIdOrder)
+{
+    for (short o = 100; o < 120; ++o)
+        placeOfficer(o, 3, 50, 50, -1);
+    placeOfficer(99, 3, 50, 50, 0);   // free but not looking for a lord: not shown
+    placeOfficer(98, 3, 50, 50, 1);   // serves
+    placeOfficer(97, 4, 50, 50, -1);  // another city
+    data.put("peo/t.rle", roleFile({}));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    const std::vector<const GRole*> roles = activeRoles();
+    ASSERT_EQ(roles.size(), 8u);
+    for (size_t i = 0; i < roles.size(); ++i) {
+        const GRole& r = *roles[i];
+        EXPECT_EQ(r.getId(), 100 + int(i));
+        EXPECT_EQ(r.getPerson(), 100 + int(i));
+        EXPECT_EQ(r.getX(), 1 + int(i));
+        EXPECT_EQ(r.getY(), 1);
+        EXPECT_EQ(r.getFacing(), 1);
+        EXPECT_EQ(r.getKind(), 0);
+        EXPECT_EQ(r.getRecord()->entries[0].key, 0);
+        EXPECT_EQ(r.getRecord()->entries[0].value, 30);
+        EXPECT_EQ(r.getRecord()->entries[1].key, -1);
+    }
+}
+
+TEST_F(SdataScene, ARoleFileOfMoreThan249PeopleStopsAtThe249th)
+{
+    placeOfficer(30, 3, 10, 10, -1);
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(roleRecord(i % 16, i / 16 % 16, 1000 + i, i % 249));
+    data.put("peo/t.rle", roleFile(many));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    EXPECT_EQ(sdState.sceneRoleCount, 249);
+    EXPECT_EQ(sceneRoles[248].getId(), 1248);
+}
+
+TEST_F(SdataScene, AFailedRoleFileLeavesNoneOfTheLastScenesPeople)
+{
+    placeOfficer(30, 3, 10, 10, -1);
+    data.put("peo/t.rle", roleFile({roleRecord(2, 3, 40, 40)}));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    ASSERT_EQ(activeRoles().size(), 2u);
+    ASSERT_EQ(open("peo\\gone.rle"), 1) << "the scene opens without its people";
+    EXPECT_NE(output.find("Failed to open the role definition peo\\gone.rle."), std::string::npos);
+    EXPECT_EQ(sdState.sceneRoleCount, 0);
+    EXPECT_TRUE(activeRoles().empty());
+}
+
+TEST_F(SdataScene, AFrameOrSceneThatCannotBeReadKeepsTheOldSceneWhole)
+{
+    static int calls;
+    calls = 0;
+    sd.onSceneLoaded = [] { ++calls; };
+    data.put("peo/t.rle", roleFile({}));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    EXPECT_EQ(calls, 1);
+    GDiskArray* layer = gameData().getLayers()[0];
+    const uint8_t* mask = gameData().getMskBits();
+    const SCENE_LINK* links = gameScene().getLinks();
+
+    std::string frame = frameFile("t.sq2", 7);
+    data.put("frame/short.frm", frame.substr(0, 1000));
+    data.put("frame/song.frm", frameFile("t.sq2", 19));
+    data.put("frame/noscene.frm", frameFile("gone.sq2", 7));
+    std::string sce = data.read("bin/map/t.sq2");
+    data.put("bin/map/cut.sq2", sce.substr(0, 200));
+    data.put("frame/cut.frm", frameFile("cut.sq2", 7));
+    struct Case {
+        const char* frame;
+        short result;
+        const char* says;
+    } cases[] = {
+        {"frame\\gone.frm", 0, "Failed to open the scene frame\\gone.frm."},
+        {"frame\\short.frm", 0, "Failed to read the scene frame\\short.frm."},
+        {"frame\\song.frm", 0, "Failed to read the scene frame\\song.frm."},
+        {"frame\\noscene.frm", SData::kSceneDataFailed, "Failed to init game data gone.sq2!"},
+        {"frame\\cut.frm", SData::kSceneDataFailed, "Failed to init game data cut.sq2!"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout();
+        EXPECT_EQ(sd.openScene(c.frame, "peo\\t.rle", 1), c.result) << c.frame;
+        const std::string out = GetCapturedStdout();
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.frame << ": " << out;
+        EXPECT_EQ(calls, 1) << c.frame;
+        EXPECT_EQ(gameData().getLayers()[0], layer) << c.frame;
+        EXPECT_EQ(gameData().getMskBits(), mask) << c.frame;
+        EXPECT_EQ(gameScene().getLinks(), links) << c.frame;
+        EXPECT_STREQ(gameScene().getName(), "t.frm") << c.frame;
+    }
+}
+
+TEST_F(SdataScene, TheViewIsToldOfTheNewSceneBeforeAnythingDraws)
+{
+    static GDiskArray* seen;
+    static std::string seenName;
+    sd.onSceneLoaded = [] {
+        seen = gameData().getLayers()[0];
+        seenName = gameScene().getName();
+    };
+    putSmallScene(data, "u");
+    data.put("peo/t.rle", roleFile({}));
+    ASSERT_EQ(open("peo\\t.rle"), 1);
+    ASSERT_EQ(sd.openScene("frame\\u.frm", nullptr, 0), 1);
+    EXPECT_EQ(seenName, "u.frm");
+    EXPECT_EQ(seen, gameData().getLayers()[0]);
+    EXPECT_EQ(gameScene().getMusic(), 7);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering the scene of a new game or of a saved one.
+
+class SdataEnter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hardDiskInstall = 1;
+        sdState.scenario = 0;
+        sd.newGameReset();
+        clearWorld();
+        sd.onSceneLoaded = nullptr;
+    }
+    SData& sd = gameState();
+    ScratchData data;
+};
+
+TEST_F(SdataEnter, ANewGameLeadsTheStrongestFifteenWithTheLordAtTheirHead)
+{
+    // Seventeen officers in city 5, the lord the weakest of them.
+    placeOfficer(0, 5, 10, 10);
+    for (short o = 1; o <= 16; ++o)
+        placeOfficer(o, 5, short(100 + o), 100);
+    static int calls;
+    calls = 0;
+    sd.onSceneLoaded = [] { ++calls; };
+    CaptureStdout();
+    const short r = sd.enterScene(-1);
+    const std::string out = GetCapturedStdout();
+    ASSERT_EQ(r, 1) << out;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(sdState.partyCount, 15);
+    EXPECT_EQ(partyRoles[0].getId(), 0);
+    for (short i = 1; i < 15; ++i)
+        EXPECT_EQ(partyRoles[i].getId(), 17 - i) << "slot " << i;
+    const short x = short(HERO_START[0].x + 2), y = short(HERO_START[0].y + 2);
+    for (const GRole& p : partyRoles) {
+        EXPECT_EQ(p.getX(), x);
+        EXPECT_EQ(p.getY(), y);
+        EXPECT_EQ(p.getFacing(), 0);
+    }
+    EXPECT_EQ(sdState.place, 5);
+    EXPECT_EQ(sdState.homeCity, 5);
+    EXPECT_EQ(sdState.worldArea, CITY_ENTRY[5].area);
+    EXPECT_EQ(sdState.worldX, CITY_ENTRY[5].x);
+    EXPECT_STREQ(sdState.frameFile, "city5.frm");
+    EXPECT_STREQ(sdState.roleFile, "city5.rle");
+    EXPECT_STREQ(gameScene().getName(), "city5.frm");
+    EXPECT_EQ(sdState.song, gameScene().getMusic());
+    short active = 0;
+    for (const GRole& s : sceneRoles)
+        active += s.isActive();
+    EXPECT_GT(active, 0) << "the city's people";
+    EXPECT_EQ(sdState.sceneRoleCount, active);
+}
+
+TEST_F(SdataEnter, AnEmptySlotEntersNothingAndChangesNothing)
+{
+    placeOfficer(0, 5, 10, 10);
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    const SDATA_STATE before = sdState;
+    CaptureStdout();
+    EXPECT_EQ(sd.enterScene(7), 0);
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("Failed to open the data file."), std::string::npos) << out;
+    EXPECT_EQ(std::memcmp(&before, &sdState, sizeof before), 0);
+    EXPECT_STREQ(gameScene().getName(), "city5.frm");
+}
+
+TEST_F(SdataEnter, SceneDataThatCannotBeReadIsAFailureNotAQuit)
+{
+    placeOfficer(0, 5, 10, 10);
+    std::string frame = frameFile("gone.sq2", 3);
+    data.put("frame/city5.frm", frame);
+    CaptureStdout();
+    EXPECT_EQ(sd.enterScene(-1), SData::kSceneDataFailed);
+    EXPECT_NE(GetCapturedStdout().find("Failed to init game data gone.sq2!"), std::string::npos);
+}
+
+TEST_F(SdataEnter, ASavedGameWhoseSceneCannotBeOpenedIsNotTaken)
+{
+    placeOfficer(0, 5, 10, 10);
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    ASSERT_EQ(sd.saveGame(1), 1);
+    // The saved game stands in city 5; its frame now names scene data that are gone.
+    data.put("frame/city5.frm", frameFile("gone.sq2", 3));
+    placeOfficer(0, 6, 10, 10);
+    sdState.year = 250;
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    const SDATA_STATE before = sdState;
+    CaptureStdout();
+    EXPECT_EQ(sd.enterScene(1), SData::kSceneDataFailed);
+    GetCapturedStdout();
+    EXPECT_EQ(std::memcmp(&before, &sdState, sizeof before), 0);
+    EXPECT_EQ(officerTable[0].city, 6);
+    EXPECT_STREQ(gameScene().getName(), "city6.frm");
+}
+
+TEST_F(SdataEnter, ASavedGameComesBackInItsSceneWithItsPeopleAndItsWayBack)
+{
+    placeOfficer(0, 5, 10, 10);
+    placeOfficer(7, 5, 50, 50);
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    // The party came in through a link whose way back replaced the scene's links.
+    SCENE_LINK back{};
+    back.x = 9;
+    back.y = 10;
+    std::strcpy(back.frame, "area3.frm");
+    std::strcpy(back.roleFile, "area3.rle");
+    gameScene().setLink(&back);
+    sdState.linkValid = 1;
+    sd.setBoat(1);
+    partyRoles[1].setPos(30, 31);
+    const short sceneRole = 2;
+    ASSERT_TRUE(sceneRoles[sceneRole].isActive());
+    sceneRoles[sceneRole].setPos(12, 13);
+    ASSERT_EQ(sd.saveGame(2), 1);
+
+    // Another game, then the saved one.
+    placeOfficer(0, 6, 10, 10);
+    sdState.linkValid = 0;
+    sdState.onBoat = 0;
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    ASSERT_EQ(sd.enterScene(2), 1);
+    EXPECT_STREQ(gameScene().getName(), "city5.frm");
+    EXPECT_EQ(gameScene().getLinkCount(), 1);
+    EXPECT_STREQ(gameScene().getLinks()[0].frame, "area3.frm");
+    EXPECT_EQ(gameScene().getLinks()[0].x, 9);
+    EXPECT_EQ(partyRoles[0].getPeople(), sd.boatPeople()) << "still sailing";
+    EXPECT_EQ(partyRoles[1].getX(), 30);
+    EXPECT_EQ(sceneRoles[sceneRole].getX(), 12);
+    EXPECT_EQ(sceneRoles[sceneRole].getY(), 13);
+    EXPECT_EQ(officerTable[0].city, 5);
+    sdState.onBoat = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures.
+
+class SdataPictures : public ::testing::Test {
+protected:
+    SData& sd = gameState();
+    ScratchData data;
+};
+
+TEST_F(SdataPictures, APortraitIsReadOncePerOfficer)
+{
+    sd.newGameReset();
+    char* first = sd.portrait(7);
+    ASSERT_NE(first, sd.emptyImage());
+    EXPECT_EQ(le::get16(first), 88);
+    EXPECT_EQ(le::get16(first + 2), 104);
+    EXPECT_EQ(sd.cachedPortrait(), 7);
+    const std::string wanted = data.read("head.dat").substr(7 * 9156, 9156);
+    EXPECT_EQ(std::string(first, 9156), wanted);
+
+    data.remove("head.dat");
+    char* again = sd.portrait(7);
+    EXPECT_EQ(std::string(again, 9156), wanted) << "the cached one, with no file";
+    CaptureStdout();
+    EXPECT_EQ(sd.portrait(8), sd.emptyImage());
+    EXPECT_NE(GetCapturedStdout().find("Failed to open the file head.dat."), std::string::npos);
+}
+
+TEST_F(SdataPictures, APortraitOrGoodsRecordThatLiesAboutItsSizeIsNotDrawn)
+{
+    sd.newGameReset();
+    std::string heads = data.read("head.dat");
+    heads[3 * 9156] = char(100);  // 100 x 104 pixels claimed in 9152 bytes
+    data.put("head.dat", heads);
+    CaptureStdout();
+    EXPECT_EQ(sd.portrait(3), sd.emptyImage());
+    EXPECT_NE(GetCapturedStdout().find("Picture 3 of head.dat is damaged"), std::string::npos);
+    EXPECT_NE(sd.portrait(4), sd.emptyImage());
+
+    char* goods = sd.goodsPicture(4 + 10);
+    ASSERT_NE(goods, sd.emptyImage());
+    EXPECT_EQ(le::get16(goods) * le::get16(goods + 2), 5625);
+    EXPECT_EQ(std::string(goods, 5629), data.read("good.dat").substr(14 * 5629, 5629));
+    data.put("good.dat", data.read("good.dat").substr(0, 5629 * 20));
+    CaptureStdout();
+    EXPECT_EQ(sd.goodsPicture(30), sd.emptyImage());
+    GetCapturedStdout();
+    EXPECT_NE(sd.goodsPicture(19), sd.emptyImage());
+}
+
+TEST_F(SdataPictures, TheSampleSetsInterfacePicturesLoad)
+{
+    CaptureStdout();
+    ASSERT_EQ(sd.loadInterfacePictures(), 1) << GetCapturedStdout();
+    GetCapturedStdout();
+    SPictures& p = pictures();
+    EXPECT_EQ(p.menuPictures[0].width(), 156);
+    EXPECT_EQ(p.menuPictures[10].width(), 33);
+    EXPECT_GT(p.basePicture.width(), 0);
+    EXPECT_GT(p.borderPictures[5].high(), 0);
+    EXPECT_GT(p.smallGoodsPictures[10].width(), 0);
+    EXPECT_EQ(p.worldPicture.width(), 405);
+    EXPECT_EQ(p.statPicture.high(), 480);
+    EXPECT_EQ(p.objectPicture.width(), 640);
+    EXPECT_EQ(p.formationPictures[38].width(), 30);
+    EXPECT_GT(p.circlePictures[19].width(), 0);
+    EXPECT_EQ(sd.boatPeople()->isLoaded(), 1);
+}
+
+// Every damaged picture file stops the start with a message that names it.
+TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
+{
+    auto picture = [](int w, int h) {
+        return le16(w) + le16(h) + std::string(size_t(w * h), char(9));
+    };
+    std::string menu = picture(156, 156);
+    for (int i = 0; i < 10; ++i)
+        menu += picture(33, 33);
+    struct Case {
+        const char* file;
+        std::string bytes;  // "" removes the file
+        const char* says;
+    } cases[] = {
+        {"boat.peo", "", "boat.peo"},
+        {"menu.dat", "", "Failed to open the file menu.dat."},
+        {"menu.dat", menu.substr(0, menu.size() - 33 * 33), "Picture 10 of menu.dat"},
+        {"menu.dat", menu.substr(0, menu.size() - 33 * 33 - 4), "menu.dat holds 10 pictures"},
+        {"menu.dat", picture(100, 100) + menu.substr(4 + 156 * 156),
+         "Picture 0 of menu.dat is 100 x 100; it must be 156 x 156."},
+        {"base.dat", le16(0) + le16(0), "Picture 0 of base.dat is damaged (0 x 0)"},
+        {"border.dat", picture(16, 16) + picture(16, 16), "border.dat holds 2 pictures"},
+        {"border.dat",
+         [&] {
+             std::string b;
+             for (int i = 0; i < 5; ++i)
+                 b += picture(16, 16);
+             return b + le16(-3) + le16(8);
+         }(),
+         "Picture 5 of border.dat is damaged"},
+        {"world.dat", picture(400, 480), "Picture 0 of world.dat is 400 x 480"},
+        {"ary.dat", picture(30, 30), "ary.dat holds 1 pictures; it needs 39"},
+        {"cir.dat", picture(700, 2), "Picture 0 of cir.dat is damaged"},
+    };
+    for (const Case& c : cases) {
+        const std::string old = data.read(c.file);
+        if (c.bytes.empty())
+            data.remove(c.file);
+        else
+            data.put(c.file, c.bytes);
+        CaptureStdout();
+        EXPECT_EQ(sd.loadInterfacePictures(), 0) << c.file;
+        const std::string out = GetCapturedStdout();
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.file << ": " << out;
+        data.put(c.file, old);
+    }
+    CaptureStdout();
+    EXPECT_EQ(sd.loadInterfacePictures(), 1);
+    GetCapturedStdout();
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Shared set-up of the strategy state tests: an empty world to build small cases in.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "pc/pc.h"
 #include "strategy/sdata.h"
@@ -65,3 +72,60 @@ inline void addToParty(short slot, short officer, short x = 5, short y = 6)
     partyRoles[slot].setup(&r, gameData().getPeople());
     partyRoles[slot].setPos(x, y);
 }
+
+// A data directory of a test's own: the sample set's files linked in (so files may be added,
+// replaced or removed without touching the set) and an empty save folder. It is the current
+// directory while the object lives.
+class ScratchData {
+public:
+    ScratchData()
+    {
+        namespace fs = std::filesystem;
+        char tmpl[] = "/tmp/strategy_test_XXXXXX";
+        if (!mkdtemp(tmpl))
+            throw std::runtime_error("no temporary directory");
+        dir_ = tmpl;
+        const fs::path sample = HAL_DATA_DIR;
+        for (const auto& e : fs::recursive_directory_iterator(sample)) {
+            const fs::path rel = fs::relative(e.path(), sample);
+            if (*rel.begin() == "SAVE")
+                continue;
+            if (e.is_directory())
+                fs::create_directories(dir_ / rel);
+            else
+                fs::create_symlink(e.path(), dir_ / rel);
+        }
+        fs::create_directories(dir_ / "SAVE");
+        saved_ = pc::settings().dataDir;
+        pc::settings().dataDir = dir_.string();
+    }
+    ~ScratchData()
+    {
+        pc::settings().dataDir = saved_;
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ScratchData(const ScratchData&) = delete;
+    ScratchData& operator=(const ScratchData&) = delete;
+
+    const std::filesystem::path& path() const { return dir_; }
+    // Writes a file ('/' between folders), replacing a link of that name.
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        const std::filesystem::path p = dir_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::remove(p);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream f(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    void remove(const std::string& name) const { std::filesystem::remove(dir_ / name); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+
+private:
+    std::filesystem::path dir_;
+    std::string saved_;
+};

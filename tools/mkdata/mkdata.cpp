@@ -94,6 +94,7 @@ int main(int argc, char** argv)
         mkdata::makeEffects(set);
         mkdata::makeMovies(set);
         mkdata::makeStrategyPictures(set);
+        mkdata::makeStrategyInterface(set);
         mkdata::makeStrategyWorld(set);
         mkdata::makeTitlePictures(set);
         // Saves go here; the programs never make directories. Existing saves are kept.

@@ -1,0 +1,472 @@
+// Save games: a whole game through a save and a load, field by field and byte for byte; the
+// file of a new game against its golden copy; "save\seq.dat"; saves that fail at every step of
+// writing and leave the old slot whole; and the damaged and foreign files a load refuses,
+// leaving the game as it was.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sdfixture.h"
+
+namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+constexpr size_t kStateAt = 4, kOfficersAt = 21385, kCitiesAt = 41803, kTreasuresAt = 43513;
+constexpr size_t kLinkAt = 45039, kPartyAt = 45082, kSceneAt = 46297, kRelationsAt = 66466;
+constexpr size_t kKingsAt = 68146;
+
+// A role object as a test sees it.
+struct RoleView {
+    short x, y, facing, state, active;
+    ROLE_RECORD record;
+};
+RoleView viewOf(const GRole& r)
+{
+    return {r.getX(), r.getY(), r.getFacing(), r.getState(), r.isActive(), *r.getRecord()};
+}
+
+// Everything a save holds, taken from the live game.
+struct Snapshot {
+    SDATA_STATE state;
+    std::vector<OFFICER_RECORD> officers;
+    std::vector<CITY_RECORD> cities;
+    std::vector<TREASURE_RECORD> treasures;
+    std::vector<RELATION_RECORD> relations;
+    KING_LIST kings;
+    std::vector<RoleView> party, scene;
+    SCENE_LINK link;
+
+    Snapshot()
+        : state(sdState),
+          officers(officerTable, officerTable + kOfficers),
+          cities(cityTable, cityTable + kCities),
+          treasures(treasureTable, treasureTable + kTreasures),
+          relations(relationTable, relationTable + kRelations),
+          kings(kingList),
+          link(gameScene().getLinkCount() ? gameScene().getLinks()[0] : SCENE_LINK{})
+    {
+        for (const GRole& r : partyRoles)
+            party.push_back(viewOf(r));
+        for (const GRole& r : sceneRoles)
+            scene.push_back(viewOf(r));
+    }
+};
+
+// Where two records first differ, as "name + offset", or "".
+template <class T>
+std::string differs(const T& a, const T& b, const std::string& name)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&a);
+    const auto* q = reinterpret_cast<const uint8_t*>(&b);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        if (p[i] != q[i])
+            return name + " byte " + std::to_string(i);
+    return "";
+}
+
+void expectRoles(const std::vector<RoleView>& want, const char* kind)
+{
+    const GRole* roles = std::string(kind) == "party" ? partyRoles : sceneRoles;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const RoleView got = viewOf(roles[i]);
+        const RoleView& w = want[i];
+        ASSERT_EQ(got.active, w.active) << kind << " " << i;
+        if (!w.active)
+            continue;  // an empty slot is empty, whatever it held
+        EXPECT_EQ(got.x, w.x) << kind << " " << i;
+        EXPECT_EQ(got.y, w.y) << kind << " " << i;
+        EXPECT_EQ(got.facing, w.facing) << kind << " " << i;
+        EXPECT_EQ(got.state, w.state) << kind << " " << i;
+        EXPECT_EQ(differs(got.record, w.record, "record"), "") << kind << " " << i;
+    }
+}
+
+void expectGame(const Snapshot& want)
+{
+    EXPECT_EQ(differs(sdState, want.state, "state"), "");
+    for (int i = 0; i < kOfficers; ++i)
+        EXPECT_EQ(differs(officerTable[i], want.officers[size_t(i)], "officer"), "") << i;
+    for (int i = 0; i < kCities; ++i)
+        EXPECT_EQ(differs(cityTable[i], want.cities[size_t(i)], "city"), "") << i;
+    for (int i = 0; i < kTreasures; ++i)
+        EXPECT_EQ(differs(treasureTable[i], want.treasures[size_t(i)], "treasure"), "") << i;
+    for (int i = 0; i < kRelations; ++i)
+        EXPECT_EQ(differs(relationTable[i], want.relations[size_t(i)], "relation"), "") << i;
+    EXPECT_EQ(differs(kingList, want.kings, "kings"), "");
+    expectRoles(want.party, "party");
+    expectRoles(want.scene, "scene");
+}
+
+std::vector<uint8_t> liveBytes()
+{
+    std::vector<uint8_t> b(size_t(SData::kSaveSize));
+    sdata().saveGameBytes(b.data());
+    return b;
+}
+
+class SdataSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hardDiskInstall = 1;
+        sd.onSceneLoaded = nullptr;
+        sd.onPartyRebuilt = nullptr;
+    }
+    void TearDown() override
+    {
+        pc::failWriteStep(pc::WriteStep::Any, 0);
+        sdState.onBoat = 0;
+    }
+    // A new game of the sample world from a fixed seed, everything else zeroed first, so the
+    // same game comes out whatever ran before.
+    void newGame(short scenario, unsigned seed)
+    {
+        pc::srand(seed);
+        std::memset(&sdState, 0, sizeof sdState);
+        sdState.scenario = scenario;
+        for (GRole& r : partyRoles)
+            r.setup(nullptr, nullptr);
+        for (GRole& r : sceneRoles)
+            r.setup(nullptr, nullptr);
+        ASSERT_EQ(sd.newGameReset(), 1);
+        sdState.scenario = scenario;
+        ASSERT_EQ(sd.scenarioSetUp(), 1);
+        CaptureStdout();
+        const short r = sd.enterScene(-1);
+        const std::string out = GetCapturedStdout();
+        ASSERT_EQ(r, 1) << out;
+    }
+    // A game that has gone on a while: something in every table changed.
+    void playSome()
+    {
+        sd.addGoods(12);
+        sd.addGoods(12);
+        sd.addGoods(70);
+        sdState.flags[101] = 1;
+        sdState.talked[1999] = 1;
+        sdState.officerNotes[248] = 7;
+        sdState.treasureGold = 123456;
+        sdState.year = 190;
+        sdState.month = 12;
+        sdState.worldCursorX = 3;
+        sdState.lastLink.x = 17;
+        std::strcpy(sdState.lastLink.frame, "area4.frm");
+        treasureTable[5].present = 0;
+        officerTable[0].weapon = 12;
+        officerTable[0].experience = 1000;
+        officerTable[17].city = kCityDead;
+        cityTable[4].loyalty = 201;
+        cityTable[9].grain = 777777;
+        kingList.kings[0].money = 999999;
+        relationTable[0].hostility = 255;
+        partyRoles[0].setFacing(2);
+        partyRoles[0].setPos(40, 41);
+        SCENE_LINK back{};
+        back.x = 4;
+        back.toY = 60;
+        std::strcpy(back.frame, "area2.frm");
+        std::strcpy(back.roleFile, "none");
+        gameScene().setLink(&back);
+        sdState.linkValid = 1;
+        ASSERT_TRUE(sceneRoles[1].isActive());
+        sceneRoles[1].setup(nullptr, nullptr);  // an officer who joined the party
+        sdState.sceneRoleCount = short(sdState.sceneRoleCount - 1);
+        sceneRoles[0].setState(2);
+        sd.setBoat(1);
+    }
+    SData& sd = gameState();
+    ScratchData data;
+};
+
+TEST_F(SdataSave, AWholeGameComesBackFieldByFieldAndSavesToTheSameBytes)
+{
+    newGame(2, 77);
+    playSome();
+    const Snapshot before;
+    ASSERT_EQ(sd.saveGame(3), 1);
+    const std::string file = data.read("SAVE/DATA.3");
+    ASSERT_EQ(file.size(), size_t(SData::kSaveSize));
+    EXPECT_EQ(file.substr(0, 4), "save");
+
+    // Another game entirely, then the saved one.
+    newGame(4, 5);
+    sd.setBoat(0);
+    CaptureStdout();
+    ASSERT_EQ(sd.loadGame(3), 1) << GetCapturedStdout();
+    GetCapturedStdout();
+    expectGame(before);
+    EXPECT_EQ(differs(savedLink, before.link, "link"), "");
+
+    // Entered again (its scene, its way back, the boat), it saves to the same bytes.
+    CaptureStdout();
+    ASSERT_EQ(sd.enterScene(3), 1) << GetCapturedStdout();
+    GetCapturedStdout();
+    ASSERT_EQ(sd.saveGame(4), 1);
+    EXPECT_TRUE(data.read("SAVE/DATA.4") == file) << "saved again, the same bytes";
+}
+
+TEST_F(SdataSave, TheBlocksLieWhereTheFileLayoutPutsThem)
+{
+    newGame(0, 1);
+    playSome();
+    const std::vector<uint8_t> b = liveBytes();
+    auto at16 = [&](size_t at) { return le::get16(&b[at]); };
+    EXPECT_EQ(at16(kStateAt + offsetof(SDATA_STATE, year)), 190);
+    EXPECT_EQ(at16(kOfficersAt + offsetof(OFFICER_RECORD, weapon)), 12);
+    EXPECT_EQ(at16(kOfficersAt + 17 * sizeof(OFFICER_RECORD)), kCityDead);
+    EXPECT_EQ(le::get32(&b[kCitiesAt + 9 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, grain)]),
+              777777);
+    EXPECT_EQ(at16(kTreasuresAt + 5 * sizeof(TREASURE_RECORD) + 12), 0);
+    EXPECT_EQ(at16(kLinkAt + 2), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[kLinkAt + 10])), "area2.frm");
+    // Party slot 0: x, y, facing, state, active, then the lead's record (id 0).
+    EXPECT_EQ(at16(kPartyAt), 40);
+    EXPECT_EQ(at16(kPartyAt + 2), 41);
+    EXPECT_EQ(at16(kPartyAt + 4), 2);
+    EXPECT_EQ(at16(kPartyAt + 8), 1);
+    EXPECT_EQ(at16(kPartyAt + 10 + 4), 0);
+    // Scene slot 0 stands in state 2; the emptied slot 1 is written as zeros.
+    EXPECT_EQ(at16(kSceneAt + 6), 2);
+    EXPECT_EQ(at16(kSceneAt + 81 + 8), 0);
+    EXPECT_EQ(std::count(b.begin() + long(kSceneAt + 81), b.begin() + long(kSceneAt + 162), 0), 81);
+    EXPECT_EQ(at16(kRelationsAt + 4), 255);
+    EXPECT_EQ(at16(kKingsAt), kingList.count);
+    EXPECT_EQ(le::get32(&b[kKingsAt + 2 + 2]), 999999);
+
+    // A scene with no link writes zeros for it.
+    gameScene().setLink(nullptr);
+    const std::vector<uint8_t> none = liveBytes();
+    EXPECT_EQ(std::count(none.begin() + long(kLinkAt), none.begin() + long(kPartyAt), 0), 43);
+}
+
+// The file of a new game from a fixed seed. HAL_RERECORD=1 writes it anew.
+TEST_F(SdataSave, ANewGamesFileMatchesItsGoldenCopy)
+{
+    newGame(1, 1234);
+    ASSERT_EQ(sd.saveGame(1), 1);
+    const std::string got = data.read("SAVE/DATA.1");
+    const std::string golden = std::string(HAL_SOURCE_DIR) + "/tests/strategy/golden/newgame.sav";
+    const char* rerecord = std::getenv("HAL_RERECORD");
+    if (rerecord && std::string(rerecord) == "1") {
+        std::ofstream(golden, std::ios::binary | std::ios::trunc) << got;
+        return;
+    }
+    std::ifstream f(golden, std::ios::binary);
+    const std::string want{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(want.size(), size_t(SData::kSaveSize)) << golden;
+    size_t first = 0;
+    while (first < want.size() && want[first] == got[first])
+        ++first;
+    if (first != want.size())
+        std::ofstream(golden + ".actual", std::ios::binary | std::ios::trunc) << got;
+    EXPECT_EQ(first, want.size()) << "the first difference; the file written is " << golden
+                                  << ".actual";
+}
+
+TEST_F(SdataSave, SeqDatMarksTheLastPlayersSlot)
+{
+    newGame(0, 1);
+    EXPECT_EQ(sd.lastSavedSlot(), -1) << "no file";
+    ASSERT_EQ(sd.saveGame(10), 1);
+    EXPECT_EQ(data.read("SAVE/seq.dat"), std::string("\x09\x00", 2));
+    EXPECT_EQ(sd.lastSavedSlot(), 10);
+    ASSERT_EQ(sd.saveGame(1), 1);
+    EXPECT_EQ(sd.lastSavedSlot(), 1);
+    ASSERT_EQ(sd.saveGame(0), 1);
+    EXPECT_EQ(sd.lastSavedSlot(), 1) << "slot 0 is not one of the player's";
+    EXPECT_TRUE(data.exists("SAVE/DATA.0"));
+    EXPECT_TRUE(data.exists("SAVE/DATA.10"));
+
+    struct Case {
+        std::string bytes;
+        short slot;
+    } cases[] = {
+        {std::string("\x00\x00", 2), 1},
+        {std::string("\x09\x00", 2), 10},
+        {std::string("\x0a\x00", 2), -1},
+        {std::string("\xff\xff", 2), -1},
+        {std::string("\xff\x7f", 2), -1},
+        {std::string("\x03", 1), -1},
+        {"", -1},
+    };
+    for (const Case& c : cases) {
+        data.put("SAVE/seq.dat", c.bytes);
+        EXPECT_EQ(sd.lastSavedSlot(), c.slot) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
+{
+    newGame(0, 1);
+    ASSERT_EQ(sd.saveGame(4), 1);
+    const std::string oldSlot = data.read("SAVE/DATA.4"), oldSeq("\x01\x00", 2);
+    data.put("SAVE/seq.dat", oldSeq);
+    playSome();
+    const std::vector<uint8_t> played = liveBytes();
+    const std::string newSlot(played.begin(), played.end());
+    data.put("SAVE/DATA.9", newSlot);  // to come back to the game played
+
+    int steps = 0;
+    for (int n = 1; n < 20; ++n) {
+        pc::failWriteStep(pc::WriteStep::Any, n);
+        CaptureStdout();
+        const short r = sd.saveGame(4);
+        const std::string out = GetCapturedStdout();
+        pc::failWriteStep(pc::WriteStep::Any, 0);
+        if (r == 1) {
+            steps = n;
+            break;
+        }
+        const std::string slot = data.read("SAVE/DATA.4");
+        if (slot == oldSlot) {
+            EXPECT_NE(out.find("Failed to save data!"), std::string::npos) << n << ": " << out;
+            EXPECT_NE(out.find("the old save is kept"), std::string::npos) << n << ": " << out;
+        } else {
+            // The game is in the slot; only the mark of the last slot could not be written.
+            EXPECT_TRUE(slot == newSlot) << n;
+            EXPECT_NE(out.find("Failed to write data!"), std::string::npos) << n << ": " << out;
+        }
+        EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq) << n;
+        // No temporary file is left behind, and the slot loads whole.
+        size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(data.path() / "SAVE"))
+            files += e.is_regular_file();
+        EXPECT_EQ(files, 3u) << n;
+        CaptureStdout();
+        EXPECT_EQ(sd.enterScene(4), 1) << n;
+        EXPECT_TRUE(liveBytes() == std::vector<uint8_t>(slot.begin(), slot.end())) << n;
+        ASSERT_EQ(sd.enterScene(9), 1) << n;
+        GetCapturedStdout();
+        ASSERT_TRUE(liveBytes() == played) << n;
+    }
+    EXPECT_GE(steps, 8) << "four steps for the slot, four for seq.dat";
+    EXPECT_TRUE(data.read("SAVE/DATA.4") == newSlot);
+    EXPECT_EQ(data.read("SAVE/seq.dat"), std::string("\x03\x00", 2));
+}
+
+// Each damaged file is refused with a reason, and the game goes on as it was.
+TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
+{
+    newGame(0, 1);
+    const std::vector<uint8_t> good = liveBytes();
+    auto put16 = [](std::vector<uint8_t>& b, size_t at, int v) { le::put16(&b[at], uint16_t(v)); };
+    auto state = [&](size_t field, int v) {
+        return [=](std::vector<uint8_t>& b) { put16(b, kStateAt + field, v); };
+    };
+    auto officer = [&](int i, size_t field, int v) {
+        return [=](std::vector<uint8_t>& b) {
+            put16(b, kOfficersAt + size_t(i) * sizeof(OFFICER_RECORD) + field, v);
+        };
+    };
+    auto name = [](size_t at, const std::string& text, size_t n) {
+        return [=](std::vector<uint8_t>& b) {
+            std::string f = text;
+            f.resize(n, '\0');
+            std::copy(f.begin(), f.end(), b.begin() + long(at));
+        };
+    };
+    using Change = std::function<void(std::vector<uint8_t>&)>;
+    const size_t frameAt = kStateAt + offsetof(SDATA_STATE, frameFile);
+    const size_t roleAt = kStateAt + offsetof(SDATA_STATE, roleFile);
+    const size_t lastLinkAt = kStateAt + offsetof(SDATA_STATE, lastLink);
+    struct Case {
+        const char* what;
+        Change change;
+        const char* says;
+    } cases[] = {
+        {"one byte short", [](auto& b) { b.pop_back(); }, "Failed to read data!"},
+        {"one byte more", [](auto& b) { b.push_back(0); }, "ERROR: Invalid save_file!"},
+        {"only the magic", [](auto& b) { b.resize(4); }, "Failed to read data!"},
+        {"empty", [](auto& b) { b.clear(); }, "Failed to read data!"},
+        {"another magic", [](auto& b) { b[0] = 'S'; }, "Invalid data fromat!"},
+        {"party of 16", state(offsetof(SDATA_STATE, partyCount), 16), "a party of 16"},
+        {"party of -1", state(offsetof(SDATA_STATE, partyCount), -1), "a party of -1"},
+        {"250 people", state(offsetof(SDATA_STATE, sceneRoleCount), 250), "numbering 250"},
+        {"song 19", state(offsetof(SDATA_STATE, song), 19), "song 19"},
+        {"place 45", state(offsetof(SDATA_STATE, place), 45), "place 45"},
+        {"place 2000", state(offsetof(SDATA_STATE, place), 2000), "place 2000"},
+        {"place 2027", state(offsetof(SDATA_STATE, place), 2027), "place 2027"},
+        {"previous place", state(offsetof(SDATA_STATE, previousPlace), -5), "previous place -5"},
+        {"home city", state(offsetof(SDATA_STATE, homeCity), 45), "home city 45"},
+        {"world area", state(offsetof(SDATA_STATE, worldArea), 27), "world area 27"},
+        {"scenario", state(offsetof(SDATA_STATE, scenario), 6), "scenario 6"},
+        {"difficulty", state(offsetof(SDATA_STATE, difficulty), 3), "difficulty 3"},
+        {"month 13", state(offsetof(SDATA_STATE, month), 13), "month 13"},
+        {"month 0", state(offsetof(SDATA_STATE, month), 0), "month 0"},
+        {"cursor column", state(offsetof(SDATA_STATE, worldCursorX), 300), "column 300"},
+        {"cursor row", state(offsetof(SDATA_STATE, worldCursorY), -1), "row -1"},
+        {"store count", state(offsetof(SDATA_STATE, store), 91), "a goods store of 91"},
+        {"store goods", state(offsetof(SDATA_STATE, store) + 2 + 4 * 89, 86), "store: 86"},
+        {"frame name unended", name(frameAt, "abcdefghijklmn", 14), "frame file name"},
+        {"frame name empty", name(frameAt, "", 14), "frame file name"},
+        {"frame name up", name(frameAt, "..\\x.frm", 14), "frame file name"},
+        {"frame name folder", name(frameAt, "a/b.frm", 14), "frame file name"},
+        {"role name folder", name(roleAt, "a\\b.rle", 14), "role file name"},
+        {"last link unended", name(lastLinkAt + 10, "abcdefghijklm", 13), "last city link"},
+        {"scene link name", name(kLinkAt + 26, "..", 13), "scene link"},
+        {"officer city", officer(3, offsetof(OFFICER_RECORD, city), 45), "officer 3: city 45"},
+        {"officer dead twice", officer(3, 0, -3), "officer 3: city -3"},
+        {"trinket", officer(8, offsetof(OFFICER_RECORD, trinket), 86), "8: equipment 86"},
+        {"weapon", officer(8, offsetof(OFFICER_RECORD, weapon), -2), "8: equipment -2"},
+        {"two formations at once", officer(1, offsetof(OFFICER_RECORD, formation), 3),
+         "formation 3"},
+        {"formation 13", officer(1, offsetof(OFFICER_RECORD, formation), 1 << 13),
+         "formation 8192"},
+        {"formations", officer(1, offsetof(OFFICER_RECORD, formations), 0x4001),
+         "formations 16385"},
+        {"troop type", officer(2, offsetof(OFFICER_RECORD, troopType), 3), "troop type 3"},
+        {"experience", officer(2, offsetof(OFFICER_RECORD, experience), 1001), "experience 1001"},
+        {"special", officer(2, offsetof(OFFICER_RECORD, special), 44), "special 44"},
+        {"rank", officer(2, offsetof(OFFICER_RECORD, rank), 3), "rank 3"},
+        {"city owner",
+         [&](auto& b) {
+             put16(b, kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner), 249);
+         },
+         "city 7: owner 249"},
+        {"terrain",
+         [&](auto& b) {
+             put16(b, kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, terrain), 5);
+         },
+         "city 7: terrain 5"},
+        {"treasure",
+         [&](auto& b) { put16(b, kTreasuresAt + 6 * sizeof(TREASURE_RECORD) + 6, 999); },
+         "a treasure of 999"},
+        {"relation", [&](auto& b) { put16(b, kRelationsAt + 8 * 3 + 2, 300); },
+         "a relation of lord 300"},
+        {"21 lords", [&](auto& b) { put16(b, kKingsAt, 21); }, "numbering 21"},
+        {"lord 249", [&](auto& b) { put16(b, kKingsAt + 2, 249); }, "lord 249"},
+        {"lord colour", [&](auto& b) { put16(b, kKingsAt + 2 + 10, 20); }, "colour 20"},
+        {"party member", [&](auto& b) { put16(b, kPartyAt + 10 + 4, 249); }, "a party member 249"},
+    };
+    const std::vector<uint8_t> live = liveBytes();
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.change(bytes);
+        data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
+        CaptureStdout();
+        EXPECT_EQ(sd.loadGame(5), 0) << c.what;
+        const std::string out = GetCapturedStdout();
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("ERROR: Failed to read save_file!"), std::string::npos) << c.what;
+        EXPECT_TRUE(liveBytes() == live) << c.what << ": the game changed";
+    }
+    // The file unchanged loads; an inactive slot stays empty whatever its bytes hold.
+    std::vector<uint8_t> bytes = good;
+    ASSERT_EQ(le::get16(&bytes[kSceneAt + 248 * 81 + 8]), 0);
+    std::fill(bytes.begin() + long(kSceneAt + 248 * 81 + 10),
+              bytes.begin() + long(kSceneAt + 249 * 81), uint8_t(0xA5));
+    data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
+    CaptureStdout();
+    EXPECT_EQ(sd.loadGame(5), 1) << GetCapturedStdout();
+    GetCapturedStdout();
+    EXPECT_FALSE(sceneRoles[248].isActive());
+    EXPECT_TRUE(liveBytes() == good);
+}
+
+}  // namespace
