@@ -558,7 +558,8 @@ public:
 
 private:
     StagedSave readSave(short slot);
-    StagedSave checkSave(const uint8_t* bytes, int32_t size, const char* name);
+    template <class Source>
+    StagedSave checkSave(Source&& source, const char* name);
     void takeSave(const SaveImage& save);
     static const char* savedFrameFile(const SaveImage& save);
 

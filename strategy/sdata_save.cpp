@@ -5,6 +5,7 @@
 // fails at any step leaves the old one whole. A load reads the file into a copy, checks every
 // value the game later uses as an index or relies on, and only then takes it, so a damaged or
 // foreign file leaves the running game as it was.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -89,12 +90,26 @@ void restoreSlot(GRole& role, const RoleSlot& s, GPeopleArray* people)
 
 std::string dataName(short slot) { return "SAVE\\DATA." + std::to_string(slot); }
 
-// ---- The checks of a save read aside. Each gives what is wrong, or "" when nothing is.
+// ---- The checks of a save read aside. The first value found wrong is described in `why`.
 
-std::string bad(const char* what, int value)
-{
-    return std::string(what) + " " + std::to_string(value);
-}
+struct Problem {
+    char why[96] = {};
+    bool bad(const char* what, int value)
+    {
+        std::snprintf(why, sizeof why, "%s %d", what, value);
+        return true;
+    }
+    bool bad(const char* what, int index, const char* field, int value)
+    {
+        std::snprintf(why, sizeof why, "%s %d: %s %d", what, index, field, value);
+        return true;
+    }
+    bool bad(const char* text)
+    {
+        std::snprintf(why, sizeof why, "%s", text);
+        return true;
+    }
+};
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -160,139 +175,139 @@ const char* SData::savedFrameFile(const SaveImage& save) { return save.state.fra
 
 namespace {
 
-std::string checkLink(const SCENE_LINK& l, const char* which)
+bool badLink(const SCENE_LINK& l)
 {
-    if (!safeName(l.frame, sizeof l.frame, true) || !safeName(l.roleFile, sizeof l.roleFile, true))
-        return std::string("a damaged name in the ") + which;
-    return "";
+    return !safeName(l.frame, sizeof l.frame, true) ||
+           !safeName(l.roleFile, sizeof l.roleFile, true);
 }
 
-// Everything a later rule indexes a table with or asserts on.
-std::string checkImage(const SData::SaveImage& g)
+// Everything a later rule indexes a table with or asserts on; true when something is wrong.
+bool badImage(const SData::SaveImage& g, Problem& p)
 {
     const SDATA_STATE& s = g.state;
     if (!inRange(s.partyCount, 0, kPartyRoles))
-        return bad("a party of", s.partyCount);
+        return p.bad("a party of", s.partyCount);
     if (!inRange(s.sceneRoleCount, 0, kSceneRoles))
-        return bad("a scene of people numbering", s.sceneRoleCount);
+        return p.bad("a scene of people numbering", s.sceneRoleCount);
     if (!inRange(s.song, 0, kSongs - 1))
-        return bad("song", s.song);
+        return p.bad("song", s.song);
     if (!validPlace(s.place))
-        return bad("place", s.place);
+        return p.bad("place", s.place);
     if (!validPlace(s.previousPlace))
-        return bad("previous place", s.previousPlace);
+        return p.bad("previous place", s.previousPlace);
     if (!inRange(s.homeCity, 0, kCities - 1))
-        return bad("home city", s.homeCity);
+        return p.bad("home city", s.homeCity);
     if (!inRange(s.worldArea, 1, kAreas))
-        return bad("world area", s.worldArea);
+        return p.bad("world area", s.worldArea);
     if (!inRange(s.scenario, 0, kScenarios - 1))
-        return bad("scenario", s.scenario);
+        return p.bad("scenario", s.scenario);
     if (!inRange(s.difficulty, 0, 2))
-        return bad("difficulty", s.difficulty);
+        return p.bad("difficulty", s.difficulty);
     if (!inRange(s.month, 1, 12))
-        return bad("month", s.month);
-    if (!inRange(s.worldCursorX, 0, worldSteps(false) - 1))
-        return bad("world map cursor column", s.worldCursorX);
-    if (!inRange(s.worldCursorY, 0, worldSteps(true) - 1))
-        return bad("world map cursor row", s.worldCursorY);
+        return p.bad("month", s.month);
+    static const int columns = worldSteps(false), rows = worldSteps(true);
+    if (!inRange(s.worldCursorX, 0, columns - 1))
+        return p.bad("world map cursor column", s.worldCursorX);
+    if (!inRange(s.worldCursorY, 0, rows - 1))
+        return p.bad("world map cursor row", s.worldCursorY);
     if (!inRange(s.store.count, 0, kStoreSlots))
-        return bad("a goods store of", s.store.count);
-    for (int i = 0; i < kStoreSlots; ++i)
-        if (!validGoods(s.store.entries[i].goods, true))
-            return bad("goods in the store:", s.store.entries[i].goods);
+        return p.bad("a goods store of", s.store.count);
+    for (const STORE_ENTRY& e : s.store.entries)
+        if (!validGoods(e.goods, true))
+            return p.bad("goods in the store:", e.goods);
     if (!safeName(s.frameFile, sizeof s.frameFile, false))
-        return "a damaged frame file name";
+        return p.bad("a damaged frame file name");
     if (!safeName(s.roleFile, sizeof s.roleFile, true))
-        return "a damaged role file name";
-    if (std::string e = checkLink(s.lastLink, "last city link"); !e.empty())
-        return e;
-    if (std::string e = checkLink(g.link, "scene link"); !e.empty())
-        return e;
+        return p.bad("a damaged role file name");
+    if (badLink(s.lastLink))
+        return p.bad("a damaged name in the last city link");
+    if (badLink(g.link))
+        return p.bad("a damaged name in the scene link");
 
     for (int i = 0; i < kOfficers; ++i) {
         const OFFICER_RECORD& o = g.officers[i];
-        const std::string who = "officer " + std::to_string(i) + ":";
         if (!inRange(o.city, kCityDead, kCities - 1))
-            return bad((who + " city").c_str(), o.city);
+            return p.bad("officer", i, "city", o.city);
         for (int piece : {int(o.weapon), int(o.armour), int(o.trinket), int(o.mount)})
             if (!validGoods(piece, true))
-                return bad((who + " equipment").c_str(), piece);
+                return p.bad("officer", i, "equipment", piece);
         if (o.formation != 0 && !oneBitOf(o.formation, kFormations))
-            return bad((who + " formation").c_str(), o.formation);
+            return p.bad("officer", i, "formation", o.formation);
         if ((uint16_t(o.formations) >> kFormations) != 0)
-            return bad((who + " formations").c_str(), o.formations);
+            return p.bad("officer", i, "formations", o.formations);
         if (!oneBitOf(o.troopType, 8))
-            return bad((who + " troop type").c_str(), o.troopType);
+            return p.bad("officer", i, "troop type", o.troopType);
         if (!inRange(o.experience, 0, 1000))
-            return bad((who + " experience").c_str(), o.experience);
+            return p.bad("officer", i, "experience", o.experience);
         if (!inRange(o.special, -1, kSpecials - 1))
-            return bad((who + " special").c_str(), o.special);
+            return p.bad("officer", i, "special", o.special);
         if (!inRange(o.rank, 0, 2))
-            return bad((who + " rank").c_str(), o.rank);
+            return p.bad("officer", i, "rank", o.rank);
     }
     for (int c = 0; c < kCities; ++c) {
         const CITY_RECORD& k = g.cities[c];
-        const std::string which = "city " + std::to_string(c) + ":";
         if (!inRange(k.owner, -1, kOfficers - 1))
-            return bad((which + " owner").c_str(), k.owner);
+            return p.bad("city", c, "owner", k.owner);
         if (!inRange(k.terrain, 0, 4))
-            return bad((which + " terrain").c_str(), k.terrain);
+            return p.bad("city", c, "terrain", k.terrain);
         if (!inRange(k.facility, 0, 5))
-            return bad((which + " facility").c_str(), k.facility);
+            return p.bad("city", c, "facility", k.facility);
     }
     for (const TREASURE_RECORD& t : g.treasures)
         if (!validGoods(t.content, true) && t.content != kTreasureGold &&
             t.content != kTreasureFood)
-            return bad("a treasure of", t.content);
-    for (const RELATION_RECORD& r : g.relations)
-        if (!inRange(r.lordA, -1, kOfficers - 1) || !inRange(r.lordB, -1, kOfficers - 1))
-            return bad("a relation of lord",
-                       inRange(r.lordA, -1, kOfficers - 1) ? r.lordB : r.lordA);
+            return p.bad("a treasure of", t.content);
+    for (const RELATION_RECORD& r : g.relations) {
+        if (!inRange(r.lordA, -1, kOfficers - 1))
+            return p.bad("a relation of lord", r.lordA);
+        if (!inRange(r.lordB, -1, kOfficers - 1))
+            return p.bad("a relation of lord", r.lordB);
+    }
     if (!inRange(g.kings.count, 0, kMaxLords))
-        return bad("a list of lords numbering", g.kings.count);
+        return p.bad("a list of lords numbering", g.kings.count);
     for (int i = 0; i < g.kings.count; ++i) {
         const KING_RECORD& k = g.kings.kings[i];
         if (!inRange(k.role, 0, kOfficers - 1))
-            return bad("lord", k.role);
+            return p.bad("lord", k.role);
         if (!inRange(k.colour, 0, kMaxLords - 1))
-            return bad("a lord's colour", k.colour);
+            return p.bad("a lord's colour", k.colour);
     }
     for (const RoleSlot& r : g.party)
         if (r.active == 1 && !inRange(r.record.id, 0, kOfficers - 1))
-            return bad("a party member", r.record.id);
-    return "";
+            return p.bad("a party member", r.record.id);
+    return false;
 }
 
-void encode(const SData::SaveImage& g, uint8_t* b)
-{
-    std::memcpy(b, kMagic, 4);
-    std::memcpy(b + kStateAt, &g.state, sizeof g.state);
-    std::memcpy(b + kOfficersAt, g.officers, sizeof g.officers);
-    std::memcpy(b + kCitiesAt, g.cities, sizeof g.cities);
-    std::memcpy(b + kTreasuresAt, g.treasures, sizeof g.treasures);
-    encodeSceneLink(g.link, b + kLinkAt);
-    for (int i = 0; i < kPartyRoles; ++i)
-        putSlot(g.party[i], b + kPartyAt + kSlotSize * i);
-    for (int i = 0; i < kSceneRoles; ++i)
-        putSlot(g.scene[i], b + kSceneAt + kSlotSize * i);
-    std::memcpy(b + kRelationsAt, g.relations, sizeof g.relations);
-    std::memcpy(b + kKingsAt, &g.kings, sizeof g.kings);
-}
+// What reading a save gave.
+enum class Read { Whole, Short, Magic, Long };
 
-void decode(const uint8_t* b, SData::SaveImage& g)
+// Reads a save from `read` (n bytes into a place, the number read) into g, block by block in
+// the file's order.
+template <class Source>
+Read readImage(Source&& read, SData::SaveImage& g)
 {
-    std::memcpy(&g.state, b + kStateAt, sizeof g.state);
-    std::memcpy(g.officers, b + kOfficersAt, sizeof g.officers);
-    std::memcpy(g.cities, b + kCitiesAt, sizeof g.cities);
-    std::memcpy(g.treasures, b + kTreasuresAt, sizeof g.treasures);
-    // The link is kept as the file has it: its names are checked whole, not cut short.
-    std::memcpy(&g.link, b + kLinkAt, sizeof g.link);
+    char magic[4];
+    if (read(magic, 4) != 4)
+        return Read::Short;
+    if (std::memcmp(magic, kMagic, 4) != 0)
+        return Read::Magic;
+    uint8_t slots[kSlotSize * kSceneRoles];
+    auto whole = [&](void* into, int32_t n) { return read(into, n) == n; };
+    const bool ok = whole(&g.state, sizeof g.state) && whole(g.officers, sizeof g.officers) &&
+                    whole(g.cities, sizeof g.cities) && whole(g.treasures, sizeof g.treasures) &&
+                    whole(&g.link, sizeof g.link) && whole(slots, kSlotSize * kPartyRoles);
+    if (!ok)
+        return Read::Short;
     for (int i = 0; i < kPartyRoles; ++i)
-        getSlot(b + kPartyAt + kSlotSize * i, g.party[i]);
+        getSlot(slots + kSlotSize * i, g.party[i]);
+    if (!whole(slots, kSlotSize * kSceneRoles))
+        return Read::Short;
     for (int i = 0; i < kSceneRoles; ++i)
-        getSlot(b + kSceneAt + kSlotSize * i, g.scene[i]);
-    std::memcpy(g.relations, b + kRelationsAt, sizeof g.relations);
-    std::memcpy(&g.kings, b + kKingsAt, sizeof g.kings);
+        getSlot(slots + kSlotSize * i, g.scene[i]);
+    if (!whole(g.relations, sizeof g.relations) || !whole(&g.kings, sizeof g.kings))
+        return Read::Short;
+    char more;
+    return read(&more, 1) == 1 ? Read::Long : Read::Whole;
 }
 
 }  // namespace
@@ -300,26 +315,25 @@ void decode(const uint8_t* b, SData::SaveImage& g)
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
-void SData::saveGameBytes(uint8_t* out)
+void SData::saveGameBytes(uint8_t* b)
 {
-    auto g = std::make_unique<SaveImage>();
-    g->state = sdState;
-    std::memcpy(g->officers, officerTable, sizeof g->officers);
-    std::memcpy(g->cities, cityTable, sizeof g->cities);
-    std::memcpy(g->treasures, treasureTable, sizeof g->treasures);
-    // The way back of the scene, or nothing when the scene has no link.
+    std::memcpy(b, kMagic, 4);
+    std::memcpy(b + kStateAt, &sdState, sizeof sdState);
+    std::memcpy(b + kOfficersAt, officerTable, sizeof officerTable);
+    std::memcpy(b + kCitiesAt, cityTable, sizeof cityTable);
+    std::memcpy(b + kTreasuresAt, treasureTable, sizeof treasureTable);
+    // The way back of the scene, or zeros when the scene has no link.
     GScene& scene = gameScene();
+    SCENE_LINK link{};
     if (scene.getLinkCount() > 0 && scene.getLinks())
-        g->link = scene.getLinks()[0];
-    else
-        std::memset(&g->link, 0, sizeof g->link);
+        link = scene.getLinks()[0];
+    encodeSceneLink(link, b + kLinkAt);
     for (int i = 0; i < kPartyRoles; ++i)
-        g->party[i] = slotOf(partyRoles[i]);
+        putSlot(slotOf(partyRoles[i]), b + kPartyAt + kSlotSize * i);
     for (int i = 0; i < kSceneRoles; ++i)
-        g->scene[i] = slotOf(sceneRoles[i]);
-    std::memcpy(g->relations, relationTable, sizeof g->relations);
-    g->kings = kingList;
-    encode(*g, out);
+        putSlot(slotOf(sceneRoles[i]), b + kSceneAt + kSlotSize * i);
+    std::memcpy(b + kRelationsAt, relationTable, sizeof relationTable);
+    std::memcpy(b + kKingsAt, &kingList, sizeof kingList);
 }
 
 short SData::saveGame(short slot)
@@ -360,31 +374,30 @@ short SData::lastSavedSlot()
 // ---------------------------------------------------------------------------------------------
 // Loading.
 
-SData::StagedSave SData::checkSave(const uint8_t* bytes, int32_t size, const char* name)
+// Reports what reading gave; the image is kept only when it is whole and sound.
+template <class Source>
+SData::StagedSave SData::checkSave(Source&& source, const char* name)
 {
-    std::string problem;
-    if (size < 4) {
-        std::printf("Failed to read data!\n");
-        problem = "short";
-    } else if (std::memcmp(bytes, kMagic, 4) != 0) {
-        std::printf("Invalid data fromat!\n");
-        problem = "magic";
-    } else if (size < kSaveSize) {
-        std::printf("Failed to read data!\n");
-        problem = "short";
-    } else if (size > kSaveSize) {
-        std::printf("ERROR: Invalid save_file!\n");
-        problem = "long";
+    StagedSave g(new SaveImage);
+    Problem problem;
+    bool failed = true;
+    switch (readImage(source, *g)) {
+        case Read::Short:
+            std::printf("Failed to read data!\n");
+            break;
+        case Read::Magic:
+            std::printf("Invalid data fromat!\n");
+            break;
+        case Read::Long:
+            std::printf("ERROR: Invalid save_file!\n");
+            break;
+        case Read::Whole:
+            failed = badImage(*g, problem);
+            if (failed)
+                std::printf("The save file %s holds %s.\n", name, problem.why);
+            break;
     }
-    StagedSave g;
-    if (problem.empty()) {
-        g.reset(new SaveImage);
-        decode(bytes, *g);
-        problem = checkImage(*g);
-        if (!problem.empty())
-            std::printf("The save file %s holds %s.\n", name, problem.c_str());
-    }
-    if (!problem.empty()) {
+    if (failed) {
         std::printf("ERROR: Failed to read save_file!\n");
         return nullptr;
     }
@@ -399,16 +412,18 @@ SData::StagedSave SData::readSave(short slot)
         std::printf("Failed to open the data file.\n");
         return nullptr;
     }
-    // One byte more than a save holds tells a longer file.
-    std::vector<uint8_t> bytes(size_t(kSaveSize) + 1);
-    int32_t got = 0;
-    while (got < int32_t(bytes.size())) {
-        const int32_t n = f.read(bytes.data() + got, int32_t(bytes.size()) - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return checkSave(bytes.data(), got, name.c_str());
+    return checkSave(
+        [&](void* into, int32_t n) {
+            int32_t got = 0;
+            while (got < n) {
+                const int32_t r = f.read(static_cast<char*>(into) + got, n - got);
+                if (r <= 0)
+                    break;
+                got += r;
+            }
+            return got;
+        },
+        name.c_str());
 }
 
 void SData::takeSave(const SaveImage& g)
@@ -428,7 +443,15 @@ void SData::takeSave(const SaveImage& g)
 
 short SData::loadGameBytes(const uint8_t* bytes, int32_t size)
 {
-    StagedSave g = checkSave(bytes, size, "given");
+    int32_t at = 0;
+    StagedSave g = checkSave(
+        [&](void* into, int32_t n) {
+            const int32_t got = std::min(n, size - at);
+            std::memcpy(into, bytes + at, size_t(got));
+            at += got;
+            return got;
+        },
+        "given");
     if (!g)
         return 0;
     takeSave(*g);

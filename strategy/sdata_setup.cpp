@@ -13,7 +13,10 @@
 short SData::newGameReset()
 {
     cachedPortrait_ = -1;
-    gameData().loadRoleFile("mirel2.peo");
+    // Without the people pictures no role of the game could be drawn; the last game's would be
+    // left in place, so the start fails instead.
+    if (!gameData().loadRoleFile("mirel2.peo"))
+        return 0;
     rolePeople_ = gameData().getPeople();
 
     // Every game starts from the built-in officers and treasures, not from what the last game

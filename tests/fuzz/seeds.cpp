@@ -6,6 +6,7 @@
 
 #include "flx_seed.h"
 #include "fuzz_files.h"
+#include "save_seed.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         {"scene", fuzz::sceneHeaderSeed()}, {"frame", fuzz::frameSeed()},
         {"role", fuzz::roleSeed()},         {"peo", fuzz::peopleSeed()},
         {"bitmap", fuzz::bitMapSeed()},     {"flx", fuzz::flxSeed()},
+        {"save", fuzz::saveSeed()},
     };
     for (const auto& [target, bytes] : seeds) {
         const std::filesystem::path d = std::filesystem::path(argv[1]) / target;

@@ -105,7 +105,7 @@ void expectGame(const Snapshot& want)
 
 std::vector<uint8_t> liveBytes()
 {
-    std::vector<uint8_t> b(size_t(SData::kSaveSize));
+    std::vector<uint8_t> b(static_cast<size_t>(SData::kSaveSize));
     sdata().saveGameBytes(b.data());
     return b;
 }

@@ -1,5 +1,6 @@
 // New-game reset and scenario set-up: experience, troops and food of the cities' officers,
-// learning passes, repeated new games, promotion grades, and the invariants of every scenario.
+// learning passes, repeated new games, promotion grades, the invariants of every scenario, and a
+// reset without its people pictures.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -385,6 +386,22 @@ TEST(ScenarioWorld, NamedOfficersHaveTheirTraits)
     EXPECT_FALSE(sdata().findRelation(0, 126)->allied);
     for (short t = 184; t <= 197; ++t)
         EXPECT_GE(builtinOfficers[t].martial, 200);
+}
+
+// Without its people pictures a game could not draw a role (and a failed read would leave the
+// last game's pictures in place): the reset fails, and the start with it.
+TEST(SdataReset, APeopleFileThatCannotBeReadFailsTheReset)
+{
+    SData& sd = gameState();
+    ScratchData data;
+    data.put("mirel2.peo", "peo2 but damaged");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(sd.newGameReset(), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("mirel2.peo"), std::string::npos);
+    data.remove("mirel2.peo");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(sd.newGameReset(), 0);
+    ::testing::internal::GetCapturedStdout();
 }
 
 }  // namespace
