@@ -624,4 +624,56 @@ TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
     GetCapturedStdout();
 }
 
+// ---------------------------------------------------------------------------------------------
+// The sample set.
+
+// Every file the program opens at its start and for a new game is in the set, and a new game
+// of every scenario enters its start scene on it.
+TEST(SdataSampleSet, EveryScenarioStartsOnTheSampleSet)
+{
+    SData& sd = gameState();
+    hardDiskInstall = 1;
+    for (const char* f : {"bin\\map\\city0.sq2",
+                          "mirel2.pal",
+                          "chinese.len",
+                          "chinese.ndx",
+                          "chinese.pat",
+                          "no.pat",
+                          "mirel2.peo",
+                          "boat.peo",
+                          "menu.dat",
+                          "base.dat",
+                          "border.dat",
+                          "sgood.dat",
+                          "world.dat",
+                          "stat.dat",
+                          "object.dat",
+                          "ary.dat",
+                          "cir.dat",
+                          "sound\\change.xmi",
+                          "head.dat",
+                          "good.dat",
+                          "smap.dat",
+                          "mov\\man2.flc"})
+        EXPECT_TRUE(pc::fileExists(f)) << f;
+    CaptureStdout();
+    ASSERT_EQ(sd.loadInterfacePictures(), 1) << GetCapturedStdout();
+    GetCapturedStdout();
+    for (short s = 0; s < kScenarios; ++s) {
+        sdState.scenario = s;
+        ASSERT_EQ(sd.newGameReset(), 1);
+        sdState.scenario = s;
+        ASSERT_EQ(sd.scenarioSetUp(), 1);
+        CaptureStdout();
+        const short r = sd.enterScene(-1);
+        const std::string out = GetCapturedStdout();
+        EXPECT_EQ(r, 1) << "scenario " << s << ": " << out;
+        EXPECT_EQ(out, "") << "scenario " << s;
+        EXPECT_EQ(partyRoles[0].getId(), 0) << "scenario " << s;
+        EXPECT_GT(sdState.sceneRoleCount, 0) << "scenario " << s;
+        EXPECT_NE(sd.portrait(0), sd.emptyImage());
+        EXPECT_NE(sd.goodsPicture(89), sd.emptyImage());
+    }
+}
+
 }  // namespace
