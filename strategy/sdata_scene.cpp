@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gsound.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "sdata.h"
@@ -156,6 +157,7 @@ short SData::rebuildParty(bool dropCaptured)
 short SData::setBoat(short on)
 {
     GRole& lead = partyRoles[0];
+    const short wasOnBoat = sdState.onBoat;
     sdState.onBoat = on ? 1 : 0;
     sdState.song = on ? 5 : gameScene().getMusic();
     // With nobody in the party there is no lead to put on the boat; the switch still holds
@@ -166,6 +168,10 @@ short SData::setBoat(short on)
         lead.setup(&r, on ? boatPeople_ : rolePeople_);
         lead.setFacing(facing);
         lead.setPos(x, y);
+    }
+    if (sdState.musicOn == 1 && sdState.onBoat != wasOnBoat) {
+        stopSong();
+        playSong(sdState.song);
     }
     return 1;
 }
@@ -376,6 +382,11 @@ short SData::enterScene(short slot)
     sdState.sceneRoleCount = active;
     // The boat has its own song, as after every other switch to it.
     sdState.song = sdState.onBoat == 1 ? 5 : gameScene().getMusic();
+    if (soundObj) {
+        stopSong();
+        playSong(sdState.song);
+        soundObj->stopSounds();
+    }
     if (onSceneLoaded)
         onSceneLoaded();
     return 1;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/gsound.h"
+#include "pc/ail.h"
+#include "pc/headless.h"
 #include "sdfixture.h"
 
 namespace {
@@ -502,6 +505,78 @@ TEST_F(SdataEnter, ASavedGameComesBackInItsSceneWithItsPeopleAndItsWayBack)
     EXPECT_EQ(sceneRoles[sceneRole].getY(), 13);
     EXPECT_EQ(officerTable[0].city, 5);
     sdState.onBoat = 0;
+}
+
+// Music on the boat and at a scene's entry, seen in the sound library's call log (CD tracks:
+// song s is track s + 2).
+class SdataMusic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pc::setFrontend(new pc::Headless);
+        pc::ail::config() = pc::ail::Config{};
+        hardDiskInstall = 1;
+        sdState.scenario = 0;
+        sd.newGameReset();
+        clearWorld();
+        soundObj = new GSound;
+        pc::ail::clearCalls();
+    }
+    void TearDown() override
+    {
+        delete soundObj;
+        soundObj = nullptr;
+        sdState.onBoat = 0;
+    }
+    // The calls since the last look that start with one of the prefixes.
+    static std::vector<std::string> take()
+    {
+        std::vector<std::string> found;
+        for (const std::string& c : pc::ail::calls())
+            for (const char* p : {"AIL_redbook_stop", "AIL_redbook_track_info", "AIL_end_sample"})
+                if (c.rfind(p, 0) == 0)
+                    found.push_back(c);
+        pc::ail::clearCalls();
+        return found;
+    }
+    SData& sd = gameState();
+    ScratchData data;
+};
+
+TEST_F(SdataMusic, TheBoatChangesTheSongOnlyWhenItIsBoardedOrLeft)
+{
+    placeOfficer(0, kCityNone, 10, 10);
+    ASSERT_EQ(sd.addPartyMember(0, 3, 3), 1);
+    sdState.musicOn = 1;
+    sdState.onBoat = 0;
+    take();
+    sd.setBoat(1);
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"AIL_redbook_stop(cd)", "AIL_redbook_track_info(cd,7)"}));
+    sd.setBoat(1);
+    EXPECT_TRUE(take().empty()) << "already sailing";
+    sd.setBoat(0);
+    const std::vector<std::string> back = take();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1],
+              "AIL_redbook_track_info(cd," + std::to_string(gameScene().getMusic() + 2) + ")");
+    sdState.musicOn = 0;
+    sd.setBoat(1);
+    EXPECT_TRUE(take().empty()) << "the music is off";
+    EXPECT_EQ(sdState.song, 5);
+}
+
+TEST_F(SdataMusic, EnteringASceneStartsItsSongAndSilencesTheEffects)
+{
+    placeOfficer(0, 5, 10, 10);
+    sdState.musicOn = 1;
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    const std::vector<std::string> calls = take();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "AIL_redbook_stop(cd)");
+    EXPECT_EQ(calls[1], "AIL_redbook_track_info(cd," + std::to_string(sdState.song + 2) + ")");
+    for (size_t i = 2; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].rfind("AIL_end_sample", 0), 0u) << calls[i];
 }
 
 // ---------------------------------------------------------------------------------------------
