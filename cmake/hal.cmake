@@ -126,7 +126,8 @@ function(hal_tests)
     set(t ${folder}_${stem})
     add_executable(${t} ${src} ${helpers})
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
-    target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends hal_test_support GTest::gtest GTest::gmock
+      GTest::gtest_main)
     target_precompile_headers(${t} REUSE_FROM hal_test_pch)
     target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
       HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -18,6 +18,7 @@
 #include "lib/gviewprt.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -37,8 +38,10 @@ Scene& scene()
 {
     static Scene* s = [] {
         const std::string data = HAL_DATA_DIR;
-        if (!std::filesystem::exists(data + "/bin/map/city0.sq2") &&
-            std::system(("'" HAL_BIN_DIR "/mkdata' '" + data + "' > /dev/null").c_str()) != 0)
+        Program mkdata;
+        mkdata.path = binProgram("mkdata");
+        mkdata.args = {data};
+        if (!std::filesystem::exists(data + "/bin/map/city0.sq2") && run(mkdata).code != 0)
             std::abort();
         pc::setFrontend(new pc::Headless);
         pc::resetMachine();

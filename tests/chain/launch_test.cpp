@@ -131,7 +131,7 @@ TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour)
         EXPECT_EQ(r.out,
                   "16\n16\n" + blockLine("20000000") + "16\n");  // the renderer's message each time
         EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
-        dir.addDataFiles({"chinese.pat"});
+        dir.copyData({"chinese.pat"});
     }
     {
         std::filesystem::remove(dir.path() / "chain.log");

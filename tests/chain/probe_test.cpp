@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         dir.addProgram("halmemw.xxx");
-        dir.addDataFiles(kProbeFiles);
+        dir.copyData(kProbeFiles);
     }
     Outcome probe(const std::vector<std::string>& args, const std::string& freeBytes)
     {
@@ -93,7 +93,7 @@ TEST_F(ProbeTest, MissingFontFileEndsWithOneBeforeTheQuestion)
         SCOPED_TRACE(c.file);
         ChainDir d;
         d.addProgram("halmemw.xxx");
-        d.addDataFiles(kProbeFiles);
+        d.copyData(kProbeFiles);
         std::filesystem::remove(d.path() / c.file);
         for (const auto& args :
              {std::vector<std::string>{"2MB", pc::launchWord()}, std::vector<std::string>{}}) {

@@ -1,72 +1,35 @@
-// Shared pieces of the engine tests: byte strings built field by field, a stream over bytes in
-// memory (memstream.h), and a fixture with its own data directory.
+// Shared pieces of the engine tests: a fixture with a data directory of its own, and the sample
+// data set; byte strings and the stream over memory come from the shared test support.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
-#include "memstream.h"
 #include "pc/pc.h"
-
-// A little-endian byte string.
-struct Bytes {
-    std::string s;
-    Bytes& i16(int v)
-    {
-        s += char(v & 0xFF);
-        s += char((unsigned(v) >> 8) & 0xFF);
-        return *this;
-    }
-    Bytes& u8(int v)
-    {
-        s += char(v & 0xFF);
-        return *this;
-    }
-    Bytes& raw(const std::string& t)
-    {
-        s += t;
-        return *this;
-    }
-    // A name in a field of n bytes, NUL-padded (a name of n characters fills it with no NUL).
-    Bytes& name(const std::string& t, size_t n)
-    {
-        std::string f = t.substr(0, n);
-        f.resize(n, '\0');
-        s += f;
-        return *this;
-    }
-};
+#include "tests/support/bytes.h"
+#include "tests/support/memstream.h"
+#include "tests/support/tempdir.h"
 
 // Each test gets an empty data directory of its own (the current directory of the programs).
 class DataDirTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/engine_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        data_ = std::make_unique<TempDir>("engine_test");
+        dir_ = data_->path().string();
         saved_ = pc::settings().dataDir;
         pc::settings().dataDir = dir_;
     }
     void TearDown() override
     {
         pc::settings().dataDir = saved_;
-        std::filesystem::remove_all(dir_);
+        data_.reset();
     }
     // Writes a file under the data directory; `name` uses '/'.
-    void put(const std::string& name, const std::string& bytes)
-    {
-        const std::filesystem::path p = std::filesystem::path(dir_) / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-    }
+    void put(const std::string& name, const std::string& bytes) { data_->write(name, bytes); }
+    std::unique_ptr<TempDir> data_;
     std::string dir_;
     std::string saved_;
 };

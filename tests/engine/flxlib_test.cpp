@@ -409,10 +409,8 @@ TEST_F(FlxTest, DamagedChunksStayInsideThePictureAndTheFrame)
     constexpr int w = 8, h = 4;
     auto le = [](std::initializer_list<int> words) {
         Blob b;
-        for (int v : words) {
-            b.push_back(uint8_t(v));
-            b.push_back(uint8_t(v >> 8));
-        }
+        for (int v : words)
+            append16(b, uint32_t(v));
         return b;
     };
     auto cat = [](Blob a, const Blob& b) {
@@ -534,10 +532,7 @@ TEST_F(FlxTest, AFrameShowsOnTheScreen)
     FlxPlayer f;
     ASSERT_EQ(f.open("mov\\man2.flc"), 1);
     std::vector<char> img(size_t(f.width() * f.high()) + 4);
-    img[0] = char(f.width() & 0xFF);
-    img[1] = char(f.width() >> 8);
-    img[2] = char(f.high() & 0xFF);
-    img[3] = char(f.high() >> 8);
+    putImageSize(img.data(), f.width(), f.high());
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(f.readFrame(img.data() + 4), 1);
     GViewPort::putImage1(300, 200, img.data(), 639, 479, 0, 0);

@@ -19,6 +19,7 @@
 #include "engine/grole.h"
 #include "lib/gtimer.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -86,11 +87,9 @@ protected:
         EventTest::SetUp();
         notifier().useMouse(0);
         pc::srand(1);
-        char tmpl[] = "/tmp/gmapwin_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        pc::settings().dataDir = dir_;
-        std::ofstream(dir_ + "/p.peo", std::ios::binary) << peopleFile(4);
+        dir_ = std::make_unique<TempDir>("gmapwin_test");
+        pc::settings().dataDir = dir_->path().string();
+        dir_->write("p.peo", peopleFile(4));
         ASSERT_EQ(people_.load("p.peo"), 1);
         buf_.assign(4 + 640 * 480 + kGuard, char(0xAB));
         buf2_.assign(4 + 640 * 480, 0);
@@ -101,7 +100,7 @@ protected:
         if (map_)
             map_->destroy();
         people_.unload();
-        std::filesystem::remove_all(dir_);
+        dir_.reset();
         pc::settings() = pc::Settings{};
         EventTest::TearDown();
     }
@@ -172,7 +171,7 @@ protected:
     }
 
     static constexpr size_t kGuard = 64;
-    std::string dir_;
+    std::unique_ptr<TempDir> dir_;
     GPeopleArray people_;
     std::vector<char> buf_, buf2_;
     std::unique_ptr<MemStream> streams_[2];
@@ -993,36 +992,25 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
 
 TEST(MapWalkProgram, APartyWalksTheSampleCityOnAScriptAndStopsAtThePool)
 {
-    char tmpl[] = "/tmp/mapwalk_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const TempDir shots("mapwalk");
+    const std::string dir = shots.path().string();
     // From (64, 78) facing 1: a turn and four steps east, then the pool at x = 69 stops the
     // party; a turn and two steps south.
-    const std::string keys =
-        "dump " + dir +
-        "/before.png; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; "
-        "key End; key End; key End; dump " +
-        dir + "/after.png; end 0";
-    const std::string cmd = "cd '" HAL_DATA_DIR "' && PC_FRONTEND=headless PC_KEYS='" + keys +
-                            "' '" HAL_BIN_DIR "/../testbin/mapwalk'";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[256];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_EQ(out,
+    Program walk;
+    walk.path = testProgram("mapwalk");
+    walk.dir = HAL_DATA_DIR;
+    walk.script = "dump " + dir +
+                  "/before.png; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; key PgDn; "
+                  "key End; key End; key End; dump " +
+                  dir + "/after.png; end 0";
+    const Outcome r = run(walk);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
               "scene city0, 13 people, leader at 64 78\n"
               "step 65 78 3\nstep 66 78 3\nstep 67 78 3\nstep 68 78 3\n"
               "step 68 79 1\nstep 68 80 1\n");
-    auto bytes = [](const std::string& f) {
-        std::ifstream in(f, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const std::string before = bytes(dir + "/before.png"), after = bytes(dir + "/after.png");
+    const std::string before = shots.read("before.png"), after = shots.read("after.png");
     EXPECT_GT(before.size(), 1000u);
     EXPECT_GT(after.size(), 1000u);
     EXPECT_NE(before, after);
-    std::filesystem::remove_all(dir);
 }

@@ -22,7 +22,12 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string be32(uint32_t v)
+{
+    std::string s;
+    appendBe32(s, v);
+    return s;
+}
 
 // An XMIDI file: one note of about a second; zero delays fill it up to `size` bytes.
 std::string xmidi(size_t size = 0)

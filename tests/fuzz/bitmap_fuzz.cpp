@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/memstream.h"
+#include "tests/support/memstream.h"
 #include "fuzz_files.h"
 #include "engine/gamedata.h"
 

@@ -3,17 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "pc/pc.h"
+#include "tests/support/bytes.h"
+#include "tests/support/tempdir.h"
 
 namespace fuzz {
 
 namespace {
-
-std::string dir;
 
 std::string layer()
 {
@@ -39,32 +35,27 @@ std::string bits(const char* magic, int bitsPerCell)
 
 }  // namespace
 
-std::string le16(int v) { return std::string{char(v & 0xFF), char((unsigned(v) >> 8) & 0xFF)}; }
+std::string le16(int v) { return Bytes().i16(v).s; }
 
-std::string field(const std::string& name, size_t n)
-{
-    std::string f = name.substr(0, n);
-    f.resize(n, '\0');
-    return f;
-}
+std::string field(const std::string& name, size_t n) { return Bytes().name(name, n).s; }
 
-void put(const std::string& name, const std::string& bytes)
+namespace {
+const TempDir& dataDir()
 {
-    const std::filesystem::path p = std::filesystem::path(dir) / name;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    static const TempDir dir("hal_fuzz");
+    return dir;
 }
+}  // namespace
+
+void put(const std::string& name, const std::string& bytes) { dataDir().write(name, bytes); }
 
 void setUp()
 {
-    if (!dir.empty())
+    static bool done = false;
+    if (done)
         return;
-    char tmpl[] = "/tmp/hal_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
-    dir = tmpl;
-    pc::settings().dataDir = dir;
-    std::atexit([] { std::filesystem::remove_all(dir); });
+    done = true;
+    pc::settings().dataDir = dataDir().path().string();
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0)
         dup2(null, 1);

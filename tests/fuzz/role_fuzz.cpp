@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/engine/memstream.h"
+#include "tests/support/memstream.h"
 #include "fuzz_files.h"
 #include "engine/grole.h"
 

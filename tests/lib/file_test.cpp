@@ -15,6 +15,8 @@
 #include "lib/file.h"
 #include "lib/gmem.h"
 #include "pc/pc.h"
+#include "tests/support/bytes.h"
+#include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
 using testing::internal::CaptureStdout;
@@ -27,30 +29,19 @@ struct Member {
     std::string data;
 };
 
-void put16(std::string& s, uint16_t v)
-{
-    s += char(v & 0xFF);
-    s += char(v >> 8);
-}
-void put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s += char((v >> (8 * i)) & 0xFF);
-}
-
 // "fhdl", count, data start, 48-byte index records, then the members' data in order.
 std::string archive(const std::vector<Member>& members)
 {
     std::string s = "fhdl";
-    put16(s, uint16_t(members.size()));
-    put32(s, uint32_t(10 + 48 * members.size()));
+    append16(s, uint16_t(members.size()));
+    append32(s, uint32_t(10 + 48 * members.size()));
     uint32_t offset = 0;
     for (const Member& m : members) {
         std::string name = m.name;
         name.resize(40, '\0');
         s += name;
-        put32(s, offset);
-        put32(s, uint32_t(m.data.size()));
+        append32(s, offset);
+        append32(s, uint32_t(m.data.size()));
         offset += uint32_t(m.data.size());
     }
     for (const Member& m : members)
@@ -68,20 +59,13 @@ std::string pattern(size_t n, unsigned seed)
 
 class FileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/file_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        pc::settings().dataDir = dir_;
-    }
+    void SetUp() override { pc::settings().dataDir = dir_.string(); }
     void TearDown() override
     {
         EXPECT_EQ(File::gFileInstNum, 0);
         EXPECT_EQ(File::gFileIdx, nullptr);
         EXPECT_EQ(GMEM::memNum, 0);
         pc::settings().dataDir.clear();
-        fs::remove_all(dir_);
     }
     void write(const std::string& rel, const std::string& bytes)
     {
@@ -108,7 +92,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    TempDir temp_{"file_test"};
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(FileTest, LooseFileWinsOverMember)

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "lib/image.h"
-#include "mem_stream.h"
+#include "tests/support/bytes.h"
+#include "tests/support/memstream.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ std::vector<char> imga(int w, int h, int bits, int pixelBytes)
     for (int i = 0; i < 768; ++i)
         v.push_back(char(i % 64));
     v.push_back(char(bits));
-    add16(v, w);
-    add16(v, h);
+    append16(v, w);
+    append16(v, h);
     for (int i = 0; i < pixelBytes; ++i)
         v.push_back(char(i + 1));
     return v;
@@ -22,8 +23,8 @@ std::vector<char> imga(int w, int h, int bits, int pixelBytes)
 std::vector<char> small(const char* magic, int w, int h, int pixelBytes)
 {
     std::vector<char> v(magic, magic + 4);
-    add16(v, w);
-    add16(v, h);
+    append16(v, w);
+    append16(v, h);
     for (int i = 0; i < pixelBytes; ++i)
         v.push_back(char(i + 1));
     return v;

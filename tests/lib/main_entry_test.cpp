@@ -1,7 +1,6 @@
 // The library's main: exit code from gmain as a 16-bit value, the interface colours, and an
 // assertion ending the program with code 3 -- run as a real program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <map>
@@ -9,26 +8,16 @@
 #include <tuple>
 
 #include "pc/pc.h"
+#include "tests/support/run.h"
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
-
-Result run(const std::string& args)
+Outcome check(const std::vector<std::string>& args)
 {
-    const std::string cmd = "PC_FRONTEND=headless " HAL_BIN_DIR "/../testbin/entry_check " + args;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return {-1, ""};
-    std::string out;
-    char buf[256];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    Program p;
+    p.path = testProgram("entry_check");
+    p.args = args;
+    return run(p);
 }
 
 TEST(MainEntry, ExitCodeIsGmainsResultAsA16BitValue)
@@ -38,12 +27,12 @@ TEST(MainEntry, ExitCodeIsGmainsResultAsA16BitValue)
         {"300", 300 & 0xFF},
     };
     for (const auto& [arg, code] : cases)
-        EXPECT_EQ(run(std::string("ret ") + arg).code, code) << arg;
+        EXPECT_EQ(check({"ret", arg}).code, code) << arg;
 }
 
 TEST(MainEntry, InterfaceColoursAreSetBeforeGmain)
 {
-    const Result r = run("dac");
+    const Outcome r = check({"dac"});
     ASSERT_EQ(r.code, 0);
     std::map<int, std::tuple<int, int, int>> seen;
     for (size_t at = 0; at < r.out.size();) {
@@ -70,7 +59,7 @@ TEST(MainEntry, InterfaceColoursAreSetBeforeGmain)
 
 TEST(MainEntry, FailedAssertionEndsTheProgramWithCode3)
 {
-    const Result r = run("assert");
+    const Outcome r = check({"assert"});
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.out, "before\n\a\n\n***Assertion failed: gwindow, line 787!\n");
 }

@@ -5,7 +5,8 @@
 
 #include "lib/gmem.h"
 #include "lib/image.h"
-#include "mem_stream.h"
+#include "tests/support/bytes.h"
+#include "tests/support/memstream.h"
 #include "lib/rimage.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 std::vector<char> record(int w, int h, int pixels, int first = 1)
 {
     std::vector<char> v;
-    add16(v, w);
-    add16(v, h);
+    append16(v, w);
+    append16(v, h);
     for (int i = 0; i < pixels; ++i)
         v.push_back(char(first + i));
     return v;
@@ -75,8 +76,8 @@ TEST(RImage, BadOrShortRecordsNeverOverflow)
         EXPECT_EQ(img.size(), c.pixels.size());
         ASSERT_NE(img.gets(), nullptr);
         std::vector<char> want;
-        add16(want, c.w);
-        add16(want, c.h);
+        append16(want, c.w);
+        append16(want, c.h);
         want.insert(want.end(), c.pixels.begin(), c.pixels.end());
         EXPECT_EQ(std::vector<char>(img.gets(), img.gets() + want.size()), want);
     }
@@ -119,8 +120,8 @@ TEST(RImage, CopiesTakeTheOthersPictureAndEmptyCopiesEmpty)
 
     // From an Image of 16-bit pixels; a raw read afterwards is 8-bit again.
     std::vector<char> imgc = {'i', 'm', 'g', 'c'};
-    add16(imgc, 2);
-    add16(imgc, 2);
+    append16(imgc, 2);
+    append16(imgc, 2);
     for (int i = 0; i < 8; ++i)
         imgc.push_back(char(i + 1));
     MemStream cs(imgc);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "event_fixture.h"
+#include "tests/support/bytes.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -60,15 +62,12 @@ protected:
     void SetUp() override
     {
         EventTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("text_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         writeFonts(dir_);
         pc::settings().dataDir = dir_.string();
     }
     void TearDown() override
     {
         pc::settings().dataDir.clear();
-        fs::remove_all(dir_);
         EventTest::TearDown();
     }
 
@@ -77,15 +76,14 @@ protected:
         auto sentences = kSentences;
         for (int i = 0; i < 35; ++i)
             sentences[5].push_back(int16_t(100 + i));
-        std::ofstream len(dir / "chinese.len", std::ios::binary),
-            ndx(dir / "chinese.ndx", std::ios::binary);
+        std::string len, ndx;
         for (const auto& s : sentences) {
-            len.put(char(s.size()));
-            for (int16_t g : s) {
-                ndx.put(char(g & 0xFF));
-                ndx.put(char((g >> 8) & 0xFF));
-            }
+            len += char(s.size());
+            for (int16_t g : s)
+                append16(ndx, uint16_t(g));
         }
+        std::ofstream(dir / "chinese.len", std::ios::binary) << len;
+        std::ofstream(dir / "chinese.ndx", std::ios::binary) << ndx;
         std::ofstream pat(dir / "chinese.pat", std::ios::binary);
         for (int g = 0; g < kGlyphs; ++g) {
             auto b = glyphBits(g);
@@ -128,7 +126,8 @@ protected:
         return n;
     }
 
-    fs::path dir_;
+    TempDir temp_{"text_test"};
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(TextTest, SentenceStartsAfterTheLengthsBeforeIt)

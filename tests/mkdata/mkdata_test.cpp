@@ -2,13 +2,13 @@
 // clear failures for bad command lines, a missing Unifont file and faulty sentence texts.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/mkdata/reference.h"
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -16,37 +16,24 @@ namespace fs = std::filesystem;
 
 struct Result {
     int code = -1;
-    std::string output;
+    std::string output;  // standard output, then standard error
 };
 
-// Runs mkdata with `args` (already quoted) and environment settings in front.
-Result mkdata(const std::string& args, const std::string& env = "")
+Result mkdata(const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& env = {})
 {
-    const std::string cmd = env + " '" HAL_BIN_DIR "/mkdata' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    Program p;
+    p.path = binProgram("mkdata");
+    p.args = args;
+    p.env = env;
+    const Outcome r = run(p);
+    return {r.code, r.out + r.err};
 }
 
 class MkdataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("mkdata_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    TempDir temp_{"mkdata_test"};
+    const fs::path dir_ = temp_.path();
 };
 
 // Path (relative, '/' separated) to size and FNV-1a hash of every file below `root`.
@@ -68,7 +55,7 @@ std::map<std::string, std::pair<size_t, uint64_t>> checksums(const fs::path& roo
 TEST_F(MkdataTest, TwoRunsWriteTheSameBytesAndTheWholeSet)
 {
     for (const char* d : {"a", "b"}) {
-        const Result r = mkdata("'" + (dir_ / d).string() + "'");
+        const Result r = mkdata({(dir_ / d).string()});
         ASSERT_EQ(r.code, 0) << r.output;
         EXPECT_EQ(r.output, "");
     }
@@ -85,7 +72,7 @@ TEST_F(MkdataTest, RunningAgainKeepsTheSaves)
 {
     fs::create_directories(dir_ / "SAVE");
     std::ofstream(dir_ / "SAVE" / "DATA.1") << "saved";
-    ASSERT_EQ(mkdata("'" + dir_.string() + "'").code, 0);
+    ASSERT_EQ(mkdata({dir_.string()}).code, 0);
     EXPECT_EQ(ref::readFile(dir_ / "SAVE" / "DATA.1").size(), 5u);
     EXPECT_TRUE(fs::exists(dir_ / "chinese.pat"));
 }
@@ -94,21 +81,24 @@ TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
 {
     std::ofstream(dir_ / "plain") << "x";
     struct Case {
-        std::string args, env;
+        std::vector<std::string> args;
+        std::string unifont;
         int code;
         std::string says;
     } cases[] = {
-        {"", "", 2, "usage: mkdata OUT_DIR"},
-        {"a b", "", 2, "usage: mkdata OUT_DIR"},
-        {"'" + (dir_ / "plain" / "out").string() + "'", "", 1, "cannot make the directory"},
-        {"'" + (dir_ / "out").string() + "'", "MKDATA_UNIFONT=" + (dir_ / "none.hex").string(), 1,
-         "unifont"},
+        {{}, "", 2, "usage: mkdata OUT_DIR"},
+        {{"a", "b"}, "", 2, "usage: mkdata OUT_DIR"},
+        {{(dir_ / "plain" / "out").string()}, "", 1, "cannot make the directory"},
+        {{(dir_ / "out").string()}, (dir_ / "none.hex").string(), 1, "unifont"},
     };
     for (const Case& c : cases) {
-        const Result r = mkdata(c.args, c.env);
-        EXPECT_EQ(r.code, c.code) << c.args << " " << c.env << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << " " << c.env << "\n"
-                                                            << r.output;
+        std::map<std::string, std::string> env;
+        if (!c.unifont.empty())
+            env["MKDATA_UNIFONT"] = c.unifont;
+        const Result r = mkdata(c.args, env);
+        const std::string what = c.args.empty() ? "no arguments" : c.args[0];
+        EXPECT_EQ(r.code, c.code) << what << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << what << "\n" << r.output;
     }
 }
 
@@ -135,8 +125,7 @@ TEST_F(MkdataTest, FaultySentenceTextsAreRefusedWithTheirLine)
         const fs::path src = dir_ / "src";
         fs::create_directories(src);
         std::ofstream(src / "sentences.txt", std::ios::binary | std::ios::trunc) << c.text;
-        const Result r =
-            mkdata("'" + (dir_ / "out").string() + "'", "MKDATA_SOURCE_DIR='" + src.string() + "'");
+        const Result r = mkdata({(dir_ / "out").string()}, {{"MKDATA_SOURCE_DIR", src.string()}});
         EXPECT_EQ(r.code, 1) << c.text << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.text << "\n" << r.output;
     }

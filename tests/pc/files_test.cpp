@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc_fixture.h"
+#include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,6 @@ protected:
     void SetUp() override
     {
         MachineTest::SetUp();
-        root = fs::temp_directory_path() / ("pcfiles_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "data" / "Bin" / "MAP");
         fs::create_directories(root / "data" / "save");
         fs::create_directories(root / "cd" / "bin" / "map");
@@ -27,12 +26,8 @@ protected:
         pc::settings().cdDir = (root / "cd").string();
         pc::settings().cdLetter = 'E';
     }
-    void TearDown() override
-    {
-        fs::remove_all(root);
-        MachineTest::TearDown();
-    }
-    fs::path root;
+    TempDir temp{"pcfiles"};
+    const fs::path root = temp.path();
 };
 
 TEST_F(FilesTest, NamesResolveWithoutRegardToCase)

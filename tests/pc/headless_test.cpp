@@ -1,10 +1,10 @@
 // The headless front end: script steps, key pacing, dumps, giving up, and a whole program run.
-#include <png.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "pc_fixture.h"
+#include "tests/support/picture.h"
+#include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,22 +25,6 @@ uint16_t read()
     r.setAx(0x0000);
     pc::int16(r);
     return r.ax();
-}
-
-// RGB pixels of a PNG file; empty on failure.
-std::vector<uint8_t> readPng(const std::string& path, int& w, int& h)
-{
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str()))
-        return {};
-    img.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr))
-        return {};
-    w = int(img.width);
-    h = int(img.height);
-    return px;
 }
 
 }  // namespace
@@ -113,7 +97,8 @@ TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent)
 
 TEST_F(HeadlessTest, DumpsTheVisibleScreen)
 {
-    fs::path out = fs::temp_directory_path() / ("pcdump_" + std::to_string(::getpid()) + ".png");
+    const TempDir temp("pcdump");
+    const fs::path out = temp / "dump.png";
     pc::Regs m;
     m.setAx(0x4F02);
     m.setBx(0x101);
@@ -122,19 +107,19 @@ TEST_F(HeadlessTest, DumpsTheVisibleScreen)
     pc::card().vram[640 * 2 + 3] = 1;
     pc::headless()->addScript("dump " + out.string() + "; key x");
     EXPECT_EQ(read(), 0x2D78);
-    int w = 0, h = 0;
-    std::vector<uint8_t> px = readPng(out.string(), w, h);
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 480);
+    const Picture shot = readPng(out);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    const std::vector<uint8_t>& px = shot.rgb;
     EXPECT_EQ(px[(2 * 640 + 3) * 3 + 0], 255);
     EXPECT_EQ(px[(2 * 640 + 3) * 3 + 1], 0);
     EXPECT_EQ(px[(2 * 640 + 4) * 3 + 0], 0);
-    fs::remove(out);
 }
 
 TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps)
 {
-    fs::path out = fs::temp_directory_path() / ("pcdemo_" + std::to_string(::getpid()) + ".png");
+    const TempDir temp("pcdemo");
+    const fs::path out = temp / "demo.png";
     std::string bin = std::string(HAL_BIN_DIR) + "/../testbin";
     pc::settings().dataDir = bin;
     // The child takes the steps given under its own name.
@@ -142,10 +127,10 @@ TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps)
     ::setenv("PC_FRONTEND", "headless", 1);
     EXPECT_EQ(pc::spawn("pc_demo", {"pc_demo"}), 0);
     ::unsetenv("PC_KEYS_PC_DEMO");
-    int w = 0, h = 0;
-    std::vector<uint8_t> px = readPng(out.string(), w, h);
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 480);
+    const Picture shot = readPng(out);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    const std::vector<uint8_t>& px = shot.rgb;
     auto at = [&](int x, int y, int k) { return px[(size_t(y) * 640 + x) * 3 + k]; };
     EXPECT_EQ(at(10, 0, 0), 255);     // top frame: colour 63, full red
     EXPECT_EQ(at(10, 479, 0), 255);   // bottom frame, past several bank boundaries
@@ -156,5 +141,4 @@ TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps)
     ::setenv("PC_KEYS_PC_DEMO", "wait 10", 1);
     EXPECT_EQ(pc::spawn("pc_demo", {"pc_demo"}), pc::kHeadlessGaveUp);
     ::unsetenv("PC_KEYS_PC_DEMO");
-    fs::remove(out);
 }

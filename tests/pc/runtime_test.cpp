@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "pc_fixture.h"
+#include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,14 +29,12 @@ TEST_F(RuntimeTest, ChildExitCodesArriveAsOneByte)
 
 TEST_F(RuntimeTest, ProgramsAreFoundAlongPath)
 {
-    fs::path empty = fs::temp_directory_path() / ("pcspawn_" + std::to_string(::getpid()));
-    fs::create_directories(empty);
-    pc::settings().dataDir = empty.string();
+    const TempDir empty("pcspawn");
+    pc::settings().dataDir = empty.path().string();
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (kTestBin + ":" + oldPath).c_str(), 1);
     EXPECT_EQ(pc::spawn("pc_exitcode", {"pc_exitcode", "12"}), 12);
     ::setenv("PATH", oldPath.c_str(), 1);
-    fs::remove_all(empty);
 }
 
 TEST_F(RuntimeTest, ClockAndDelayUseVirtualTime)

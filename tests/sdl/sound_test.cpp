@@ -11,7 +11,8 @@
 #include "pc/headless.h"
 #include "pc/sdl/sound.h"
 #include "pc/sdl/tracks.h"
-#include "sound_files.h"
+#include "tests/pc/sound_files.h"
+#include "tests/support/tempdir.h"
 
 using namespace sndtest;
 namespace ail = pc::ail;
@@ -20,8 +21,8 @@ namespace {
 
 class Sound : public ::testing::Test {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("snd" + std::to_string(::getpid()));
+    TempDir temp{"snd"};
+    const std::filesystem::path dir = temp.path();
 
     void SetUp() override
     {
@@ -29,14 +30,12 @@ protected:
         ail::config() = ail::Config{};
         pc::settings().dataDir = dir.string();
         pc::settings().cdDir = dir.string();
-        std::filesystem::create_directories(dir);
         AIL_startup();
     }
     void TearDown() override
     {
         AIL_shutdown();
         ail::setSynth(nullptr);
-        std::filesystem::remove_all(dir);
     }
     static int peak(const std::vector<int16_t>& s)
     {

@@ -20,6 +20,7 @@
 #include "pc/pc.h"
 #include "showdir.h"
 #include "lib/text.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -207,8 +208,7 @@ TEST_F(Title, MusicComesFromTheCdOnAHardDiskInstall)
 
 std::string record(int w, int h, char fill)
 {
-    std::string r{char(w & 0xFF), char(w >> 8), char(h & 0xFF), char(h >> 8)};
-    return r + std::string(640 * 480, fill);
+    return Bytes().i16(w).i16(h).s + std::string(640 * 480, fill);
 }
 
 // A picture that is not a whole 640x480 record in the file is skipped with a message and

@@ -10,6 +10,7 @@
 
 #include "pc/launchwd.h"
 #include "showdir.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -40,6 +41,22 @@ std::vector<int> typedPerPicture(const std::vector<Shot>& shots, int pictures)
     return typed;
 }
 
+// The first picture of the opening with its caption half typed, kept as a golden screen
+// (HAL_RERECORD=1 re-records it; see tests/support/golden.h).
+TEST(TitleProgram, GoldenScreenOfTheOpening)
+{
+    const ShowData& data = ShowData::get();
+    const int halfCaption = 152 * (data.length(opening(0)) / 2);
+    ShowDir dir;
+    const Outcome r =
+        dir.run({"0", kWord}, "wait " + std::to_string(halfCaption) + "; dump screen.png; end 0");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const Shot shot = readShot(dir / "screen.png", false);
+    EXPECT_EQ(shot.picture, 0);
+    EXPECT_GT(shot.typed, 0);
+    EXPECT_TRUE(matchesGoldenPicture("title/golden/opening.png", readPng(dir / "screen.png")));
+}
+
 TEST(TitleProgram, OpeningShowsTenPicturesWithTheirCaptions)
 {
     const ShowData& data = ShowData::get();
@@ -50,7 +67,7 @@ TEST(TitleProgram, OpeningShowsTenPicturesWithTheirCaptions)
     for (char& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     ShowDir dir;
-    const ShowRun r = dir.run({"0", upper}, sampling(0, "", kEvery, total / kEvery + 10));
+    const Outcome r = dir.run({"0", upper}, sampling(0, "", kEvery, total / kEvery + 10));
     EXPECT_EQ(r.code, 66) << r.err;
     EXPECT_EQ(r.out, kMemoryLine);
     const std::vector<Shot> shots = dir.shots(false);
@@ -70,7 +87,7 @@ TEST(TitleProgram, EndingShowsEighteenPicturesWithTheirCaptions)
     for (int k = 0; k < 18; ++k)
         total += pictureMs(data.length(ending(k)));
     ShowDir dir;
-    const ShowRun r = dir.run({"1", kWord}, sampling(0, "", kEvery, total / kEvery + 10));
+    const Outcome r = dir.run({"1", kWord}, sampling(0, "", kEvery, total / kEvery + 10));
     EXPECT_EQ(r.code, 66) << r.err;
     EXPECT_EQ(r.out, kMemoryLine);
     const std::vector<Shot> shots = dir.shots(true);
@@ -105,7 +122,7 @@ TEST(TitleProgram, KeysDuringACaptionAndDuringTheWait)
         SCOPED_TRACE(std::string(c.key) + (c.inWait ? " in the wait" : " in the caption"));
         const int at = start3 + (c.inWait ? typing3 + 1500 : typing3 / 2);
         ShowDir dir;
-        const ShowRun r =
+        const Outcome r =
             dir.run({"0", kWord}, sampling(at, c.key, 2 * kEvery, rest / (2 * kEvery) + 6));
         EXPECT_EQ(r.code, 66) << r.err;
         EXPECT_EQ(r.out, kMemoryLine);
@@ -172,7 +189,7 @@ TEST(TitleProgram, ExitCodes)
         ShowDir dir;
         if (*c.removed)
             dir.remove(c.removed);
-        const ShowRun r = dir.run(c.args, c.script, {{"PC_FREE_MEMORY", c.freeMemory}});
+        const Outcome r = dir.run(c.args, c.script, {{"PC_FREE_MEMORY", c.freeMemory}});
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_EQ(r.out, c.out);
     }

@@ -1,15 +1,6 @@
 #include "showdir.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "pc/le.h"
@@ -23,17 +14,17 @@ constexpr int kRecord = 4 + kW * kH;
 // The caption line: 35 glyph cells of 16 x 15 pixels from (35, 395).
 constexpr int kCaptionX = 35, kCaptionY = 395, kCells = 35, kCaptionColour = 66;
 
-std::vector<uint8_t> readFile(const fs::path& p)
+std::vector<uint8_t> bytesOf(const fs::path& p)
 {
-    std::ifstream f(p, std::ios::binary);
-    if (!f)
+    const std::string s = readFile(p);
+    if (s.empty())
         throw std::runtime_error("cannot read " + p.string());
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    return {s.begin(), s.end()};
 }
 
 std::vector<std::vector<uint8_t>> records(const fs::path& p, int count)
 {
-    const std::vector<uint8_t> b = readFile(p);
+    const std::vector<uint8_t> b = bytesOf(p);
     if (b.size() != size_t(count) * kRecord)
         throw std::runtime_error(p.string() + " is not " + std::to_string(count) +
                                  " whole screens");
@@ -56,8 +47,8 @@ const char* const kLinked[] = {"chinese.len", "chinese.ndx",      "chinese.pat",
 ShowData::ShowData()
     : opening_(records(fs::path(HAL_DATA_DIR) / "haltit.raw", 10)),
       ending_(records(fs::path(HAL_DATA_DIR) / "halend.raw", 18)),
-      lengths_(readFile(fs::path(HAL_DATA_DIR) / "chinese.len")),
-      palette_(readFile(fs::path(HAL_DATA_DIR) / "mirpal.dat"))
+      lengths_(bytesOf(fs::path(HAL_DATA_DIR) / "chinese.len")),
+      palette_(bytesOf(fs::path(HAL_DATA_DIR) / "mirpal.dat"))
 {
     if (palette_.size() != 768)
         throw std::runtime_error("mirpal.dat is not 768 bytes");
@@ -81,15 +72,10 @@ std::array<uint8_t, 3> ShowData::rgb(int i) const
 
 Shot readShot(const fs::path& file, bool ending)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
-        throw std::runtime_error("cannot read " + file.string());
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != kW ||
-        image.height != kH)
+    const Picture picture = readPng(file);
+    if (picture.width != kW || picture.height != kH)
         throw std::runtime_error(file.string() + " is not a 640x480 screen");
+    const std::vector<uint8_t>& rgb = picture.rgb;
 
     Shot shot;
     bool black = true;
@@ -144,81 +130,20 @@ std::vector<int> picturesSeen(const std::vector<Shot>& shots)
     return seen;
 }
 
-ShowDir::ShowDir()
-{
-    std::string tmpl = (fs::temp_directory_path() / "haltit-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    fs::create_directories(dir_ / "sound");
-    for (const char* name : kLinked)
-        fs::create_symlink(fs::path(HAL_DATA_DIR) / name, dir_ / name);
-}
+ShowDir::ShowDir() : TempDir("haltit") { linkData({std::begin(kLinked), std::end(kLinked)}); }
 
-ShowDir::~ShowDir()
-{
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
-
-void ShowDir::remove(const std::string& name) const { fs::remove(dir_ / name); }
-
-void ShowDir::restore(const std::string& name) const
-{
-    fs::remove(dir_ / name);
-    fs::create_symlink(fs::path(HAL_DATA_DIR) / name, dir_ / name);
-}
-
-void ShowDir::write(const std::string& name, const std::string& bytes) const
-{
-    fs::remove(dir_ / name);
-    fs::create_directories((dir_ / name).parent_path());
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-}
-
-ShowRun ShowDir::run(const std::vector<std::string>& args, const std::string& script,
+Outcome ShowDir::run(const std::vector<std::string>& args, const std::string& script,
                      const std::map<std::string, std::string>& env) const
 {
-    const fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr",
-                   scriptFile = dir_ / ".script";
-    std::ofstream(scriptFile) << script;
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        const int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(dir_.c_str()) != 0 || o < 0 || e < 0)
-            _exit(127);
-        dup2(o, 1);
-        dup2(e, 2);
-        setenv("PC_FRONTEND", "headless", 1);
-        setenv("PC_SCRIPT", scriptFile.c_str(), 1);
-        setenv("PC_FREE_MEMORY", "8000000", 1);
-        for (const auto& [k, v] : env)
-            setenv(k.c_str(), v.c_str(), 1);
-        std::vector<std::string> all{fs::path(HAL_BIN_DIR) / "haltitw.xxx"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ShowRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    r.out = slurp(outFile);
-    r.err = slurp(errFile);
-    return r;
+    Program p;
+    p.path = binProgram("haltitw.xxx");
+    p.args = args;
+    p.dir = path().string();
+    p.script = script;
+    p.env = {{"PC_FREE_MEMORY", "8000000"}};
+    for (const auto& [k, v] : env)
+        p.env[k] = v;
+    return ::run(p);
 }
 
 std::vector<Shot> ShowDir::shots(bool ending) const
@@ -227,9 +152,9 @@ std::vector<Shot> ShowDir::shots(bool ending) const
     for (int i = 0;; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "d%03d.png", i);
-        if (!fs::exists(dir_ / name))
+        if (!exists(name))
             return out;
-        out.push_back(readShot(dir_ / name, ending));
+        out.push_back(readShot(path() / name, ending));
     }
 }
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/picture.h"
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
+
 // What the shows are made of, read from the sample data set with code of the test's own.
 class ShowData {
 public:
@@ -44,33 +48,19 @@ Shot readShot(const std::filesystem::path& png, bool ending);
 // The shown pictures in order, repeats folded, black screens left out.
 std::vector<int> picturesSeen(const std::vector<Shot>& shots);
 
-struct ShowRun {
-    int code = -1;  // exit code, -1 when ended by a signal
-    std::string out, err;
-};
-
-class ShowDir {
+class ShowDir : public TempDir {
 public:
     // The fonts, palette, pictures and music of the sample set, linked in.
     ShowDir();
-    ~ShowDir();
-    ShowDir(const ShowDir&) = delete;
-    ShowDir& operator=(const ShowDir&) = delete;
 
-    const std::filesystem::path& path() const { return dir_; }
-    void remove(const std::string& name) const;
-    void restore(const std::string& name) const;  // the sample file again
-    void write(const std::string& name, const std::string& bytes) const;
+    void restore(const std::string& name) const { linkData({name}); }  // the sample file again
 
     // Runs the program with `args` and the key script `script` (steps one a line); the largest
     // free block is 8,000,000 bytes unless `env` says otherwise.
-    ShowRun run(const std::vector<std::string>& args, const std::string& script = "",
+    Outcome run(const std::vector<std::string>& args, const std::string& script = "",
                 const std::map<std::string, std::string>& env = {}) const;
     // The dumps d000.png, d001.png, ... a run left, read in order.
     std::vector<Shot> shots(bool ending) const;
-
-private:
-    std::filesystem::path dir_;
 };
 
 // A key script: `key` (a step's key name, or none) at `from` ms, then a dump every `every` ms,

@@ -1,20 +1,16 @@
 // The picture viewer run headless on picture-sequence files made here: screens, keys, exit codes,
 // bad records and failed set-ups.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/support/bytes.h"
+#include "tests/support/picture.h"
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -26,42 +22,25 @@ struct Record {
     int keep = -1;  // pixel bytes actually written (-1: all)
 };
 
-struct Outcome {
-    int code;
-    std::string out;
-};
-
 uint8_t palValue(int i) { return uint8_t((i * 7 + i / 3) % 64); }
 
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("picview_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         std::string pal;
         for (int i = 0; i < 768; ++i)
             pal += char(palValue(i));
         write("mirpal.dat", pal);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
 
     static std::string records(const std::vector<Record>& rs, const std::string& tail = "")
     {
         std::string out;
         for (const Record& r : rs) {
-            out += char(r.w & 0xFF);
-            out += char((r.w >> 8) & 0xFF);
-            out += char(r.h & 0xFF);
-            out += char((r.h >> 8) & 0xFF);
+            append16(out, uint32_t(r.w));
+            append16(out, uint32_t(r.h));
             const long n = r.keep >= 0 ? r.keep : long(r.w) * r.h;
             for (long i = 0; i < n; ++i)
                 out += char(r.pixel(int(i % r.w), int(i / r.w)));
@@ -72,32 +51,24 @@ protected:
     Outcome run(const std::vector<std::string>& args, const std::string& keys,
                 const std::map<std::string, std::string>& env = {})
     {
-        std::string cmd = "cd '" + dir_.string() +
-                          "' && env PC_FRONTEND=headless PC_IDLE_LIMIT=2000 PC_KEYS='" + keys + "'";
+        Program p;
+        p.path = binProgram("picview");
+        p.args = args;
+        p.dir = dir_.path().string();
+        p.script = keys;
+        p.env = {{"PC_IDLE_LIMIT", "2000"}};
         for (const auto& [k, v] : env)
-            cmd += " " + k + "='" + v + "'";
-        cmd += " '" HAL_BIN_DIR "/picview'";
-        for (const std::string& a : args)
-            cmd += " '" + a + "'";
-        cmd += " > out.txt 2> err.txt";
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(dir_ / "out.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+            p.env[k] = v;
+        return ::run(p);
     }
 
     // Checks a dumped screen against the palette indices the picture should show.
     void expectScreen(const std::string& name, const Pixel& index)
     {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / name).c_str())) << name;
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-        ASSERT_EQ(image.width, 640u);
-        ASSERT_EQ(image.height, 480u);
+        const Picture screen = readPng(dir_ / name);
+        ASSERT_EQ(screen.width, 640);
+        ASSERT_EQ(screen.height, 480);
+        const std::vector<uint8_t>& rgb = screen.rgb;
         int wrong = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
@@ -112,7 +83,7 @@ protected:
         EXPECT_EQ(wrong, 0) << name;
     }
 
-    fs::path dir_;
+    TempDir dir_{"picview"};
 };
 
 int big(int x, int y) { return (x * 3 + y * 7) % 256; }
@@ -192,7 +163,7 @@ TEST_F(Viewer, FailedSetUpSaysWhyAndEndsWithZero)
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Unsupported VESA function!\nVesa driver not installed!\n");
 
-    fs::remove(dir_ / "mirpal.dat");
+    dir_.remove("mirpal.dat");
     r = run({"seq.dat"}, "");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Failed to open the file mirpal.dat.\n");

@@ -6,6 +6,7 @@
 
 #include "pc/ail_engine.h"
 #include "sound_files.h"
+#include "tests/support/tempdir.h"
 
 using namespace sndtest;
 using pc::ail::MidiEvent;
@@ -203,7 +204,8 @@ TEST(Tracks, FileNamesAndWavFiles)
                    Case{"mirel2.pal", 0}, Case{"city0.sq2", 0}, Case{"track03", 0}})
         EXPECT_EQ(pc::ail::trackNumberOf(c.name), c.track) << c.name;
 
-    auto dir = std::filesystem::temp_directory_path() / ("ailfmt" + std::to_string(::getpid()));
+    const TempDir temp("ailfmt");
+    const std::filesystem::path dir = temp.path();
     writeFile(dir / "t.wav", constantWav(8000, 4000, 1234));
     uint32_t ms = 0;
     ASSERT_TRUE(pc::ail::probeWavFile((dir / "t.wav").string(), ms));
@@ -218,13 +220,11 @@ TEST(Tracks, FileNamesAndWavFiles)
     // what it holds.
     for (uint32_t said : {0xFFFFFFFFu, 0u}) {
         Bytes streamed = constantWav(8000, 4000, 1234);
-        for (int k = 0; k < 4; ++k)
-            streamed[40 + size_t(k)] = uint8_t(said >> (8 * k));
+        le::put32(&streamed[40], said);
         writeFile(dir / "s.wav", streamed);
         ASSERT_TRUE(pc::ail::probeWavFile((dir / "s.wav").string(), ms)) << said;
         EXPECT_EQ(ms, 500u) << said;
         ASSERT_TRUE(pc::ail::loadWavFile((dir / "s.wav").string(), p)) << said;
         EXPECT_EQ(p.frames(), 4000u) << said;
     }
-    std::filesystem::remove_all(dir);
 }

@@ -10,6 +10,7 @@
 #include "pc/ail_engine.h"
 #include "pc/headless.h"
 #include "sound_files.h"
+#include "tests/support/tempdir.h"
 
 using namespace sndtest;
 namespace ail = pc::ail;
@@ -29,8 +30,8 @@ struct Recorder : ail::MidiSynth {
 
 class Ail : public ::testing::Test {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("ail" + std::to_string(::getpid()));
+    TempDir temp{"ail"};
+    const std::filesystem::path dir = temp.path();
 
     void SetUp() override
     {
@@ -47,7 +48,6 @@ protected:
     {
         AIL_shutdown();
         ail::setSynth(nullptr);
-        std::filesystem::remove_all(dir);
     }
     void pass(uint64_t ms) { pc::headless()->advance(ms); }
 

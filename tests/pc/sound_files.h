@@ -1,4 +1,5 @@
-// Small sound files built byte by byte for the tests: XMIDI, WAV and Creative Voice.
+// Small sound files built byte by byte for the sound library's tests: XMIDI, WAV and Creative
+// Voice.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/append.h"
 
 namespace sndtest {
 
@@ -24,15 +27,9 @@ inline void append(Bytes& b, const uint8_t* p, size_t n)
 }
 inline void append(Bytes& b, const Bytes& more) { append(b, more.data(), more.size()); }
 inline void putTag(Bytes& b, const char* t) { append(b, reinterpret_cast<const uint8_t*>(t), 4); }
-inline void putBe32(Bytes& b, uint32_t v)
-{
-    put(b, {int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)});
-}
-inline void putLe32(Bytes& b, uint32_t v)
-{
-    put(b, {int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24)});
-}
-inline void putLe16(Bytes& b, uint16_t v) { put(b, {v & 255, v >> 8}); }
+inline void putBe32(Bytes& b, uint32_t v) { appendBe32(b, v); }
+inline void putLe32(Bytes& b, uint32_t v) { append32(b, v); }
+inline void putLe16(Bytes& b, uint16_t v) { append16(b, v); }
 
 // IFF chunk: tag, big-endian length, body, pad byte to an even length.
 inline Bytes chunk(const char* tag, const Bytes& body)
@@ -156,8 +153,9 @@ inline Bytes vocHeader()
 }
 inline void vocBlock(Bytes& b, int type, const Bytes& body)
 {
-    put(b,
-        {type, int(body.size() & 255), int(body.size() >> 8 & 255), int(body.size() >> 16 & 255)});
+    b.push_back(uint8_t(type));
+    append16(b, uint32_t(body.size()));  // a 24-bit length
+    b.push_back(uint8_t(body.size() >> 16));
     append(b, body);
 }
 
