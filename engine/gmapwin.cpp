@@ -727,8 +727,9 @@ short GMapWin::scroll(short dx, short dy)
     auto fitsY = [&](int v) { return v >= 0 && v + height < mapHeight; };
     int nx = fitsX(ox + dx) ? ox + dx : ox;
     int ny = fitsY(oy + dy) ? oy + dy : oy;
-    // Outside the walk a diagonal step that meets an edge runs one cell along it instead.
-    if (mode != kWalk && mode != kWalkWander && dx != 0 && dy != 0) {
+    // Outside the walk, when only one axis moved, it moves twice its step: a diagonal step that
+    // meets an edge runs one cell along it instead (and so does a step along one axis alone).
+    if (mode != kWalk && mode != kWalkWander) {
         const bool movedX = nx != ox, movedY = ny != oy;
         if (movedX && !movedY)
             nx = fitsX(ox + 2 * dx) ? ox + 2 * dx : ox;

@@ -82,9 +82,6 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
 {
     if (nRows < 1 || nRows > kMaxRows || nCols < 1 || nCols > kMaxCols || n < 0)
         return 0;
-    // Cells need a size, and the list sized to them must still be a window.
-    if (w < 1 || h < 1 || nCols * w + 24 > 32767 || nRows * h + 24 > 32767)
-        return 0;
     rowCount = nRows;
     colCount = nCols;
     count = n;
@@ -93,14 +90,12 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
     const int perPage = nRows * nCols;
     pages = short((n + perPage - 1) / perPage);
     page = 0;
-    // Arrays of an earlier fill may be shorter than this one.
-    itemSource = nullptr;
-    numberSource = nullptr;
-    insertSource = nullptr;
-    enabledSource = nullptr;
+    // The caller's insert and enabled arrays stay in use: the pages loaded later take theirs
+    // from them.
 
-    // The cursor's save buffer fits the cell size of every fill, resized or not.
-    const uint32_t need = uint32_t(h + 4) * uint32_t(w + 4) + 4;
+    // The cursor's save buffer fits the cell size of every fill, resized or not; the box of a
+    // cell narrower than nothing holds no pixels.
+    const uint32_t need = uint32_t(std::max(h + 4, 0)) * uint32_t(std::max(w + 4, 0)) + 4;
     if (cursorSave && cursorSaveBytes_ < need) {
         GMEM::freeMem(cursorSave, "listbox", __LINE__);
         cursorSave = nullptr;
@@ -139,7 +134,9 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
     }
 
     if (resize == 1) {
-        GWindow::resize(short(nCols * w + 24), short(nRows * h + 24));
+        // A window's size is a 16-bit value, whatever the cells add up to.
+        GWindow::resize(short(std::clamp(nCols * w + 24, 0, 32767)),
+                        short(std::clamp(nRows * h + 24, 0, 32767)));
         saveBackground();
     }
     return 1;
@@ -152,7 +149,17 @@ short GListBox::setItems(short nRows, short nCols, short w, short h, const short
         return 0;
     itemSource = sentences;
     numberMode = 0;
-    loadPage();
+    // Every cell empty and enabled, then the first page's sentences; the cells' inserts and
+    // numbers stay as they were until a page is loaded.
+    int index = 0;
+    for (int r = 0; r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxCols; ++c) {
+            const bool filled = r < rowCount && c < colCount && index < count;
+            items[r][c] = filled && sentences ? sentences[index] : short(-1);
+            enabled[r][c] = 1;
+            index += filled;
+        }
+    loadChosen();
     homeCursor();
     return 1;
 }
@@ -165,7 +172,16 @@ short GListBox::setNumbers(short nRows, short nCols, short w, short h, const int
     numberSource = values;
     maxChoices = n;
     numberMode = 1;
-    loadPage();
+    // As setItems, with numbers: the sentence cells are left as they were.
+    int index = 0;
+    for (int r = 0; r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxCols; ++c) {
+            const bool filled = r < rowCount && c < colCount && index < count;
+            numbers[r][c] = filled && values ? values[index] : 0;
+            enabled[r][c] = 1;
+            index += filled;
+        }
+    loadChosen();
     homeCursor();
     return 1;
 }
@@ -191,6 +207,16 @@ void GListBox::loadPage()
         }
 }
 
+void GListBox::loadChosen()
+{
+    int index = page * rowCount * colCount;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < colCount; ++c, ++index)
+            chosen[r][c] = chosenFlags && index < count && index < chosenEntries_
+                               ? chosenFlags[index]
+                               : int16_t(0);
+}
+
 void GListBox::homeCursor()
 {
     // A cursor an earlier, larger fill left on a cell this one does not hold could neither
@@ -202,13 +228,21 @@ void GListBox::homeCursor()
 void GListBox::setInserts(const short* values)
 {
     insertSource = values;
-    loadPage();
+    for (auto& line : inserts)
+        std::fill(std::begin(line), std::end(line), int16_t(-1));
+    int index = 0;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < colCount && index < count && values; ++c, ++index)
+            inserts[r][c] = values[index];
 }
 
 void GListBox::setEnabled(const short* flags)
 {
     enabledSource = flags;
-    loadPage();
+    int index = 0;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < colCount && index < count && flags; ++c, ++index)
+            enabled[r][c] = flags[index];
 }
 
 void GListBox::setMultiSelect(uint8_t colour)

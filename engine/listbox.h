@@ -31,17 +31,21 @@ public:
     // A grid of rows x cols cells of itemWidth x itemHeight on each page, showing `count`
     // sentence numbers. resize 1 sizes the list to the grid (cols * itemWidth + 24 by
     // rows * itemHeight + 24) and keeps the screen under the new size. 0 (nothing changed)
-    // unless 1 <= rows <= 128, 1 <= cols <= 16, count >= 0 and the cells have a size.
-    // Inserts and enabled flags of an earlier fill are forgotten.
+    // unless 1 <= rows <= 128, 1 <= cols <= 16 and count >= 0. The first page's cells are
+    // filled and enabled; their inserts stay as they were, and the insert and enabled arrays
+    // given before stay in use for the pages loaded later, so they must hold `count` entries
+    // (or be given again).
     short setItems(short rows, short cols, short itemWidth, short itemHeight,
                    const short* sentences, short count, short resize);
-    // The same for numbers (negative ones are not shown); also the most choices = count.
+    // The same for numbers (negative ones are not shown), leaving the sentence cells as they
+    // were; also the most choices = count.
     short setNumbers(short rows, short cols, short itemWidth, short itemHeight,
                      const int32_t* numbers, short count, short resize);
     // One insert per item (-1 none), handed to the sentence template as its sentence and its
-    // number. Call after the fill.
+    // number: the first page's cells from values[0], later pages as they are loaded. Call
+    // after the fill.
     void setInserts(const short* values);
-    // One flag per item: 1 can be chosen. Call after the fill.
+    // One flag per item, 1 can be chosen; as setInserts. Call after the fill.
     void setEnabled(const short* flags);
     // Multiple choice: Enter toggles an item, chosen items in `colour`. Call after the fill.
     void setMultiSelect(uint8_t colour);
@@ -95,6 +99,7 @@ protected:
     short fill(short rows, short cols, short itemWidth, short itemHeight, short count,
                short resize);
     // After a fill: the cursor back to the first cell unless it is on an item.
+    void loadChosen();  // the chosen flags of the page's cells
     void homeCursor();
     short indexOf(short c, short r) const { return short((page * rowCount + r) * colCount + c); }
     bool selectable(short c, short r) const;

@@ -405,7 +405,10 @@ public:
     int32_t sumGarrison(short city);
     short isLordsOfficer(short lord, short officer);
     short isCaptured(short officer);
-    // The relation record of a pair of lords in either order, or null.
+    // The relation record of a pair of lords in either order, or null when the table holds
+    // none for the pair. A loaded game may lack one, so this is no assertion: the relation
+    // rules change nothing for such a pair and read it as hostility 0, not allied, and no saved
+    // game can stop the program.
     RELATION_RECORD* findRelation(short a, short b);
 
     // Stable exchange sorts (equal keys keep their order).

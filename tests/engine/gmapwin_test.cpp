@@ -487,21 +487,50 @@ TEST_F(MapWinTest, InspectionModesMarkCellsAndTheGridFollowsTheWindow)
     m.setMvp(&points);
     setBit(msk_, 10, 12);
     useBits();
+    // Only the cell with the bit or the point is marked, around its sample point (180, 30): a
+    // diamond about 10 across, or a 22 x 8 label box from (-7, -3) with the id "42" in 255.
     struct Case {
         short mode;
         uint8_t colour;
-    } cases[] = {
-        {GMapWin::kShowBlocked, 246}, {GMapWin::kShowMvp, 245}, {GMapWin::kShowMarks, 246}};
+        int x1, y1, x2, y2;
+    } cases[] = {{GMapWin::kShowBlocked, 246, 175, 25, 185, 35},
+                 {GMapWin::kShowMvp, 245, 173, 27, 194, 34},
+                 {GMapWin::kShowMarks, 246, 173, 27, 194, 34}};
     for (const Case& k : cases) {
         m.setMode(k.mode);
         m.setMarkCoords(k.mode == GMapWin::kShowMarks ? &points : nullptr);
         m.update();
-        int n = 0;
+        int x1 = 999, y1 = 999, x2 = -1, y2 = -1;
         for (int y = 0; y < 150; ++y)
             for (int x = 0; x < 200; ++x)
-                n += pixel(x, y) == k.colour;
-        EXPECT_GT(n, 0) << k.mode;
+                if (pixel(x, y) == k.colour) {
+                    x1 = std::min(x1, x), y1 = std::min(y1, y);
+                    x2 = std::max(x2, x), y2 = std::max(y2, y);
+                }
+        EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({k.x1, k.y1, k.x2, k.y2}))
+            << k.mode;
+        if (k.mode == GMapWin::kShowBlocked) {
+            EXPECT_EQ(pixel(180, 30 - 2), 245);  // the inner lines
+            continue;
+        }
+        std::vector<uint8_t> label;
+        for (int y = 27; y <= 34; ++y)
+            for (int x = 173; x <= 194; ++x)
+                label.push_back(pixel(x, y));
+        GViewPort::bar(173, 27, 194, 34, char(k.colour));
+        GViewPort::outTextXY(173, 27, "42", 255);
+        size_t at = 0;
+        for (int y = 27; y <= 34; ++y)
+            for (int x = 173; x <= 194; ++x)
+                EXPECT_EQ(label[at++], pixel(x, y)) << k.mode << " at " << x << "," << y;
     }
+    // Without the mark source nothing is marked.
+    m.setMode(GMapWin::kShowMarks);
+    m.setMarkCoords(nullptr);
+    m.update();
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_NE(pixel(x, y), 246) << x << "," << y;
     // Mode 6: no SEQ bit anywhere puts a "B" box on every cell.
     m.setMode(GMapWin::kShowDepth);
     m.update();
@@ -672,7 +701,7 @@ TEST_F(MapWinTest, EscEndsAModalWalkOnlyInModeTwo)
 // ---------------------------------------------------------------------------------------------
 // Scrolling.
 
-TEST_F(MapWinTest, KeysScrollByWholeCellsAndRunAlongAnEdgeOutsideTheWalk)
+TEST_F(MapWinTest, ScrollingOutsideTheWalkDoublesTheOneAxisThatMoved)
 {
     struct Case {
         short mode;
@@ -699,7 +728,27 @@ TEST_F(MapWinTest, KeysScrollByWholeCellsAndRunAlongAnEdgeOutsideTheWalk)
         EXPECT_EQ(m.sy(), k.y) << int(k.scan) << " from " << k.fromX << "," << k.fromY;
         EXPECT_EQ(cb.scrolls, before + (k.x != k.fromX || k.y != k.fromY));
     }
+    // A step along one axis alone moves that axis twice as far, or not at all when twice
+    // leaves the map; the walk takes steps as they are.
+    struct Step {
+        short mode;
+        int dx, dy, x, y;
+    } steps[] = {
+        {0, 20, 0, 80, 40},
+        {1, 0, -20, 40, 0},
+        {0, 0, -30, 40, 40},
+        {2, 20, 0, 60, 40},
+    };
+    for (const Step& k : steps) {
+        m.setMode(k.mode);
+        m.setScroll(40, 40);
+        EXPECT_EQ(m.scroll(short(k.dx), short(k.dy)), k.x != 40 || k.y != 40)
+            << k.dx << "," << k.dy;
+        EXPECT_EQ(m.sx(), k.x) << k.dx << "," << k.dy;
+        EXPECT_EQ(m.sy(), k.y) << k.dx << "," << k.dy;
+    }
     // The last column is never reached by a step.
+    m.setMode(GMapWin::kWalk);
     m.setScroll(0, 0);
     EXPECT_EQ(m.scroll(200, 0), 0);
     EXPECT_EQ(m.scroll(199, 0), 1);

@@ -281,6 +281,36 @@ TEST_F(ListTest, TheCursorPutsBackWhatWasUnderItAlsoAfterRefills)
     }
 }
 
+// The screen under the box goes back where it was grabbed: a cursor moved by setCursor while
+// the box is shown (here from the move callback) leaves no box behind at the next move.
+TEST_F(ListTest, ACursorMovedWithoutARedrawLeavesNoBoxBehind)
+{
+    struct Jump : TheObj {
+        GListBox* list = nullptr;
+        int moves = 0;
+        short moved() { return ++moves == 1 ? list->setCursor(0, 3) : 1; }
+    } jump;
+    const std::vector<short> cities = sentences(270, 8);
+    paintSample();
+    auto* list = new GListBox(150, 120, nullptr);
+    ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
+    auto boxPixels = [] {
+        return countColour(150, 120, 150 + 124 - 1, 120 + 4 * 18 + 24 - 1, 213);
+    };
+    list->update();
+    const int oneBox = boxPixels();
+    ASSERT_GT(oneBox, 0);
+    jump.list = list;
+    list->setOnMove(objMethod(&Jump::moved), &jump);
+    script("key Down; key Up; key Esc");
+    list->modal();
+    short col, row;
+    list->getCursor(&col, &row);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(boxPixels(), oneBox);
+    list->destroy();
+}
+
 TEST_F(ListTest, ChosenFlagsFollowALargerRefill)
 {
     const std::vector<short> cities = sentences(270, 8);
@@ -320,9 +350,10 @@ TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
                           Case{"fewer items",
                                [&] { return list->setItems(4, 1, 100, 18, cities.data(), 2, 1); },
                                {"move page 0 at 0,1", "choose 1 item 271"}},
+                          // Numbers leave the sentence cells as they were.
                           Case{"numbers",
                                [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
-                               {"move page 0 at 0,1", "choose 1 item -1"}}}) {
+                               {"move page 0 at 0,1", "choose 1 item 271"}}}) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
         ASSERT_EQ(list->setCursor(0, 2), 2);
@@ -342,6 +373,57 @@ TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
     list->destroy();
 }
 
+// Only the grid and the count are refused; cells of any size are taken, and the list still
+// runs and puts back the screen under it.
+TEST_F(ListTest, CellsOfAnySizeAreTaken)
+{
+    const std::vector<short> cities = sentences(270, 3);
+    struct Case {
+        short w, h;
+    };
+    for (const Case& c :
+         {Case{0, 10}, Case{10, 0}, Case{-20, -20}, Case{32000, 10}, Case{10, 20000}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " by " + std::to_string(c.h));
+        paintSample();
+        const std::vector<uint8_t> sample = screenCopy();
+        auto* list = new GListBox(100, 50, nullptr);
+        ASSERT_EQ(list->setItems(3, 1, c.w, c.h, cities.data(), 3, 1), 1);
+        EXPECT_EQ(list->getCount(), 3);
+        list->update();
+        ListWatch watch(list);
+        script("key Down; key Enter");
+        list->modal();
+        EXPECT_EQ(watch.log, (Log{"move page 0 at 0,1", "choose 1 item 271"}));
+        list->destroy();
+        EXPECT_EQ(screenCopy(), sample);
+    }
+}
+
+// A refill fills the first page afresh; the insert and enabled arrays given before stay in use
+// for the pages loaded later.
+TEST_F(ListTest, ARefillKeepsTheInsertAndEnabledArraysForLaterPages)
+{
+    const std::vector<short> items(8, 25);  // a template with one sentence insert
+    const short flags[8] = {1, 0, 1, 1, 1, 0, 1, 1};
+    const short inserts[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    auto* list = new GListBox(20, 20, nullptr);
+    ASSERT_EQ(list->setItems(4, 1, 300, 18, items.data(), 8, 1), 1);
+    list->setEnabled(flags);
+    list->setInserts(inserts);
+    ASSERT_EQ(list->setItems(4, 1, 300, 18, items.data(), 8, 1), 1);
+    list->update();
+    const Cell first = cell(20, 20, 300, 18, 0, 0);
+    EXPECT_GT(countColour(first.x1, first.y1, first.x2, first.y2, 213), 20);  // kept in the cell
+    ListWatch watch(list);
+    script("key Down; key Enter; key PgDn; key Down; key Enter; key Esc");
+    watch.end = false;
+    list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 0 at 0,1", "choose 1 item 25", "move page 1 at 0,0",
+                              "move page 1 at 0,1", "choose -1 item -1"}));
+    EXPECT_GT(countColour(first.x1, first.y1, first.x2, first.y2, 213), 20);  // from the array
+    list->destroy();
+}
+
 TEST_F(ListTest, GridsOutsideTheLimitsAreRefused)
 {
     const std::vector<short> cities = sentences(270, 3);
@@ -351,8 +433,7 @@ TEST_F(ListTest, GridsOutsideTheLimitsAreRefused)
         short rows, cols, w, h, count;
     };
     for (const Case& c : {Case{0, 1, 10, 10, 1}, Case{129, 1, 10, 10, 1}, Case{1, 0, 10, 10, 1},
-                          Case{1, 17, 10, 10, 1}, Case{1, 1, 10, 10, -1}, Case{1, 1, 0, 10, 1},
-                          Case{1, 16, 3000, 10, 1}})
+                          Case{1, 17, 10, 10, 1}, Case{1, 1, 10, 10, -1}})
         EXPECT_EQ(list->setItems(c.rows, c.cols, c.w, c.h, cities.data(), c.count, 1), 0)
             << c.rows << " " << c.cols << " " << c.w << " " << c.count;
     EXPECT_EQ(list->rows(), 2);

@@ -37,6 +37,12 @@ const BlitCase kBlits[] = {
     {10, 10, 10, 10, 5, 479, 0, 0},                        // limit left of the image
     {10, 10, 10, 10, 639, 479, 10, 0},                     // everything skipped
     {10, 10, -5, 10, 639, 479, 0, 0},                      // a negative width
+    // One column left: the first visible one is the right edge of the clip.
+    {100, 20, 10, 5, 100, 479, 0, 0},                   // the caller's limit
+    {100, 20, 10, 5, 639, 479, 0, 0, 0, 0, 100, 479},   // the valid area's right edge
+    {90, 20, 20, 5, 639, 479, 10, 0, 0, 0, 100, 479},   // after skipped columns
+    {95, 20, 10, 5, 639, 479, 0, 0, 100, 0, 100, 479},  // after the left edge's cut
+    {639, 20, 10, 5, 639, 479, 0, 0},                   // the screen's last column
 };
 
 // What a blit must leave: pixel (i, j) of the image at (x + i, y + j) when not skipped, within
@@ -65,9 +71,8 @@ TEST_F(BlitTest, OpaqueAndTransparentBlitsClipEveryEdge)
             const std::vector<uint8_t> before = screen();
             const std::vector<char> img = makeImage(std::max<short>(c.w, 0), c.h, holes);
             if (c.w < 0) {
-                const int16_t w = c.w;
                 std::vector<char> bad = img;
-                std::memcpy(bad.data(), &w, 2);
+                putImageSize(bad.data(), c.w, c.h);
                 GViewPort::putImage1(c.x, c.y, bad.data(), c.x2, c.y2, c.skipX, c.skipY);
                 GViewPort::putImage0(c.x, c.y, bad.data(), c.x2, c.y2, c.skipX, c.skipY);
                 EXPECT_EQ(screen(), before);
@@ -228,6 +233,7 @@ TEST_F(BlitTest, MemoryPictureBlitIsTransparentAndCutAtTheScreen)
         {-10, 5, 50, 20, 639, 479, 0, 0},     {620, 470, 40, 30, 639, 479, 0, 0},
         {-5, -7, 20, 20, 639, 479, 0, 0},     {100, 100, 30, 10, 110, 105, 3, 2},
         {100, 100, 30, 10, 639, 479, -4, -3}, {640, 0, 10, 10, 700, 479, 0, 0},
+        {639, 0, 10, 10, 700, 479, 0, 0},     {100, 100, 30, 10, 100, 105, 0, 0},
     };
     GViewPort::setValidArea(100, 100, 200, 200);  // the valid area plays no part
     for (const BlitCase& c : cases) {

@@ -376,6 +376,36 @@ TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
         GTimer::remove(&f, objMethod(&Idle::nothing));
 }
 
+// A loop kept busy (a key every pass, so no idle pass lets ten milliseconds go by at once)
+// handles keys up to the tick its time limit runs out and no later, through a timer row or
+// without one.
+TEST_F(WindowTest, TheTimeLimitIsKeptToTheTick)
+{
+    notifier().useMouse(0);
+    struct Idle : TheObj {
+        short nothing() { return 1; }
+    };
+    for (bool fullTable : {false, true}) {
+        std::vector<Idle> fillers(fullTable ? GTimer::kRows : 0);
+        for (Idle& f : fillers)
+            ASSERT_EQ(GTimer::add(&f, objMethod(&Idle::nothing), 10000), 1);
+        Recorder w("w", 0, 0, 50, 50);
+        int32_t lastKey = 0;
+        w.onKey = [&lastKey](uint8_t) { lastKey = pc::clock(); };
+        std::string keys;
+        for (int i = 0; i < 1000; ++i)
+            keys += "key a;";
+        script(keys);
+        clockTo(1000 * (fullTable ? 2 : 1));
+        const int32_t start = pc::clock();
+        w.modal(50);
+        EXPECT_GE(lastKey - start, 49) << fullTable;
+        EXPECT_LE(lastKey - start, 50) << fullTable;
+        for (Idle& f : fillers)
+            GTimer::remove(&f, objMethod(&Idle::nothing));
+    }
+}
+
 TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
 {
     notifier().useMouse(0);

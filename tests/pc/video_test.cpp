@@ -139,7 +139,8 @@ TEST_F(VideoTest, DacRoundTripsAndMasksToSixBits)
     EXPECT_EQ(r.ch(), 63);
     EXPECT_EQ(r.cl(), 7);
 
-    // Ports: the index advances after blue and wraps at 256.
+    // Ports: the index advances after blue and wraps at 256; only 6 bits of a value are kept,
+    // as through the BIOS.
     pc::outp(0x3C8, 255);
     for (uint8_t v : {1, 2, 3, 4, 5, 6})
         pc::outp(0x3C9, v);
@@ -147,6 +148,14 @@ TEST_F(VideoTest, DacRoundTripsAndMasksToSixBits)
     EXPECT_EQ(pc::card().dac[767], 3);
     EXPECT_EQ(pc::card().dac[0], 4);
     EXPECT_EQ(pc::card().dac[2], 6);
+    pc::outp(0x3C8, 9);
+    for (uint8_t v : {0xFF, 64 + 7, 0x80})
+        pc::outp(0x3C9, v);
+    EXPECT_EQ(pc::card().dac[27], 63);
+    EXPECT_EQ(pc::card().dac[28], 7);
+    EXPECT_EQ(pc::card().dac[29], 0);
+    pc::outp(0x3C7, 9);
+    EXPECT_EQ(pc::inp(0x3C9), 63);
 
     // 1017h reads the whole table into a real-mode buffer exactly as written.
     pc::Regs b;

@@ -138,6 +138,7 @@ TEST(ScenarioSetUp, ShopGoodsAndStartEquipmentAreWorn)
 // Each pass teaches at most one skill of each set, so scenario s adds at most s + 1 bits.
 TEST(ScenarioSetUp, LearningPassesGrowWithTheScenario)
 {
+    int learned[6] = {};  // skills added over all officers and seeds, by scenario
     for (int s : {0, 5}) {
         int most = 0;
         for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -147,15 +148,17 @@ TEST(ScenarioSetUp, LearningPassesGrowWithTheScenario)
                     unsigned(uint16_t(officerTable[i].skillsA & ~builtinOfficers[i].skillsA)));
                 EXPECT_LE(added, s + 1) << "officer " << i;
                 most = std::max(most, added);
+                learned[s] += added;
                 if (builtinOfficers[i].intellect < 236) {
                     EXPECT_EQ(officerTable[i].skillsB & 0x80, builtinOfficers[i].skillsB & 0x80);
                 }
             }
         }
-        if (s == 5) {
-            EXPECT_GT(most, 1);
-        }
+        EXPECT_GE(most, s == 0 ? 1 : 2) << "scenario " << s;
     }
+    // One pass in the first scenario still teaches; six teach clearly more.
+    EXPECT_GT(learned[0], 100);
+    EXPECT_GT(learned[5], 2 * learned[0]);
 }
 
 TEST(ScenarioSetUp, ASecondNewGameStartsFromTheBuiltInTables)
@@ -257,6 +260,36 @@ TEST_F(Promotion, RanksByTroopTypeExperienceAndFacilities)
     for (const Case& c : cases)
         EXPECT_EQ(rankOf(c.troopType, c.experience, c.trinket), c.rank)
             << "troop type " << c.troopType << " experience " << c.experience;
+}
+
+// Every threshold on the city's waterworks and order, just passed and just missed, with every
+// facility owned so that only the city's values decide.
+TEST_F(Promotion, WaterworksAndOrderThresholds)
+{
+    cityTable[6].owner = 0;
+    cityTable[6].facility = 1;
+    cityTable[7].owner = 0;
+    cityTable[7].facility = 4;
+    struct Case {
+        short troopType, experience, waterworks, order, trinket, rank;
+    } cases[] = {
+        {1, 501, 181, 0, -1, 2},   {1, 501, 180, 0, -1, 1},   {2, 551, 226, 0, -1, 2},
+        {2, 551, 225, 0, -1, 1},   {4, 301, 161, 0, -1, 1},   {4, 301, 160, 0, -1, 0},
+        {8, 321, 91, 0, -1, 1},    {8, 321, 90, 0, -1, 0},    {8, 621, 91, 0, -1, 2},
+        {16, 351, 221, 0, -1, 1},  {16, 351, 220, 0, -1, 0},  {16, 661, 241, 0, -1, 2},
+        {16, 661, 240, 0, -1, 1},  {32, 321, 0, 126, -1, 1},  {32, 321, 0, 125, -1, 0},
+        {32, 621, 0, 201, 55, 2},  {32, 621, 0, 200, 55, 1},  {64, 326, 0, 141, -1, 1},
+        {64, 326, 0, 140, -1, 0},  {64, 751, 0, 236, 57, 2},  {64, 751, 0, 235, 58, 1},
+        {128, 361, 121, 0, -1, 1}, {128, 361, 120, 0, -1, 0}, {128, 661, 226, 0, -1, 2},
+        {128, 661, 225, 0, -1, 1},
+    };
+    for (const Case& c : cases) {
+        cityTable[3].waterworks = c.waterworks;
+        cityTable[3].order = c.order;
+        EXPECT_EQ(rankOf(c.troopType, c.experience, c.trinket), c.rank)
+            << "troop type " << c.troopType << " experience " << c.experience << " waterworks "
+            << c.waterworks << " order " << c.order;
+    }
 }
 
 TEST_F(Promotion, LateArchersRankTwoFromTheSecondMonthOf235AsADate)
