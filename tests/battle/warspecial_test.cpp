@@ -138,6 +138,7 @@ TEST_F(Specials, HealingAmounts)
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->e.inserts[1], c.sub >= 1000 ? 2 + c.sub - 1000 : WarRules::specialName(c.sub));
         EXPECT_EQ(m->e.numbers[0], 1000 + c.healed);
+        EXPECT_EQ(m->e.numbers[1], 100 + c.moraleGain);  // a message carries up to five
     }
 }
 
