@@ -293,7 +293,16 @@ void Headless::giveUp(const char* why)
 
 void Headless::poll(Poll why)
 {
-    now_ += why == Poll::Idle ? 10 : 1;
+    // A delay's time is the delay itself. Any other poll moves time a little, so a loop that
+    // only polls still moves on, but not right after a delay or an idle pass moved it: a
+    // delay of 1 ms between key tests costs 1 ms, as the program meant.
+    if (why == Poll::Delay)
+        return;
+    if (why == Poll::Idle)
+        now_ += 10;
+    else if (now_ == lastPoll_)
+        now_ += 1;
+    lastPoll_ = now_;
     bool input =
         why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
     if (!input)

@@ -20,8 +20,10 @@
 // A step runs when the program polls for input with the keyboard buffer empty, so every key
 // is read before the next arrives, and a dump shows the screen the program waits on.
 //
-// Time: clock reads (the DOS time too) and input polls move virtual time by 1 ms, an idle
-// event-loop pass by 10 ms, delays and waits by their length. Nothing ever sleeps. When the
+// Time: delays and waits move virtual time by their length, an idle event-loop pass by 10 ms,
+// and clock reads (the DOS time too), input polls and retrace tests by 1 ms unless time moved
+// since the last of them: a show's virtual time is the sum of its delays, and a loop that only
+// polls still moves on. Nothing ever sleeps. When the
 // script is spent, a blocking key read ends the program at once, and PC_IDLE_LIMIT further
 // polls end it too: exit code 124 with a line on standard error, so a test can never hang.
 #pragma once
@@ -68,7 +70,8 @@ private:
     [[noreturn]] void giveUp(const char* why);
 
     uint64_t now_ = 0;
-    uint64_t due_ = 0;  // virtual time before which no further step runs
+    uint64_t lastPoll_ = UINT64_MAX;  // virtual time after the last poll that moves time
+    uint64_t due_ = 0;                // virtual time before which no further step runs
     std::vector<Step> steps_;
     size_t next_ = 0;
     uint64_t idlePolls_ = 0;

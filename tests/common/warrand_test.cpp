@@ -23,8 +23,9 @@ protected:
         pc::resetMachine();
         setWarRandomSeed(13);
     }
-    // The next DOS time read happens at `ms` (each read moves the clock by 1 ms first).
-    void readAt(uint64_t ms) { headless->advance(ms - 1 - headless->nowMs()); }
+    // The next DOS time read happens at `ms`: time moved, so that read does not move it again
+    // (each read after it moves the clock by 1 ms first).
+    void readAt(uint64_t ms) { headless->advance(ms - headless->nowMs()); }
     pc::Headless* headless = nullptr;
 };
 

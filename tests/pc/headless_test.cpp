@@ -1,6 +1,8 @@
-// The headless front end: script steps, key pacing, dumps, giving up, and a whole program run.
+// The headless front end: script steps, key pacing, virtual time, dumps, giving up, and a whole
+// program run.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "pc_fixture.h"
 #include "tests/support/picture.h"
@@ -81,6 +83,41 @@ TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead)
     EXPECT_EQ(read(), 0x1265);  // a blocking read skips over the wait
     EXPECT_GE(pc::frontend().nowMs() - before, 500u);
     EXPECT_TRUE(pc::headless()->scriptSpent());
+}
+
+// Virtual time is what the program waited for: delays cost their length, and a key test or a
+// clock read costs 1 ms only where nothing else moved time.
+TEST_F(HeadlessTest, DelaysCostWhatTheySay)
+{
+    pc::Frontend& f = pc::frontend();
+    const struct {
+        const char* name;
+        std::function<void()> pass;
+        uint64_t ms;  // one pass
+    } cases[] = {
+        {"a 1 ms delay between key tests", [] { peek(), pc::delay(1); }, 1},
+        {"a delay and a key test", [] { pc::delay(150), peek(); }, 150},
+        // The second poll after a delay is one with nothing in between.
+        {"a delay, a clock read and a key test", [] { pc::delay(150), pc::clock(), peek(); }, 151},
+        {"delays alone", [] { pc::delay(7), pc::delay(0); }, 7},
+        {"key tests alone", [] { peek(); }, 1},
+        {"clock reads alone", [] { pc::clock(); }, 1},
+        {"an idle pass", [] { pc::idle(); }, 10},
+    };
+    pc::headless()->setIdleLimit(1000000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.pass();
+        const uint64_t before = f.nowMs();
+        for (int i = 0; i < 1000; ++i)
+            c.pass();
+        EXPECT_EQ(f.nowMs() - before, 1000 * c.ms);
+    }
+    // A loop waiting on the clock alone still ends.
+    const int32_t start = pc::clock();
+    while (pc::clock() - start < 50) {
+    }
+    EXPECT_LE(f.nowMs(), 1000000u);
 }
 
 TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent)

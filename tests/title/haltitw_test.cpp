@@ -16,7 +16,7 @@ namespace {
 
 const std::string kWord = pc::launchWord();
 const std::string kMemoryLine = "Largest available memory block size = 8000000 bytes.\n";
-constexpr int kEvery = 600;  // ms between dumps; every wait lasts 3000
+constexpr int kEvery = 600;  // ms between dumps; every wait lasts 1000
 
 int opening(int k) { return 1389 + k; }
 int ending(int k) { return 1634 + k; }
@@ -80,6 +80,25 @@ TEST(TitleProgram, OpeningShowsTenPicturesWithTheirCaptions)
     EXPECT_EQ(typed[9], 0) << "the last picture has no caption";
 }
 
+// Virtual time is what the show waits for: its last picture is up just before the sum of its
+// delays, and the program has ended just after it.
+TEST(TitleProgram, TheOpeningLastsTheSumOfItsDelays)
+{
+    const ShowData& data = ShowData::get();
+    int total = pictureMs(0);
+    for (int k = 0; k < 9; ++k)
+        total += pictureMs(data.length(opening(k)));
+    // The script's clock starts at the first key test, after the first glyph of the caption.
+    const int start = total - 150;
+    ShowDir dir;
+    const Outcome r = dir.run({"0", kWord}, "wait " + std::to_string(start - 50) +
+                                                "\ndump d000.png\nwait 100\ndump d001.png\n");
+    EXPECT_EQ(r.code, 66) << r.err;
+    const std::vector<Shot> shots = dir.shots(false);
+    ASSERT_EQ(shots.size(), 1u) << "the show ended more than 50 ms after " << total << " ms";
+    EXPECT_EQ(shots[0].picture, 9);
+}
+
 TEST(TitleProgram, EndingShowsEighteenPicturesWithTheirCaptions)
 {
     const ShowData& data = ShowData::get();
@@ -105,7 +124,7 @@ TEST(TitleProgram, KeysDuringACaptionAndDuringTheWait)
     int start3 = 0, rest = pictureMs(0);
     for (int k = 0; k < 9; ++k)
         (k < 3 ? start3 : rest) += pictureMs(data.length(opening(k)));
-    const int typing3 = 152 * data.length(opening(3)), full3 = data.length(opening(3));
+    const int typing3 = 150 * data.length(opening(3)), full3 = data.length(opening(3));
     const struct {
         const char* key;
         bool inWait;
@@ -120,10 +139,9 @@ TEST(TitleProgram, KeysDuringACaptionAndDuringTheWait)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.inWait ? " in the wait" : " in the caption"));
-        const int at = start3 + (c.inWait ? typing3 + 1500 : typing3 / 2);
+        const int at = start3 + (c.inWait ? typing3 + 100 : typing3 / 2);
         ShowDir dir;
-        const Outcome r =
-            dir.run({"0", kWord}, sampling(at, c.key, 2 * kEvery, rest / (2 * kEvery) + 6));
+        const Outcome r = dir.run({"0", kWord}, sampling(at, c.key, kEvery, rest / kEvery + 6));
         EXPECT_EQ(r.code, 66) << r.err;
         EXPECT_EQ(r.out, kMemoryLine);
         const std::vector<Shot> shots = dir.shots(false);

@@ -173,4 +173,4 @@ std::string sampling(int from, const std::string& key, int every, int count)
     return s;
 }
 
-int pictureMs(int glyphs) { return 152 * glyphs + 3000; }
+int pictureMs(int glyphs) { return 150 * glyphs + 1000; }

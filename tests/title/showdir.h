@@ -68,5 +68,5 @@ public:
 std::string sampling(int from, const std::string& key, int every, int count);
 
 // Virtual time the show spends on each picture before the next: the caption's glyphs at
-// 150 ms and a key test each, then the wait of a thousand 1 ms steps with a key test each.
+// 150 ms each, then the wait of a thousand 1 ms steps; the key tests between cost nothing.
 int pictureMs(int glyphs);
