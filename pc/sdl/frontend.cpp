@@ -2,11 +2,13 @@
 #include "pc/sdl/frontend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "pc/ail_engine.h"
 #include "pc/machine.h"
@@ -271,11 +273,35 @@ void SdlFrontend::poll(Poll why)
     maybePresent(now);
 }
 
+uint64_t SdlFrontend::nowUs() const
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
 void SdlFrontend::sleepMs(uint32_t ms)
 {
-    uint64_t end = nowMs() + ms;
-    for (uint64_t now = nowMs(); now < end; now = nowMs())
-        wait(uint32_t(std::min<uint64_t>(end - now, 10)));
+    // Waits of whole milliseconds end up to a millisecond late each; the last stretch is slept
+    // to the microsecond, and the schedule takes back what that still overshoots (pc/sdl/pace.h).
+    const uint64_t end = schedule_.due(nowUs(), ms);
+    for (uint64_t now = nowUs(); now < end; now = nowUs()) {
+        const uint64_t left = end - now;
+        if (left >= 2000) {
+            wait(uint32_t(std::min<uint64_t>(left / 1000 - 1, 10)));
+            continue;
+        }
+        // Under 2 ms: the window stays alive without waiting on its events.
+        if (nowMs() - lastPump_ >= kPumpMs) {
+            pump(true);
+            const uint64_t ms2 = nowMs();
+            repeatKeys(ms2);
+            maybePresent(ms2);
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
+    }
+    schedule_.ended(nowUs());
 }
 
 void SdlFrontend::waitKey()

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "pc/pc.h"
+#include "pc/sdl/pace.h"
 
 namespace pc::sdl {
 
@@ -46,6 +47,7 @@ private:
     bool frameChanged();
     void present();
     void quit();
+    uint64_t nowUs() const;  // the host's steady clock, for delays
 
     static constexpr uint64_t kPumpMs = 4;
     static constexpr uint32_t kQuietCheckMs = 50;
@@ -67,6 +69,8 @@ private:
     uint16_t shownMode_ = 0xFFFF;
     bool shownGraphics_ = false;
     SDL_Rect picture_{0, 0, 0, 0};
+
+    DelaySchedule schedule_;
 
     // The key held down, for the typematic repeat.
     SDL_Scancode held_ = SDL_SCANCODE_UNKNOWN;

@@ -1,0 +1,34 @@
+// When the window front end's delays end. The host's sleep ends late, by a fraction of a
+// millisecond when it is idle and by many when it is busy; over the thousands of short delays of
+// a show that added a fifth to its length. So what a delay overshot is taken back from the
+// delays after it (up to kMaxDebtUs, so a stalled or suspended machine does not make the show
+// race afterwards), while the program's own work between delays still counts: a show takes the
+// sum of its delays and of its work.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pc::sdl {
+
+class DelaySchedule {
+public:
+    static constexpr uint64_t kMaxDebtUs = 250000;
+
+    // End (microseconds on the caller's clock) of a delay of `ms` asked for at `nowUs`; the
+    // end may have passed already when earlier delays overshot.
+    uint64_t due(uint64_t nowUs, uint32_t ms)
+    {
+        const uint64_t debt = std::min(debt_, std::min(nowUs, kMaxDebtUs));
+        due_ = nowUs - debt + uint64_t(ms) * 1000;
+        return due_;
+    }
+    // The delay last asked for returned at `nowUs`.
+    void ended(uint64_t nowUs) { debt_ = nowUs > due_ ? nowUs - due_ : 0; }
+
+private:
+    uint64_t due_ = 0;
+    uint64_t debt_ = 0;
+};
+
+}  // namespace pc::sdl
