@@ -5,13 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "gnotifir.h"
+#include "pixrows.h"
 #include "pc/pc.h"
 #include "vesaapi.h"
 
@@ -109,77 +104,67 @@ inline void screenRun(uint32_t off, uint32_t n, Op&& op)
 // ---------------------------------------------------------------------------------------------
 // Row operations.
 
-// dst[i] = src[i] where src[i] is not 0. The widest vectors the processor has do the bulk.
-void copyTransparentPortable(uint8_t* dst, const uint8_t* src, uint32_t n)
-{
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i hole = _mm_cmpeq_epi8(s, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, s)));
-    }
-#endif
-    for (; i < n; ++i)
-        if (src[i])
-            dst[i] = src[i];
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define GVIEWPRT_AVX2 1
-__attribute__((target("avx2"))) void copyTransparentAvx2(uint8_t* dst, const uint8_t* src,
-                                                         uint32_t n)
-{
-    uint32_t i = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    for (; i + 32 <= n; i += 32) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi8(s, zero)));
-    }
-    copyTransparentPortable(dst + i, src + i, n - i);
-}
-#endif
-
-using CopyRun = void (*)(uint8_t*, const uint8_t*, uint32_t);
-
-CopyRun pickCopyTransparent()
-{
-#ifdef GVIEWPRT_AVX2
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return copyTransparentAvx2;
-#endif
-    return copyTransparentPortable;
-}
-
 inline void copyTransparent(uint8_t* dst, const uint8_t* src, uint32_t n)
 {
-    static const CopyRun run = pickCopyTransparent();
-    run(dst, src, n);
+    pixrows::copyTransparent(dst, 0, src, 0, n, 1);
 }
 
 enum class Kind { Opaque, Transparent, Mirror, MirrorTransparent };
 
-// Writes screen columns [done, done + k) of a row run of n pixels whose source starts at src.
-// Mirrored rows take the source from its far end: column c gets source n - 1 - c.
+// Rows of a blit through the kernel of its kind. Mirrored rows take the source from its far
+// end: column c of a row of n pixels gets source n - 1 - c.
 template <Kind kind>
-inline void rowOp(uint8_t* dst, const uint8_t* src, uint32_t done, uint32_t k, uint32_t n)
+inline void rows(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch,
+                 uint32_t n, uint32_t count)
 {
-    if constexpr (kind == Kind::Opaque) {
-        std::memcpy(dst, src + done, k);
-    } else if constexpr (kind == Kind::Transparent) {
-        copyTransparent(dst, src + done, k);
-    } else {
-        const uint8_t* s = src + (n - 1 - done);
-        for (uint32_t i = 0; i < k; ++i) {
-            const uint8_t v = s[-int32_t(i)];
-            if (kind == Kind::Mirror || v)
-                dst[i] = v;
+    if constexpr (kind == Kind::Opaque)
+        pixrows::copy(dst, dstPitch, src, srcPitch, n, count);
+    else if constexpr (kind == Kind::Transparent)
+        pixrows::copyTransparent(dst, dstPitch, src, srcPitch, n, count);
+    else if constexpr (kind == Kind::Mirror)
+        pixrows::mirror(dst, dstPitch, src, srcPitch, n, count);
+    else
+        pixrows::mirrorTransparent(dst, dstPitch, src, srcPitch, n, count);
+}
+
+// Screen columns [done, done + k) of one row run of n pixels whose source starts at src: the
+// piece of a row that a 64 KB boundary cut.
+template <Kind kind>
+inline void rowPiece(uint8_t* dst, const uint8_t* src, uint32_t done, uint32_t k, uint32_t n)
+{
+    if constexpr (kind == Kind::Mirror || kind == Kind::MirrorTransparent)
+        rows<kind>(dst, 0, src + (n - done - k), 0, k, 1);  // the far end of the source
+    else
+        rows<kind>(dst, 0, src + done, 0, k, 1);
+}
+
+// Runs rows of n bytes at linear offset `off`, `pitch` apart: the rows that lie wholly in one
+// bank go to rowsIn(window pointer, first row, count) together, with the bank tested once for
+// them; a row that crosses a 64 KB boundary goes to piece(window pointer, row, done, k) in its
+// pieces, as screenRun cuts it.
+template <class RowsIn, class Piece>
+inline void screenRows(uint32_t off, uint32_t pitch, uint32_t n, uint32_t count, RowsIn&& rowsIn,
+                       Piece&& piece)
+{
+    uint32_t row = 0;
+    while (row < count) {
+        const uint32_t bank = off >> 16;
+        const uint32_t bankEnd = (bank + 1) << 16;
+        if (off + n <= bankEnd) {
+            // Rows row, row + 1, ... whose last byte still lies in this bank.
+            uint32_t k = 1 + (bankEnd - off - n) / pitch;
+            k = std::min(k, count - row);
+            if (int(bank) != VP::theBank)
+                selectBank(int(bank));
+            rowsIn(window + (off & 0xFFFF), row, k);
+            row += k;
+            off += k * pitch;
+        } else {
+            const uint32_t r = row;
+            screenRun(off, n,
+                      [&](uint8_t* dst, uint32_t done, uint32_t k) { piece(dst, r, done, k); });
+            ++row;
+            off += pitch;
         }
     }
 }
@@ -223,29 +208,34 @@ void blit8(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
     if (!clipBlit(x, y, img, x2, y2, skipX, skipY, effectiveClip(), s))
         return;
     const uint32_t n = uint32_t(s.r - s.l + 1);
+    const uint32_t count = uint32_t(s.b - s.t + 1);
     const uint8_t* src =
         reinterpret_cast<const uint8_t*>(img) + 4 + size_t(s.skipY) * s.width + s.skipX;
     if (drawsToBuffer()) {
-        uint8_t* dst = bufferAt(s.l, s.t);
-        for (int row = s.t; row <= s.b; ++row, dst += VP::bufferWidth, src += s.width)
-            rowOp<kind>(dst, src, 0, n, n);
+        rows<kind>(bufferAt(s.l, s.t), VP::bufferWidth, src, s.width, n, count);
         return;
     }
     beginScreen();
-    uint32_t off = uint32_t(s.t) * uint32_t(VP::scanLength) + uint32_t(s.l);
-    const uint32_t rows = uint32_t(s.b - s.t + 1);
+    const uint32_t off = uint32_t(s.t) * uint32_t(VP::scanLength) + uint32_t(s.l);
     if constexpr (kind == Kind::Opaque || kind == Kind::Transparent) {
         if (n == uint32_t(s.width) &&
             n == uint32_t(VP::scanLength)) {  // whole rows back to back: one run
-            screenRun(off, n * rows, [&](uint8_t* dst, uint32_t done, uint32_t k) {
-                rowOp<kind>(dst, src, done, k, 0);
+            screenRun(off, n * count, [&](uint8_t* dst, uint32_t done, uint32_t k) {
+                if constexpr (kind == Kind::Opaque)
+                    std::memcpy(dst, src + done, k);
+                else
+                    copyTransparent(dst, src + done, k);
             });
             return;
         }
     }
-    for (uint32_t row = 0; row < rows; ++row, off += uint32_t(VP::scanLength), src += s.width)
-        screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) {
-            rowOp<kind>(dst, src, done, k, n);
+    screenRows(
+        off, uint32_t(VP::scanLength), n, count,
+        [&](uint8_t* dst, uint32_t row, uint32_t k) {
+            rows<kind>(dst, VP::scanLength, src + size_t(row) * s.width, s.width, n, k);
+        },
+        [&](uint8_t* dst, uint32_t row, uint32_t done, uint32_t k) {
+            rowPiece<kind>(dst, src + size_t(row) * s.width, done, k, n);
         });
 }
 
@@ -752,8 +742,7 @@ void GViewPort::putRaw1(char* dst, short x, short y, const char* img, short x2, 
     const uint8_t* src =
         reinterpret_cast<const uint8_t*>(img) + 4 + size_t(s.skipY) * s.width + s.skipX;
     uint8_t* out = reinterpret_cast<uint8_t*>(dst) + size_t(s.t) * 640 + s.l;
-    for (int row = s.t; row <= s.b; ++row, out += 640, src += s.width)
-        copyTransparent(out, src, n);
+    pixrows::copyTransparent(out, 640, src, s.width, n, uint32_t(s.b - s.t + 1));
 }
 
 void GViewPort::putData1(char* dst, const char* src, unsigned short n)
@@ -807,13 +796,19 @@ void GViewPort::getImage(short x1, short y1, short x2, short y2, char* buf)
             [&](uint8_t* src, uint32_t done, uint32_t k) { std::memcpy(dst + done, src, k); });
         return;
     }
-    for (int row = first; row <= b; ++row, off += uint32_t(scanLength), dst += width) {
-        std::memset(dst, 0, size_t(left));
-        uint8_t* out = dst + left;
-        screenRun(off, uint32_t(n), [&](uint8_t* src, uint32_t done, uint32_t k) {
-            std::memcpy(out + done, src, k);
+    const uint32_t count = uint32_t(b - first + 1);
+    if (left > 0)
+        for (uint32_t row = 0; row < count; ++row)
+            std::memset(dst + size_t(row) * width, 0, size_t(left));
+    uint8_t* out = dst + left;
+    screenRows(
+        off, uint32_t(scanLength), uint32_t(n), count,
+        [&](uint8_t* src, uint32_t row, uint32_t k) {
+            pixrows::copy(out + size_t(row) * width, width, src, scanLength, uint32_t(n), k);
+        },
+        [&](uint8_t* src, uint32_t row, uint32_t done, uint32_t k) {
+            std::memcpy(out + size_t(row) * width + done, src, k);
         });
-    }
 }
 
 void GViewPort::getImage10(short x1, short y1, short x2, short y2, char* buf)
@@ -851,8 +846,17 @@ void GViewPort::bar(short x1, short y1, short x2, short y2, char colour)
         n *= uint32_t(b - t + 1);
         last = t;
     }
-    for (int row = t; row <= last; ++row, off += uint32_t(scanLength))
+    if (last == t) {
         screenRun(off, n, [&](uint8_t* dst, uint32_t, uint32_t k) { std::memset(dst, value, k); });
+        return;
+    }
+    screenRows(
+        off, uint32_t(scanLength), n, uint32_t(b - t + 1),
+        [&](uint8_t* dst, uint32_t, uint32_t k) {
+            for (uint32_t row = 0; row < k; ++row, dst += scanLength)
+                std::memset(dst, value, n);
+        },
+        [&](uint8_t* dst, uint32_t, uint32_t, uint32_t k) { std::memset(dst, value, k); });
 }
 
 void GViewPort::box(short x1, short y1, short x2, short y2, char colour)

@@ -1,5 +1,6 @@
 // The view port's blitters through the bank window against a plain memcpy of the same bytes:
-// full-screen (640x480) and sprite-sized (64x64, one row crossing a 64 KB boundary) images.
+// full-screen (640x480) and sprite-sized (64x64, one row crossing a 64 KB boundary) images,
+// opaque, transparent and mirrored.
 // Compare each Blit/... time with the Memcpy/... time of the same size.
 #include <benchmark/benchmark.h>
 
@@ -56,15 +57,16 @@ void Memcpy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 
-template <bool holes>
+using Blit = void (*)(short, short, const char*, short, short, short, short);
+
+template <Blit put, bool holes>
 void PutImage(benchmark::State& state)
 {
     screen();
     const Size& s = sizeOf(state);
     const std::vector<char> img = image(s, holes);
     for (auto _ : state) {
-        (holes ? GViewPort::putImage1 : GViewPort::putImage0)(short(s.x), short(s.y), img.data(),
-                                                              639, 479, 0, 0);
+        put(short(s.x), short(s.y), img.data(), 639, 479, 0, 0);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * s.w * s.h);
@@ -112,8 +114,10 @@ void Buffer2Video(benchmark::State& state)
 
 // Argument 0: full screen, 1: sprite.
 BENCHMARK(Memcpy)->Arg(0)->Arg(1);
-BENCHMARK(PutImage<false>)->Name("PutImage0")->Arg(0)->Arg(1);
-BENCHMARK(PutImage<true>)->Name("PutImage1")->Arg(0)->Arg(1);
+BENCHMARK(PutImage<GViewPort::putImage0, false>)->Name("PutImage0")->Arg(0)->Arg(1);
+BENCHMARK(PutImage<GViewPort::putImage1, true>)->Name("PutImage1")->Arg(0)->Arg(1);
+BENCHMARK(PutImage<GViewPort::putImageR0, false>)->Name("PutImageR0")->Arg(0)->Arg(1);
+BENCHMARK(PutImage<GViewPort::putImageR1, true>)->Name("PutImageR1")->Arg(0)->Arg(1);
 BENCHMARK(Bar)->Arg(0)->Arg(1);
 BENCHMARK(GetImage)->Arg(0)->Arg(1);
 BENCHMARK(Buffer2Video)->Arg(0)->Arg(1);

@@ -1,9 +1,10 @@
 // View port drawing: 8-, 16- and 32-bit blits with clipping and bank crossings, mirrored blits,
-// memory-picture blits, screen grabs, bars, lines, boxes, dots, text, and which operations hide
-// the mouse cursor.
+// the row kernels under them, memory-picture blits, screen grabs, bars, lines, boxes, dots, text,
+// and which operations hide the mouse cursor.
 #include <set>
 #include <utility>
 
+#include "lib/pixrows.h"
 #include "video_fixture.h"
 
 namespace {
@@ -63,29 +64,109 @@ std::vector<uint8_t> expectedBlit(const BlitCase& c, const std::vector<char>& im
     return out;
 }
 
-TEST_F(BlitTest, OpaqueAndTransparentBlitsClipEveryEdge)
+// The same for a mirrored blit: the screen columns L..R that the clip leaves get the source
+// columns skip + n - 1 down to skip, where skip is the first column left after clipping.
+std::vector<uint8_t> expectedMirror(const BlitCase& c, const std::vector<char>& img,
+                                    const std::vector<uint8_t>& before, bool transparent)
 {
-    for (bool transparent : {false, true}) {
-        for (const BlitCase& c : kBlits) {
-            pattern();
-            const std::vector<uint8_t> before = screen();
-            const std::vector<char> img = makeImage(std::max<short>(c.w, 0), c.h, holes);
-            if (c.w < 0) {
-                std::vector<char> bad = img;
-                putImageSize(bad.data(), c.w, c.h);
-                GViewPort::putImage1(c.x, c.y, bad.data(), c.x2, c.y2, c.skipX, c.skipY);
-                GViewPort::putImage0(c.x, c.y, bad.data(), c.x2, c.y2, c.skipX, c.skipY);
-                EXPECT_EQ(screen(), before);
-                continue;
-            }
-            GViewPort::setValidArea(c.vx1, c.vy1, c.vx2, c.vy2);
-            (transparent ? GViewPort::putImage1 : GViewPort::putImage0)(c.x, c.y, img.data(), c.x2,
-                                                                        c.y2, c.skipX, c.skipY);
-            EXPECT_TRUE(screen() == expectedBlit(c, img, before, transparent))
-                << "blit at " << c.x << "," << c.y << " transparent " << transparent;
-            GViewPort::setValidArea(0, 0, 639, 479);
+    std::vector<uint8_t> out = before;
+    int skipX = std::max<int>(c.skipX, 0);
+    if (c.x + skipX < c.vx1)
+        skipX = c.vx1 - c.x;
+    const int l = c.x + skipX, r = std::min({c.x + c.w - 1, int(c.x2), int(c.vx2)});
+    for (int j = std::max<int>(c.skipY, 0); j < c.h; ++j) {
+        const int Y = c.y + j;
+        if (Y > c.y2 || Y < c.vy1 || Y > c.vy2 || c.x2 < c.vx1 || l > c.vx2)
+            continue;
+        for (int X = l; X <= r; ++X) {
+            const uint8_t v = uint8_t(img[4 + size_t(j) * c.w + skipX + (r - X)]);
+            if (!transparent || v)
+                out[size_t(Y) * 640 + X] = v;
         }
     }
+    return out;
+}
+
+using Blit = void (*)(short, short, const char*, short, short, short, short);
+
+// Every 8-bit blit on every clipping case, with the fastest row kernels the processor has and
+// with the portable ones.
+TEST_F(BlitTest, EveryEightBitBlitClipsEveryEdge)
+{
+    struct Kind {
+        Blit put;
+        bool transparent, mirrored;
+    } kinds[] = {{GViewPort::putImage0, false, false},
+                 {GViewPort::putImage1, true, false},
+                 {GViewPort::putImageR0, false, true},
+                 {GViewPort::putImageR1, true, true}};
+    for (pixrows::Kernels kernels : {pixrows::Kernels::Best, pixrows::Kernels::Portable}) {
+        pixrows::use(kernels);
+        for (const Kind& k : kinds) {
+            for (const BlitCase& c : kBlits) {
+                pattern();
+                const std::vector<uint8_t> before = screen();
+                const std::vector<char> img = makeImage(std::max<short>(c.w, 0), c.h, holes);
+                if (c.w < 0) {
+                    const int16_t w = c.w;
+                    std::vector<char> bad = img;
+                    std::memcpy(bad.data(), &w, 2);
+                    k.put(c.x, c.y, bad.data(), c.x2, c.y2, c.skipX, c.skipY);
+                    EXPECT_EQ(screen(), before);
+                    continue;
+                }
+                GViewPort::setValidArea(c.vx1, c.vy1, c.vx2, c.vy2);
+                k.put(c.x, c.y, img.data(), c.x2, c.y2, c.skipX, c.skipY);
+                const std::vector<uint8_t> want =
+                    k.mirrored ? expectedMirror(c, img, before, k.transparent)
+                               : expectedBlit(c, img, before, k.transparent);
+                EXPECT_TRUE(screen() == want)
+                    << "blit at " << c.x << "," << c.y << " transparent " << k.transparent
+                    << " mirrored " << k.mirrored << " portable "
+                    << (kernels == pixrows::Kernels::Portable);
+                GViewPort::setValidArea(0, 0, 639, 479);
+            }
+        }
+    }
+    pixrows::use(pixrows::Kernels::Best);
+}
+
+// Rows of every length up to a few vectors, at every alignment, give the same bytes with either
+// set of kernels as the plain loops they stand for.
+TEST(PixRows, EveryLengthAndAlignmentMatchesThePlainLoop)
+{
+    std::vector<uint8_t> src(256), base(256);
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = uint8_t(i % 3 == 0 ? 0 : 1 + i * 7 % 250);
+        base[i] = uint8_t(0xF0 + i % 7);
+    }
+    using Kernel = void (*)(uint8_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, uint32_t, uint32_t);
+    struct Kind {
+        Kernel run;
+        bool transparent, mirrored;
+    } kinds[] = {{pixrows::copy, false, false},
+                 {pixrows::copyTransparent, true, false},
+                 {pixrows::mirror, false, true},
+                 {pixrows::mirrorTransparent, true, true}};
+    for (pixrows::Kernels kernels : {pixrows::Kernels::Best, pixrows::Kernels::Portable}) {
+        pixrows::use(kernels);
+        for (const Kind& k : kinds)
+            for (uint32_t n = 0; n <= 100; ++n)
+                for (uint32_t at = 0; at < 3; ++at) {
+                    // Two rows: the second starts 101 bytes further in both.
+                    std::vector<uint8_t> got = base, want = base;
+                    k.run(got.data() + at, 101, src.data() + 2 * at, 101, n, 2);
+                    for (uint32_t r = 0; r < 2; ++r)
+                        for (uint32_t i = 0; i < n; ++i) {
+                            const uint8_t v = src[2 * at + r * 101 + (k.mirrored ? n - 1 - i : i)];
+                            if (!k.transparent || v)
+                                want[at + r * 101 + i] = v;
+                        }
+                    ASSERT_EQ(got, want) << "n " << n << " at " << at << " transparent "
+                                         << k.transparent << " mirrored " << k.mirrored;
+                }
+    }
+    pixrows::use(pixrows::Kernels::Best);
 }
 
 TEST_F(BlitTest, FullScreenBlitSwitchesEachBankOnceAndKeepsTheBank)

@@ -1,0 +1,288 @@
+#include "pixrows.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PIXROWS_AVX2 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pixrows {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Pieces shorter than a vector. Overlapping moves cover every length with two of them.
+
+inline void copySmall(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            d[i] = s[i];
+    }
+}
+
+inline void transparentSmall(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        if (s[i])
+            d[i] = s[i];
+}
+
+// d[i] = s[n - 1 - i], optionally leaving colour 0 out.
+template <bool transparent>
+inline void mirrorSmall(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t v = s[n - 1 - i];
+        if (!transparent || v)
+            d[i] = v;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Portable kernels: 16-byte vectors where the processor has them. A last vector that overlaps
+// the one before it writes the same bytes again, which is harmless for a copy and for a
+// transparent copy alike (laying the same source over its own result changes nothing).
+
+#if defined(__SSE2__)
+inline __m128i load16(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline __m128i blend16(__m128i s, __m128i d)
+{
+    const __m128i hole = _mm_cmpeq_epi8(s, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, s));
+}
+
+// The 16 bytes in reverse order: bytes swapped in each word, words reversed in each half,
+// halves swapped.
+inline __m128i reverse16(__m128i v)
+{
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    v = _mm_shufflelo_epi16(v, 0x1B);
+    v = _mm_shufflehi_epi16(v, 0x1B);
+    return _mm_shuffle_epi32(v, 0x4E);
+}
+#endif
+
+void rowCopyPortable(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 16) {
+        uint32_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            store16(d + i, load16(s + i));
+        if (i < n)
+            store16(d + n - 16, load16(s + n - 16));
+        return;
+    }
+#endif
+    copySmall(d, s, n);
+}
+
+void rowTransparentPortable(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 16) {
+        uint32_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            store16(d + i, blend16(load16(s + i), load16(d + i)));
+        if (i < n)
+            store16(d + n - 16, blend16(load16(s + n - 16), load16(d + n - 16)));
+        return;
+    }
+#endif
+    transparentSmall(d, s, n);
+}
+
+template <bool transparent>
+void rowMirrorPortable(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 16) {
+        auto put = [&](uint32_t at) {
+            const __m128i v = reverse16(load16(s + n - 16 - at));
+            store16(d + at, transparent ? blend16(v, load16(d + at)) : v);
+        };
+        uint32_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            put(i);
+        if (i < n)
+            put(n - 16);
+        return;
+    }
+#endif
+    mirrorSmall<transparent>(d, s, n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AVX2 kernels: 32 bytes at a time, the portable ones for what is shorter.
+
+#ifdef PIXROWS_AVX2
+#define AVX2 __attribute__((target("avx2")))
+
+AVX2 inline __m256i load32(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+AVX2 inline void store32(uint8_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+AVX2 inline __m256i blend32(__m256i s, __m256i d)
+{
+    return _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi8(s, _mm256_setzero_si256()));
+}
+AVX2 inline __m256i reverse32(__m256i v)
+{
+    const __m256i back = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                                          14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, back), 0x4E);
+}
+
+AVX2 inline void rowCopyAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    if (n < 32)
+        return rowCopyPortable(d, s, n);
+    uint32_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        store32(d + i, load32(s + i));
+    if (i < n)
+        store32(d + n - 32, load32(s + n - 32));
+}
+
+AVX2 inline void rowTransparentAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    if (n < 32)
+        return rowTransparentPortable(d, s, n);
+    uint32_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        store32(d + i, blend32(load32(s + i), load32(d + i)));
+    if (i < n)
+        store32(d + n - 32, blend32(load32(s + n - 32), load32(d + n - 32)));
+}
+
+template <bool transparent>
+AVX2 inline void rowMirrorAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    if (n < 32)
+        return rowMirrorPortable<transparent>(d, s, n);
+    uint32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = reverse32(load32(s + n - 32 - i));
+        store32(d + i, transparent ? blend32(v, load32(d + i)) : v);
+    }
+    if (i < n) {
+        const __m256i v = reverse32(load32(s));
+        store32(d + n - 32, transparent ? blend32(v, load32(d + n - 32)) : v);
+    }
+}
+
+#define ROWS_AVX2(name, row)                                                                 \
+    AVX2 void name(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, \
+                   uint32_t rows)                                                            \
+    {                                                                                        \
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)                            \
+            row(dst, src, n);                                                                \
+    }
+ROWS_AVX2(copyAvx2, rowCopyAvx2)
+ROWS_AVX2(transparentAvx2, rowTransparentAvx2)
+ROWS_AVX2(mirrorAvx2, rowMirrorAvx2<false>)
+ROWS_AVX2(mirrorTransparentAvx2, rowMirrorAvx2<true>)
+#undef ROWS_AVX2
+#undef AVX2
+#endif
+
+#define ROWS(name, row)                                                                 \
+    void name(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, \
+              uint32_t rows)                                                            \
+    {                                                                                   \
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)                       \
+            row(dst, src, n);                                                           \
+    }
+ROWS(copyPortable, rowCopyPortable)
+ROWS(transparentPortable, rowTransparentPortable)
+ROWS(mirrorPortable, rowMirrorPortable<false>)
+ROWS(mirrorTransparentPortable, rowMirrorPortable<true>)
+#undef ROWS
+
+using Rows = void (*)(uint8_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, uint32_t, uint32_t);
+struct Table {
+    Rows copy, transparent, mirror, mirrorTransparent;
+};
+
+constexpr Table kPortable{copyPortable, transparentPortable, mirrorPortable,
+                          mirrorTransparentPortable};
+#ifdef PIXROWS_AVX2
+constexpr Table kAvx2{copyAvx2, transparentAvx2, mirrorAvx2, mirrorTransparentAvx2};
+#endif
+
+const Table* best()
+{
+#ifdef PIXROWS_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return &kAvx2;
+#endif
+    return &kPortable;
+}
+
+// Set before any dynamic initialisation (programs draw from static objects' constructors too).
+constinit const Table* active = nullptr;
+
+inline const Table& kernels()
+{
+    if (__builtin_expect(active == nullptr, 0))
+        active = best();
+    return *active;
+}
+
+}  // namespace
+
+void copy(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, uint32_t rows)
+{
+    if (n && rows)
+        kernels().copy(dst, dp, src, sp, n, rows);
+}
+
+void copyTransparent(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
+                     uint32_t rows)
+{
+    if (n && rows)
+        kernels().transparent(dst, dp, src, sp, n, rows);
+}
+
+void mirror(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, uint32_t rows)
+{
+    if (n && rows)
+        kernels().mirror(dst, dp, src, sp, n, rows);
+}
+
+void mirrorTransparent(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
+                       uint32_t rows)
+{
+    if (n && rows)
+        kernels().mirrorTransparent(dst, dp, src, sp, n, rows);
+}
+
+void use(Kernels k) { active = k == Kernels::Portable ? &kPortable : best(); }
+
+}  // namespace pixrows
