@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/file.h"
 #include "lib/gmem.h"
 #include "pc/le.h"
 
-GPeopleArray::GPeopleArray() : file_(nullptr)
+GPeopleArray::GPeopleArray() : pictures_(nullptr)
 {
     for (Slot& s : slots_)
         s = Slot{-1, nullptr};
@@ -29,14 +30,11 @@ void GPeopleArray::resetFields()
 
 void GPeopleArray::unload()
 {
-    for (Slot& s : slots_) {
-        if (s.block)
-            GMEM::freeMem(s.block, "gpeplrry", __LINE__);
+    for (Slot& s : slots_)
         s = Slot{-1, nullptr};
-    }
-    if (file_)
-        file_->destroy();
-    file_ = nullptr;
+    if (pictures_)
+        GMEM::freeMem(pictures_, "gpeplrry", __LINE__);
+    pictures_ = nullptr;
     resetFields();
 }
 
@@ -44,13 +42,10 @@ short GPeopleArray::load(const char* path)
 {
     File* file = new File(path);
     GASSERT(file != nullptr, "gpeplrry", __LINE__);
-    Slot slots[kSlots];
-    for (Slot& s : slots)
-        s = Slot{-1, nullptr};
+    char* pictures = nullptr;
     auto fail = [&]() -> short {
-        for (Slot& s : slots)
-            if (s.block)
-                GMEM::freeMem(s.block, "gpeplrry", __LINE__);
+        if (pictures)
+            GMEM::freeMem(pictures, "gpeplrry", __LINE__);
         file->destroy();
         return 0;
     };
@@ -78,37 +73,42 @@ short GPeopleArray::load(const char* path)
     const int64_t imageSize = int64_t(h.width) * h.height + 4;
     const int64_t blockSize = 4 * int64_t(h.frames) * imageSize;
     const int64_t total = int64_t(h.count) * h.frames * 4;
+    const int64_t bytes = h.count * blockSize;
     const int32_t fileSize = file->size();
     if (h.width < 1 || h.width > kMaxWidth || h.height < 1 || h.height > kMaxHeight ||
         h.frames < 1 || h.frames > kMaxFrames || h.count < 0 || blockSize > kMaxBlock ||
-        total > 0x7FFF || kHeaderSize + h.count * blockSize > int64_t(fileSize)) {
+        total > 0x7FFF || kHeaderSize + bytes > int64_t(fileSize)) {
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }
-    for (Slot& s : slots) {
-        s.block = static_cast<char*>(GMEM::allocMem(unsigned(blockSize), "gpeplrry", __LINE__));
-        if (!s.block) {
-            std::printf("Failed to alloc %d bytes of memory!\n", int(blockSize));
+    // Every person at once: one read, and no seek ever after.
+    if (bytes > 0) {
+        pictures = static_cast<char*>(GMEM::allocMem(unsigned(bytes), "gpeplrry", __LINE__));
+        if (!pictures) {
+            std::printf("Failed to alloc %d bytes of memory!\n", int(bytes));
+            return fail();
+        }
+        if (file->read(pictures, int32_t(bytes)) != int32_t(bytes)) {
+            std::printf("Failed to read %d bytes of peoImage!\n", int(bytes));
             return fail();
         }
     }
-    const int first = h.count < kSlots ? h.count : kSlots;
-    for (int p = 0; p < first; ++p) {
-        if (file->read(slots[p].block, int32_t(blockSize)) != int32_t(blockSize)) {
-            std::printf("Failed to read %d bytes of peoImage!\n", int(blockSize));
-            return fail();
-        }
-        slots[p].person = int16_t(p);
+    file->destroy();
+    // The size words stored before each picture are not trusted: they become the header's.
+    for (int64_t at = 0; at < bytes; at += imageSize) {
+        le::put16(pictures + at, uint16_t(h.width));
+        le::put16(pictures + at + 2, uint16_t(h.height));
     }
 
     unload();
-    file_ = file;
+    pictures_ = pictures;
     header_ = h;
     imageSize_ = int32_t(imageSize);
     blockSize_ = int32_t(blockSize);
     totalImages_ = int16_t(total);
-    for (int i = 0; i < kSlots; ++i)
-        slots_[i] = slots[i];
+    const int first = h.count < kSlots ? h.count : kSlots;
+    for (int p = 0; p < first; ++p)
+        slots_[p] = Slot{int16_t(p), pictures_ + int64_t(p) * blockSize};
     loaded_ = 1;
     nextSlot_ = 0;
     return 1;
@@ -130,17 +130,9 @@ char* GPeopleArray::image(short n)
         }
     if (!slot) {
         slot = &slots_[nextSlot_];
-        const uint32_t at = uint32_t(dataOffset_) + uint32_t(person) * uint32_t(blockSize_);
-        if (file_->at(at) != at || file_->read(slot->block, blockSize_) != blockSize_) {
-            std::printf("Failed to read %d bytes of peoImage! (%d)\n", int(blockSize_), person);
-            slot->person = -1;  // its block may be half overwritten
-            return nullptr;
-        }
         slot->person = int16_t(person);
+        slot->block = pictures_ + int64_t(person) * blockSize_;
         nextSlot_ = int16_t((nextSlot_ + 1) % kSlots);
     }
-    char* picture = slot->block + int32_t(k) * imageSize_;
-    le::put16(reinterpret_cast<uint8_t*>(picture), header_.width);
-    le::put16(reinterpret_cast<uint8_t*>(picture) + 2, header_.height);
-    return picture;
+    return slot->block + int32_t(k) * imageSize_;
 }

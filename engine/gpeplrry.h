@@ -1,11 +1,12 @@
 // The pictures of map roles from a people-picture file ("peo2"): for each person the pictures
-// of four facings with a fixed number of frames each, all of one size. Ten persons are held in
-// memory; a person that is not held is read into the next of the ten slots in turn.
+// of four facings with a fixed number of frames each, all of one size. Ten slots name the
+// persons last asked for; a person that no slot names takes the next slot in turn. The file's
+// pictures are read once, when it is loaded, so a person taking a slot costs no file access: a
+// map with more persons than slots draws as fast as one with fewer.
 #pragma once
 
 #include <cstdint>
 
-#include "lib/file.h"
 #include "lib/theobj.h"
 
 // The file header (12 bytes).
@@ -32,13 +33,13 @@ public:
     GPeopleArray(const GPeopleArray&) = delete;
     GPeopleArray& operator=(const GPeopleArray&) = delete;
 
-    // Opens the file (read mode, archive members count), checks its header, reads persons 0..9
-    // into slots 0..9; 1 on success. A failure prints why, returns 0 and leaves what was
-    // loaded before in place.
+    // Reads the file (read mode, archive members count): checks its header and reads every
+    // person's pictures; persons 0..9 take slots 0..9. 1 on success. A failure prints why,
+    // returns 0 and leaves what was loaded before in place.
     short load(const char* path);
     // Picture n: an image buffer {int16 width, int16 height, pixels} carrying the header's
-    // size. Null for n outside 0..total-1, when nothing is loaded, or when the person cannot
-    // be read. Valid until the next miss replaces its slot.
+    // size. Null for n outside 0..total-1 or when nothing is loaded. Valid until the next load
+    // or unload.
     char* image(short n);
     void unload();
 
@@ -54,15 +55,15 @@ public:
     short getFrames() const { return header_.frames; }
     short getTotalImages() const { return totalImages_; }
     int32_t getBlockSize() const { return blockSize_; }
-    // The cache, for inspection: the person slot i holds (-1 empty) and the slot the next miss
-    // fills.
+    // The slots, for inspection: the person slot i names (-1 empty) and the slot the next miss
+    // takes.
     short slotPerson(int i) const { return (i >= 0 && i < kSlots) ? slots_[i].person : short(-1); }
     short getNextSlot() const { return nextSlot_; }
 
 private:
     struct Slot {
         int16_t person;
-        char* block;
+        char* block;  // the person's pictures in pictures_
     };
     void resetFields();
 
@@ -74,5 +75,5 @@ private:
     int16_t nextSlot_;
     PEO_HEADER header_;
     Slot slots_[kSlots];
-    File* file_;
+    char* pictures_;  // every person's block, in file order (a GMEM block)
 };

@@ -1,5 +1,5 @@
-// People pictures: header checks, the ten cached person blocks replaced in turn, picture
-// lookup, and reads that fail part way.
+// People pictures: header checks, the ten slots taken in turn, picture lookup, and misses
+// served without the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -141,21 +141,25 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
     EXPECT_EQ(GetCapturedStdout(), "ERROR! Failed to open the peo file missing.peo!!!");
 }
 
-TEST_F(GPeopleArrayTest, AShortReadOnAMissLeavesTheSlotEmpty)
+TEST_F(GPeopleArrayTest, MissesAreServedFromThePicturesReadAtLoad)
 {
-    const std::string bytes = peopleFile(11);
-    put("eleven.peo", bytes);
+    put("eleven.peo", peopleFile(11));
     GPeopleArray a;
     ASSERT_EQ(a.load("eleven.peo"), 1);
-    std::filesystem::resize_file(std::filesystem::path(dir_) / "eleven.peo", bytes.size() - 1);
+    const char* first = a.image(1);
+    ASSERT_NE(first, nullptr);
+    // The file is not read again: it may go away once loaded.
+    std::filesystem::remove(std::filesystem::path(dir_) / "eleven.peo");
     CaptureStdout();
-    EXPECT_EQ(a.image(10 * 4 * kFrames), nullptr);
-    EXPECT_EQ(GetCapturedStdout(),
-              "Failed to read " + std::to_string(kBlock) + " bytes of peoImage! (10)\n");
-    EXPECT_EQ(a.slotPerson(0), -1);  // not person 0 over a half-read block
-    EXPECT_EQ(a.getNextSlot(), 0);
-    EXPECT_EQ(pixel(a, 1), 1);  // person 0 comes back from the file
-    EXPECT_EQ(a.slotPerson(0), 0);
+    EXPECT_EQ(pixel(a, 10 * 4 * kFrames), 80);
+    EXPECT_EQ(a.slotPerson(0), 10);
+    EXPECT_EQ(a.getNextSlot(), 1);
+    EXPECT_EQ(pixel(a, 1), 1);  // person 0 lost its slot and takes the next one
+    EXPECT_EQ(a.slotPerson(1), 0);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    // A picture handed out stays the same picture while slots change hands.
+    EXPECT_EQ(first[4], 1);
+    EXPECT_EQ(first[0], kW);
 }
 
 TEST(GPeopleArraySample, TheSamplePeopleFilesHoldEveryRoleNumberAndTheBoat)
