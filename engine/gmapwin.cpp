@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gpeplrry.h"
 #include "lib/gnotifir.h"
 #include "lib/gscrllbr.h"
 #include "lib/gtimer.h"
 #include "lib/gviewprt.h"
+#include "lib/pixrows.h"
 #include "pc/pc.h"
 
 namespace {
@@ -61,6 +63,7 @@ short GMapWin::setBuffer(char* buf, char* buf2, int32_t pixels)
     buffer = buf;
     buffer2 = buf2;
     bufferPixels_ = std::max<int32_t>(pixels, 0);
+    recompose();
     return 1;
 }
 
@@ -70,10 +73,12 @@ void GMapWin::setCellSize(short w, short h)
         cellWidth = w;
         cellHeight = h;
     }
+    recompose();
 }
 
 short GMapWin::setLayers(GDiskArray** l)
 {
+    recompose();
     layers[0] = l ? l[0] : nullptr;
     layers[1] = l ? l[1] : nullptr;
     const char* head = layers[0] ? layers[0]->bytes(0, short(dataOffset)) : nullptr;
@@ -101,6 +106,7 @@ short GMapWin::setLayerCount(short n)
     if (n < 1 || n > 7)
         return 0;
     layerCount = n;
+    recompose();
     return 1;
 }
 
@@ -111,6 +117,7 @@ short GMapWin::setCurrentLayer(short i)
     if (i < 0 || i >= layerCount)
         return 0;
     currentLayer = i;
+    recompose();
     if (composeAll == 0)
         update();
     return 1;
@@ -121,6 +128,7 @@ void GMapWin::setComposeAll(short on)
     if (on == composeAll)
         return;
     composeAll = on;
+    recompose();
     update();
 }
 
@@ -128,41 +136,48 @@ void GMapWin::setMskBits(char* bits)
 {
     mskBits = reinterpret_cast<uint8_t*>(bits);
     mskSize_ = BitsSize{};
+    recompose();
 }
 
 void GMapWin::setSeqBits(char* bits)
 {
     seqBits = reinterpret_cast<uint8_t*>(bits);
     seqSize_ = BitsSize{};
+    recompose();
 }
 
 void GMapWin::setSseBits(char* bits)
 {
     sseBits = reinterpret_cast<uint8_t*>(bits);
     sseSize_ = BitsSize{};
+    recompose();
 }
 
 void GMapWin::setMskBits(char* bits, short w, short h)
 {
     mskBits = reinterpret_cast<uint8_t*>(bits);
     mskSize_ = BitsSize{std::max<int16_t>(w, 0), std::max<int16_t>(h, 0)};
+    recompose();
 }
 
 void GMapWin::setSeqBits(char* bits, short w, short h)
 {
     seqBits = reinterpret_cast<uint8_t*>(bits);
     seqSize_ = BitsSize{std::max<int16_t>(w, 0), std::max<int16_t>(h, 0)};
+    recompose();
 }
 
 void GMapWin::setSseBits(char* bits, short w, short h)
 {
     sseBits = reinterpret_cast<uint8_t*>(bits);
     sseSize_ = BitsSize{std::max<int16_t>(w, 0), std::max<int16_t>(h, 0)};
+    recompose();
 }
 
 short GMapWin::setMode(short m)
 {
     mode = m;
+    recompose();
     return 1;
 }
 
@@ -335,32 +350,64 @@ short GMapWin::sysDraw()
         putImageSize(buffer2, 0, 0);
     if (mode == kWalk || mode == kWalkWander)
         buildDrawList();
-    if (composeAll == 1) {
-        for (short k = 0; k < layerCount; ++k)
-            composeLayer(k);
-    } else {
-        composeLayer(currentLayer);
+    bool scrolled = false;
+    const bool changes = inPart_ = composeChanges(l, t, r, b, &scrolled);
+    if (!changes) {
+        recompose();
+        drawing_ = true;
+        if (composeAll == 1) {
+            for (short k = 0; k < layerCount; ++k)
+                composeLayer(k);
+        } else {
+            composeLayer(currentLayer);
+        }
+        drawing_ = false;
+        // What the roles left where, for the next redraw to compare with.
+        if (kept_.valid) {
+            std::fill(std::begin(drawn_), std::end(drawn_), Placed{});
+            for (short i = 0; i < kDrawSlots && drawList[i]; ++i)
+                drawn_[drawSlot_[i]] = place(i);
+        }
     }
-    if (buffer)
+    if (buffer && changes && !scrolled && kept_.drawings == GViewPort::drawings()) {
+        // Nothing drew on the screen since this window's last blit: what it shows outside the
+        // rectangles composed again is still the buffer.
+        for (const Box& c : changed_) {
+            GViewPort::putImage0(l, t, buffer, short(l + c.x1 - 1), short(t + c.y1 - 1),
+                                 short(c.x0), short(c.y0));
+        }
+    } else if (buffer) {
         GViewPort::putImage0(l, t, buffer, r, b, 0, 0);
+    }
     drawGrid();
     drawMarks();
+    kept_.drawings = GViewPort::drawings();
     return 1;
 }
 
 void GMapWin::buildDrawList()
 {
-    std::fill(std::begin(drawList), std::end(drawList), nullptr);
+    struct Entry {
+        GRole* role;
+        int16_t slot;
+    };
+    Entry entries[kDrawSlots];
     int n = 0;
-    for (GRole* role : partyRoles)
-        if (role && role->isActive())
-            drawList[n++] = role;
-    for (GRole* role : npcRoles)
-        if (role && role->isActive())
-            drawList[n++] = role;
-    std::stable_sort(drawList, drawList + n, [](const GRole* a, const GRole* b) {
-        return a->getY() != b->getY() ? a->getY() < b->getY() : a->getX() < b->getX();
+    for (int i = 0; i < kPartySlots; ++i)
+        if (GRole* role = partyRoles[i]; role && role->isActive())
+            entries[n++] = Entry{role, int16_t(i)};
+    for (int i = 0; i < kNpcSlots; ++i)
+        if (GRole* role = npcRoles[i]; role && role->isActive())
+            entries[n++] = Entry{role, int16_t(kPartySlots + i)};
+    std::stable_sort(entries, entries + n, [](const Entry& a, const Entry& b) {
+        return a.role->getY() != b.role->getY() ? a.role->getY() < b.role->getY()
+                                                : a.role->getX() < b.role->getX();
     });
+    std::fill(std::begin(drawList), std::end(drawList), nullptr);
+    for (int i = 0; i < n; ++i) {
+        drawList[i] = entries[i].role;
+        drawSlot_[i] = entries[i].slot;
+    }
 }
 
 short GMapWin::composeLayer(short layer)
@@ -370,22 +417,37 @@ short GMapWin::composeLayer(short layer)
     // Layer 1 lies over layer 0 in the same buffer.
     if (!buffer || (layer == 1 && !buffer2) || !layers[layer])
         return 0;
+    // Only a redraw keeps what it composes; anything else changes the buffer under it.
+    const bool keep = drawing_ && keepsComposition() && (layer == 0 || kept_.valid);
+    if (!keep)
+        recompose();
     if (scrollX >= mapWidth || scrollY >= mapHeight)
         return 1;
     short l, t, r, b;
     if (!viewRect(&l, &t, &r, &b))
         return 1;
-    ValidArea keep;
+    ValidArea keepArea;
     GViewPort::setValidArea(l, t, short(r - 1), short(b - 1));
     const int w = r - l + 1;
     // A view larger than the buffer is composed as far as the buffer holds whole rows.
     const int h = std::min<int64_t>(b - t + 1, bufferPixels_ / w);
     putImageSize(buffer, w, h);
-    composeRows(layer, w, h);
-    if (layer == 0)
-        afterLayer0();
-    else
-        afterLayer1();
+    // Each layer is laid out on its own with its hook's drawing, then goes into the buffer.
+    std::vector<uint8_t>& own = layer == 0 ? ground_ : upper_;
+    sizeLayer(own, w, h);
+    layerBox(layer, Box{0, 0, w, h}, own.data() + 4, w);
+    runHook(layer, own);
+    uint8_t* out = reinterpret_cast<uint8_t*>(buffer) + 4;
+    if (layer == 0) {
+        pixrows::copy(out, w, own.data() + 4, w, uint32_t(w), uint32_t(h));
+        if (keep)
+            kept_ = Kept{true,    false,    l,         t,          r, b, scrollX,
+                         scrollY, mapWidth, mapHeight, dataOffset, w, h};
+    } else {
+        pixrows::copyTransparent(out, w, own.data() + 4, w, uint32_t(w), uint32_t(h));
+        if (keep)
+            kept_.layer1 = true;
+    }
     if (mode == kWalk || mode == kWalkWander)
         for (short i = 0; i < kDrawSlots && drawList[i]; ++i)
             if (roleLayer(drawList[i]) == layer)
@@ -393,38 +455,78 @@ short GMapWin::composeLayer(short layer)
     return 1;
 }
 
-bool GMapWin::composeRows(short layer, int w, int h)
+// A layer's own pixels: w x h behind a {w, h} header, and never less than a screen record, as
+// hooks may draw into it as into one.
+void GMapWin::sizeLayer(std::vector<uint8_t>& pixels, int w, int h)
 {
-    // Only the part of the view over the map is copied; in layer 0 the rest is cleared, so a
-    // view larger than the map never reads past a row or past the image.
+    pixels.resize(4 + size_t(std::max<int64_t>(int64_t(w) * h, kScreenPixels)));
+    putImageSize(pixels.data(), w, h);
+}
+
+// The hook of a layer, drawing on that layer's own pixels: `buffer` is the layer meanwhile.
+void GMapWin::runHook(short layer, std::vector<uint8_t>& pixels)
+{
+    char* const composed = buffer;
+    buffer = reinterpret_cast<char*>(pixels.data());
+    if (layer == 0)
+        afterLayer0();
+    else
+        afterLayer1();
+    buffer = composed;
+}
+
+void GMapWin::layerBox(short layer, const Box& box, uint8_t* dst, int pitch)
+{
+    // Only the part of the view over the map is copied; the rest is 0 (black in layer 0, see
+    // through in layer 1), so a view larger than the map never reads past a row or the image.
+    // Whether a row is there is asked for the row's whole width on the map, as a composition
+    // of the whole view would.
     const int first = std::max(0, -int(scrollX));
-    const int last = std::min(w, mapWidth - scrollX);  // one past the last column on the map
+    const int last = std::min(pitch, mapWidth - scrollX);  // one past the last column on the map
     const int n = last - first;
+    const int x0 = std::max(box.x0, first), x1 = std::min(box.x1, last);
     GDiskArray* src = layers[layer];
-    char* row = buffer + 4;
-    for (int r = 0; r < h; ++r, row += w) {
-        const int my = scrollY + r;
-        const char* pixels = nullptr;
-        if (n > 0 && my >= 0 && my < mapHeight) {
-            const int64_t at = int64_t(dataOffset) + int64_t(my) * mapWidth + scrollX + first;
-            if (at <= INT32_MAX)
-                pixels = src->bytes(int32_t(at), short(n));
-        }
-        if (layer == 0) {
-            if (!pixels) {
-                std::memset(row, 0, size_t(w));
-                continue;
+    auto rowAt = [&](int y) -> const char* {
+        const int my = scrollY + y;
+        if (n <= 0 || my < 0 || my >= mapHeight)
+            return nullptr;
+        const int64_t at = int64_t(dataOffset) + int64_t(my) * mapWidth + scrollX + first;
+        return at <= INT32_MAX ? src->bytes(int32_t(at), short(n)) : nullptr;
+    };
+    auto clear = [&](int y, int from, int to) {
+        if (to > from)
+            std::memset(dst + size_t(y) * pitch + from, 0, size_t(to - from));
+    };
+    int y = box.y0;
+    if (x1 > x0 && box.y1 - box.y0 > 1) {
+        // Rows that lie in the layer's window together: its first and last row are there with
+        // no reload between them, so every row between is too.
+        const int32_t loads = src->loads();
+        const char* top = rowAt(box.y0);
+        const char* bottom = top ? rowAt(box.y1 - 1) : nullptr;
+        if (bottom && src->loads() == loads &&
+            bottom == top + int64_t(box.y1 - 1 - box.y0) * mapWidth) {
+            const uint32_t rows = uint32_t(box.y1 - box.y0);
+            pixrows::copy(dst + size_t(box.y0) * pitch + x0, pitch,
+                          reinterpret_cast<const uint8_t*>(top) + (x0 - first), mapWidth,
+                          uint32_t(x1 - x0), rows);
+            for (int r = box.y0; r < box.y1; ++r) {
+                clear(r, box.x0, x0);
+                clear(r, x1, box.x1);
             }
-            if (first > 0)
-                std::memset(row, 0, size_t(first));
-            std::memcpy(row + first, pixels, size_t(n));
-            if (last < w)
-                std::memset(row + last, 0, size_t(w - last));
-        } else if (pixels) {
-            GViewPort::putData1(row + first, pixels, uint16_t(n));
+            return;
         }
     }
-    return true;
+    for (; y < box.y1; ++y) {
+        const char* pixels = rowAt(y);
+        if (!pixels || x1 <= x0) {
+            clear(y, box.x0, box.x1);
+            continue;
+        }
+        clear(y, box.x0, x0);
+        std::memcpy(dst + size_t(y) * pitch + x0, pixels + (x0 - first), size_t(x1 - x0));
+        clear(y, x1, box.x1);
+    }
 }
 
 short GMapWin::roleLayer(const GRole* role) const
@@ -460,9 +562,214 @@ void GMapWin::drawRole(short i)
     const int x1 = std::min(x + iw, bw), y1 = std::min(y + ih, bh);
     if (x1 <= x0 || y1 <= y0)
         return;
-    for (int yy = y0; yy < y1; ++yy)
-        GViewPort::putData1(buffer + 4 + size_t(yy) * bw + x0,
-                            img + 4 + size_t(yy - y) * iw + (x0 - x), uint16_t(x1 - x0));
+    pixrows::copyTransparent(
+        reinterpret_cast<uint8_t*>(buffer) + 4 + size_t(y0) * bw + x0, bw,
+        reinterpret_cast<const uint8_t*>(img) + 4 + size_t(y0 - y) * iw + (x0 - x), iw,
+        uint32_t(x1 - x0), uint32_t(y1 - y0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The kept composition.
+
+bool GMapWin::keepsComposition() const
+{
+    return (mode == kWalk || mode == kWalkWander) && composeAll == 1 && buffer && layers[0];
+}
+
+GMapWin::Placed GMapWin::place(int i) const
+{
+    const GRole* role = getDrawRole(short(i));
+    const char* img = role ? role->image() : nullptr;
+    if (!img || !buffer)
+        return {};
+    const int layer = roleLayer(role);
+    if (layer == 1 && !kept_.layer1)
+        return {};  // without layer 1 a role in front of it is not drawn at all
+    Placed p;
+    p.role = role;
+    p.img = img;
+    p.pictures = role->getPeople() ? role->getPeople()->loadSerial() : 0;
+    p.x = pixelX(role->getX(), role->getY()) - scrollX;
+    p.y = pixelY(role->getX(), role->getY()) - scrollY - kRoleRise;
+    p.w = imageWidth(img);
+    p.h = imageHeight(img);
+    p.layer = layer;
+    // A picture that leaves the buffer entirely draws nothing, wherever it is.
+    if (p.x >= kept_.w || p.y >= kept_.h || p.x + p.w <= 0 || p.y + p.h <= 0 || p.w <= 0 ||
+        p.h <= 0)
+        return {};
+    return p;
+}
+
+namespace {
+
+// Moves the w x h pixels so that pixel (x, y) takes what was at (x + dx, y + dy); what was not
+// in view is left as it was.
+void shiftPixels(uint8_t* px, int w, int h, int dx, int dy)
+{
+    const int cols = w - std::abs(dx);
+    if (cols <= 0 || std::abs(dy) >= h)
+        return;
+    const int to = std::max(0, -dx), from = std::max(0, dx);
+    if (dy >= 0)
+        for (int y = 0; y < h - dy; ++y)
+            std::memmove(px + size_t(y) * w + to, px + size_t(y + dy) * w + from, size_t(cols));
+    else
+        for (int y = h - 1; y >= -dy; --y)
+            std::memmove(px + size_t(y) * w + to, px + size_t(y + dy) * w + from, size_t(cols));
+}
+
+}  // namespace
+
+// A redraw of the walk modes where the view and the set-up stayed: only the rectangles that
+// roles left or took are composed again. A scroll by less than the view moves the buffer with
+// the map and composes the strips it uncovered. True when done so; *scrolled tells whether it
+// scrolled.
+bool GMapWin::composeChanges(short l, short t, short r, short b, bool* scrolled)
+{
+    *scrolled = false;
+    if (!kept_.valid || !keepsComposition())
+        return false;
+    Kept now = kept_;
+    now.l = l, now.t = t, now.r = r, now.b = b;
+    now.mapWidth = mapWidth, now.mapHeight = mapHeight, now.dataOffset = dataOffset;
+    if (!kept_.sameView(now))
+        return false;
+    const int w = kept_.w, h = kept_.h;
+    const int dx = scrollX - kept_.scrollX, dy = scrollY - kept_.scrollY;
+    if (std::abs(dx) >= w || std::abs(dy) >= h || scrollX >= mapWidth || scrollY >= mapHeight)
+        return false;
+    putImageSize(buffer, w, h);
+    uint8_t* out = reinterpret_cast<uint8_t*>(buffer) + 4;
+
+    Box boxes[2 * kDrawSlots + 2];  // where something changed (they may overlap)
+    int n = 0;
+    auto add = [&](const Box& box) {
+        if (box.x1 > box.x0 && box.y1 > box.y0)
+            boxes[n++] = box;
+    };
+    if (dx != 0 || dy != 0) {
+        // The picture moves with the map; the rows and the columns that came into view are
+        // composed anew.
+        *scrolled = true;
+        shiftPixels(out, w, h, dx, dy);
+        add(dy > 0 ? Box{0, h - dy, w, h} : Box{0, 0, w, -dy});
+        const int top = dy > 0 ? 0 : -dy, bottom = dy > 0 ? h - dy : h;
+        add(dx > 0 ? Box{w - dx, top, w, bottom} : Box{0, top, -dx, bottom});
+        kept_.scrollX = scrollX;
+        kept_.scrollY = scrollY;
+        for (Placed& p : drawn_)
+            if (p.layer >= 0)
+                p.x -= dx, p.y -= dy;
+    }
+
+    Placed placed[kDrawSlots];
+    int count = 0;
+    for (; count < kDrawSlots && drawList[count]; ++count) {
+        placed[drawSlot_[count]] = place(count);
+    }
+    // Rectangles to compose again: where each changed role was and where it is now.
+    auto addRole = [&](const Placed& p) {
+        if (p.layer >= 0)
+            add(Box{std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + p.w, w),
+                    std::min(p.y + p.h, h)});
+    };
+    for (int i = 0; i < kDrawSlots; ++i)
+        if (!(placed[i] == drawn_[i])) {
+            addRole(drawn_[i]);
+            addRole(placed[i]);
+        }
+    // Roles that stayed (same slot, picture and place) keep their order among themselves: the
+    // draw list orders by cell, then by slot.
+    // The rectangles become runs of 16 x 16 tiles, so every pixel is composed once: a run of
+    // tiles across a tile row, grown downward while the rows below have the same run.
+    constexpr int kTile = 16;
+    const int tilesAcross = (w + kTile - 1) / kTile, tilesDown = (h + kTile - 1) / kTile;
+    std::vector<uint8_t>& dirty = dirtyTiles_;
+    dirty.assign(size_t(tilesAcross) * tilesDown, 0);
+    int marked = 0;
+    for (int i = 0; i < n; ++i)
+        for (int ty = boxes[i].y0 / kTile; ty <= (boxes[i].y1 - 1) / kTile; ++ty)
+            for (int tx = boxes[i].x0 / kTile; tx <= (boxes[i].x1 - 1) / kTile; ++tx) {
+                uint8_t& d = dirty[size_t(ty) * tilesAcross + tx];
+                marked += !d;
+                d = 1;
+            }
+    std::vector<Box>& runs = changed_;
+    runs.clear();
+    if (2 * marked > tilesAcross * tilesDown) {
+        runs.push_back(Box{0, 0, w, h});
+    } else {
+        for (int ty = 0; ty < tilesDown; ++ty) {
+            const int y0 = ty * kTile, y1 = std::min(y0 + kTile, h);
+            const uint8_t* row = dirty.data() + size_t(ty) * tilesAcross;
+            for (int tx = 0; tx < tilesAcross;) {
+                if (!row[tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < tilesAcross && row[end])
+                    ++end;
+                const int x0 = tx * kTile, x1 = std::min(end * kTile, w);
+                auto above = std::find_if(runs.begin(), runs.end(), [&](const Box& k) {
+                    return k.x0 == x0 && k.x1 == x1 && k.y1 == y0;
+                });
+                if (above != runs.end())
+                    above->y1 = y1;
+                else
+                    runs.push_back(Box{x0, y0, x1, y1});
+                tx = end;
+            }
+        }
+    }
+    if (!runs.empty()) {
+        // Each layer laid out where it is needed, and its hook on it, as a composition of the
+        // whole view would give them there.
+        ValidArea keepArea;
+        GViewPort::setValidArea(l, t, short(r - 1), short(b - 1));
+        for (int layer = 0; layer <= (kept_.layer1 ? 1 : 0); ++layer) {
+            std::vector<uint8_t>& own = layer == 0 ? ground_ : upper_;
+            for (const Box& run : runs)
+                layerBox(short(layer), run, own.data() + 4, w);
+            runHook(short(layer), own);
+        }
+    }
+    for (const Box& run : runs)
+        composeBox(run, placed, count);
+    std::copy(std::begin(placed), std::end(placed), std::begin(drawn_));
+    return true;
+}
+
+// Composes one rectangle of the buffer as a whole composition would: layer 0, the roles behind
+// layer 1, layer 1, the roles in front of it, each cut to the rectangle.
+void GMapWin::composeBox(const Box& box, const Placed* placed, int count)
+{
+    const int w = kept_.w;
+    uint8_t* out = reinterpret_cast<uint8_t*>(buffer) + 4;
+    const size_t at = size_t(box.y0) * w + box.x0;
+    const uint32_t cols = uint32_t(box.x1 - box.x0), rows = uint32_t(box.y1 - box.y0);
+    auto roles = [&](int layer) {
+        for (int i = 0; i < count; ++i) {
+            const Placed& p = placed[drawSlot_[i]];
+            if (p.layer != layer)
+                continue;
+            const int x0 = std::max(p.x, box.x0), y0 = std::max(p.y, box.y0);
+            const int x1 = std::min(p.x + p.w, box.x1), y1 = std::min(p.y + p.h, box.y1);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            pixrows::copyTransparent(
+                out + size_t(y0) * w + x0, w,
+                reinterpret_cast<const uint8_t*>(p.img) + 4 + size_t(y0 - p.y) * p.w + (x0 - p.x),
+                p.w, uint32_t(x1 - x0), uint32_t(y1 - y0));
+        }
+    };
+    pixrows::copy(out + at, w, ground_.data() + 4 + at, w, cols, rows);
+    roles(0);
+    if (kept_.layer1) {
+        pixrows::copyTransparent(out + at, w, upper_.data() + 4 + at, w, cols, rows);
+        roles(1);
+    }
 }
 
 void GMapWin::drawGrid()

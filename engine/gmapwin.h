@@ -11,9 +11,21 @@
 //
 // Everything handed in (buffers, layers, roles, bit maps, point arrays) belongs to the caller;
 // the window keeps pointers and never frees them.
+//
+// Composition in the walk modes is kept: while neither the view nor anything set up changes, a
+// redraw composes again only where a role was or now is, and a scroll by less than the view
+// moves the composed picture with the map and composes the strips that came into view. The
+// buffer then holds the same bytes a whole composition would give, and only what changed goes
+// to the screen when nothing else drew there meanwhile. For that the hooks see each layer on
+// its own: during afterLayer0 and afterLayer1 `buffer` holds that layer's pixels (0 in layer 1
+// lets what lies below show), valid at least where composition happens, and the hooks draw
+// there pixel by pixel (pictures, bars). A derived class whose hooks come to draw something
+// else, or a caller that used the composition buffer for anything else meanwhile, calls
+// recompose().
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "coordrry.h"
 #include "gdiskrry.h"
@@ -163,6 +175,12 @@ public:
     short partyAt(short x, short y) const;
     short npcAt(short x, short y) const;
 
+    // Drops what the window kept of its last composition: the next redraw composes both layers
+    // and runs the afterLayer hooks again.
+    void recompose() { kept_.valid = false; }
+    // For inspection: whether the last redraw composed only what changed since the one before.
+    bool composedInPart() const { return inPart_; }
+
     // ---- Drawing steps (a derived sysDraw runs the same ones). ----
     // Active party roles, then people, sorted by cell y, then cell x.
     void buildDrawList();
@@ -223,17 +241,63 @@ private:
     struct BitsSize {
         int16_t w = -1, h = -1;
     };
+    // A role as the last composition drew it: its picture and where it went in the buffer.
+    struct Placed {
+        const GRole* role = nullptr;
+        const char* img = nullptr;
+        uint32_t pictures = 0;           // the load of the people pictures img lies in
+        int x = 0, y = 0, w = 0, h = 0;  // the picture's rectangle in buffer pixels
+        int layer = -1;                  // -1: not drawn
+        bool operator==(const Placed&) const = default;
+    };
+    // A rectangle of buffer pixels, right and bottom edges exclusive.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    // What a kept composition depends on beyond the set-up (whose setters drop it).
+    struct Kept {
+        bool valid = false;
+        bool layer1 = false;  // layer 1 was composed
+        short l = 0, t = 0, r = 0, b = 0, scrollX = 0, scrollY = 0;
+        int16_t mapWidth = 0, mapHeight = 0;
+        int32_t dataOffset = 0;
+        int w = 0, h = 0;
+        uint32_t drawings = 0;  // the view port's count after the buffer last reached the screen
+        bool sameView(const Kept& o) const
+        {
+            return l == o.l && t == o.t && r == o.r && b == o.b && scrollX == o.scrollX &&
+                   scrollY == o.scrollY && mapWidth == o.mapWidth && mapHeight == o.mapHeight &&
+                   dataOffset == o.dataOffset;
+        }
+    };
     short bitAt(const uint8_t* bits, const BitsSize& size, int bitsPerCell, short cx,
                 short cy) const;
     bool viewRect(short* l, short* t, short* r, short* b) const;
     bool pointerIn(short x, short y) const;
     void pick(short x, short y, bool onlyNewCell);
-    bool composeRows(short layer, int w, int h);
+    void layerBox(short layer, const Box& box, uint8_t* dst, int pitch);
+    void runHook(short layer, std::vector<uint8_t>& pixels);
+    void sizeLayer(std::vector<uint8_t>& pixels, int w, int h);
     void label(short x, short y, short right, short bottom, uint8_t colour, const char* text);
     void blockedMark(short x, short y, short right);
     bool walkable(short x, short y) const;
 
+    Placed place(int i) const;
+    bool keepsComposition() const;
+    bool composeChanges(short l, short t, short r, short b, bool* scrolled);
+    void composeBox(const Box& box, const Placed* placed, int count);
+
     BitsSize mskSize_, seqSize_, sseSize_;
     int32_t bufferPixels_ = kScreenPixels;
     int16_t barBusy_ = 0;
+    // The kept composition, and where the roles of the draw list went, by their party or
+    // people slot. Each layer is laid out with its hook's drawing in a buffer of its own first.
+    bool drawing_ = false;  // sysDraw is composing; composeLayer keeps what it makes
+    bool inPart_ = false;
+    Kept kept_;
+    std::vector<uint8_t> ground_, upper_;
+    std::vector<Box> changed_;  // what the last redraw composed again, none overlapping
+    std::vector<uint8_t> dirtyTiles_;
+    Placed drawn_[kDrawSlots];
+    int16_t drawSlot_[kDrawSlots] = {};  // slot of each draw list entry (party, then people)
 };

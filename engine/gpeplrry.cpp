@@ -101,6 +101,8 @@ short GPeopleArray::load(const char* path)
     }
 
     unload();
+    static uint32_t loads = 0;
+    serial_ = ++loads;
     pictures_ = pictures;
     header_ = h;
     imageSize_ = int32_t(imageSize);

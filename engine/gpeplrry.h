@@ -59,6 +59,9 @@ public:
     // takes.
     short slotPerson(int i) const { return (i >= 0 && i < kSlots) ? slots_[i].person : short(-1); }
     short getNextSlot() const { return nextSlot_; }
+    // A number no other load of any people array had: pictures of equal address but another
+    // load differ in it.
+    uint32_t loadSerial() const { return serial_; }
 
 private:
     struct Slot {
@@ -76,4 +79,5 @@ private:
     PEO_HEADER header_;
     Slot slots_[kSlots];
     char* pictures_;  // every person's block, in file order (a GMEM block)
+    uint32_t serial_ = 0;
 };

@@ -26,6 +26,7 @@ int16_t GViewPort::isBufferMode = 0;
 char* GViewPort::bufferAddress = nullptr;
 int16_t GViewPort::bufferWidth = 0, GViewPort::bufferHigh = 0;
 int16_t GViewPort::bufferOffX = 0, GViewPort::bufferOffY = 0;
+uint32_t GViewPort::drawCount = 0;
 
 short GViewPort::destroy()
 {
@@ -72,6 +73,9 @@ uint8_t* bufferAt(int x, int y)
 uint8_t* window = nullptr;
 
 void beginScreen() { window = pc::realPtr(0xA000, 0); }
+
+// Every operation that may change what the screen (or the buffer drawing goes to) shows.
+void drew() { ++VP::drawCount; }
 
 void selectBank(int bank)
 {
@@ -152,7 +156,8 @@ inline void screenRows(uint32_t off, uint32_t pitch, uint32_t n, uint32_t count,
         const uint32_t bankEnd = (bank + 1) << 16;
         if (off + n <= bankEnd) {
             // Rows row, row + 1, ... whose last byte still lies in this bank.
-            uint32_t k = 1 + (bankEnd - off - n) / pitch;
+            // (No mode open leaves a pitch of 0: every row lands on the first.)
+            uint32_t k = pitch ? 1 + (bankEnd - off - n) / pitch : count - row;
             k = std::min(k, count - row);
             if (int(bank) != VP::theBank)
                 selectBank(int(bank));
@@ -204,6 +209,7 @@ bool clipBlit(int x, int y, const char* img, int x2, int y2, int skipX, int skip
 template <Kind kind>
 void blit8(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
 {
+    drew();
     Span s;
     if (!clipBlit(x, y, img, x2, y2, skipX, skipY, effectiveClip(), s))
         return;
@@ -243,6 +249,7 @@ void blit8(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
 template <int bytes, bool transparent>
 void blitWide(int x, int y, const char* img, int x2, int y2, int skipX, int skipY)
 {
+    drew();
     Span s;
     if (!clipBlit(x, y, img, x2, y2, skipX, skipY, validArea(), s))
         return;
@@ -310,6 +317,7 @@ void getImageWide(int x1, int y1, int x2, int y2, char* buf)
 
 void plot(int x, int y, uint8_t colour)
 {
+    drew();
     const Rect e = effectiveClip();
     if (x < e.x1 || x > e.x2 || y < e.y1 || y > e.y2)
         return;
@@ -414,6 +422,7 @@ constexpr const char* kDrivers[] = {"Svga256", "SvgaTrue", "SvgaHi", "SvgaHi2"};
 
 short GViewPort::open(const char* driver, short mode)
 {
+    drew();
     int type = -1;
     for (int i = 0; i < 4; ++i)
         if (std::strcmp(driver, kDrivers[i]) == 0)
@@ -448,6 +457,7 @@ short GViewPort::open(const char* driver, short mode)
 
 void GViewPort::close()
 {
+    drew();
     INT10_REGS r;
     r.eax = 0x0003;
     int10(&r);
@@ -515,6 +525,7 @@ void GViewPort::fadeIn(short step, short ms)
 
 void GViewPort::setBufferAddress(char* buf, short w, short h)
 {
+    drew();
     bufferAddress = buf;
     bufferWidth = w;
     bufferHigh = h;
@@ -522,6 +533,7 @@ void GViewPort::setBufferAddress(char* buf, short w, short h)
 
 void GViewPort::setBufferMode(short on, short offX, short offY)
 {
+    drew();
     isBufferMode = on;
     bufferOffX = offX;
     bufferOffY = offY;
@@ -530,6 +542,7 @@ void GViewPort::setBufferMode(short on, short offX, short offY)
 
 void GViewPort::buffer2Video(short x1, short y1, short x2, short y2, short srcX, short srcY)
 {
+    drew();
     if (!bufferAddress)
         return;
     int l = x1, t = y1, r = x2, b = y2, sx = srcX, sy = srcY;
@@ -625,6 +638,7 @@ uint32_t screenOffset(const char* address)
 
 void GViewPort::vmemcpy(char* dst, const char* src, long n)
 {
+    drew();
     if (n <= 0)
         return;
     beginScreen();
@@ -634,6 +648,7 @@ void GViewPort::vmemcpy(char* dst, const char* src, long n)
 
 void GViewPort::vmemset(char* dst, int value, long n)
 {
+    drew();
     if (n <= 0)
         return;
     beginScreen();
@@ -826,6 +841,7 @@ void GViewPort::getImage20(short x1, short y1, short x2, short y2, char* buf)
 
 void GViewPort::bar(short x1, short y1, short x2, short y2, char colour)
 {
+    drew();
     const Rect e = effectiveClip();
     const int l = std::max<int>(x1, e.x1), t = std::max<int>(y1, e.y1);
     const int r = std::min<int>(x2, e.x2), b = std::min<int>(y2, e.y2);

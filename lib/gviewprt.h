@@ -56,6 +56,9 @@ public:
     // Diverts 8-bit drawing into the buffer, whose top-left pixel belongs at (offX, offY).
     static void setBufferMode(short on, short offX, short offY);
     static short isInBufferMode() { return isBufferMode; }
+    // How many drawing operations (and mode or buffer changes) ran so far: a window that finds
+    // the count where its own last drawing left it knows the screen still shows that drawing.
+    static uint32_t drawings() { return drawCount; }
     // Copies the buffer's pixels from (srcX, srcY) on to the screen rectangle (x1, y1)-(x2, y2),
     // cut to the valid area and to the buffer.
     static void buffer2Video(short x1, short y1, short x2, short y2, short srcX, short srcY);
@@ -145,4 +148,5 @@ public:
     static char* bufferAddress;
     static int16_t bufferWidth, bufferHigh;
     static int16_t bufferOffX, bufferOffY;
+    static uint32_t drawCount;
 };

@@ -17,6 +17,7 @@
 #include "engine/gamedata.h"
 #include "engine/gmapwin.h"
 #include "engine/grole.h"
+#include "lib/file.h"
 #include "lib/gtimer.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/run.h"
@@ -1034,6 +1035,151 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
         }
     EXPECT_GT(opaque, 200);
     EXPECT_EQ(shown, opaque);
+}
+
+// A map window whose hooks draw markers into the layers as a game does: a picture on layer 0
+// at a few cells, a bar on layer 1 at one.
+class MarkedMap : public GMapWin {
+public:
+    using GMapWin::GMapWin;
+    std::vector<char> marker = std::vector<char>(4 + 10 * 12);
+    MarkedMap(short x, short y, short w, short h) : GMapWin(x, y, w, h, nullptr)
+    {
+        const int16_t head[2] = {10, 12};
+        std::memcpy(marker.data(), head, 4);
+        for (int i = 0; i < 10 * 12; ++i)
+            marker[size_t(4 + i)] = char(i % 10 == 4 ? 0 : 240 + i % 5);
+    }
+    short afterLayer0() override
+    {
+        for (short c : {60, 64, 68, 72})
+            GViewPort::putRaw1(buffer + 4, short(pixelX(c, 80) - scrollX),
+                               short(pixelY(c, 80) - scrollY - 20), marker.data(), 639, 479, 0, 0);
+        return 1;
+    }
+    void setScroll(short x, short y) { scrollX = x, scrollY = y; }
+    short afterLayer1() override
+    {
+        const int x = pixelX(66, 76) - scrollX, y = pixelY(66, 76) - scrollY;
+        for (int yy = std::max(y, 0); yy < std::min(y + 6, 480); ++yy)
+            for (int xx = std::max(x, 0); xx < std::min(x + 30, 640); ++xx)
+                buffer[4 + yy * 640 + xx] = char(250);
+        return 1;
+    }
+};
+
+// The party walks the sample city among its wandering people. After every redraw the window
+// that composed only what changed shows, and holds in its buffer, what a second window over
+// the same roles composes as a whole.
+TEST_F(MapWinTest, RedrawingWhatChangedShowsWhatAWholeCompositionShowsOverAWalk)
+{
+    pc::settings().dataDir = HAL_DATA_DIR;
+    GameData data;
+    ASSERT_EQ(data.setDataDir("bin\\map"), 1);
+    ASSERT_EQ(data.loadScene("city0.sq2"), 1);
+    ASSERT_EQ(data.loadRoleFile("mirel2.peo"), 1);
+    std::vector<GRole> people(GMapWin::kNpcSlots);
+    File roleFile("peo\\city0.rle");
+    ASSERT_EQ(roleFile.open(File::kRead), 1);
+    int count = 0;
+    for (ROLE_RECORD r : readRoleFile(roleFile, GMapWin::kNpcSlots)) {
+        short x, y;
+        if ((r.x == -1 || r.y == -1) && data.getMvp()->find(r.id, &x, &y))
+            r.x = x, r.y = y;
+        if (r.x != -1 && r.y != -1 && people[size_t(count)].setup(&r, data.getPeople()))
+            ++count;
+    }
+    ASSERT_GT(count, 10);
+    GRole party[3];
+    for (int i = 0; i < 3; ++i) {
+        ROLE_RECORD r = blankRoleRecord();
+        r.id = r.person = int16_t(1 + i);
+        r.x = 64;
+        r.y = int16_t(78 - i);
+        r.facing = 1;
+        party[i].setup(&r, data.getPeople());
+    }
+    std::vector<char> buffers[2][2];
+    MarkedMap* maps[2];
+    for (int k = 0; k < 2; ++k) {
+        buffers[k][0].assign(4 + 640 * 480, 0);
+        buffers[k][1].assign(4 + 640 * 480, 0);
+        MarkedMap* m = maps[k] = new MarkedMap(0, 0, 640, 480);
+        short w, h;
+        data.getCellSize(&w, &h);
+        m->setBuffer(buffers[k][0].data(), buffers[k][1].data());
+        m->setCellSize(w, h);
+        m->setLayers(data.getLayers());
+        m->setLayerCount(data.getLayerCount());
+        m->setMskBits(reinterpret_cast<char*>(data.getMskBits()), data.getMsk().width,
+                      data.getMsk().height);
+        m->setSeqBits(reinterpret_cast<char*>(data.getSeqBits()), data.getSeq().width,
+                      data.getSeq().height);
+        m->setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width,
+                      data.getSse().height);
+        m->setMvp(data.getMvp());
+        for (short i = 0; i < 3; ++i)
+            m->setPartyRole(&party[i], i);
+        for (short i = 0; i < count; ++i)
+            m->setNpcRole(&people[size_t(i)], i);
+        m->centerOn(64, 78);
+        m->setMode(GMapWin::kWalkWander);
+    }
+    MarkedMap& walking = *maps[0];
+    MarkedMap& whole = *maps[1];
+    auto screen = [] {
+        const auto& v = pc::card().vram;
+        return std::vector<uint8_t>(v.begin(), v.begin() + 640 * 480);
+    };
+    int frames = 0, inPart = 0;
+    // The window that composes as a whole draws the same screen area, so the one under test is
+    // given its screen back as it left it, and the view port's count of drawings too.
+    auto check = [&](const std::string& what) {
+        const std::vector<uint8_t> shown = screen();
+        const uint32_t drawings = GViewPort::drawCount;
+        short sx, sy;
+        walking.getStartPoint(&sx, &sy);
+        whole.setScroll(sx, sy);
+        whole.recompose();
+        whole.update();
+        ++frames;
+        inPart += walking.composedInPart();
+        EXPECT_TRUE(screen() == shown) << what;
+        EXPECT_TRUE(std::equal(buffers[0][0].begin(), buffers[0][0].begin() + 4 + 640 * 480,
+                               buffers[1][0].begin()))
+            << what;
+        std::copy(shown.begin(), shown.end(), pc::card().vram.begin());
+        GViewPort::drawCount = drawings;
+    };
+    walking.update();
+    check("first");
+    pc::srand(7);
+    const uint8_t keys[] = {81, 81, 81, 81, 79, 79, 79, 71, 71, 73, 73, 73, 81, 79, 79, 71, 71, 71};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        walking.key(keys[i], 0);
+        check("key " + std::to_string(i));
+        for (int tick = 0; tick < 3; ++tick) {
+            walking.wanderTimer();
+            check("wander after key " + std::to_string(i));
+        }
+        if (i == 8) {
+            // Something else draws over the map; the next redraw shows the whole map again.
+            GViewPort::bar(100, 100, 300, 200, 7);
+            walking.wanderTimer();
+            walking.update();
+            check("after a bar");
+        }
+        if (i == 12) {
+            // A person turns on the spot and another changes clothes.
+            people[0].setFacing(short((people[0].getFacing() + 1) % 4));
+            people[1].setPerson(short(people[1].getPerson() + 1));
+            walking.update();
+            check("turned");
+        }
+    }
+    EXPECT_GT(inPart, frames * 3 / 4);
+    for (MarkedMap* m : maps)
+        m->destroy();
 }
 
 // ---------------------------------------------------------------------------------------------
