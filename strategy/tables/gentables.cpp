@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tabfile.h"
+#include "../../tools/tabfile.h"
 
 namespace {
 

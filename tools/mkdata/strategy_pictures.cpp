@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../strategy/tables/tabfile.h"
+#include "../tabfile.h"
 #include "mkdata.h"
 #include "palette.h"
 #include "strategy_world.h"

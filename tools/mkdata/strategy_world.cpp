@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../../strategy/tables/tabfile.h"
+#include "../tabfile.h"
 #include "strategy_world.h"
 #include "world.h"
 

@@ -1,6 +1,6 @@
-// Reader of the strategy game's text tables: lines of whitespace-separated fields, "#" starts a
-// comment, "[name]" starts a section. Shared by the table generator and the sample data maker,
-// which both read the same files. Host code (not part of the game).
+// Reader of the games' text tables: lines of whitespace-separated fields, "#" starts a
+// comment, "[name]" starts a section. Shared by the table generators of both games and the sample
+// data maker, which read the same files. Host code (not part of the game).
 #pragma once
 
 #include <cstdlib>
