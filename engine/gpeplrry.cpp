@@ -7,8 +7,11 @@
 #include "lib/gmem.h"
 #include "pc/le.h"
 
-GPeopleArray::GPeopleArray() : pictures_(nullptr)
+GPeopleArray::GPeopleArray() : GPeopleArray("peo2") {}
+
+GPeopleArray::GPeopleArray(const char (&magic)[5]) : pictures_(nullptr)
 {
+    std::memcpy(magic_, magic, 4);
     for (Slot& s : slots_)
         s = Slot{-1, nullptr};
     resetFields();
@@ -65,7 +68,7 @@ short GPeopleArray::load(const char* path)
     h.height = le::get16(raw + 6);
     h.frames = le::get16(raw + 8);
     h.count = le::get16(raw + 10);
-    if (std::memcmp(h.magic, "peo2", 4) != 0) {
+    if (std::memcmp(h.magic, magic_, 4) != 0) {
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }

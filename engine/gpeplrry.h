@@ -29,6 +29,8 @@ public:
     static constexpr int32_t kMaxBlock = 8 << 20;
 
     GPeopleArray();
+    // The same for people files of the same layout under another magic word.
+    explicit GPeopleArray(const char (&magic)[5]);
     ~GPeopleArray() override;
     GPeopleArray(const GPeopleArray&) = delete;
     GPeopleArray& operator=(const GPeopleArray&) = delete;
@@ -75,6 +77,7 @@ private:
     int32_t dataOffset_;
     int32_t blockSize_;
     int16_t loaded_;
+    char magic_[4];
     int16_t nextSlot_;
     PEO_HEADER header_;
     Slot slots_[kSlots];

@@ -16,27 +16,6 @@ constexpr uint8_t kScanEsc = 1, kScanUp = 72, kScanDown = 80, kScanLeft = 75, kS
 constexpr uint8_t kEnabledColour = 255, kDisabledColour = 103, kInvalidCursorColour = 51;
 constexpr short kInsertColour = 213;
 
-// Narrows the clip rectangle to a window's for the life of the object. The cursor is drawn
-// from key handlers as well as from draw; both must cut it at the list's edges, or a box of
-// cells larger than the list would be left on the screen when the list goes away.
-class ClipTo {
-public:
-    explicit ClipTo(const GWindow* w)
-    {
-        GViewPort::getValidArea(&k1_, &k2_, &k3_, &k4_);
-        short x1, y1, x2, y2;
-        w->absBoundry(&x1, &y1, &x2, &y2);
-        GViewPort::setValidArea(std::max(x1, k1_), std::max(y1, k2_), std::min(x2, k3_),
-                                std::min(y2, k4_));
-    }
-    ~ClipTo() { GViewPort::setValidArea(k1_, k2_, k3_, k4_); }
-    ClipTo(const ClipTo&) = delete;
-    ClipTo& operator=(const ClipTo&) = delete;
-
-private:
-    short k1_, k2_, k3_, k4_;
-};
-
 }  // namespace
 
 GListBox::GListBox() { clearTables(); }

@@ -747,3 +747,14 @@ short GWindow::endModal()
     modalFlag = 0;
     return 1;
 }
+
+ClipTo::ClipTo(const GWindow* w)
+{
+    GViewPort::getValidArea(&k1_, &k2_, &k3_, &k4_);
+    short x1, y1, x2, y2;
+    w->absBoundry(&x1, &y1, &x2, &y2);
+    GViewPort::setValidArea(std::max(x1, k1_), std::max(y1, k2_), std::min(x2, k3_),
+                            std::min(y2, k4_));
+}
+
+ClipTo::~ClipTo() { GViewPort::setValidArea(k1_, k2_, k3_, k4_); }

@@ -236,3 +236,17 @@ private:
     void initialise(short x, short y, short w, short h, GWindow* parent, bool again);
     Watch* watches_ = nullptr;
 };
+
+// Narrows the view port's clip rectangle to a window's for the life of the object. Parts of a
+// window drawn outside draw (a list's cursor from its key handler) must be cut at its edges too,
+// or what lies outside it would stay on the screen when it goes away.
+class ClipTo {
+public:
+    explicit ClipTo(const GWindow* w);
+    ~ClipTo();
+    ClipTo(const ClipTo&) = delete;
+    ClipTo& operator=(const ClipTo&) = delete;
+
+private:
+    short k1_, k2_, k3_, k4_;
+};
