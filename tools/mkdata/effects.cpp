@@ -85,6 +85,8 @@ std::vector<uint8_t> voc(const std::vector<uint8_t>& pcm)
 
 }  // namespace
 
+std::vector<uint8_t> wavEffect(const std::string& name) { return wav(samples(name)); }
+
 void makeEffects(DataSet& set)
 {
     static const char* const kVoc[] = {

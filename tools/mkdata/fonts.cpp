@@ -1,10 +1,10 @@
 // The text renderer's four font files: sentence lengths, glyph numbers, 16x15 glyphs, digits.
 //
-// Texts come from sentences.txt (one "number text" a line); every sentence that file does not
-// give reads "第<number>句", so a screen shows which sentence it drew. Glyphs are Unifont's
-// 16x16 bitmaps with one row taken out. Glyph numbering: 0 and 1 are the insert marks of
-// templates ({s} a sentence, {n} a number), 2..11 the digits 0..9, then every other character
-// in the order it first appears.
+// Texts come from a sentence file (one "number text" a line; sentences.txt for the strategy set);
+// every sentence that file does not give reads "第<number>句", so a screen shows which sentence it
+// drew. Glyphs are Unifont's 16x16 bitmaps with one row taken out. Glyph numbering: 0 and 1 are the
+// insert marks of templates ({s} a sentence, {n} a number), 2..11 the digits 0..9, then every other
+// character in the order it first appears.
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -241,10 +241,10 @@ std::vector<uint8_t> digitFile()
 
 }  // namespace
 
-void makeFonts(DataSet& set)
+void makeFonts(DataSet& set, const std::string& sentenceFile)
 {
     const Unifont& font = unifont();
-    std::vector<std::u32string> texts = readSentences(sourceDir() / "sentences.txt");
+    std::vector<std::u32string> texts = readSentences(sourceDir() / sentenceFile);
 
     std::vector<Glyph15> glyphs = {markGlyph(font, U'S'), markGlyph(font, U'N')};
     std::map<char32_t, int> number = {{kMarkSentence, 0}, {kMarkNumber, 1}};

@@ -8,6 +8,8 @@ namespace mkdata {
 
 void makeMusic(DataSet& set);    // sound\*.xmi: short melodies
 void makeEffects(DataSet& set);  // sound\*.voc and sound\*.wav: short tones and noises
-void makeMovies(DataSet& set);   // mov\*.flc, mov\*.fli
+// One effect as a RIFF WAVE file (8-bit mono); the sound follows from the name.
+std::vector<uint8_t> wavEffect(const std::string& name);
+void makeMovies(DataSet& set);  // mov\*.flc, mov\*.fli
 
 }  // namespace mkdata

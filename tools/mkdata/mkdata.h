@@ -71,7 +71,8 @@ std::filesystem::path sourceDir();
 std::filesystem::path unifontPath();
 
 // The modules, in the order the maker runs them.
-void makeFonts(DataSet& set);     // chinese.len, chinese.ndx, chinese.pat, no.pat
+// chinese.len, chinese.ndx, chinese.pat, no.pat with the texts of a sentence file of sourceDir().
+void makeFonts(DataSet& set, const std::string& sentenceFile = "sentences.txt");
 void makePalettes(DataSet& set);  // mirpal.dat, mirel2.pal
 void makePictures(DataSet& set);  // picture-sequence files
 void makeArchive(DataSet& set);   // gamefile.dat from the members gathered so far

@@ -10,7 +10,7 @@ namespace mkdata {
 
 namespace {
 
-constexpr int kW = 32, kH = 64, kFrames = 4;
+constexpr int kW = world::kFigureW, kH = world::kFigureH, kFrames = 4;
 constexpr int kPersons = 249;  // role numbers 0..248
 
 struct Sprite {
@@ -58,7 +58,9 @@ void outline(uint8_t* px)
         }
 }
 
-void drawPerson(int p, int facing, int frame, uint8_t* px)
+}  // namespace
+
+void world::drawFigure(int p, int facing, int frame, uint8_t* px)
 {
     const int cloths[8] = {pal::kRed + 9,  pal::kBlue + 9,  pal::kGreen + 9, pal::kPurple + 9,
                            pal::kCyan + 7, pal::kAmber + 4, pal::kOlive + 9, pal::kOrange + 9};
@@ -118,7 +120,7 @@ void drawPerson(int p, int facing, int frame, uint8_t* px)
     outline(px);
 }
 
-void drawBoat(int facing, int frame, uint8_t* px)
+void world::drawBoat(int facing, int frame, uint8_t* px)
 {
     Sprite s{px, facing == 0 || facing == 3};
     const bool front = facing == 1 || facing == 3;
@@ -143,14 +145,12 @@ void drawBoat(int facing, int frame, uint8_t* px)
         s.dot(x, 61, pal::kWater + (x / 3 + frame) % 8);
 }
 
-}  // namespace
-
 void makePeople(DataSet& set)
 {
-    set.write("mirel2.peo", world::peopleBytes(kW, kH, kFrames, kPersons, drawPerson));
+    set.write("mirel2.peo", world::peopleBytes(kW, kH, kFrames, kPersons, world::drawFigure));
     set.write("boat.peo",
               world::peopleBytes(kW, kH, kFrames, 1, [](int, int facing, int frame, uint8_t* px) {
-                  drawBoat(facing, frame, px);
+                  world::drawBoat(facing, frame, px);
               }));
 }
 

@@ -309,6 +309,8 @@ std::vector<uint8_t> layerFile(const Canvas& c)
     return b.data();
 }
 
+}  // namespace
+
 std::vector<uint8_t> pointFile(const char* magic, const std::vector<Point>& points, size_t limit)
 {
     if (points.size() > limit)
@@ -324,22 +326,21 @@ std::vector<uint8_t> pointFile(const char* magic, const std::vector<Point>& poin
     return b.data();
 }
 
-std::vector<uint8_t> bitFile(const char* magic, int n, const std::vector<uint8_t>& cells, int bits)
+std::vector<uint8_t> bitFile(const char* magic, int w, int h, const std::vector<uint8_t>& cells,
+                             int bits)
 {
     Bytes b;
     b.raw(magic, 4);
-    b.i16(n);
-    b.i16(n);
-    std::vector<uint8_t> packed(size_t((int64_t(n) * n * bits + 7) / 8), 0);
-    for (size_t i = 0; i < size_t(n) * size_t(n); ++i) {
+    b.i16(w);
+    b.i16(h);
+    std::vector<uint8_t> packed(size_t((int64_t(w) * h * bits + 7) / 8), 0);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
         const unsigned v = cells[i] & ((1u << bits) - 1);
         packed[i * size_t(bits) / 8] |= uint8_t(v << (i * size_t(bits) % 8));
     }
     b.raw(packed);
     return b.data();
 }
-
-}  // namespace
 
 SceneInfo writeScene(DataSet& set, const SceneSpec& s)
 {
@@ -412,11 +413,11 @@ SceneInfo writeScene(DataSet& set, const SceneSpec& s)
     set.write(dir + names[0], layerFile(ground));
     set.write(dir + names[1], layerFile(upper));
     set.write(dir + names[3], pointFile("mvp:", s.mvp, 2048));
-    set.write(dir + names[4], bitFile("mask", n, info.blocked, 1));
-    set.write(dir + names[5], bitFile("seq2", n, info.seq, 1));
+    set.write(dir + names[4], bitFile("mask", n, n, info.blocked, 1));
+    set.write(dir + names[5], bitFile("seq2", n, n, info.seq, 1));
     set.write(dir + names[6], pointFile("evt:", s.evt, 1024));
     if (!s.sse.empty())
-        set.write(dir + names[7], bitFile("sseq", n, s.sse, 2));
+        set.write(dir + names[7], bitFile("sseq", n, n, s.sse, 2));
     return info;
 }
 
@@ -481,10 +482,11 @@ void writeRoles(DataSet& set, const std::string& name, const std::vector<RoleSpe
     set.write("peo/" + name, roleBytes(roles));
 }
 
-std::vector<uint8_t> peopleBytes(int w, int h, int frames, int count, const DrawPerson& draw)
+std::vector<uint8_t> peopleBytes(int w, int h, int frames, int count, const DrawPerson& draw,
+                                 const char* magic)
 {
     Bytes b;
-    b.raw("peo2", 4);
+    b.raw(magic, 4);
     b.i16(w);
     b.i16(h);
     b.i16(frames);

@@ -96,6 +96,12 @@ struct SceneInfo {
 
 SceneInfo writeScene(DataSet& set, const SceneSpec& s);
 
+// A point file: magic, int16 count, count {id, x, y}; at most `limit` points.
+std::vector<uint8_t> pointFile(const char* magic, const std::vector<Point>& points, size_t limit);
+// A bit map of w x h cells, `bits` (1 or 2) bits a cell, lowest first, after magic, w and h.
+std::vector<uint8_t> bitFile(const char* magic, int w, int h, const std::vector<uint8_t>& cells,
+                             int bits);
+
 struct LinkSpec {
     int flag = 0;  // event flag that must be 1 (0 = always)
     int x = 0, y = 0;
@@ -134,9 +140,18 @@ void writeRoles(DataSet& set, const std::string& name,
                 const std::vector<RoleSpec>& roles);  // under peo/
 
 // A people-picture file: `count` persons of 4 facings x `frames` pictures of w x h pixels,
-// each drawn by `draw` into a zeroed w * h buffer (0 is transparent).
+// each drawn by `draw` into a zeroed w * h buffer (0 is transparent). The strategy game's files
+// are "peo2", the role-playing mode's "peop".
 using DrawPerson = std::function<void(int person, int facing, int frame, uint8_t* pixels)>;
-std::vector<uint8_t> peopleBytes(int w, int h, int frames, int count, const DrawPerson& draw);
+std::vector<uint8_t> peopleBytes(int w, int h, int frames, int count, const DrawPerson& draw,
+                                 const char* magic = "peo2");
+
+// A walking figure of 32 x 64 pixels (look chosen by `person`), facing 0 up, 1 down, 2 left,
+// 3 right, frames 0..3 of a stride.
+constexpr int kFigureW = 32, kFigureH = 64;
+void drawFigure(int person, int facing, int frame, uint8_t* pixels);
+// The boat the party sails in, of the same size.
+void drawBoat(int facing, int frame, uint8_t* pixels);
 
 }  // namespace world
 }  // namespace mkdata
