@@ -130,7 +130,8 @@ function(hal_tests)
       GTest::gtest_main)
     target_precompile_headers(${t} REUSE_FROM hal_test_pch)
     target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-      HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_STORY_DATA_DIR="${CMAKE_BINARY_DIR}/storydata"
+      HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60
       PROPERTIES FIXTURES_REQUIRED sample_data ENVIRONMENT "PC_FRONTEND=headless")
   endforeach()

@@ -3,51 +3,21 @@
 // The program file also carries the role-playing mode, whose start-up objects are built before
 // gmain runs: among them the data object that loads the game palette and creates the text
 // renderer, which reads the font files, so a missing font file ends the probe (with 1) before
-// any question is looked at.
+// any question is looked at. Nothing else of the mode is started.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <new>
 
 #include "lib/dpmi.h"
-#include "lib/file.h"
 #include "lib/main_entry.h"
-#include "lib/text.h"
 #include "pc/launchwd.h"
+#include "story/pdata.h"
 
 namespace {
 
-// The start-up part of the role-playing mode's data object: the palette and the renderer.
-class StartUpData {
-public:
-    StartUpData()
-    {
-        File pal("mirpal.dat");
-        short opened = pal.open();
-        textObj = new (std::nothrow) TEXT(3000, 255);
-        if (!textObj) {
-            std::printf("Falied to init text object!\n");
-            return;
-        }
-        if (!opened) {
-            std::printf("Failed to open the pal file.\n");
-            return;
-        }
-        pal.read(palette_, sizeof palette_);  // a short file leaves the rest black
-    }
-    ~StartUpData()
-    {
-        delete textObj;
-        textObj = nullptr;
-    }
-    StartUpData(const StartUpData&) = delete;
-    StartUpData& operator=(const StartUpData&) = delete;
-
-private:
-    char palette_[768] = {};
-};
-
-StartUpData startUpData;
+// The role-playing mode's static objects are built with the program's other module objects,
+// before gmain.
+[[maybe_unused]] const bool storyObjectsBuilt = (story::objects(), true);
 
 bool sameWord(const char* a, const char* b)
 {

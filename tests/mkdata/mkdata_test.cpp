@@ -55,12 +55,29 @@ std::map<std::string, std::pair<size_t, uint64_t>> checksums(const fs::path& roo
 TEST_F(MkdataTest, TwoRunsWriteTheSameBytesAndTheWholeSet)
 {
     for (const char* d : {"a", "b"}) {
-        const Result r = mkdata({(dir_ / d).string()});
+        const Result r = mkdata({(dir_ / d).string(), (dir_ / d).string() + "s"});
         ASSERT_EQ(r.code, 0) << r.output;
         EXPECT_EQ(r.output, "");
     }
     const auto a = checksums(dir_ / "a"), b = checksums(dir_ / "b");
     EXPECT_EQ(a, b);
+    // The role-playing mode's set: its own fonts and palette, and files that share the
+    // strategy game's names with other contents.
+    const auto as = checksums(dir_ / "as");
+    EXPECT_EQ(as, checksums(dir_ / "bs"));
+    for (const char* name :
+         {"chinese.len",   "chinese.ndx",     "chinese.pat",  "no.pat",        "mirpal.dat",
+          "menu.dat",      "baseimg.dat",     "border.dat",   "put1.dat",      "stat.dat",
+          "head.dat",      "plgood.dat",      "plgoods.dat",  "plmap.raw",     "map/world.cel",
+          "map/story.peo", "map/uk.peo",      "map/boat.peo", "frame/god.frm", "peo/god.rle",
+          "map/god.scn",   "wav/treasure.wav"})
+        EXPECT_TRUE(as.count(name)) << name;
+    EXPECT_NE(as.at("chinese.ndx"), a.at("chinese.ndx"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "as" / "SAVE"));
+    uintmax_t bytes = 0;
+    for (const auto& [name, size] : as)
+        bytes += size.first;
+    EXPECT_LT(bytes, 40u << 20);  // small enough to make in seconds
     for (const char* name : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat", "mirpal.dat",
                              "mirel2.pal", "gamefile.dat", "sample.seq"})
         EXPECT_TRUE(a.count(name)) << name;
@@ -87,7 +104,8 @@ TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
         std::string says;
     } cases[] = {
         {{}, "", 2, "usage: mkdata OUT_DIR"},
-        {{"a", "b"}, "", 2, "usage: mkdata OUT_DIR"},
+        {{"a", "b", "c"}, "", 2, "usage: mkdata OUT_DIR [STORY_DIR]"},
+        {{"a", ""}, "", 2, "usage: mkdata OUT_DIR"},
         {{(dir_ / "plain" / "out").string()}, "", 1, "cannot make the directory"},
         {{(dir_ / "out").string()}, (dir_ / "none.hex").string(), 1, "unifont"},
     };

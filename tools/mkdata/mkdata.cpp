@@ -1,6 +1,8 @@
-// mkdata OUT_DIR: writes the sample data set into OUT_DIR. The same bytes on every run.
+// mkdata OUT_DIR [STORY_DIR]: writes the sample data set into OUT_DIR and the role-playing
+// mode's set into STORY_DIR. The same bytes on every run.
 #include "mkdata.h"
 #include "media.h"
+#include "story.h"
 #include "strategy_world.h"
 #include "title_pictures.h"
 #include "world.h"
@@ -74,10 +76,11 @@ fs::path unifontPath()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || !*argv[1]) {
+    if (argc < 2 || argc > 3 || !*argv[1] || (argc == 3 && !*argv[2])) {
         std::fprintf(stderr,
-                     "usage: mkdata OUT_DIR\n"
-                     "Writes the sample data set into OUT_DIR (made when missing).\n"
+                     "usage: mkdata OUT_DIR [STORY_DIR]\n"
+                     "Writes the sample data set into OUT_DIR (made when missing), and the\n"
+                     "role-playing mode's own sample set into STORY_DIR when it is given.\n"
                      "MKDATA_UNIFONT overrides the Unifont file (default "
                      "/usr/share/unifont/unifont.hex).\n");
         return 2;
@@ -100,6 +103,10 @@ int main(int argc, char** argv)
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
+        if (argc == 3) {
+            mkdata::DataSet storySet(argv[2]);
+            mkdata::makeStorySet(storySet);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mkdata: %s\n", e.what());
         return 1;

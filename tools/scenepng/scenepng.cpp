@@ -2,8 +2,6 @@
 // Draws the scene a frame file names, as the map window layers it: layer 0, the people behind
 // layer 1, layer 1 (colour 0 transparent), the people in front. -m marks blocked cells, -e
 // event cells (red) and move points (blue). A host tool for looking at data sets.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,51 +15,7 @@
 #include "engine/gscene.h"
 #include "lib/gviewprt.h"
 #include "pc/pc.h"
-
-namespace {
-
-struct View {
-    int x = 0, y = 0, w = 0, h = 0;
-    std::vector<uint8_t> px;
-    void dot(int mx, int my, uint8_t c)
-    {
-        mx -= x;
-        my -= y;
-        if (mx >= 0 && my >= 0 && mx < w && my < h)
-            px[size_t(my) * size_t(w) + size_t(mx)] = c;
-    }
-};
-
-bool writePng(const std::string& path, const View& v, const uint8_t* pal6)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(v.w), png_uint_32(v.h), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        auto widen = [](uint8_t c) { return png_byte((c << 2) | (c >> 4)); };
-        colours[i] = {widen(pal6[3 * i]), widen(pal6[3 * i + 1]), widen(pal6[3 * i + 2])};
-    }
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int r = 0; r < v.h; ++r)
-        png_write_row(png, const_cast<png_bytep>(v.px.data() + size_t(r) * size_t(v.w)));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
-}  // namespace
+#include "pngout.h"
 
 int main(int argc, char** argv)
 {

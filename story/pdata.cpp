@@ -1,0 +1,151 @@
+#include "pdata.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "lib/file.h"
+#include "lib/text.h"
+
+namespace story {
+
+PDATA_STATE pdState;
+SCENE_LINK savedLink;
+StoryPeopleArray* currentPeople = nullptr;
+short demoMode = 0;
+short gameOver = 0;
+short gameFinished = 0;
+
+StoryObjects& objects()
+{
+    static StoryObjects o;
+    static const bool peopleSet = (currentPeople = o.gameData.getPeople(), true);
+    (void)peopleSet;
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Reads `n` pictures back to back from the start of a file into `into`. Each must be a whole
+// picture of a size the view port can draw: the dialogs draw these at fixed places, so a
+// damaged file is refused rather than shown cut or padded.
+short readPictures(const char* name, RImage* into, int n)
+{
+    File f(name);
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open the file %s.\n", name);
+        return 0;
+    }
+    std::vector<char> buffer;
+    for (int i = 0; i < n; ++i) {
+        uint8_t head[4];
+        const bool sized = f.read(head, 4) == 4;
+        const int w = sized ? le::get16(head) : 0, h = sized ? le::get16(head + 2) : 0;
+        bool ok = sized && w >= 1 && h >= 1 && w <= RImage::kMaxWidth && h <= RImage::kMaxHigh;
+        if (ok) {
+            buffer.resize(4 + size_t(w) * size_t(h));
+            std::memcpy(buffer.data(), head, 4);
+            ok = f.read(buffer.data() + 4, int32_t(buffer.size() - 4)) ==
+                     int32_t(buffer.size() - 4) &&
+                 into[i].setData(buffer.data(), long(buffer.size()));
+        }
+        if (!ok) {
+            std::printf("Failed to read the file %s.\n", name);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+PData::PData()
+{
+    File pal("mirpal.dat");
+    const short opened = pal.open(File::kRead);
+    textObj = new (std::nothrow) TEXT(3000, 255);
+    if (!textObj) {
+        std::printf("Falied to init text object!\n");
+        return;
+    }
+    if (!opened) {
+        std::printf("Failed to open the pal file.\n");
+        return;
+    }
+    pal.read(palette_, sizeof palette_);  // a short file leaves the rest black
+}
+
+PData::~PData()
+{
+    delete textObj;
+    textObj = nullptr;
+}
+
+short PData::destroy()
+{
+    delete this;
+    return 1;
+}
+
+short PData::loadUiPictures()
+{
+    StoryObjects& o = objects();
+    return short(readPictures("menu.dat", o.menuPictures, 11) &&
+                 readPictures("baseimg.dat", &o.basePicture, 1) &&
+                 readPictures("border.dat", o.borderPictures, 6) &&
+                 readPictures("put1.dat", &o.equipPicture, 1));
+}
+
+short PData::loadStatPictures() { return readPictures("stat.dat", objects().statPictures, 16); }
+
+void PData::freeStatPictures()
+{
+    for (RImage& p : objects().statPictures)
+        p.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+short PData::firstFreeSceneRole()
+{
+    GRole* roles = sceneRoles();
+    for (short i = 0; i < kSceneSlots; ++i)
+        if (!roles[i].isActive())
+            return i;
+    return -1;
+}
+
+short PData::loadRoles(const char* path)
+{
+    GRole* roles = sceneRoles();
+    for (int i = 0; i < kSceneSlots; ++i)
+        roles[i].setup(nullptr, nullptr);
+    scene().setRoleFile(path);
+    if (!path || std::strcmp(path, "none") == 0)
+        return 0;
+    File f(path);
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open the role definition %s.\n", path);
+        return 0;
+    }
+    // A file may claim any count: no more roles are taken than there are scene slots.
+    const std::vector<ROLE_RECORD> records = readRoleFile(f, kSceneSlots);
+    short placed = 0;
+    for (ROLE_RECORD r : records) {
+        if (r.x == -1 || r.y == -1) {
+            short x, y;
+            if (!gameData().getMvp()->find(r.id, &x, &y))
+                continue;
+            r.x = x;
+            r.y = y;
+        }
+        if (roles[placed].setup(&r, currentPeople))
+            ++placed;
+    }
+    return placed;
+}
+
+}  // namespace story

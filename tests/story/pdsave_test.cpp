@@ -1,0 +1,371 @@
+// Save games of the role-playing mode: a round trip field by field, the slot marker, files cut
+// at every block, other games' saves and every value the game indexes by refused with the
+// running game untouched, and a failed write that keeps the old save.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "story_fixture.h"
+
+namespace {
+
+using namespace story;
+
+// Everything a save game holds, taken from the running game.
+struct Snapshot {
+    PDATA_STATE state;
+    ROLE_STATS stats[kRoles];
+    SEARCH_SPOT spots[kSearchSpots];
+    SCENE_LINK link;
+    struct Role {
+        short x, y, facing, state, active;
+        ROLE_RECORD record;
+        GPeopleArray* people;
+    } party[kPartySlots], scene[kSceneSlots];
+};
+
+std::unique_ptr<Snapshot> snapshot()
+{
+    auto s = std::make_unique<Snapshot>();
+    std::memcpy(&s->state, &pdState, sizeof pdState);
+    std::memcpy(s->stats, roleStats, sizeof roleStats);
+    std::memcpy(s->spots, searchSpots, sizeof searchSpots);
+    s->link = savedLink;
+    auto take = [](GRole& r) {
+        return Snapshot::Role{r.getX(),     r.getY(),       r.getFacing(), r.getState(),
+                              r.isActive(), *r.getRecord(), r.getPeople()};
+    };
+    for (int i = 0; i < kPartySlots; ++i)
+        s->party[i] = take(partyRoles()[i]);
+    for (int i = 0; i < kSceneSlots; ++i)
+        s->scene[i] = take(sceneRoles()[i]);
+    return s;
+}
+
+bool sameRecord(const ROLE_RECORD& a, const ROLE_RECORD& b)
+{
+    uint8_t x[kRoleRecordSize], y[kRoleRecordSize];
+    encodeRoleRecord(a, x);
+    encodeRoleRecord(b, y);
+    return std::memcmp(x, y, sizeof x) == 0;
+}
+
+// The running game is what the snapshot holds, block by block and role by role.
+void expectGameIs(const Snapshot& s, bool withLink = true)
+{
+    EXPECT_EQ(std::memcmp(&s.state, &pdState, sizeof pdState), 0) << "PDATA_STATE";
+    EXPECT_EQ(std::memcmp(s.stats, roleStats, sizeof roleStats), 0) << "ROLE_STATS";
+    EXPECT_EQ(std::memcmp(s.spots, searchSpots, sizeof searchSpots), 0) << "finds";
+    if (withLink) {
+        uint8_t a[kSceneLinkSize], b[kSceneLinkSize];
+        encodeSceneLink(s.link, a);
+        encodeSceneLink(savedLink, b);
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "link";
+    }
+    auto role = [](const Snapshot::Role& want, GRole& r, const std::string& what) {
+        EXPECT_EQ(r.isActive(), want.active) << what;
+        if (!want.active)
+            return;
+        EXPECT_EQ(r.getX(), want.x) << what;
+        EXPECT_EQ(r.getY(), want.y) << what;
+        EXPECT_EQ(r.getFacing(), want.facing) << what;
+        EXPECT_EQ(r.getState(), want.state) << what;
+        EXPECT_EQ(r.getPeople(), want.people) << what;
+        EXPECT_TRUE(sameRecord(*r.getRecord(), want.record)) << what;
+    };
+    for (int i = 0; i < kPartySlots; ++i)
+        role(s.party[i], partyRoles()[i], "party slot " + std::to_string(i));
+    for (int i = 0; i < kSceneSlots; ++i)
+        role(s.scene[i], sceneRoles()[i], "scene slot " + std::to_string(i));
+}
+
+void placeRole(GRole& r, int id, int person, int x, int y, int facing, int state,
+               StoryPeopleArray* people)
+{
+    ROLE_RECORD rec = blankRoleRecord();
+    rec.id = int16_t(id);
+    rec.person = int16_t(person);
+    rec.kind = uint8_t(id % 2);
+    rec.entries[0] = {0, int16_t(100 + id)};
+    rec.entries[3] = {int16_t(7 + id), 2};
+    r.setup(&rec, people);
+    r.setPos(short(x), short(y));
+    r.setFacing(short(facing));
+    r.setState(short(state));
+}
+
+class PdsaveTest : public StoryTest {
+protected:
+    // A game in the middle: every block holds values of its own.
+    void SetUp() override
+    {
+        StoryTest::SetUp();
+        pdState.effectVolume = 4;
+        pdState.linkSaved = 1;
+        pdState.sceneNumber = 302;
+        pdState.mapNumber = 302;
+        pdState.partyCount = 3;
+        pdState.sceneRoleCount = 4;
+        for (int i = 0; i < kFlags; i += 7)
+            pdState.flags[i] = 1;
+        for (int i = 1; i < kTalks; i += 13)
+            pdState.talkHeard[i] = 1;
+        pdState.lastSentence[4] = 812;
+        pdState.movieCount = 2;
+        const int items[] = {88, 61, 80, 80, 14, 99};
+        for (int i = 0; i < 6; ++i)
+            pdState.items[i] = items[i];
+        pdState.itemCount = 6;
+        pdState.money = 123456;
+        pdState.books[1][0] = 2;
+        pdState.books[1][1] = 0;
+        pdState.bookCounts[1] = 2;
+        std::strcpy(pdState.roleFile, "fort.rle");
+        std::strcpy(pdState.frameFile, "fort.frm");
+        pdState.previousScene = 301;
+        pdState.placedCells[0] = {302, 302, 10, 11, 356, 0, 1};
+        pdState.placedCells[1] = {302, 302, 11, 11, 357, 0, 1};
+        pdState.placedCount = 2;
+        pdState.erasedCells[0] = {4, 4, 95, 3, -1, 2, 0};
+        pdState.erasedCount = 1;
+        pdState.fastBattle = 1;
+        roleStats[0].level = 12;
+        roleStats[0].life = 4321;
+        roleStats[5].element = 2;
+        roleStats[5].weapon = 16;
+        searchSpots[3].available = 0;
+        searchSpots[0].available = 1;
+
+        SCENE_LINK link{};
+        link.x = 96;
+        link.y = 98;
+        link.toX = 5;
+        link.toY = 6;
+        std::strcpy(link.frame, "tower.frm");
+        link.facing = 255;
+        link.isBack = 1;
+        std::strcpy(link.roleFile, "tower.rle");
+        scene().setLink(&link);
+
+        StoryObjects& o = objects();
+        placeRole(partyRoles()[0], 0, 0, 40, 41, 0, 1, currentPeople);
+        placeRole(partyRoles()[1], 3, 3, 40, 42, 1, 1, currentPeople);
+        placeRole(partyRoles()[2], 12, 12, 40, 43, 2, 0, currentPeople);
+        placeRole(sceneRoles()[0], 30, 30, 20, 21, 3, 1, currentPeople);
+        placeRole(sceneRoles()[1], 505, 5, 22, 21, 1, 1, &o.ukPeople);
+        placeRole(sceneRoles()[2], 550, 0, 24, 21, 2, 1, &o.boatPeople);
+        placeRole(sceneRoles()[5], 77, 77, 26, 21, 0, 1, currentPeople);
+    }
+
+    std::string saveBytes(short slot)
+    {
+        EXPECT_EQ(pdataObj().saveGame(slot), 1);
+        return read("SAVE/DATA." + std::to_string(slot));
+    }
+
+    // Loads `bytes` as slot 5 over a different running game; it must be refused with that
+    // game left exactly as it was.
+    void expectRefused(const std::string& bytes, const std::string& printed)
+    {
+        put("SAVE/DATA.5", bytes);
+        resetGame();
+        savedLink = SCENE_LINK{};
+        const auto before = snapshot();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(pdataObj().loadGame(5), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, printed.size()), printed);
+        expectGameIs(*before);
+    }
+};
+
+TEST_F(PdsaveTest, ASavedGameComesBackFieldByField)
+{
+    const auto saved = snapshot();
+    saved->link = scene().getLinks()[0];
+    ASSERT_EQ(pdataObj().saveGame(3), 1);
+    const std::string bytes = read("SAVE/DATA.3");
+    ASSERT_EQ(bytes.size(), size_t(PData::kSaveSize));
+    EXPECT_EQ(bytes.substr(0, 4), "save");
+    EXPECT_FALSE(exists("SAVE/DATA.3.tmp"));
+
+    // The blocks lie where the layout puts them.
+    EXPECT_EQ(le::get16(bytes.data() + PData::kOffState + 12), 3);  // party count
+    EXPECT_EQ(le::get32(bytes.data() + PData::kOffState + 6522), 123456);
+    EXPECT_EQ(le::get16(bytes.data() + PData::kOffRoleStats + 30), 12);  // role 0's level
+    EXPECT_EQ(le::get16(bytes.data() + PData::kOffFinds + 3 * 10 + 8), 0);
+    EXPECT_EQ(le::get16(bytes.data() + PData::kOffLink + 2), 96);
+    EXPECT_EQ(std::string(bytes.data() + PData::kOffLink + 10), "tower.frm");
+    const char* party1 = bytes.data() + PData::kOffParty + 81;
+    EXPECT_EQ(le::get16(party1), 40);
+    EXPECT_EQ(le::get16(party1 + 2), 42);
+    EXPECT_EQ(le::get16(party1 + 4), 1);
+    EXPECT_EQ(le::get16(party1 + 8), 1);       // active
+    EXPECT_EQ(le::get16(party1 + 10 + 4), 3);  // the record's id
+    EXPECT_EQ(le::get16(bytes.data() + PData::kOffScene + 2 * 81 + 10 + 4), 550);
+    EXPECT_EQ(le::get16(bytes.data() + PData::kOffParty + 3 * 81 + 8), 0);  // inactive slot
+
+    // Another game runs meanwhile; loading brings the saved one back whole.
+    resetGame();
+    placeRole(sceneRoles()[7], 40, 40, 1, 1, 1, 1, currentPeople);
+    savedLink = SCENE_LINK{};
+    ASSERT_EQ(pdataObj().loadGame(3), 1);
+    expectGameIs(*saved);
+    EXPECT_EQ(savedLink.x, 96);
+    EXPECT_STREQ(savedLink.frame, "tower.frm");
+    EXPECT_EQ(pdState.linkSaved, 1);
+    // People sets follow the role ids: 500..549 the uk set, 550 the boat, others the scene's.
+    EXPECT_EQ(sceneRoles()[1].getPeople(), &objects().ukPeople);
+    EXPECT_EQ(sceneRoles()[2].getPeople(), &objects().boatPeople);
+    EXPECT_EQ(sceneRoles()[5].getPeople(), currentPeople);
+    EXPECT_EQ(partyRoles()[2].getState(), 0);
+
+    // Saving the loaded game gives the same bytes.
+    EXPECT_EQ(saveBytes(3), bytes);
+}
+
+TEST_F(PdsaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
+{
+    put("SAVE/seq.dat", std::string("\x07\x00", 2));
+    for (short slot : {0, 99}) {
+        ASSERT_EQ(pdataObj().saveGame(slot), 1) << slot;
+        EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2)) << slot;
+        EXPECT_EQ(read("SAVE/DATA." + std::to_string(slot)).size(), size_t(PData::kSaveSize));
+    }
+    const struct {
+        short slot;
+        std::string marker;
+    } cases[] = {{10, std::string("\x09\x00", 2)},
+                 {1, std::string("\x00\x00", 2)},
+                 {7, std::string("\x06\x00", 2)}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(pdataObj().saveGame(c.slot), 1) << c.slot;
+        EXPECT_EQ(read("SAVE/seq.dat"), c.marker) << c.slot;
+    }
+}
+
+TEST_F(PdsaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
+{
+    const std::string whole = saveBytes(5);
+    const size_t cuts[] = {0,
+                           2,
+                           4,
+                           PData::kOffState + 100,
+                           PData::kOffRoleStats,
+                           PData::kOffRoleStats + 1,
+                           PData::kOffFinds,
+                           PData::kOffFinds + 5,
+                           PData::kOffLink,
+                           PData::kOffLink + 42,
+                           PData::kOffParty,
+                           PData::kOffParty + 3 * 81 + 10,
+                           PData::kOffScene,
+                           PData::kOffScene + 100 * 81,
+                           PData::kSaveSize - 1};
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        expectRefused(whole.substr(0, cut), "Failed to read data!\n");
+    }
+}
+
+// A file that is not this game's save: the wrong magic, or the right magic on a file of another
+// size (the strategy game's saves have the same names and magic).
+TEST_F(PdsaveTest, OtherFilesUnderTheSaveNamesAreRefused)
+{
+    const std::string whole = saveBytes(5);
+    expectRefused("SAVE" + whole.substr(4), "Invalid data fromat!\n");
+    expectRefused(whole + std::string(100, '\0'), "Invalid data fromat!\n");
+    expectRefused(whole + "x", "Invalid data fromat!\n");
+    expectRefused("save" + std::string(21381 + 9000, '\0'), "Failed to read data!\n");
+
+    resetGame();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pdataObj().loadGame(9), 0);  // no such slot
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
+}
+
+// Every value the game later indexes by or counts with is checked before anything is taken.
+TEST_F(PdsaveTest, ValuesTheGameIndexesByAreChecked)
+{
+    const std::string whole = saveBytes(5);
+    const int32_t st = PData::kOffState, rs = PData::kOffRoleStats, fs = PData::kOffFinds;
+    const int32_t party = PData::kOffParty, sceneRoles = PData::kOffScene;
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, int>> words;  // offset, new s16 value
+    } cases[] = {
+        {"an empty party", {{st + 12, 0}}},
+        {"a party of 16", {{st + 12, 16}}},
+        {"164 scene roles", {{st + 14, 164}}},
+        {"an effect volume of 10", {{st + 0, 10}}},
+        {"music 2", {{st + 2, 2}}},
+        {"a saved-link flag of 5", {{st + 6, 5}}},
+        {"fast animations 3", {{st + 35442, 3}}},
+        {"a last talk past the sentences", {{st + 6064 + 8, 2201}}},
+        {"81 movies", {{st + 6390, 81}}},
+        {"65 items", {{st + 6520, 65}}},
+        {"item 103", {{st + 6392, 103}}},
+        {"item -1 inside the count", {{st + 6392 + 2, -1}}},
+        {"an item behind the count", {{st + 6392 + 20, 5}}},
+        {"a grade of 3", {{st + 6526 + 40, 3}}},
+        {"a grade of -1 inside the count", {{st + 6526 + 42, -1}}},
+        {"21 entries in a book", {{st + 6726, 21}}},
+        {"a drawn-on cell on layer 8", {{st + 6766 + 10, 8}}},
+        {"a drawn-on cell of tile 2048", {{st + 6766 + 8, 2048}}},
+        {"1025 drawn-on cells", {{st + 21102, 1025}}},
+        {"an erased cell on layer -1", {{st + 21104 + 10, -1}}},
+        {"a weapon that is armour", {{rs + 5 * 56 + 40, 17}}},
+        {"armour 103", {{rs + 7 * 56 + 42, 103}}},
+        {"an accessory that is a weapon", {{rs + 3 * 56 + 44, 3}}},
+        {"element 3", {{rs + 9 * 56 + 20, 3}}},
+        {"an element the mask lacks", {{rs + 9 * 56 + 36, 0}}},
+        {"level 100", {{rs + 1 * 56 + 30, 100}}},
+        {"a find of content -2", {{fs + 40 * 10 + 6, -2}}},
+        {"a find available 2", {{fs + 41 * 10 + 8, 2}}},
+        {"a party role facing 4", {{party + 81 + 4, 4}}},
+        {"a party member missing", {{party + 2 * 81 + 8, 0}}},
+        {"a party member who is no role", {{party + 10 + 4, 163}}},
+        {"an active flag of 2", {{sceneRoles + 9 * 81 + 8, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = whole;
+        for (const auto& [at, v] : c.words)
+            le::put16(bytes.data() + at, uint16_t(int16_t(v)));
+        expectRefused(bytes, "Invalid data fromat!\nSAVE\\DATA.5 holds ");
+    }
+    std::string unended = whole;
+    std::memset(unended.data() + st + 6750, 'a', 14);
+    expectRefused(unended, "Invalid data fromat!\n");
+}
+
+// The slot is written beside the old save and renamed over it: a write that fails keeps it.
+TEST_F(PdsaveTest, AFailedWriteKeepsTheOldSave)
+{
+    const std::string old = saveBytes(6);
+    pdState.money = 7;
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "SAVE/DATA.6.tmp");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pdataObj().saveGame(6), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
+    EXPECT_EQ(read("SAVE/DATA.6"), old);
+
+    // The marker cannot be written: the slot still is, and the save reports the failure.
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "SAVE/seq.dat.tmp");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pdataObj().saveGame(2), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.substr(0, 23), "Failed to open seq.dat\n");
+    EXPECT_EQ(read("SAVE/DATA.2").size(), size_t(PData::kSaveSize));
+
+    // Without the SAVE folder nothing can be saved.
+    std::filesystem::remove_all(std::filesystem::path(dir_) / "SAVE");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pdataObj().saveGame(0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
+}
+
+}  // namespace

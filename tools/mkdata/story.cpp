@@ -1,0 +1,24 @@
+// The role-playing mode's sample set, in its own data directory.
+#include "story.h"
+
+#include "media.h"
+#include "palette.h"
+
+namespace mkdata {
+
+void makeStorySet(DataSet& set)
+{
+    set.makeDir("");
+    makeFonts(set, "story_sentences.txt");
+    const Palette pal = makePalette(false);
+    set.write("mirpal.dat", {pal.begin(), pal.end()});
+    makeStoryPictures(set);
+    makeStoryWorld(set);
+    // The mode's effects are loose RIFF WAVE files under wav\.
+    for (const char* n : {"treasure", "send", "step", "tou", "gigon1", "reward", "level", "recover",
+                          "learn", "watfall", "boxing1", "boxing2"})
+        set.write(std::string("wav/") + n + ".wav", wavEffect(std::string("story ") + n));
+    set.makeDir("SAVE");  // the programs never make directories
+}
+
+}  // namespace mkdata
