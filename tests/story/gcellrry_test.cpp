@@ -1,0 +1,144 @@
+// Cell files: tiles and attributes read whole, tile headers, bounds of tile numbers, every kind
+// of damaged file refused with the tiles held before kept, and the fixed-size mode.
+#include "story/gcellrry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/engine_files.h"
+
+namespace {
+
+using story::GCellArray;
+
+// A cell file of n tiles of w x h; tile i is filled with i + 1, attribute i is i % 2.
+std::string cellFile(int n, int w, int h, int countField = -1)
+{
+    Bytes b;
+    b.raw("cels").i16(w).i16(h).raw(std::string(4, '\0')).i16(countField < 0 ? n : countField);
+    for (int i = 0; i < 768; ++i)
+        b.u8(i % 64);
+    b.u8('C');
+    for (int i = 0; i < n; ++i)
+        b.i16(0).i16(0).raw(std::string(size_t(w * h), char(i + 1)));
+    b.u8('M');
+    for (int i = 0; i < n; ++i)
+        b.u8(i % 2);
+    return b.s;
+}
+
+int pixel(const char* tile, int at) { return uint8_t(tile[4 + at]); }
+
+TEST(GCellArrayTest, ReadsTilesWithTheirSizeAndAttributes)
+{
+    GCellArray cells;
+    MemStream s(cellFile(3, 4, 2) + "after");
+    ASSERT_EQ(cells.read(&s), 1);
+    EXPECT_EQ(cells.count(), 3);
+    EXPECT_EQ(cells.tileWidth(), 4);
+    EXPECT_EQ(cells.tileHeight(), 2);
+    EXPECT_EQ(cells.tileBytes(), 4 * 2 + 4);
+    EXPECT_EQ(cells.palette()[5], 5);
+    EXPECT_EQ(s.at(), uint32_t(cellFile(3, 4, 2).size()));  // the reader stops after the file
+    for (short i = 0; i < 3; ++i) {
+        const char* t = cells.tile(i);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(le::get16(t), 4);  // the header's size, whatever the record said
+        EXPECT_EQ(le::get16(t + 2), 2);
+        EXPECT_EQ(pixel(t, 7), i + 1);
+        EXPECT_EQ(cells.tiles()[i], t);
+        EXPECT_EQ(cells.attribute(i), i % 2);
+    }
+    // Tile numbers outside the file: no tile, attribute 0, nothing set.
+    for (short i : {-1, 3, 2047, -32768}) {
+        EXPECT_EQ(cells.tile(i), nullptr) << i;
+        EXPECT_EQ(cells.attribute(i), 0) << i;
+        cells.setAttribute(i, 9);
+        EXPECT_EQ(cells.setTile(i, cells.tile(0)), 0) << i;
+    }
+    cells.setAttribute(2, 7);
+    EXPECT_EQ(cells.attribute(2), 7);
+    EXPECT_EQ(cells.setTile(1, cells.tile(2)), 1);
+    EXPECT_EQ(pixel(cells.tile(1), 0), 3);
+}
+
+TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
+{
+    const std::string good = cellFile(2, 3, 3);
+    const std::string tooMany = cellFile(0, 2, 2, 2049);
+    const struct {
+        std::string bytes;
+        const char* what;
+    } cases[] = {
+        {"", "an empty file"},
+        {good.substr(0, 781), "a header cut"},
+        {"cel2" + good.substr(4), "another magic"},
+        {good.substr(0, 782) + "X" + good.substr(783), "no 'C'"},
+        {good.substr(0, good.size() - 3), "the attributes cut"},
+        {good.substr(0, 790), "the tiles cut"},
+        {cellFile(2, 3, 3).replace(783 + 2 * 13, 1, "N"), "no 'M'"},
+        {tooMany, "2049 tiles"},
+        {cellFile(0, 2, 2, -1 & 0xFFFF), "a negative count"},
+        {cellFile(2, 0, 3), "tiles without width"},
+        {cellFile(2, 3, 0), "tiles without height"},
+        {cellFile(1, 641, 1), "tiles wider than the screen"},
+        {cellFile(1, -4 & 0xFFFF, 2), "a negative width"},
+        {cellFile(3, 100, 100, 3).substr(0, 900), "a count the file does not back"},
+    };
+    GCellArray cells;
+    MemStream first(cellFile(5, 2, 2));
+    ASSERT_EQ(cells.read(&first), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemStream s(c.bytes);
+        EXPECT_EQ(cells.read(&s), 0);
+        EXPECT_EQ(cells.count(), 5);
+        ASSERT_NE(cells.tile(4), nullptr);
+        EXPECT_EQ(pixel(cells.tile(4), 3), 5);
+        EXPECT_EQ(cells.attribute(3), 1);
+    }
+    // The most tiles a file may hold, and none.
+    MemStream most(cellFile(2048, 1, 1));
+    EXPECT_EQ(cells.read(&most), 1);
+    EXPECT_EQ(cells.count(), 2048);
+    EXPECT_NE(cells.tile(2047), nullptr);
+    MemStream none(cellFile(0, 8, 8));
+    EXPECT_EQ(cells.read(&none), 1);
+    EXPECT_EQ(cells.count(), 0);
+    EXPECT_EQ(cells.tile(0), nullptr);
+}
+
+// Fixed mode keeps one block for n tiles of a size: a file with more tiles, or larger ones,
+// would not fit and is refused.
+TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
+{
+    testing::internal::CaptureStdout();
+    GCellArray cells(4, 3, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "INIT FIX_SIZE_ICON 4 -- 52\n");
+    ASSERT_EQ(cells.isFixed(), 1);
+    MemStream two(cellFile(2, 3, 3));
+    ASSERT_EQ(cells.read(&two), 1);
+    const char* block = cells.tile(0);
+    MemStream four(cellFile(4, 2, 2));
+    ASSERT_EQ(cells.read(&four), 1);
+    EXPECT_EQ(cells.tile(0), block);  // the same block
+    EXPECT_EQ(cells.count(), 4);
+    EXPECT_EQ(pixel(cells.tile(3), 3), 4);
+
+    for (const std::string& bytes : {cellFile(5, 1, 1), cellFile(4, 4, 3)}) {
+        MemStream s(bytes);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cells.read(&s), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: icon# > FIX_SIZE 4\n");
+        EXPECT_EQ(cells.count(), 4);
+    }
+
+    testing::internal::CaptureStdout();
+    GCellArray none(0, 3, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARN: Not enought memory to init FIX_ICON_SIZE mode!\n");
+    EXPECT_EQ(none.isFixed(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The mode's people pictures: files of the magic "peop"; the strategy game's "peo2" files are
+// refused.
+#include "story/gpeplrry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/le.h"
+#include "tests/engine/engine_files.h"
+
+namespace {
+
+std::string peopleFile(const char* magic, int persons)
+{
+    Bytes b;
+    b.raw(magic).i16(3).i16(2).i16(2).i16(persons);
+    for (int i = 0; i < persons * 4 * 2; ++i)
+        b.i16(0).i16(0).raw(std::string(6, char(i)));
+    return b.s;
+}
+
+class StoryPeopleTest : public DataDirTest {};
+
+TEST_F(StoryPeopleTest, ReadsItsOwnMagicOnly)
+{
+    story::StoryPeopleArray people;
+    put("p.peo", peopleFile("peop", 12));
+    ASSERT_EQ(people.load("p.peo"), 1);
+    EXPECT_EQ(people.getCount(), 12);
+    EXPECT_EQ(people.getFrames(), 2);
+    const char* last = people.image(short(12 * 8 - 1));  // a person past the ten held
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(le::get16(last), 3);
+    EXPECT_EQ(uint8_t(last[4]), 12 * 8 - 1);
+
+    put("q.peo", peopleFile("peo2", 2));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(people.load("q.peo"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR! Invalid peo file q.peo!!!");
+    EXPECT_EQ(people.getCount(), 12);  // what was loaded stays
+
+    // The engine's own arrays still read "peo2" and refuse "peop".
+    GPeopleArray engine;
+    EXPECT_EQ(engine.load("q.peo"), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.load("p.peo"), 0);
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
