@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!player.open("a.flc"))
         return 0;
     // Any size may be asked for; only one that fits the screen is played.
-    if (player.width() <= 0 || player.high() <= 0 || player.width() > 640 ||
-        player.high() > 480 || player.depth() != 8 || player.frames() < 1)
+    if (player.width() <= 0 || player.high() <= 0 || player.width() > 640 || player.high() > 480 ||
+        player.depth() != 8 || player.frames() < 1)
         std::abort();
     std::vector<char> pixels(size_t(player.width()) * size_t(player.high()));
     const int reads = std::min(2 * player.frames() + 1, 40);

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include "engine/gpeplrry.h"
+#include "lib/gviewprt.h"
 #include "pc/pc.h"
 #include "tests/support/bytes.h"
 #include "tests/support/tempdir.h"
@@ -66,6 +70,46 @@ void setUp()
     put("bin/map/k", bits("mask", 1));
     put("bin/map/q", bits("seq2", 1));
     put("bin/map/s", bits("sseq", 2));
+
+    put("map/c.cel", cellSeed());
+    for (int k = 0; k < 3; ++k) {
+        std::string l = "map " + le16(6) + le16(5);
+        for (int i = 0; i < 30; ++i)
+            l += le16((i * (k + 2)) % 8 - 1);
+        put("map/a" + std::to_string(k), l);
+    }
+    put("map/q1", "seq " + le16(6) + le16(5) + std::string(8, char(0x9C)));
+    put("map/q2", "seq " + le16(6) + le16(5) + std::string(8, char(0x27)));
+    put("map/m", points("mvp:", 4));
+    put("map/e", points("evt:", 3));
+    put("map/k", "mask" + le16(6) + le16(5) + std::string(4, char(0x41)));
+    for (const char* f : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat"})
+        put(f, "");
+    put("mirpal.dat", std::string(768, '\0'));
+}
+
+int exercisePeople(GPeopleArray& people, const uint8_t* data, size_t size, const char* name)
+{
+    put(name, std::string(reinterpret_cast<const char*>(data), size));
+    const short before = people.getTotalImages();
+    if (!people.load(name) && people.getTotalImages() != before)
+        std::abort();
+    const short total = people.getTotalImages();
+    const int per = 4 * people.getFrames();
+    const int w = people.getWidth(), h = people.getHeight();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int n = pass ? total - 1 : 0; pass ? n >= 0 : n < total;
+             n += pass ? -per + 1 : per - 1) {
+            const char* pic = people.image(short(n));
+            if (!pic)
+                continue;
+            if (imageWidth(pic) != w || imageHeight(pic) != h)
+                std::abort();
+            (void)(volatile char)pic[4 + w * h - 1];
+        }
+    if (people.image(total) || people.image(-1))
+        std::abort();
+    return 0;
 }
 
 std::string sceneHeaderSeed()
@@ -108,5 +152,29 @@ std::string peopleSeed()
 }
 
 std::string bitMapSeed() { return std::string(1, '\0') + bits("mask", 1); }
+
+std::string storySceneSeed()
+{
+    std::string s = "scen" + le16(3) + le16(6) + le16(5) + field("c.cel", 40);
+    for (const char* n : {"a0", "a1", "a2", "q1", "q2", "", "m", "e", "k"})
+        s += field(n, 40);
+    return s + "$";
+}
+
+std::string cellSeed()
+{
+    std::string s = "cels" + le16(4) + le16(4) + std::string(4, '\0') + le16(6);
+    for (int i = 0; i < 768; ++i)
+        s += char(i % 64);
+    s += 'C';
+    for (int t = 0; t < 6; ++t)
+        s += le16(4) + le16(4) + std::string(16, char(t + 1));
+    s += 'M';
+    for (int t = 0; t < 6; ++t)
+        s += char(t % 2);
+    return s;
+}
+
+std::string storyPeopleSeed() { return "peop" + peopleSeed().substr(4); }
 
 }  // namespace fuzz

@@ -7,6 +7,7 @@
 #include "flx_seed.h"
 #include "fuzz_files.h"
 #include "save_seed.h"
+#include "story_seed.h"
 
 int main(int argc, char** argv)
 {
@@ -15,10 +16,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::pair<const char*, std::string> seeds[] = {
-        {"scene", fuzz::sceneHeaderSeed()}, {"frame", fuzz::frameSeed()},
-        {"role", fuzz::roleSeed()},         {"peo", fuzz::peopleSeed()},
-        {"bitmap", fuzz::bitMapSeed()},     {"flx", fuzz::flxSeed()},
+        {"scene", fuzz::sceneHeaderSeed()},
+        {"frame", fuzz::frameSeed()},
+        {"role", fuzz::roleSeed()},
+        {"peo", fuzz::peopleSeed()},
+        {"bitmap", fuzz::bitMapSeed()},
+        {"flx", fuzz::flxSeed()},
         {"save", fuzz::saveSeed()},
+        {"storysave", fuzz::storySaveSeed()},
+        {"storyscene", fuzz::storySceneSeed()},
+        {"cels", fuzz::cellSeed()},
+        {"peop", fuzz::storyPeopleSeed()},
     };
     for (const auto& [target, bytes] : seeds) {
         const std::filesystem::path d = std::filesystem::path(argv[1]) / target;
