@@ -31,21 +31,21 @@ static_assert(PData::kSlotBytes == 10 + kRoleRecordSize);
 
 std::string slotName(short n) { return "SAVE\\DATA." + std::to_string(n); }
 
-// How writing a whole file went.
+// How writing a whole file went; `why` says what failed.
 enum class Written { Ok, NotOpened, Short };
 
-// Writes a file whole: the bytes go to a temporary file beside it, which then replaces the old
-// file, so a write that fails half way leaves the old file as it was.
-Written writeWhole(const std::string& name, const void* bytes, int32_t n)
+// Writes a file whole through the machine layer's safe writer: the bytes go to a temporary file
+// beside it, which then replaces the old file, so a write that fails half way leaves the old
+// file as it was.
+Written writeWhole(const std::string& name, const void* bytes, int32_t n, std::string* why)
 {
-    const std::string temp = name + ".tmp";
-    File f(temp);
-    if (!f.open(File::kCreate))
+    pc::SafeFile f(name);
+    if (f.failed()) {
+        *why = f.error();
         return Written::NotOpened;
-    const bool whole = f.write(bytes, n) == n;
-    f.close();
-    if (!whole || !pc::dosRename(temp, name)) {
-        pc::dosRemove(temp);
+    }
+    if (!f.write(bytes, uint32_t(n)) || !f.commit()) {
+        *why = f.error();
         return Written::Short;
     }
     return Written::Ok;
@@ -178,13 +178,16 @@ short PData::saveGame(short n)
     if (n >= 1 && n <= 10) {
         uint8_t seq[2];
         le::put16(seq, uint16_t(n - 1));
-        const Written w = writeWhole("save\\seq.dat", seq, 2);
+        std::string why;
+        const Written w = writeWhole("save\\seq.dat", seq, 2, &why);
         if (w == Written::NotOpened) {
             std::printf("Failed to open seq.dat\n");
             std::printf("errno=%d \n", errno);
-            result = 0;
         } else if (w == Written::Short) {
             std::printf("Failed to write data!\n");
+        }
+        if (w != Written::Ok) {
+            std::printf("%s\n", why.c_str());
             result = 0;
         }
     }
@@ -201,16 +204,14 @@ short PData::saveGame(short n)
     for (int i = 0; i < kSceneSlots; ++i)
         encodeSlot(sceneRoles()[i], b.data() + kOffScene + i * kSlotBytes);
 
-    const Written w = writeWhole(slotName(n), b.data(), kSaveSize);
-    if (w == Written::NotOpened) {
-        std::printf("Failed to open the data file.\n");
-        return 0;
-    }
-    if (w == Written::Short) {
-        std::printf("Failed to save data!\n");
-        return 0;
-    }
-    return result;
+    std::string why;
+    const Written w = writeWhole(slotName(n), b.data(), kSaveSize, &why);
+    if (w == Written::Ok)
+        return result;
+    std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
+                                        : "Failed to save data!\n");
+    std::printf("%s\n", why.c_str());
+    return 0;
 }
 
 short PData::loadGame(short n)

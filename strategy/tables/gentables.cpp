@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/tabfile.h"
+#include "tabfile.h"  // tools/tabfile.h, shared with the sample data maker
 
 namespace {
 

@@ -224,7 +224,7 @@ TEST_F(PdsaveTest, ASavedGameComesBackFieldByField)
     EXPECT_EQ(partyRoles()[2].getState(), 0);
 
     // Saving the loaded game gives the same bytes.
-    EXPECT_EQ(saveBytes(3), bytes);
+    EXPECT_TRUE(saveBytes(3) == bytes);
 }
 
 TEST_F(PdsaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
@@ -342,22 +342,42 @@ TEST_F(PdsaveTest, ValuesTheGameIndexesByAreChecked)
     expectRefused(unended, "Invalid data fromat!\n");
 }
 
-// The slot is written beside the old save and renamed over it: a write that fails keeps it.
+// The slot is written beside the old save and renamed over it: whatever step of the write
+// fails, the old save stays whole and the save reports the failure. (Slot 99 writes no marker.)
 TEST_F(PdsaveTest, AFailedWriteKeepsTheOldSave)
 {
-    const std::string old = saveBytes(6);
+    const std::string old = saveBytes(99);
     pdState.money = 7;
-    std::filesystem::create_directories(std::filesystem::path(dir_) / "SAVE/DATA.6.tmp");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(pdataObj().saveGame(6), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
-    EXPECT_EQ(read("SAVE/DATA.6"), old);
+    const struct {
+        pc::WriteStep step;
+        const char* printed;
+    } cases[] = {
+        {pc::WriteStep::Create, "Failed to open the data file.\nSAVE\\DATA.99: cannot create"},
+        {pc::WriteStep::Write, "Failed to save data!\nSAVE\\DATA.99: cannot write"},
+        {pc::WriteStep::Flush, "Failed to save data!\nSAVE\\DATA.99: cannot flush"},
+        {pc::WriteStep::Rename, "Failed to save data!\nSAVE\\DATA.99: cannot put"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        pc::failWriteStep(c.step, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(pdataObj().saveGame(99), 0);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        pc::failWriteStep(c.step, 0);
+        EXPECT_EQ(printed.substr(0, std::string(c.printed).size()), c.printed);
+        EXPECT_TRUE(read("SAVE/DATA.99") == old);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(std::filesystem::path(dir_) / "SAVE"),
+                          std::filesystem::directory_iterator{}),
+            1);  // no temporary left behind
+    }
 
     // The marker cannot be written: the slot still is, and the save reports the failure.
-    std::filesystem::create_directories(std::filesystem::path(dir_) / "SAVE/seq.dat.tmp");
+    pc::failWriteStep(pc::WriteStep::Create, 1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(pdataObj().saveGame(2), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
+    pc::failWriteStep(pc::WriteStep::Create, 0);
     EXPECT_EQ(printed.substr(0, 23), "Failed to open seq.dat\n");
     EXPECT_EQ(read("SAVE/DATA.2").size(), size_t(PData::kSaveSize));
 
@@ -365,7 +385,8 @@ TEST_F(PdsaveTest, AFailedWriteKeepsTheOldSave)
     std::filesystem::remove_all(std::filesystem::path(dir_) / "SAVE");
     testing::internal::CaptureStdout();
     EXPECT_EQ(pdataObj().saveGame(0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 30),
+              "Failed to open the data file.\n");
 }
 
 }  // namespace
