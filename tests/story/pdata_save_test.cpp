@@ -98,7 +98,7 @@ void placeRole(GRole& r, int id, int person, int x, int y, int facing, int state
     r.setState(short(state));
 }
 
-class PdsaveTest : public StoryTest {
+class PdataSaveTest : public StoryTest {
 protected:
     // A game in the middle: every block holds values of its own.
     void SetUp() override
@@ -182,7 +182,7 @@ protected:
     }
 };
 
-TEST_F(PdsaveTest, ASavedGameComesBackFieldByField)
+TEST_F(PdataSaveTest, ASavedGameComesBackFieldByField)
 {
     const auto saved = snapshot();
     saved->link = scene().getLinks()[0];
@@ -227,7 +227,7 @@ TEST_F(PdsaveTest, ASavedGameComesBackFieldByField)
     EXPECT_TRUE(saveBytes(3) == bytes);
 }
 
-TEST_F(PdsaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
+TEST_F(PdataSaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
 {
     put("SAVE/seq.dat", std::string("\x07\x00", 2));
     for (short slot : {0, 99}) {
@@ -247,7 +247,7 @@ TEST_F(PdsaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
     }
 }
 
-TEST_F(PdsaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
+TEST_F(PdataSaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
 {
     const std::string whole = saveBytes(5);
     const size_t cuts[] = {0,
@@ -273,7 +273,7 @@ TEST_F(PdsaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
 
 // A file that is not this game's save: the wrong magic, or the right magic on a file of another
 // size (the strategy game's saves have the same names and magic).
-TEST_F(PdsaveTest, OtherFilesUnderTheSaveNamesAreRefused)
+TEST_F(PdataSaveTest, OtherFilesUnderTheSaveNamesAreRefused)
 {
     const std::string whole = saveBytes(5);
     expectRefused("SAVE" + whole.substr(4), "Invalid data fromat!\n");
@@ -288,7 +288,7 @@ TEST_F(PdsaveTest, OtherFilesUnderTheSaveNamesAreRefused)
 }
 
 // Every value the game later indexes by or counts with is checked before anything is taken.
-TEST_F(PdsaveTest, ValuesTheGameIndexesByAreChecked)
+TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
 {
     const std::string whole = saveBytes(5);
     const int32_t st = PData::kOffState, rs = PData::kOffRoleStats, fs = PData::kOffFinds;
@@ -344,7 +344,7 @@ TEST_F(PdsaveTest, ValuesTheGameIndexesByAreChecked)
 
 // The slot is written beside the old save and renamed over it: whatever step of the write
 // fails, the old save stays whole and the save reports the failure. (Slot 99 writes no marker.)
-TEST_F(PdsaveTest, AFailedWriteKeepsTheOldSave)
+TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
 {
     const std::string old = saveBytes(99);
     pdState.money = 7;
