@@ -101,6 +101,31 @@ short PData::loadUiPictures()
 
 short PData::loadStatPictures() { return readPictures("stat.dat", objects().statPictures, 16); }
 
+short PData::readRecordPicture(const char* name, int32_t offset, int32_t recordBytes, RImage& into)
+{
+    File f(name);
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open the file %s.\n", name);
+        return 0;
+    }
+    uint8_t head[4];
+    bool ok = offset >= 0 && recordBytes >= 4 && f.at(uint32_t(offset)) == uint32_t(offset) &&
+              f.read(head, 4) == 4;
+    const int w = ok ? le::get16(head) : 0, h = ok ? le::get16(head + 2) : 0;
+    ok = ok && w >= 0 && h >= 0 && int64_t(w) * h + 4 <= recordBytes;
+    std::vector<char> buffer;
+    if (ok) {
+        buffer.resize(4 + size_t(w) * size_t(h));
+        std::memcpy(buffer.data(), head, 4);
+        const int32_t pixels = int32_t(buffer.size() - 4);
+        ok = (pixels == 0 || f.read(buffer.data() + 4, pixels) == pixels) &&
+             into.setData(buffer.data(), long(buffer.size()));
+    }
+    if (!ok)
+        std::printf("Bad picture at %ld in %s.\n", long(offset), name);
+    return short(ok);
+}
+
 void PData::freeStatPictures()
 {
     for (RImage& p : objects().statPictures)

@@ -226,6 +226,12 @@ public:
     // The 16 pictures of "stat.dat" for the status dialog, and their release.
     short loadStatPictures();
     void freeStatPictures();
+    // One picture of a file of fixed-size records (portraits, equipment pictures): the record
+    // at byte `offset` of `recordBytes` bytes. A header whose width x height + 4 would not fit
+    // the record, or a record the file does not hold whole, is refused with a message ("Bad
+    // picture at %ld in %s.\n") and leaves `into` as it was. 1 when read.
+    static short readRecordPicture(const char* file, int32_t offset, int32_t recordBytes,
+                                   RImage& into);
 
     // Writes save slot n (0..10, 99): "SAVE\DATA." + n, and for 1..10 "save\seq.dat" with n - 1.
     // The slot is written to a temporary file and renamed over the old one, so a failed write

@@ -465,6 +465,46 @@ TEST_F(PdataTest, MissingOrDamagedInterfacePicturesRefuseTheStart)
     }
 }
 
+// Pictures of fixed-size records are taken only when they fit their record: a header claiming
+// more would have run past the buffer the dialogs keep for one record.
+TEST_F(PdataTest, RecordPicturesMustFitTheirRecords)
+{
+    copySample("head.dat");
+    copySample("plgood.dat");
+    RImage p;
+    const int32_t head = 125 * 150 + 4, good = 75 * 75 + 4;
+    ASSERT_EQ(PData::readRecordPicture("head.dat", 5 * head, head, p), 1);
+    EXPECT_EQ(p.width(), 125);
+    EXPECT_EQ(p.high(), 150);
+    ASSERT_EQ(PData::readRecordPicture("plgood.dat", 36 * good, good, p), 1);
+    EXPECT_EQ(p.width(), 75);
+
+    Bytes big;
+    big.i16(80).i16(80).raw(std::string(80 * 80, '\x07'));
+    put("bad.dat", read("plgood.dat").substr(0, size_t(good)) + big.s);
+    put("cut.dat", read("head.dat").substr(0, size_t(head - 1)));
+    const struct {
+        const char* file;
+        int32_t offset, bytes;
+        const char* printed;
+    } refused[] = {
+        {"bad.dat", good, good,
+         "Bad picture at 5629 in bad.dat.\n"},  // 80 x 80 in a record of 75 x 75
+        {"head.dat", 0, good, "Bad picture at 0 in head.dat.\n"},
+        {"head.dat", 163 * head, head, "Bad picture at 3056902 in head.dat.\n"},  // past the end
+        {"cut.dat", 0, head, "Bad picture at 0 in cut.dat.\n"},  // the pixels cut short
+        {"head.dat", -4, head, "Bad picture at -4 in head.dat.\n"},
+        {"gone.dat", 0, head, "Failed to open the file gone.dat.\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.printed);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(PData::readRecordPicture(r.file, r.offset, r.bytes, p), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
+        EXPECT_EQ(p.width(), 75);  // the picture read before stays
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Role files.
 
