@@ -16,7 +16,8 @@ void makeStorySet(DataSet& set);
 // The interface pictures (menu.dat, baseimg.dat, border.dat, put1.dat, stat.dat), the
 // portraits (head.dat), the equipment pictures (plgood.dat, plgoods.dat) and plmap.raw.
 void makeStoryPictures(DataSet& set);
-// The tile set map\world.cel, the scenes with their frames and role files, the people files.
+// The tile set map\world.cel, the scenes with their frames and role files, the people files,
+// and two movies of the start scene (mov\fire.mv, mov\wolf.mv with their frame files).
 void makeStoryWorld(DataSet& set);
 
 namespace story {

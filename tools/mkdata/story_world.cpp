@@ -647,6 +647,102 @@ void keepWalkable(std::vector<Map>& all)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Movies: a ".mv" descriptor (79-byte header, then the 40-byte frame file name) and its ".mg"
+// frame file, sequences of frames {int16 kind 0, dx, dy, pixels}.
+
+struct MovieSpec {
+    std::string name;  // under mov/, without its extension
+    int id, touch;
+    int w, h;
+    int mode;  // 0 still, 1 wanders, 2 wanders and turns toward the party
+    int sequences, frames;
+    int period;
+    int x, y;                      // start, map pixels
+    int left, top, right, bottom;  // area
+    std::function<void(Canvas&, int sequence, int frame)> draw;
+};
+
+void writeMovie(DataSet& set, const MovieSpec& m)
+{
+    Bytes d;
+    d.raw("movc", 4);
+    d.i16(m.id);
+    d.i16(m.touch);
+    d.u16(uint32_t(m.w));
+    d.u16(uint32_t(m.h));
+    d.u8(8);
+    d.i16(m.sequences * m.frames);  // a scripted showing plays every frame once
+    d.i16(0);
+    d.i16(m.mode);
+    d.i16(m.mode == 2 ? 0 : 1);
+    d.i16(0);
+    d.i16(m.sequences);
+    d.i16(m.frames);
+    const int stepX[4] = {0, 0, -2, 2}, stepY[4] = {-2, 2, 0, 0};
+    for (int k = 0; k < 8; ++k)
+        d.i16(m.mode && k < 4 ? stepX[k] : 0);
+    for (int k = 0; k < 8; ++k)
+        d.i16(m.mode && k < 4 ? stepY[k] : 0);
+    d.i16(m.period);
+    d.i16(0);
+    d.i16(0);
+    d.i16(0);  // first sequence
+    d.i16(m.x);
+    d.i16(m.y);
+    d.i16(m.left);
+    d.i16(m.top);
+    d.i16(m.right);
+    d.i16(m.bottom);
+    if (d.size() != 79)
+        throw Error("movie " + m.name + ": the descriptor header is not 79 bytes");
+    d.text(m.name + ".mg", 40);
+    set.write("mov/" + m.name + ".mv", d.data());
+
+    Bytes g;
+    for (int q = 0; q < m.sequences; ++q)
+        for (int f = 0; f < m.frames; ++f) {
+            Canvas c(m.w, m.h, 0);
+            m.draw(c, q, f);
+            g.i16(0);
+            g.i16(0);
+            g.i16(0);
+            g.raw(c.pixels());
+        }
+    set.write("mov/" + m.name + ".mg", g.data());
+}
+
+void makeStoryMovies(DataSet& set)
+{
+    // A fire by the start: still, its flames flicker in the cycling colours.
+    writeMovie(
+        set,
+        {"fire", 1, 0, 40, 40, 0, 1, 6, 12, 50 * T, 82 * T, 0, 0, 0, 0, [](Canvas& c, int, int f) {
+             c.bar(8, 32, 31, 36, pal::kSkin + 3);
+             for (int k = 0; k < 5; ++k) {
+                 const double x = 10 + 5 * k, h = 12 + ((k * 7 + f * 3) % 9);
+                 c.ellipse(x, 30 - h / 2, 3 + (k % 2), h / 2, pal::kFire + (k + f) % 16);
+             }
+         }});
+    // A wolf roaming north of the start; near the party it starts battle 3.
+    writeMovie(set, {"wolf", 501, 3, 40, 40, 2, 4, 4, 8, 46 * T, 70 * T, 40 * T, 64 * T, 62 * T,
+                     80 * T, [](Canvas& c, int q, int f) {
+                         const bool side = q >= 2;
+                         const int lift = f % 2;
+                         if (side) {
+                             c.ellipse(20, 22 - lift, 13, 6, pal::kGrey + 6);
+                             c.ellipse(q == 2 ? 7 : 32, 17 - lift, 5, 4, pal::kGrey + 8);
+                             for (int k : {10, 16, 24, 30})
+                                 c.bar(k, 27 - lift, k + 1, 33 - (k + f) % 3, pal::kGrey + 4);
+                         } else {
+                             c.ellipse(20, 20, 7, 13, pal::kGrey + 6);
+                             c.ellipse(20, q == 0 ? 8 : 32, 5, 5, pal::kGrey + 8);
+                             for (int k : {13, 26})
+                                 c.bar(k, 14 + 2 * lift, k + 1, 27 - 2 * lift, pal::kGrey + 4);
+                         }
+                     }});
+}
+
 std::vector<uint8_t> layerFile(const Map& m, int k)
 {
     Bytes b;
@@ -704,6 +800,8 @@ void writeMap(DataSet& set, Map& m)
     f.city = m.number;
     f.music = m.music;
     f.sceneFile = m.stem + ".scn";
+    if (m.stem == "god")  // movie slots 0 and 1, shown while condition flag 0 is set: always
+        f.entries = {{0, "fire.mv"}, {0, "wolf.mv"}};
     for (const Link& l : m.links) {
         world::LinkSpec s;
         s.x = l.x;
@@ -754,6 +852,7 @@ void makeStoryWorld(DataSet& set)
     keepWalkable(all);
     for (Map& m : all)
         writeMap(set, m);
+    makeStoryMovies(set);
     // The flash-backs' role files.
     world::writeRoles(set, "mem1.rle", {{13, 8, 1, 1, 1, 0, {{0, 10}}}});
     world::writeRoles(set, "mem3.rle", {{9, 6, 3, 3, 1, 0, {{0, 9}}}});
