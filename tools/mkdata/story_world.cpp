@@ -431,7 +431,9 @@ void house(Map& m, int x0, int y0, int w)
 // A room of floor inside walls.
 void room(Map& m, int floorTile)
 {
-    m.ground(0, 0, m.w - 1, m.h - 1, floorTile, 4);
+    for (int k = 1; k < 3; ++k)
+        std::fill(m.l[k].begin(), m.l[k].end(), int16_t(-1));
+    m.ground(0, 0, m.w - 1, m.h - 1, floorTile, 1);
     for (int x = 0; x < m.w; ++x) {
         m.set(1, x, 0, tile::kWall + x % 4, 2);
         m.set(1, x, m.h - 1, tile::kWall + x % 4, 2);
