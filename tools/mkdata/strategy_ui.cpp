@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../strategy/tables/tabfile.h"
+#include "../tabfile.h"
 #include "canvas.h"
 #include "mkdata.h"
 #include "palette.h"
