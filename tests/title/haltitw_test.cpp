@@ -46,7 +46,7 @@ std::vector<int> typedPerPicture(const std::vector<Shot>& shots, int pictures)
 TEST(TitleProgram, GoldenScreenOfTheOpening)
 {
     const ShowData& data = ShowData::get();
-    const int halfCaption = 152 * (data.length(opening(0)) / 2);
+    const int halfCaption = 150 * (data.length(opening(0)) / 2) + 75;  // mid-glyph
     ShowDir dir;
     const Outcome r =
         dir.run({"0", kWord}, "wait " + std::to_string(halfCaption) + "; dump screen.png; end 0");
