@@ -145,6 +145,41 @@ TEST_F(SdataParty, AfterABattleThePrisonersAreGoneAndTheLordStillLeads)
     EXPECT_EQ(sd.findPartyRole(5), 3);
 }
 
+// Members who died or stayed in another city leave, empty slots go, and the rest close up
+// behind the lord in their order, each on his own cell and facing.
+TEST_F(SdataParty, ARebuildClosesTheGapsBehindTheLord)
+{
+    for (short o : {0, 4, 5, 6, 7, 8})
+        placeOfficer(o, 3, 100, 100);
+    officerTable[5].city = kCityDead;
+    officerTable[7].city = 9;
+    addToParty(0, 4, 1, 1);
+    addToParty(2, 5, 2, 2);  // slot 1 empty
+    addToParty(3, 0, 3, 3);
+    addToParty(5, 7, 4, 4);
+    addToParty(9, 6, 5, 5);
+    addToParty(14, 8, 6, 6);
+    partyRoles[9].setFacing(2);
+    sdState.partyCount = 6;
+
+    EXPECT_EQ(sd.refreshParty(), 1);
+    EXPECT_EQ(sdState.partyCount, 4);
+    const short want[][3] = {{0, 3, 3}, {4, 1, 1}, {6, 5, 5}, {8, 6, 6}};
+    for (short i = 0; i < 4; ++i) {
+        const GRole& r = partyRoles[i];
+        ASSERT_TRUE(r.isActive()) << i;
+        EXPECT_EQ(r.getId(), want[i][0]) << i;
+        EXPECT_EQ(r.getX(), want[i][1]) << i;
+        EXPECT_EQ(r.getY(), want[i][2]) << i;
+        EXPECT_EQ(r.getPeople(), sd.rolePeople()) << i;
+    }
+    EXPECT_EQ(partyRoles[2].getFacing(), 2);
+    for (short i = 4; i < kPartyRoles; ++i)
+        EXPECT_FALSE(partyRoles[i].isActive()) << i;
+    EXPECT_EQ(sd.isInParty(5), 0);
+    EXPECT_EQ(sd.isInParty(7), 0);
+}
+
 TEST_F(SdataParty, TheBoatCarriesTheLeadOnHisCellAndFacing)
 {
     placeOfficer(0, kCityNone, 100, 100);
