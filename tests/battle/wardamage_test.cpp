@@ -510,9 +510,14 @@ TEST_F(Attacks, DamageMessagesCarryNamesAndNumbers)
     war.applyDamage(true, 0, 0, 1, kDamage, 0);
     m = report.findMessage(1425);
     ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[0], 330);
     EXPECT_EQ(m->e.inserts[1], 247);  // the special's name
+    EXPECT_EQ(m->e.inserts[2], 331);
     EXPECT_GT(m->e.numbers[0], 0);
     EXPECT_GT(m->e.numbers[1], 0);  // the wounded
+    const int16_t colours[5] = {66, 135, 102, 153, 153};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m->e.colours[i], colours[i]) << "colour " << i;
 }
 
 TEST_F(Attacks, GuardTurnsAwayTwoHitsAndEndsOnTheThird)

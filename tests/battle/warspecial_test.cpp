@@ -138,7 +138,13 @@ TEST_F(Specials, HealingAmounts)
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->e.inserts[1], c.sub >= 1000 ? 2 + c.sub - 1000 : WarRules::specialName(c.sub));
         EXPECT_EQ(m->e.numbers[0], 1000 + c.healed);
-        EXPECT_EQ(m->e.numbers[1], 100 + c.moraleGain);  // a message carries up to five
+        EXPECT_EQ(m->e.numbers[1], 100 + c.moraleGain);
+        // Three names and two numbers, each with its colour: the message keeps all five.
+        EXPECT_EQ(m->e.inserts[0], 320 + 40);
+        EXPECT_EQ(m->e.inserts[2], 320 + 41);
+        const int16_t colours[5] = {66, 135, 153, 102, 102};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(m->e.colours[i], colours[i]) << "colour " << i;
     }
 }
 
@@ -185,11 +191,16 @@ TEST_F(Specials, HealingBySpecialCostsMoraleAndReachesTheWholeSide)
 
 TEST_F(Specials, HealingTargetOutsideTheSideHealsNobody)
 {
-    war.order(true, 0) = {4, kHeal, 35, 0, 1, 0, 0};  // reach 1, target 4 of 3 units
-    dice.set({}, 0);
-    war.heal(true, 0, 35);
-    EXPECT_EQ(int16_t(officerTable[40].morale), 200);
-    EXPECT_TRUE(report.events.empty());
+    // Reach 1 on a side of 3 units: index 3, the first past the end, is as wrong as 4 or -1.
+    for (int16_t target : {3, 4, -1}) {
+        SCOPED_TRACE(target);
+        war.order(true, 0) = {target, kHeal, 35, 0, 1, 0, 0};
+        dice.set({}, 0);
+        report.events.clear();
+        war.heal(true, 0, 35);
+        EXPECT_EQ(int16_t(officerTable[40].morale), 200);
+        EXPECT_TRUE(report.events.empty());
+    }
 }
 
 TEST_F(Specials, AnOrderThatTurnsIntoHealingTargetsTheOwnSide)
