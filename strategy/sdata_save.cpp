@@ -439,6 +439,10 @@ void SData::takeSave(const SaveImage& g)
         restoreSlot(sceneRoles[i], g.scene[i], rolePeople_);
     std::memcpy(relationTable, g.relations, sizeof g.relations);
     kingList = g.kings;
+    // A file whose values each lie in range may still not agree with itself (a city owned by
+    // an officer who is no lord, a lord without relations); mended here, with a log line,
+    // rather than stopped by the month's checks mid-game.
+    checkWorld();
 }
 
 short SData::loadGameBytes(const uint8_t* bytes, int32_t size)

@@ -470,3 +470,63 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
 }
 
 }  // namespace
+
+// Values each in range that do not agree with the rest of the game are mended where they enter,
+// with a log line, so that no month later stops on them.
+TEST_F(SdataSave, ValuesThatDisagreeWithTheGameAreMendedOnLoadWithALogLine)
+{
+    newGame(0, 1);
+    const std::vector<uint8_t> good = liveBytes();
+    short notLord = -1;
+    for (short o = 1; o < kOfficers && notLord < 0; ++o)
+        if (sd.kingIndex(o) < 0 && officerTable[o].city != kCityDead)
+            notLord = o;
+    ASSERT_GE(notLord, 0);
+    const short lordB = kingList.kings[1].role;
+    const size_t relation0 = kRelationsAt;
+    auto put16 = [](std::vector<uint8_t>& b, size_t at, int v) { le::put16(&b[at], uint16_t(v)); };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        const char* says;
+        std::function<bool()> mended;
+    } cases[] = {
+        {"a city of an officer who is no lord",
+         [&](auto& b) {
+             put16(b, kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner), notLord);
+         },
+         "Bad owner of city 7", [] { return cityTable[7].owner == -1; }},
+        {"a status",
+         [&](auto& b) {
+             put16(b, kOfficersAt + 9 * sizeof(OFFICER_RECORD) + offsetof(OFFICER_RECORD, status),
+                   7);
+         },
+         "Bad status of officer 9: 7", [] { return officerTable[9].status == 1; }},
+        {"a hostility",
+         [&](auto& b) { put16(b, relation0 + offsetof(RELATION_RECORD, hostility), 400); },
+         "Bad hostility of relation 0: 400", [] { return relationTable[0].hostility == 255; }},
+        {"a missing relation",
+         [&](auto& b) {
+             for (int i = 0; i < kRelations; ++i) {
+                 const size_t at = kRelationsAt + size_t(i) * sizeof(RELATION_RECORD);
+                 const short x = short(le::get16(&b[at])), y = short(le::get16(&b[at + 2]));
+                 if ((x == 0 && y == lordB) || (x == lordB && y == 0)) {
+                     put16(b, at, -1);
+                     put16(b, at + 2, -1);
+                 }
+             }
+         },
+         "No relation between lords", [&] { return sd.findRelation(0, lordB) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.change(bytes);
+        data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
+        CaptureStdout();
+        EXPECT_EQ(sd.loadGame(5), 1) << c.what;
+        const std::string out = GetCapturedStdout();
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.what << ": " << out;
+        EXPECT_TRUE(c.mended()) << c.what;
+        EXPECT_EQ(sd.checkWorld(), 0) << c.what << ": mended whole";
+    }
+}
