@@ -524,6 +524,7 @@ const Event kEvents[] = {
          if (sdRandom(100) >= 50) {
              box(796);
              officerTable[25].city = kCityDead;
+             sd().refreshParty();  // the dead fight no battle of the month in the party
          } else {
              box(735);
          }

@@ -382,7 +382,13 @@ const Case kCases[] = {
          EXPECT_EQ(officerTable[26].food, 25000);
          EXPECT_EQ(kingList.kings[0].money, 1000);
      }},
-    {145, 234, 10, [] { station(25, 44); }, [] {}},
+    {145, 234, 10,
+     [] {
+         station(25, 44);  // in the lord's city and his party
+         addToParty(0, 0);
+         addToParty(1, 25);
+     },
+     [] {}},
     {146, 235, 2,
      [] {
          station(25, 44);
@@ -639,6 +645,10 @@ TEST_F(Events, AnOfficersFateInEvent145IsChanceNotAChoice)
         if (officerTable[25].city == kCityDead) {
             ++died;
             EXPECT_EQ(view.boxes[1].sentence, 796);
+            // The dead leave the party at once: nobody fights for the player this month who
+            // has died.
+            EXPECT_FALSE(sd().isInParty(25));
+            EXPECT_TRUE(sd().isInParty(0));
         } else {
             ++lived;
             EXPECT_EQ(view.boxes[1].sentence, 735);

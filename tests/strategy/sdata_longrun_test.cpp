@@ -124,6 +124,12 @@ std::string broken()
         for (int g : {int(o.weapon), int(o.armour), int(o.trinket), int(o.mount)})
             if (g < -1 || g >= kGoods)
                 return who + " wears goods " + std::to_string(g);
+        if (o.status == 1 && o.city >= 0 && cityTable[o.city].owner == -1)
+            return who + " serves in ownerless city " + std::to_string(o.city);
+        if (i != 0 && sd.kingIndex(i) >= 0 && (o.city < 0 || cityTable[o.city].owner != i))
+            return who + " is a lord standing in " + std::to_string(o.city);
+        if (sd.isInParty(i) && o.city != officerTable[0].city)
+            return who + " is in the party but stands in " + std::to_string(o.city);
     }
     return "";
 }
