@@ -259,7 +259,10 @@ short SData::autoResolve(const short* attackers, short attackerCount, const shor
     if (defenderCount == 0)
         return 1;
     SD_ASSERT(attackerCount >= 1);
-    // Officers of the player's cities (and those off the map, with his party) lose less.
+    // A side led by an officer of the player's cities (or one off the map, with his party)
+    // loses a fifth of its troops in a duel it wins and half in one it loses (half of those
+    // wounded); a computer lord's side ten times less, so that the lords' wars among
+    // themselves bleed the world slowly.
     auto factor = [](short officer) {
         const short c = officerTable[officer].city;
         return !isCity(c) || cityTable[c].owner == 0 ? 1 : 10;
