@@ -16,6 +16,7 @@
 #include "pc/headless.h"
 #include "pc/pc.h"
 #include "strategy/sdata.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -55,8 +56,10 @@ const World& worldAfter(int played)
     if (!w) {
         static bool ready = [] {
             const std::string data = HAL_DATA_DIR;
-            if (!std::filesystem::exists(data + "/mirel2.peo") &&
-                std::system(("'" HAL_BIN_DIR "/mkdata' '" + data + "' > /dev/null").c_str()) != 0)
+            Program mkdata;
+            mkdata.path = binProgram("mkdata");
+            mkdata.args = {data};
+            if (!std::filesystem::exists(data + "/mirel2.peo") && run(mkdata).code != 0)
                 std::abort();
             pc::setFrontend(new pc::Headless);
             pc::resetMachine();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz_files.h"
+#include "pc/le.h"
 #include "story/gamedata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -34,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int y = 0; y < h; y += 3)
             if (const char* row = layer->words(y * w, short(w)))
                 for (int x = 0; x < w; ++x)
-                    if (const char* t = scene->getCells()->tile(
-                            short(uint8_t(row[2 * x]) | uint8_t(row[2 * x + 1]) << 8)))
+                    if (const char* t = scene->getCells()->tile(le::get16(row + 2 * x)))
                         sum += t[4];
     }
     for (short y = -1; y <= h; ++y)

@@ -14,6 +14,7 @@
 #include "engine/grole.h"
 #include "engine/gscene.h"
 #include "lib/file.h"
+#include "lib/gviewprt.h"
 #include "pc/pc.h"
 #include "pngout.h"
 #include "story/gamedata.h"
@@ -152,8 +153,7 @@ int main(int argc, char** argv)
             const char* pic = r.isActive() ? r.image() : nullptr;
             if (!pic)
                 continue;  // the people of the other people files are not drawn here
-            const int w = uint8_t(pic[0]) | uint8_t(pic[1]) << 8,
-                      h = uint8_t(pic[2]) | uint8_t(pic[3]) << 8;
+            const int w = imageWidth(pic), h = imageHeight(pic);
             const int x0 = r.getX() * tw, y0 = (r.getY() + 1) * th - h;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
