@@ -190,6 +190,9 @@ void GNotifier::dispatcher(short* run)
             continue;
         }
         GTimer::handler();
+        // A timer that ended the loop (a time limit ran out) ends it now, not after an idle pass.
+        if (!*run)
+            continue;
         bool busy = false;
         bool waiting = biosKeyWaiting();
         keyPressed_ = waiting ? 1 : 0;

@@ -330,11 +330,14 @@ TEST_F(WindowTest, TimeLimitedModalLoopEndsByItself)
 {
     notifier().useMouse(0);
     Recorder w("w", 0, 0, 50, 50);
+    // An idle pass of the loop lasts a little more than a tick, so the loop may look at the
+    // clock first in the tick after the limit; never later (the exact tick is checked below).
+    clockTo(1000);
     const int32_t start = pc::clock();
     EXPECT_EQ(w.modal(300), 1);
     const int32_t elapsed = pc::clock() - start;
     EXPECT_GE(elapsed, 300);
-    EXPECT_LE(elapsed, 305);
+    EXPECT_LE(elapsed, 301);
     EXPECT_EQ(w.isModal(), 0);
     EXPECT_EQ(GTimer::clientNum, 0);
 
@@ -368,17 +371,19 @@ TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
     for (Idle& f : fillers)
         ASSERT_EQ(GTimer::add(&f, objMethod(&Idle::nothing), 10000), 1);
     Recorder w("w", 0, 0, 50, 50);
+    clockTo(1000);
     const int32_t start = pc::clock();
     w.modal(50);
-    EXPECT_GE(pc::clock() - start, 50);
-    EXPECT_LT(pc::clock() - start, 60);
+    const int32_t elapsed = pc::clock() - start;
+    EXPECT_GE(elapsed, 50);
+    EXPECT_LE(elapsed, 51);
     for (Idle& f : fillers)
         GTimer::remove(&f, objMethod(&Idle::nothing));
 }
 
 // A loop kept busy (a key every pass, so no idle pass lets ten milliseconds go by at once)
-// handles keys up to the tick its time limit runs out and no later, through a timer row or
-// without one.
+// handles keys up to the tick its time limit runs out and returns in that very tick, through a
+// timer row or without one.
 TEST_F(WindowTest, TheTimeLimitIsKeptToTheTick)
 {
     notifier().useMouse(0);
@@ -399,6 +404,8 @@ TEST_F(WindowTest, TheTimeLimitIsKeptToTheTick)
         clockTo(1000 * (fullTable ? 2 : 1));
         const int32_t start = pc::clock();
         w.modal(50);
+        EXPECT_EQ(pc::clock() - start, 50) << fullTable;
+        // The pass that began in the last tick may read its key in the next.
         EXPECT_GE(lastKey - start, 49) << fullTable;
         EXPECT_LE(lastKey - start, 50) << fullTable;
         for (Idle& f : fillers)
