@@ -481,9 +481,9 @@ TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
         dice.set({}, 1);
         war.applyDamage(true, 0, 0, c.row, c.kind, c.boost);
         const OFFICER_RECORD& t = officerTable[11];
-        EXPECT_EQ(int32_t(t.troops), c.troops);
-        EXPECT_EQ(int32_t(t.wounded), c.wounded);
-        EXPECT_EQ(int16_t(t.morale), c.morale);
+        EXPECT_EQ(t.troops, c.troops);
+        EXPECT_EQ(t.wounded, c.wounded);
+        EXPECT_EQ(t.morale, c.morale);
         ASSERT_EQ(report.countOf(WarEventKind::RisingNumber), 1);
         for (const auto& x : report.events) {
             if (x.e.kind == WarEventKind::RisingNumber) {
@@ -531,13 +531,13 @@ TEST_F(Attacks, GuardTurnsAwayTwoHitsAndEndsOnTheThird)
         std::vector<int> said = report.sentences();
         if (hit < 2) {
             EXPECT_EQ(said, std::vector<int>{1461}) << hit;
-            EXPECT_EQ(int32_t(officerTable[11].troops), 4000);
+            EXPECT_EQ(officerTable[11].troops, 4000);
         } else if (hit == 2) {
             EXPECT_EQ(said, std::vector<int>{1463});
-            EXPECT_EQ(int32_t(officerTable[11].troops), 4000);
+            EXPECT_EQ(officerTable[11].troops, 4000);
         } else {
             EXPECT_EQ(said, std::vector<int>{1410});
-            EXPECT_LT(int32_t(officerTable[11].troops), 4000);
+            EXPECT_LT(officerTable[11].troops, 4000);
         }
     }
     EXPECT_EQ(war.order(false, 0).guard, 0);
@@ -558,8 +558,8 @@ TEST_F(Attacks, GuardDoesNotStopChargesMagicAndMoraleUntilItEnds)
         report.events.clear();
         war.applyDamage(true, 0, 0, row, kind, 0);  // guard was 1: it ends, nothing else
         EXPECT_EQ(report.sentences(), std::vector<int>{1463});
-        EXPECT_EQ(int32_t(officerTable[11].troops), afterFirst);
-        EXPECT_EQ(int16_t(officerTable[11].morale), moraleFirst);
+        EXPECT_EQ(officerTable[11].troops, afterFirst);
+        EXPECT_EQ(officerTable[11].morale, moraleFirst);
     }
 }
 
@@ -631,9 +631,9 @@ TEST_F(Attacks, ConfusionAttack)
     report.events.clear();
     EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
     EXPECT_EQ(war.order(false, 0).state, -4);
-    EXPECT_EQ(int32_t(officerTable[11].troops), 3600);
-    EXPECT_EQ(int32_t(officerTable[11].wounded), 450);
-    EXPECT_EQ(int16_t(officerTable[11].morale), 180);
+    EXPECT_EQ(officerTable[11].troops, 3600);
+    EXPECT_EQ(officerTable[11].wounded, 450);
+    EXPECT_EQ(officerTable[11].morale, 180);
     EXPECT_NE(report.findMessage(1430), nullptr);
     // Confused again: one lower.
     dice.set({0, 0}, 0);
@@ -646,13 +646,13 @@ TEST_F(Attacks, ConfusionAttack)
     dice.set({0, 0, 0}, 0);
     report.events.clear();
     EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
-    EXPECT_EQ(int32_t(officerTable[11].troops), 0);
+    EXPECT_EQ(officerTable[11].troops, 0);
     EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 1);
     twoUnits();
     officerTable[11].morale = 10;
     dice.set({0, 0, 0}, 0);
     EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
-    EXPECT_EQ(int16_t(officerTable[11].morale), 0);
+    EXPECT_EQ(officerTable[11].morale, 0);
 }
 
 TEST_F(Attacks, ProtectionAgainstConfusionWearsOff)
@@ -710,7 +710,7 @@ TEST_F(Attacks, AttackAndDefenceValues)
         params.fieldA = c.fieldA;
         EXPECT_EQ(war.attackValue(o), c.attack);
         EXPECT_EQ(war.defenceValue(false, o), c.defence);
-        EXPECT_EQ(int32_t(o.food), c.food < 0 ? 0 : c.food);
+        EXPECT_EQ(o.food, c.food < 0 ? 0 : c.food);
     }
 }
 
@@ -739,7 +739,7 @@ TEST_F(Attacks, NormalAttackShowsItsBoost)
     EXPECT_EQ(report.countOf(WarEventKind::Walk), 1);
     EXPECT_EQ(report.countOf(WarEventKind::HitFlash), 1);
     EXPECT_NE(report.findMessage(1412), nullptr);
-    EXPECT_EQ(int32_t(officerTable[11].troops), 4000 - 2374);
+    EXPECT_EQ(officerTable[11].troops, 4000 - 2374);
 
     // A shooter's blow flies; skill 32 turns a plain attack into a critical one 1 in 5.
     twoUnits();
@@ -759,7 +759,7 @@ TEST_F(Attacks, SpecialsCostMoraleAndShowTheirAnimation)
     war.order(true, 0).target = 0;
     dice.set({}, 1);
     war.attack(kDamage, 3, true, 0, false);
-    EXPECT_EQ(int16_t(officerTable[10].morale), 100);  // row 3 costs 100
+    EXPECT_EQ(officerTable[10].morale, 100);  // row 3 costs 100
     EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\halg3a.flc"});
     EXPECT_EQ(report.countOf(WarEventKind::Blink), 1);
 
@@ -778,7 +778,7 @@ TEST_F(Attacks, SpecialsCostMoraleAndShowTheirAnimation)
     officerTable[10].morale = 150;
     report.events.clear();
     war.attack(kCharge, kChargeRow, true, 0, false);
-    EXPECT_EQ(int16_t(officerTable[10].morale), 50);
+    EXPECT_EQ(officerTable[10].morale, 50);
     EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\groupa.flc"});
 }
 
@@ -792,7 +792,7 @@ TEST_F(Attacks, TargetThatLeftTheFieldIsReplaced)
     dice.set({0, 1}, 1);  // unit 0 has no troops, unit 1 has
     war.attack(kAttack, 0, true, 0, false);
     EXPECT_EQ(war.order(true, 0).target, 1);
-    EXPECT_LT(int32_t(officerTable[12].troops), 5000);
+    EXPECT_LT(officerTable[12].troops, 5000);
 }
 
 }  // namespace

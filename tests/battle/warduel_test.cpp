@@ -107,8 +107,8 @@ TEST_F(Duels, ExchangeTakesMoraleFrameByFrame)
     }
     dice.set({draws.begin(), draws.end()}, 0);
     war.duel(true, 0, 0);
-    EXPECT_EQ(int16_t(g.morale), expectG);
-    EXPECT_EQ(int16_t(h.morale), expectH);
+    EXPECT_EQ(g.morale, expectG);
+    EXPECT_EQ(h.morale, expectH);
     EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 20);
     EXPECT_EQ(report.files(WarEventKind::ExchangeFrame)[0], "mov\\fmiddle.flc");
     EXPECT_NE(report.findMessage(1590), nullptr);  // no loser
@@ -128,10 +128,10 @@ TEST_F(Duels, TheLoserKeepsNoTroopsAndTheWinnerGainsMorale)
     war.order(true, 0).target = 0;
     dice.set({0, 0, 0, 4}, 0);  // cries, dropped, frame 0: the weaker (h on a tie) loses 4
     war.duel(true, 0, 0);
-    EXPECT_EQ(int32_t(h.troops), 0);
-    EXPECT_EQ(int32_t(h.wounded), 1600);
-    EXPECT_EQ(int16_t(h.morale), 0);
-    EXPECT_EQ(int16_t(g.morale), 255);  // 240 + 30, at most 255
+    EXPECT_EQ(h.troops, 0);
+    EXPECT_EQ(h.wounded, 1600);
+    EXPECT_EQ(h.morale, 0);
+    EXPECT_EQ(g.morale, 255);  // 240 + 30, at most 255
     EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 1);
     EXPECT_EQ(report.files(WarEventKind::Animation).back(), "mov\\fupend.flc");
     const auto* m = report.findMessage(1455);
@@ -212,9 +212,9 @@ TEST_F(Duels, MoraleLossGrowsWithTheGapAndTriplesInKindOne)
             g.morale = int16_t(c.loss);
         war.duel(true, 0, c.kind);
         if (c.kind == 0)
-            EXPECT_EQ(int16_t(g.morale), 200 - c.loss) << c.hStrength;
+            EXPECT_EQ(g.morale, 200 - c.loss) << c.hStrength;
         else
-            EXPECT_EQ(int32_t(g.troops), 0);
+            EXPECT_EQ(g.troops, 0);
     }
 }
 
@@ -231,8 +231,8 @@ TEST_F(Duels, WithoutAnimationsTheMoraleRulesStillRunAndKindOneEnds)
     dice.set({}, 0);
     war.duel(true, 0, 1);
     EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 0);
-    EXPECT_EQ(int32_t(g.troops), 0);
-    EXPECT_GT(int32_t(h.troops), 0);
+    EXPECT_EQ(g.troops, 0);
+    EXPECT_GT(h.troops, 0);
     EXPECT_NE(report.findMessage(1456), nullptr);
 
     // Unattended (no report at all) the same.

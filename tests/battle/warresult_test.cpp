@@ -37,7 +37,7 @@ TEST_F(Results, MoneyOfAWonBattle)
         officerTable[92].experience = 300;
         dice.set({d}, 1);
         war.winRewards();
-        EXPECT_EQ(int32_t(params.moneyReward), 206 + d);  // 600 / 3 + 3 x 2 + d
+        EXPECT_EQ(params.moneyReward, 206 + d);  // 600 / 3 + 3 x 2 + d
     }
     const auto* m = report.findMessage(1414);
     ASSERT_NE(m, nullptr);
@@ -78,9 +78,9 @@ TEST_F(Results, LearningSkillsGroupsAndFormations)
         report.events.clear();
         dice.set({1}, 1);  // no own special
         war.learn(c.type, 90);
-        EXPECT_EQ(int16_t(o.skillsA), c.skillsA) << c.type;
-        EXPECT_EQ(int16_t(o.skillsB), c.skillsB) << c.type;
-        EXPECT_EQ(int16_t(o.formations), c.formations) << c.type;
+        EXPECT_EQ(o.skillsA, c.skillsA) << c.type;
+        EXPECT_EQ(o.skillsB, c.skillsB) << c.type;
+        EXPECT_EQ(o.formations, c.formations) << c.type;
         EXPECT_EQ(report.sentences(), std::vector<int>{c.sentence}) << c.type;
     }
     // Known already (a trinket counts): nothing, not even the draw for the own special.
@@ -90,7 +90,7 @@ TEST_F(Results, LearningSkillsGroupsAndFormations)
     dice.set({}, 0);
     dice.drawn = 0;
     war.learn(7, 90);
-    EXPECT_EQ(int16_t(o.skillsA), 0);
+    EXPECT_EQ(o.skillsA, 0);
     EXPECT_TRUE(report.events.empty());
     EXPECT_EQ(dice.drawn, 0);
     // Types 18..33 and 0 change nothing.
@@ -106,10 +106,10 @@ TEST_F(Results, OwnSpecialLearnedOneInTwoHundred)
     OFFICER_RECORD& o = officerTable[24];
     dice.set({1});
     war.learnOwnSpecial(24);
-    EXPECT_EQ(int16_t(o.special), -1);
+    EXPECT_EQ(o.special, -1);
     dice.set({400});
     war.learnOwnSpecial(24);
-    EXPECT_EQ(int16_t(o.special), 12);
+    EXPECT_EQ(o.special, 12);
     const auto* m = report.findMessage(1478);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->e.inserts[1], 258);
@@ -117,7 +117,7 @@ TEST_F(Results, OwnSpecialLearnedOneInTwoHundred)
     // An officer who owns no row learns nothing.
     dice.set({0});
     war.learnOwnSpecial(90);
-    EXPECT_EQ(int16_t(officerTable[90].special), -1);
+    EXPECT_EQ(officerTable[90].special, -1);
 }
 
 TEST_F(Results, ExperienceGainAndItsCap)
@@ -137,15 +137,15 @@ TEST_F(Results, ExperienceGainAndItsCap)
     o.experience = 500;
     dice.set({0, 30, 1}, 1);  // money; gain 10 + 0; learning x 1 (nothing) ...
     war.winRewards();
-    EXPECT_EQ(int16_t(o.experience), 510);
-    EXPECT_EQ(int32_t(o.maxTroops), 240 * 20 + 510 * 40);
+    EXPECT_EQ(o.experience, 510);
+    EXPECT_EQ(o.maxTroops, 240 * 20 + 510 * 40);
     EXPECT_NE(report.findMessage(1437), nullptr);
     // Losers with troops gain 4..6, never beyond 1000.
     plainOfficer(95);
     officerTable[95].experience = 998;
     dice.set({2});
     war.lossEffects();
-    EXPECT_EQ(int16_t(officerTable[95].experience), 1000);
+    EXPECT_EQ(officerTable[95].experience, 1000);
 }
 
 TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
@@ -166,22 +166,22 @@ TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
     officerTable[95].martial = officerTable[95].intellect = 0;
     officerTable[96].martial = officerTable[96].intellect = 0;
     war.results(true);
-    EXPECT_EQ(int32_t(params.moneyReward), -1);
+    EXPECT_EQ(params.moneyReward, -1);
     EXPECT_EQ(params.goodsReward, -1);
-    EXPECT_EQ(int16_t(officerTable[90].city), kCityDead);
+    EXPECT_EQ(officerTable[90].city, kCityDead);
     ASSERT_EQ(params.capturedCount, 1);
     EXPECT_EQ(params.captured[0], 91);
-    EXPECT_EQ(int32_t(officerTable[91].food), 1000);
+    EXPECT_EQ(officerTable[91].food, 1000);
     // A later unit's restore covers the whole side, the captured officer before it included.
-    EXPECT_EQ(int32_t(officerTable[91].troops), 5000 / 3);
-    EXPECT_EQ(int16_t(officerTable[92].morale), 57);
-    EXPECT_EQ(int32_t(officerTable[92].troops), 1000);  // a third of 3000
-    EXPECT_EQ(int32_t(officerTable[92].food), 0);
-    EXPECT_EQ(int32_t(officerTable[90].food), 500);  // halved
+    EXPECT_EQ(officerTable[91].troops, 5000 / 3);
+    EXPECT_EQ(officerTable[92].morale, 57);
+    EXPECT_EQ(officerTable[92].troops, 1000);  // a third of 3000
+    EXPECT_EQ(officerTable[92].food, 0);
+    EXPECT_EQ(officerTable[90].food, 500);  // halved
     // The enemy keeps three fifths; food x 0.95; wounded within the maximum.
-    EXPECT_EQ(int32_t(officerTable[95].troops), 3000);
-    EXPECT_EQ(int32_t(officerTable[95].wounded), 10000 - 3000);
-    EXPECT_EQ(int32_t(officerTable[95].food), 190);
+    EXPECT_EQ(officerTable[95].troops, 3000);
+    EXPECT_EQ(officerTable[95].wounded, 10000 - 3000);
+    EXPECT_EQ(officerTable[95].food, 190);
     EXPECT_NE(report.findMessage(1597), nullptr);
     EXPECT_NE(report.findMessage(1596), nullptr);
 }
@@ -202,10 +202,10 @@ TEST_F(Results, WinCapturesOnlyWhenEscapeIsBlocked)
     // r drawn first per enemy: 120 dies (0 mod 120), 3 is captured.
     dice.set({120, 3}, 0);
     war.results(false);
-    EXPECT_EQ(int16_t(officerTable[95].city), kCityDead);
+    EXPECT_EQ(officerTable[95].city, kCityDead);
     ASSERT_EQ(params.capturedCount, 1);
     EXPECT_EQ(params.captured[0], 96);
-    EXPECT_EQ(int32_t(params.moneyReward), 12345);  // a won battle keeps its reward
+    EXPECT_EQ(params.moneyReward, 12345);  // a won battle keeps its reward
 
     // A friendly neighbour lets them escape: the same draw only restores the troops.
     cityTable[row.neighbours[0]].owner = 7;
@@ -215,8 +215,8 @@ TEST_F(Results, WinCapturesOnlyWhenEscapeIsBlocked)
     dice.set({5, 0, 3, 10}, 0);
     war.results(false);
     EXPECT_EQ(params.capturedCount, 0);
-    EXPECT_EQ(int32_t(officerTable[96].troops), 600);
-    EXPECT_EQ(int16_t(officerTable[96].morale), 210);
+    EXPECT_EQ(officerTable[96].troops, 600);
+    EXPECT_EQ(officerTable[96].morale, 210);
 }
 
 TEST_F(Results, EscapeBlocked)
@@ -268,8 +268,8 @@ TEST_F(Results, RestoreFloors)
         o.wounded = c.wounded;
         (c.player ? war.playerStartTroops : war.enemyStartTroops)[0] = c.start;
         war.restoreTroops(c.player);
-        EXPECT_EQ(int32_t(o.troops), c.after);
-        EXPECT_EQ(int32_t(o.wounded), c.woundedAfter);
+        EXPECT_EQ(o.troops, c.after);
+        EXPECT_EQ(o.wounded, c.woundedAfter);
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(Results, EnemyPromotion)
         // Won: r first, then the promotion draw; then enough zeros.
         dice.set({1, c.draw, 0, 0}, 1);
         war.results(false);
-        EXPECT_EQ(int16_t(officerTable[95].rank), c.after) << c.rank << " " << c.experience;
+        EXPECT_EQ(officerTable[95].rank, c.after) << c.rank << " " << c.experience;
     }
 }
 
@@ -304,21 +304,21 @@ TEST_F(Results, HistoricalRule)
     sdState.eventsOn = 1;
     placeSides(war, params, {0, 90}, {1, 95, 2});
     war.historicalRule();
-    EXPECT_EQ(int16_t(officerTable[1].city), kCityDead);
-    EXPECT_EQ(int16_t(officerTable[2].city), kCityDead);
-    EXPECT_EQ(int32_t(officerTable[1].troops), 0);
-    EXPECT_EQ(int16_t(officerTable[2].morale), 0);
-    EXPECT_GT(int32_t(officerTable[95].troops), 0);
+    EXPECT_EQ(officerTable[1].city, kCityDead);
+    EXPECT_EQ(officerTable[2].city, kCityDead);
+    EXPECT_EQ(officerTable[1].troops, 0);
+    EXPECT_EQ(officerTable[2].morale, 0);
+    EXPECT_GT(officerTable[95].troops, 0);
     EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 2);
     // Without the lord, or outside the historical mode: nothing.
     plainOfficer(1);
     placeSides(war, params, {90}, {1});
     war.historicalRule();
-    EXPECT_GT(int32_t(officerTable[1].troops), 0);
+    EXPECT_GT(officerTable[1].troops, 0);
     sdState.eventsOn = 0;
     placeSides(war, params, {0}, {1});
     war.historicalRule();
-    EXPECT_GT(int32_t(officerTable[1].troops), 0);
+    EXPECT_GT(officerTable[1].troops, 0);
 }
 
 TEST_F(Results, FinishWritesTheResult)
@@ -328,7 +328,7 @@ TEST_F(Results, FinishWritesTheResult)
     dice.set({}, 1);
     war.finish();
     EXPECT_EQ(params.result, 1);
-    EXPECT_GE(int32_t(params.moneyReward), 0);
+    EXPECT_GE(params.moneyReward, 0);
     EXPECT_EQ(params.goodsReward, -1);
 
     SetUp();
@@ -336,7 +336,7 @@ TEST_F(Results, FinishWritesTheResult)
         officerTable[id].troops = 0;
     war.finish();
     EXPECT_EQ(params.result, 0);
-    EXPECT_EQ(int32_t(params.moneyReward), -1);
+    EXPECT_EQ(params.moneyReward, -1);
     const auto* m = report.findMessage(1415);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->e.ticks, 300);

@@ -207,9 +207,9 @@ Outcome fight(WarDice& dice, SeededDice& world)
     EXPECT_EQ(r.result, won ? 1 : 0);
     EXPECT_EQ(r.goodsReward, -1);
     if (r.result == 0)
-        EXPECT_EQ(int32_t(r.moneyReward), -1);
+        EXPECT_EQ(r.moneyReward, -1);
     else
-        EXPECT_GE(int32_t(r.moneyReward), 0);
+        EXPECT_GE(r.moneyReward, 0);
     EXPECT_GE(r.capturedCount, 0);
     EXPECT_LE(r.capturedCount, r.result ? war.anti_peo_max : war.my_peo_max);
     for (int i = 0; i < r.capturedCount; ++i) {
@@ -221,9 +221,9 @@ Outcome fight(WarDice& dice, SeededDice& world)
     for (int side = 0; side < 2; ++side)
         for (int j = 0; j < war.count(side == 1); ++j) {
             const OFFICER_RECORD& o = war.officerOf(side == 1, j);
-            EXPECT_LE(int16_t(o.experience), 1000);
-            EXPECT_LE(int32_t(o.maxTroops), kMaxTroops);
-            EXPECT_LE(int16_t(o.rank), 2);
+            EXPECT_LE(o.experience, 1000);
+            EXPECT_LE(o.maxTroops, kMaxTroops);
+            EXPECT_LE(o.rank, 2);
         }
 
     out.params = r;

@@ -88,10 +88,10 @@ TEST_F(BattleSetUp, EnemyTroopsFloorDifficultyAndFood)
         draws.insert(draws.end(), c.draws.begin(), c.draws.end());
         dice.set(draws, 0);
         ASSERT_TRUE(war.setUp(p));
-        EXPECT_EQ(int32_t(o.troops), c.after) << c.troops;
+        EXPECT_EQ(o.troops, c.after) << c.troops;
         EXPECT_EQ(war.enemyStartTroops[0], c.after);
-        EXPECT_EQ(int32_t(o.food), c.foodAfter) << c.troops;
-        EXPECT_EQ(int32_t(o.wounded), c.wounded) << c.troops;
+        EXPECT_EQ(o.food, c.foodAfter) << c.troops;
+        EXPECT_EQ(o.wounded, c.wounded) << c.troops;
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(BattleSetUp, PlayerUnitsWithoutTroopsGetOne)
     officerTable[101].troops = 0;
     dice.set({}, 0);
     ASSERT_TRUE(war.setUp(p));
-    EXPECT_EQ(int32_t(officerTable[101].troops), 1);
+    EXPECT_EQ(officerTable[101].troops, 1);
     EXPECT_EQ(war.playerStartTroops[1], 1);
     EXPECT_EQ(war.playerStartTroops[0], 5000);
     for (const WAR_ORDER& o : war.orders)
@@ -166,14 +166,14 @@ TEST_F(BattleSetUp, SavedValuesOutOfRangeAreBroughtIntoRange)
     dice.set({}, 0);
     ASSERT_TRUE(war.setUp(p));
     EXPECT_EQ(WarRules::formationOf(o), 4);
-    EXPECT_EQ(int16_t(o.rank), 2);
-    EXPECT_EQ(int16_t(o.experience), 1000);
-    EXPECT_EQ(int16_t(o.morale), 255);
-    EXPECT_EQ(int16_t(o.special), -1);
-    EXPECT_EQ(int16_t(o.weapon), -1);
-    EXPECT_EQ(int32_t(o.troops), kMaxTroops);
+    EXPECT_EQ(o.rank, 2);
+    EXPECT_EQ(o.experience, 1000);
+    EXPECT_EQ(o.morale, 255);
+    EXPECT_EQ(o.special, -1);
+    EXPECT_EQ(o.weapon, -1);
+    EXPECT_EQ(o.troops, kMaxTroops);
     EXPECT_GE(WarRules::formationOf(e), 0);
-    EXPECT_EQ(int16_t(e.rank), 0);
+    EXPECT_EQ(e.rank, 0);
     EXPECT_EQ(war.terrain, 4);
     // The rules can run on what set-up left.
     war.autoTurn();
@@ -201,7 +201,7 @@ TEST_F(BattleSetUp, BlocksNamingNoOfficerOrNoBattlefieldAreRefused)
         p.fieldB = c.fieldB;
         dice.set({}, 0);
         EXPECT_FALSE(war.setUp(p)) << c.name;
-        EXPECT_EQ(int32_t(officerTable[110].troops), 10) << c.name;
+        EXPECT_EQ(officerTable[110].troops, 10) << c.name;
         EXPECT_EQ(dice.drawn, 0) << c.name;
         dice.drawn = 0;
     }
@@ -218,8 +218,8 @@ TEST_F(BattleSetUp, HistoricalRuleRunsLast)
     p.antiRoles[1] = 1;
     dice.set({}, 0);
     ASSERT_TRUE(war.setUp(p));
-    EXPECT_EQ(int32_t(officerTable[1].troops), 0);
-    EXPECT_EQ(int16_t(officerTable[1].city), kCityDead);
+    EXPECT_EQ(officerTable[1].troops, 0);
+    EXPECT_EQ(officerTable[1].city, kCityDead);
     EXPECT_NE(report.findMessage(1598), nullptr);
 }
 
@@ -290,7 +290,7 @@ TEST_F(Turns, Speed)
         params.homeCity = c.home;
         params.targetCity = c.target;
         EXPECT_EQ(war.speed(o), c.speed);
-        EXPECT_EQ(int32_t(o.food), std::max(c.food, 0));
+        EXPECT_EQ(o.food, std::max(c.food, 0));
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(Turns, ConfusedUnitsLoseAFifthOfATenthAndDoNotAct)
     for (auto a : actors())
         EXPECT_NE(a, std::make_pair(true, 1));
     // 40000 x 0.95, unless the enemy hit it too: compare with the wounded it got.
-    EXPECT_LE(int32_t(officerTable[121].troops), 38000);
+    EXPECT_LE(officerTable[121].troops, 38000);
     EXPECT_EQ(war.order(true, 1).state, 1);  // state 0 recovers at the end of the turn
     EXPECT_NE(report.findMessage(1431), nullptr);
 
@@ -340,7 +340,7 @@ TEST_F(Turns, ConfusedUnitsLoseAFifthOfATenthAndDoNotAct)
     report.events.clear();
     war.autoBattle = 1;
     war.playTurn();
-    EXPECT_EQ(int32_t(officerTable[121].troops), 0);
+    EXPECT_EQ(officerTable[121].troops, 0);
     int left = 0;
     for (const auto& x : report.events)
         left += x.e.kind == WarEventKind::LeaveField && x.e.player && x.e.unit == 1;
@@ -378,15 +378,15 @@ TEST_F(Turns, EndOfTurnMoraleSkillsAndFood)
     officerTable[130].morale = 0;  // + 10 / 20 + 5, then x 0.9: 4
     d.set({0, 4, 0}, 1);           // recovery 1 in 5, morale + 6 + 2 + 4; self-recovery 1 in 8
     w.endOfTurn();
-    EXPECT_EQ(int32_t(o.troops), 21000);
-    EXPECT_EQ(int32_t(o.wounded), 9000);
-    EXPECT_EQ(int16_t(o.morale), 255);  // 250 + 11 capped, + 12 capped
+    EXPECT_EQ(o.troops, 21000);
+    EXPECT_EQ(o.wounded, 9000);
+    EXPECT_EQ(o.morale, 255);  // 250 + 11 capped, + 12 capped
     EXPECT_EQ(w.order(true, 0).state, 1);
     EXPECT_NE(report.findMessage(1426), nullptr);
     EXPECT_NE(report.findMessage(1478), nullptr);
     // Without food: 5% of the troops (below 100: none), a tenth of the morale (below 5: 0).
-    EXPECT_EQ(int32_t(officerTable[130].troops), 0);
-    EXPECT_EQ(int16_t(officerTable[130].morale), 0);
+    EXPECT_EQ(officerTable[130].troops, 0);
+    EXPECT_EQ(officerTable[130].morale, 0);
     EXPECT_NE(report.findMessage(1626), nullptr);
     EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 1);
 }
@@ -409,7 +409,7 @@ TEST_F(Turns, OnlyTheFirstChargeOfATurnIsCarriedOut)
     for (const auto& x : report.events)
         charges += x.e.kind == WarEventKind::Animation && x.file == "mov\\groupa.flc";
     EXPECT_EQ(charges, 1);
-    EXPECT_EQ(int16_t(officerTable[120].morale), 200 - 100 + 10);  // the lead pays, then + 10
+    EXPECT_EQ(officerTable[120].morale, 200 - 100 + 10);  // the lead pays, then + 10
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(war.order(true, i).charging, 0);
 }
@@ -447,10 +447,10 @@ TEST_F(Turns, RetreatHappensAtItsPlaceAndEndsTheTurn)
     EXPECT_EQ(who[0], std::make_pair(false, 0));
     EXPECT_NE(report.findMessage(1440), nullptr);
     for (int16_t id : {120, 121, 122})  // x 0.8 and no end of turn after it
-        EXPECT_LE(int16_t(officerTable[id].morale), 80);
+        EXPECT_LE(officerTable[id].morale, 80);
     war.finish();
     EXPECT_EQ(params.result, 0);
-    EXPECT_EQ(int32_t(params.moneyReward), -1);
+    EXPECT_EQ(params.moneyReward, -1);
 }
 
 TEST_F(Turns, RetreatLosses)
@@ -460,9 +460,9 @@ TEST_F(Turns, RetreatLosses)
     officerTable[121].martial = 201;
     officerTable[120].morale = 101;
     war.retreat();
-    EXPECT_EQ(int32_t(officerTable[120].troops), 800);
-    EXPECT_EQ(int32_t(officerTable[121].troops), 950);
-    EXPECT_EQ(int16_t(officerTable[120].morale), 80);
+    EXPECT_EQ(officerTable[120].troops, 800);
+    EXPECT_EQ(officerTable[121].troops, 950);
+    EXPECT_EQ(officerTable[120].morale, 80);
 }
 
 TEST_F(Turns, GoodsOrders)
@@ -517,7 +517,7 @@ TEST_F(Turns, GoodsOrders)
             case 3:
                 EXPECT_EQ(w.order(true, 0).command, kHeal);
                 EXPECT_EQ(w.order(true, 0).sub, 1003);
-                EXPECT_GT(int32_t(officerTable[121].troops), 20000);
+                EXPECT_GT(officerTable[121].troops, 20000);
                 break;
             default:
                 break;
@@ -537,8 +537,8 @@ TEST_F(Turns, HealingGoodsForAUnitThatLeftTheFieldGoElsewhere)
     bool charged = false;
     EXPECT_TRUE(w.actUnit(true, 0, charged));
     EXPECT_EQ(w.order(true, 0).target, 0);
-    EXPECT_GT(int32_t(officerTable[120].troops), 1000);
-    EXPECT_EQ(int32_t(officerTable[121].troops), 0);
+    EXPECT_GT(officerTable[120].troops, 1000);
+    EXPECT_EQ(officerTable[121].troops, 0);
 }
 
 TEST_F(Turns, EnemyHealingNobodyNeedsBecomesAnAttack)
@@ -602,7 +602,7 @@ TEST_F(Turns, ThePlayerAnswersAChallenge)
             EXPECT_NE(report.findMessage(1594), nullptr);
             EXPECT_EQ(report.countOf(WarEventKind::DuelScreen), 0);
             EXPECT_EQ(war.order(false, 0).command, kAttack);
-            EXPECT_LE(int32_t(officerTable[121].troops), 38000);
+            EXPECT_LE(officerTable[121].troops, 38000);
         } else {
             EXPECT_EQ(report.countOf(WarEventKind::DuelScreen), 1);
         }
@@ -706,7 +706,7 @@ TEST(Unattended, ABattleFillsWarParams)
     RecordingReport report;
     ASSERT_TRUE(fightUnattended(p, dice, &report));
     EXPECT_EQ(p.result, 1);
-    EXPECT_GE(int32_t(p.moneyReward), 0);
+    EXPECT_GE(p.moneyReward, 0);
     EXPECT_EQ(p.goodsReward, -1);
     EXPECT_LE(p.capturedCount, 1);
 
@@ -718,7 +718,7 @@ TEST(Unattended, ABattleFillsWarParams)
     report.events.clear();
     ASSERT_TRUE(fightUnattended(p, dice, &report, 1));
     EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(int32_t(p.moneyReward), -1);
+    EXPECT_EQ(p.moneyReward, -1);
     EXPECT_NE(report.findMessage(1440), nullptr);
 }
 

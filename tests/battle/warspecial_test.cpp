@@ -131,9 +131,9 @@ TEST_F(Specials, HealingAmounts)
         dice.set(c.draws);
         report.events.clear();
         war.healOne(true, 0, 1, c.sub);
-        EXPECT_EQ(int32_t(officerTable[41].troops), 1000 + c.healed);
-        EXPECT_EQ(int32_t(officerTable[41].wounded), 9000 - c.healed);
-        EXPECT_EQ(int16_t(officerTable[41].morale), 100 + c.moraleGain);
+        EXPECT_EQ(officerTable[41].troops, 1000 + c.healed);
+        EXPECT_EQ(officerTable[41].wounded, 9000 - c.healed);
+        EXPECT_EQ(officerTable[41].morale, 100 + c.moraleGain);
         const auto* m = report.findMessage(1424);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->e.inserts[1], c.sub >= 1000 ? 2 + c.sub - 1000 : WarRules::specialName(c.sub));
@@ -156,9 +156,9 @@ TEST_F(Specials, HealingStopsAtTheMaximumAndSaysNothingWhenNothingChanged)
     t.wounded = 300;
     dice.set({}, 0);
     war.healOne(true, 0, 1, 36);
-    EXPECT_EQ(int32_t(t.troops), int32_t(t.maxTroops));
-    EXPECT_EQ(int32_t(t.wounded), 0);
-    EXPECT_EQ(int16_t(t.morale), 255);
+    EXPECT_EQ(t.troops, t.maxTroops);
+    EXPECT_EQ(t.wounded, 0);
+    EXPECT_EQ(t.morale, 255);
     EXPECT_EQ(report.findMessage(1424), nullptr);
     EXPECT_EQ(report.countOf(WarEventKind::RisingNumber), 1);
 }
@@ -168,7 +168,7 @@ TEST_F(Specials, AUnitThatLeftTheFieldIsNotRevived)
     officerTable[41].troops = 0;
     dice.set({}, 0);
     war.healOne(true, 0, 1, 36);
-    EXPECT_EQ(int32_t(officerTable[41].troops), 0);
+    EXPECT_EQ(officerTable[41].troops, 0);
     EXPECT_EQ(report.sentences(), std::vector<int>{1438});
     EXPECT_EQ(dice.drawn, 0);
 }
@@ -182,10 +182,10 @@ TEST_F(Specials, HealingBySpecialCostsMoraleAndReachesTheWholeSide)
     war.order(true, 0) = {0, kHeal, 37, 0, 1, 0, 0};  // row 37: reach 5, cost 80
     dice.set({}, 0);
     war.heal(true, 0, 37);
-    EXPECT_EQ(int16_t(officerTable[40].morale), 200 - 80 + 15);  // healed too: + 180 / 12
-    EXPECT_GT(int32_t(officerTable[40].troops), 2000);
-    EXPECT_GT(int32_t(officerTable[41].troops), 2000);
-    EXPECT_EQ(int32_t(officerTable[42].troops), 0);  // without troops: left out
+    EXPECT_EQ(officerTable[40].morale, 200 - 80 + 15);  // healed too: + 180 / 12
+    EXPECT_GT(officerTable[40].troops, 2000);
+    EXPECT_GT(officerTable[41].troops, 2000);
+    EXPECT_EQ(officerTable[42].troops, 0);  // without troops: left out
     EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\hall25.flc"});
 }
 
@@ -198,7 +198,7 @@ TEST_F(Specials, HealingTargetOutsideTheSideHealsNobody)
         dice.set({}, 0);
         report.events.clear();
         war.heal(true, 0, 35);
-        EXPECT_EQ(int16_t(officerTable[40].morale), 200);
+        EXPECT_EQ(officerTable[40].morale, 200);
         EXPECT_TRUE(report.events.empty());
     }
 }
