@@ -1,8 +1,6 @@
 // Shared set-up of the strategy state tests: an empty world to build small cases in.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include "pc/pc.h"
 #include "strategy/sdata.h"
+#include "tests/support/tempdir.h"
 
 // The game state object, built before a test sets any state (building it sets the scenario to
 // 0, so a test run on its own would otherwise lose the scenario it set first), with the sample
@@ -81,51 +80,32 @@ public:
     ScratchData()
     {
         namespace fs = std::filesystem;
-        char tmpl[] = "/tmp/strategy_test_XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("no temporary directory");
-        dir_ = tmpl;
         const fs::path sample = HAL_DATA_DIR;
         for (const auto& e : fs::recursive_directory_iterator(sample)) {
             const fs::path rel = fs::relative(e.path(), sample);
             if (*rel.begin() == "SAVE")
                 continue;
             if (e.is_directory())
-                fs::create_directories(dir_ / rel);
+                fs::create_directories(dir_ / rel.string());
             else
-                fs::create_symlink(e.path(), dir_ / rel);
+                fs::create_symlink(e.path(), dir_ / rel.string());
         }
         fs::create_directories(dir_ / "SAVE");
         saved_ = pc::settings().dataDir;
-        pc::settings().dataDir = dir_.string();
+        pc::settings().dataDir = dir_.path().string();
     }
-    ~ScratchData()
-    {
-        pc::settings().dataDir = saved_;
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ~ScratchData() { pc::settings().dataDir = saved_; }
     ScratchData(const ScratchData&) = delete;
     ScratchData& operator=(const ScratchData&) = delete;
 
-    const std::filesystem::path& path() const { return dir_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     // Writes a file ('/' between folders), replacing a link of that name.
-    void put(const std::string& name, const std::string& bytes) const
-    {
-        const std::filesystem::path p = dir_ / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::filesystem::remove(p);
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream f(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    }
-    void remove(const std::string& name) const { std::filesystem::remove(dir_ / name); }
-    bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+    void put(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
+    std::string read(const std::string& name) const { return dir_.read(name); }
+    void remove(const std::string& name) const { dir_.remove(name); }
+    bool exists(const std::string& name) const { return dir_.exists(name); }
 
 private:
-    std::filesystem::path dir_;
+    TempDir dir_{"strategy_test"};
     std::string saved_;
 };
