@@ -30,7 +30,7 @@ void randomOfficer(SeededDice& r, int16_t id)
 {
     OFFICER_RECORD& o = officerTable[id];
     o = builtinOfficers[id];
-    int known = (uint16_t(int16_t(o.formations)) | (1 << below(r, kFormations))) & 0x1FFF;
+    int known = (uint16_t(o.formations) | (1 << below(r, kFormations))) & 0x1FFF;
     if (below(r, 4) == 0)
         known |= below(r, 0x2000);
     o.formations = int16_t(known);

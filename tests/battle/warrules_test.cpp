@@ -549,8 +549,7 @@ TEST_F(Turns, EnemyHealingNobodyNeedsBecomesAnAttack)
     bool charged = false;
     EXPECT_TRUE(war.actUnit(false, 0, charged));
     EXPECT_EQ(war.order(false, 0).command, kAttack);
-    EXPECT_LT(int32_t(officerTable[120].troops) + int32_t(officerTable[121].troops) +
-                  int32_t(officerTable[122].troops),
+    EXPECT_LT(officerTable[120].troops + officerTable[121].troops + officerTable[122].troops,
               120000);
 }
 
