@@ -1,6 +1,7 @@
 // mkdata OUT_DIR [STORY_DIR]: writes the sample data set into OUT_DIR and the role-playing
 // mode's set into STORY_DIR. The same bytes on every run.
 #include "mkdata.h"
+#include "battle_pictures.h"
 #include "media.h"
 #include "story.h"
 #include "strategy_world.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
         mkdata::makeStrategyInterface(set);
         mkdata::makeStrategyWorld(set);
         mkdata::makeTitlePictures(set);
+        mkdata::makeBattlePictures(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);

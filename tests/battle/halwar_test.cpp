@@ -1,0 +1,225 @@
+// The battle screen on the sample data: the set-up screen (golden), the panels and soldiers the
+// rules' reports redraw, and set-ups that fail on a missing or damaged picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "battle/halwar.h"
+#include "lib/gvideo.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
+#include "pc/headless.h"
+#include "pc/pc.h"
+#include "tests/support/golden.h"
+#include "tests/support/picture.h"
+#include "tests/support/tempdir.h"
+#include "warfixture.h"
+
+namespace {
+
+const std::vector<std::string> kFonts = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat"};
+const std::vector<std::string> kPictures = {"sno.raw",      "magic.raw",    "htit.raw",
+                                            "singlebk.raw", "halwarbk.raw", "icon.raw",
+                                            "solder.raw",   "mirsh.raw"};
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::string> all = kFonts;
+        all.insert(all.end(), kPictures.begin(), kPictures.end());
+        dir.linkData(all);
+        pc::settings() = pc::Settings{};
+        pc::settings().dataDir = dir.path().string();
+        hl = new pc::Headless;
+        pc::setFrontend(hl);
+        pc::resetMachine();
+        ASSERT_EQ(GViewPort::open("Svga256", 2), 1);
+        std::ifstream pal(std::string(HAL_DATA_DIR) + "/mirel2.pal", std::ios::binary);
+        std::vector<char> p(768);
+        ASSERT_TRUE(pal.read(p.data(), 768));
+        GVIDEO::setPalette(p.data());
+        textObj = new TEXT(3000, 255);
+
+        quietWorld();
+        for (int c = 0; c < kCities; ++c)
+            cityTable[c] = SCENARIO_CITIES[0].cities[c];
+        for (int16_t id : {40, 41, 42, 50, 51, 52, 53})
+            plainOfficer(id);
+        officerTable[41].formations = officerTable[41].formation = 1 << 6;
+        officerTable[42].rank = 2;
+        officerTable[42].morale = 60;
+        officerTable[51].morale = 20;
+        officerTable[52].troops = 123;
+        params = WAR_PARAMS{};
+        params.myCount = 3;
+        params.antiCount = 4;
+        const int16_t mine[] = {40, 41, 42}, theirs[] = {50, 51, 52, 53};
+        for (int i = 0; i < 3; ++i)
+            params.myRoles[i] = mine[i];
+        for (int i = 0; i < 4; ++i)
+            params.antiRoles[i] = theirs[i];
+        params.fieldA = 100;  // the player attacks city 5 from the world map
+        params.fieldB = 5;
+        params.playerSide = 1;
+        params.targetCity = 5;
+    }
+    void TearDown() override
+    {
+        delete textObj;
+        textObj = nullptr;
+        GViewPort::close();
+        pc::settings() = pc::Settings{};
+    }
+    uint8_t pixel(int x, int y) const { return pc::card().vram[size_t(y) * 640 + x]; }
+    Picture screen() const
+    {
+        EXPECT_TRUE(pc::dumpPng((dir / "screen.png").string()));
+        return readPng(dir / "screen.png");
+    }
+
+    TempDir dir{"halwar"};
+    pc::Headless* hl = nullptr;
+    SeededDice dice{7};
+    WAR_PARAMS params{};
+};
+
+TEST_F(Screen, SetUpDrawsTheBattlefieldTheMenAndTheirPanels)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    EXPECT_EQ(w.rules.count(true), 3);
+    EXPECT_EQ(w.rules.count(false), 4);
+    EXPECT_TRUE(matchesGoldenPicture("battle/golden/setup.png", screen()));
+
+    // Morale bars: 200 of 255 fills 40 pixels (colour 153), 60 fills 12 (102).
+    const int py = kPanelY[1];
+    EXPECT_EQ(pixel(panelX(0) + 65, py + 79 - 39), 153);
+    EXPECT_NE(pixel(panelX(0) + 65, py + 79 - 41), 153);
+    EXPECT_EQ(pixel(panelX(2) + 65, py + 79 - 11), 102);
+    EXPECT_NE(pixel(panelX(2) + 65, py + 79 - 13), 102);
+    // The command panel lies over the middle of the field.
+    EXPECT_EQ(pixel(kCommandPanelX + 1, kCommandPanelY + 1), uint8_t(w.iconPanel[4 + 336 + 1]));
+}
+
+TEST_F(Screen, ReportsRedrawPanelsAndTakeFallenUnitsAway)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    std::vector<uint8_t> before = pc::visibleIndices();
+
+    // The enemy's second unit falls: its soldier and panel are gone, the field shows again.
+    officerTable[51].troops = 0;
+    w.rules.leaveField(false, 1);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(pixel(soldierX(1) + x, kSoldierY[0] + y),
+                      uint8_t(w.soldierBackgrounds[0][1][size_t(4 + y * 60 + x)]));
+    EXPECT_EQ(pixel(panelX(1) + 1, kPanelY[0] + 1),
+              uint8_t(w.panelBackgrounds[0][1][size_t(4 + 75 + 1)]));
+
+    // The player's first unit loses troops: only its panel's troop number changes.
+    officerTable[40].troops = 4321;
+    WarEvent e;
+    e.kind = WarEventKind::Panel;
+    e.player = true;
+    e.unit = 0;
+    w.report(e);
+    std::vector<uint8_t> after = pc::visibleIndices();
+    int changed = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (before[size_t(y * 640 + x)] != after[size_t(y * 640 + x)]) {
+                ++changed;
+                const bool fallen = (x >= soldierX(1) && x < soldierX(1) + 60 &&
+                                     y >= kSoldierY[0] && y < kSoldierY[0] + 60) ||
+                                    (x >= panelX(1) && x < panelX(1) + 75 && y >= kPanelY[0] &&
+                                     y < kPanelY[0] + 98);
+                const bool troops = x >= panelX(0) + 10 && x <= panelX(0) + 72 &&
+                                    y >= kPanelY[1] + 84 && y <= kPanelY[1] + 90;
+                ASSERT_TRUE(fallen || troops) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+}
+
+// The timer's soldier step: frame 0 for all (the confused with their mark), then frame 1 for
+// those who are not confused.
+TEST_F(Screen, SoldiersStepBetweenTheirTwoFrames)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    w.rules.order(true, 1).state = 0;
+    auto unchangedBy = [&](bool player, int i, int frameNo) {
+        std::vector<uint8_t> before = pc::visibleIndices();
+        w.drawSoldier(player, i, frameNo);
+        return before == pc::visibleIndices();
+    };
+    w.animateSoldiers();  // frame 0
+    EXPECT_EQ(w.soldierFrame, 0);
+    EXPECT_TRUE(unchangedBy(true, 0, 0));
+    EXPECT_TRUE(unchangedBy(true, 1, 0));
+    EXPECT_TRUE(unchangedBy(false, 3, 0));
+    w.animateSoldiers();  // frame 1, not for the confused unit
+    EXPECT_EQ(w.soldierFrame, 1);
+    EXPECT_TRUE(unchangedBy(true, 0, 1));
+    EXPECT_TRUE(unchangedBy(false, 3, 1));
+    EXPECT_TRUE(unchangedBy(true, 1, 0));
+    EXPECT_FALSE(unchangedBy(true, 0, 0));  // the two frames differ
+}
+
+// A picture the battle cannot be drawn without, missing or cut short, or with records of
+// another size, fails the set-up; the screen is never drawn from what such a file says.
+TEST_F(Screen, MissingOrDamagedPicturesFailTheSetUp)
+{
+    struct Case {
+        std::string file;
+        bool truncate;  // else: missing
+        size_t keep;
+    };
+    const Case cases[] = {
+        {"sno.raw", false, 0},      {"sno.raw", true, 700},
+        {"magic.raw", false, 0},    {"magic.raw", true, 5000},
+        {"htit.raw", false, 0},     {"htit.raw", true, 100},
+        {"singlebk.raw", false, 0}, {"singlebk.raw", true, 307203},
+        {"icon.raw", false, 0},     {"icon.raw", true, 31587},
+        {"solder.raw", false, 0},   {"solder.raw", true, 3604 * 200},
+    };
+    const std::vector<OFFICER_RECORD> officers(officerTable, officerTable + kOfficers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.truncate ? " cut to " + std::to_string(c.keep) : " missing"));
+        std::string whole = readFile(std::string(HAL_DATA_DIR) + "/" + c.file);
+        ASSERT_FALSE(whole.empty());
+        if (c.truncate)
+            dir.write(c.file, whole.substr(0, c.keep));
+        else
+            dir.remove(c.file);
+        std::copy(officers.begin(), officers.end(), officerTable);
+        WarWindow w(dice);
+        EXPECT_EQ(w.init(params), 0);
+        dir.linkData({c.file});
+    }
+
+    // A header that names another size counts as damage too.
+    std::string sno = readFile(std::string(HAL_DATA_DIR) + "/sno.raw");
+    sno[0] = 9;  // the first digit claims to be 9 pixels wide
+    dir.write("sno.raw", sno);
+    WarWindow w(dice);
+    EXPECT_EQ(w.init(params), 0);
+}
+
+// The battlefield and the portraits may be missing: the men are drawn on black, the panels
+// without faces.
+TEST_F(Screen, WithoutBattlefieldOrPortraitsTheBattleStillShows)
+{
+    dir.remove("halwarbk.raw");
+    dir.remove("mirsh.raw");
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    EXPECT_EQ(pixel(5, 5), 0);
+    EXPECT_TRUE(w.portraits[1][0].empty());
+}
+
+}  // namespace
