@@ -1,0 +1,199 @@
+// The window the role-playing mode is played on: a map of square cells seen from above, drawn
+// from up to eight layers of cell numbers over one cell array and scrolled in whole cells, with
+// up to 20 party roles and 64 scene roles standing on cells. The arrow keys walk the leader
+// (the party follows in a line), wandering scene roles stroll on their move points, the game's
+// drawn-on and erased cells are laid over the layers, and roles are drawn in depth order with
+// the cells in front of them over them.
+//
+// Everything handed in (cell array, layers, bit maps, cell-change lists, roles, point arrays)
+// belongs to the caller; the window keeps pointers and never frees them. The scroll origin is
+// counted in cells.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/coordrry.h"
+#include "engine/grole.h"
+#include "lib/gwindow.h"
+#include "gcellrry.h"
+#include "gdiskrry.h"
+#include "pdata.h"
+
+namespace story {
+
+class GPlayWin : public GWindow {
+public:
+    static constexpr int kPartySlots = 20;
+    static constexpr int kSceneSlots = 64;
+    static constexpr int kMaxLayers = 8;
+    static constexpr int kDrawnParty = 5;  // party roles drawn at most
+    static constexpr short kWanderPeriod = 30;
+    static constexpr uint8_t kCursorColour = 255;
+
+    GPlayWin(short x, short y, short w, short h, GWindow* parent);
+    ~GPlayWin() override;
+
+    // ---- GWindow's operations this window changes. ----
+    short destroy() override;
+    // The arrow keys (ASCII 0, scans 72, 80, 75, 77) turn or walk the leader.
+    short key(uint8_t scan, uint8_t ascii) override;
+    short keyDown(uint8_t, uint8_t) override { return 1; }
+    short keyUp(uint8_t, uint8_t) override { return 1; }
+    // The visible part of the map with its roles; 0 before a cell array is set.
+    short draw() override;
+    // In cells, kept inside the map; 1 (after the scroll callback) when the origin moved.
+    short scroll(short dx, short dy) override;
+    short scrollTo(short x, short y) override;
+    // Repaints one layer of one visible cell with its cell changes; `once` leaves a cell alone
+    // that the current role pass has repainted already.
+    virtual short drawCell(short x, short y, short layer, short once);
+
+    // ---- Set-up, in the order a scene change runs it. ----
+    // Forgets the scene: no cell array, map 0 x 0, scroll 0,0, one layer, no roles or layers.
+    void reset();
+    // Takes the cell size from the array and sizes the visible grid; null or tiles of no size
+    // leave the window drawing nothing. 1 when the window can draw.
+    short setCellArray(GCellArray* cells);
+    // 1..8; other values keep the count. The count.
+    short setLayerCount(short n);
+    // Layer i (below the layer count) on disk or in memory (int16 cell numbers, index
+    // y x map width + x) with the map and scene it belongs to. 1, or 0 for an i outside.
+    short setDiskLayer(StoryDiskArray* layer, short i, short mapNumber, short sceneNumber);
+    short setMemLayer(int16_t* layer, short i, short mapNumber, short sceneNumber);
+    // The 2-bit layer of layer i (1..count-1): 2 = behind roles, 0 and 1 = in front of them.
+    short setSeqLayer(uint8_t* bits, short i);
+    // Blocked cells, one bit each, lowest bit first (1 = blocked).
+    void setMask(uint8_t* bits) { mask_ = bits; }
+    void setMvp(GCoordArray* points) { mvp_ = points; }
+    void setMapSize(short w, short h);
+    void getMapSize(short* w, short* h) const
+    {
+        *w = mapWidth_;
+        *h = mapHeight_;
+    }
+    void getCellSize(short* w, short* h) const
+    {
+        *w = cellWidth_;
+        *h = cellHeight_;
+    }
+    short visibleCols() const { return visibleCols_; }
+    short visibleRows() const { return visibleRows_; }
+    // Where a buffered draw of a map smaller than the window put its final copy.
+    short getOffsetX() const { return offsetX_; }
+    short getOffsetY() const { return offsetY_; }
+    // The game's drawn-on and erased cells. An entry applies where its scene is the layers'
+    // scene; drawn-on entries end at the first whose image is -1.
+    void setPlacedCells(CELL_CHANGE* list, short count);
+    void setErasedCells(CELL_CHANGE* list, short count);
+
+    // Slot i of 0..19 (null empties it); 1, or 0 for a slot outside.
+    short setPartyRole(GRole* role, short i);
+    // Slot i of 0..63 with a role; its window counters start again. 1, or 0.
+    short setSceneRole(GRole* role, short i);
+    void clearPartyRoles();
+    void clearSceneRoles();
+    GRole* getPartyRole(short i) const { return i >= 0 && i < kPartySlots ? party_[i] : nullptr; }
+    GRole* getSceneRole(short i) const { return i >= 0 && i < kSceneSlots ? scene_[i] : nullptr; }
+
+    // Run after every step of the leader; after the layers and after the whole of a draw;
+    // asked when the leader's next cell (or a wanderer's) is blocked: 1 lets it pass.
+    void setOnStep(TheObjMethod method, TheObj* target) { onStep_ = {target, method}; }
+    void setAfterLayers(TheObjMethod method, TheObj* target) { afterLayers_ = {target, method}; }
+    void setAfterDraw(TheObjMethod method, TheObj* target) { afterDraw_ = {target, method}; }
+    void setPassCallback(TheObjMethod method, TheObj* target) { pass_ = {target, method}; }
+
+    // 1: draws in the view port's buffer mode and ends with a copy to the screen.
+    void setBuffered(short on) { buffered_ = on; }
+    short isBuffered() const { return buffered_; }
+    // Only scene slots below n block the leader.
+    void setSceneRoleLimit(short n) { sceneRoleLimit_ = n; }
+    short getSceneRoleLimit() const { return sceneRoleLimit_; }
+    short isDrawing() const { return drawing_; }
+    short mapNumber() const { return mapNumber_; }
+    short sceneNumber() const { return sceneNumber_; }
+
+    // ---- Cells. ----
+    // Whether a wandering role may step on the cell: it is visible, no role stands there, the
+    // mask leaves it open and every layer's cell there may be walked on (else the pass callback
+    // decides). 0 before the first draw.
+    short isFreeCell(short x, short y);
+    // One bit per layer, shifted in from layer 0 upward, set where the layer has a cell image.
+    short layerBits(short x, short y);
+    // The cell number of layer i at (x, y) as the game shows it: -1 where the cell is erased on
+    // that layer, outside the map or without the layer.
+    short cellImage(short layer, short x, short y);
+    // The 2-bit seq value of layer i (1..7) at (x, y); 0 without the bit map.
+    short seqValue(short layer, short x, short y) const;
+    short maskBit(short x, short y) const;
+
+    // The cell cursor: a frame in colour 255 two pixels inside the cell holding the screen
+    // point; drawCursor saves what it covers, eraseCursor puts that back unless the map was
+    // drawn again meanwhile.
+    void setCursorCell(short px, short py);
+    void drawCursor();
+    void eraseCursor();
+
+    // The wander timer (every 30 ticks).
+    short wanderTimer();
+
+private:
+    struct Placed {
+        const CELL_CHANGE* entry;
+        short index;
+    };
+    bool inMap(int x, int y) const { return x >= 0 && y >= 0 && x < mapWidth_ && y < mapHeight_; }
+    bool visible(int x, int y) const;
+    // The visible extent (cells of the map inside the window from the origin).
+    void extent(short* w, short* h) const;
+    void cellCorner(short x, short y, short* sx, short* sy) const;
+    // The drawn-on or erased entry of this layer on the cell, null when none.
+    const CELL_CHANGE* placedOn(short x, short y, short layer) const;
+    const CELL_CHANGE* erasedOn(short x, short y, short layer) const;
+    bool walkableOverride(short x, short y) const;
+    // Every layer's cell may be walked on and the mask is open.
+    bool layersFree(short x, short y);
+    // The role that stands on a cell: party roles first, then the lowest scene slot below
+    // `limit`; null when none.
+    GRole* roleOn(short x, short y, short limit) const;
+    void buildChangeGrids();
+    void paintCell(short x, short y, short layer);
+    void drawRoles();
+    uint8_t& mark(short x, short y);
+
+    int16_t gridsReady_ = 0;
+    int16_t offsetX_ = 0, offsetY_ = 0;
+    std::vector<uint8_t> marks_;  // one per visible cell
+    int16_t buffered_ = 0;
+    int16_t sceneRoleLimit_ = 32767;
+    int16_t drawing_ = 0;
+    GRole* party_[kPartySlots] = {};
+    GRole* scene_[kSceneSlots] = {};
+    int16_t visibleRows_ = 0, visibleCols_ = 0;
+    int16_t mapWidth_ = 0, mapHeight_ = 0;
+    int16_t layerCount_ = 1;
+    StoryDiskArray* diskLayers_[kMaxLayers] = {};
+    int16_t* memLayers_[kMaxLayers] = {};
+    uint8_t* seqLayers_[kMaxLayers] = {};  // [0] unused
+    int16_t cellWidth_ = 0, cellHeight_ = 0;
+    GCellArray* cells_ = nullptr;
+    // Per layer and visible cell: the drawn-on or erased entry there, -1 none. A cell may hold
+    // changes on several layers at once.
+    std::vector<int16_t> placedGrid_, erasedGrid_;
+    ObjCallback onStep_, afterLayers_, afterDraw_, pass_;
+    GCoordArray* mvp_ = nullptr;
+    CELL_CHANGE* placedList_ = nullptr;
+    CELL_CHANGE* erasedList_ = nullptr;
+    int16_t placedCount_ = 0, erasedCount_ = 0;
+    uint8_t* mask_ = nullptr;
+    int16_t mapNumber_ = -1, sceneNumber_ = -1;
+    struct Cursor {
+        short x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+        std::vector<char> strips[4];
+        bool saved = false;
+        uint32_t drawsAt = 0;
+    } cursor_;
+    uint32_t draws_ = 0;  // draws so far (the cursor's strips are stale after one)
+};
+
+}  // namespace story

@@ -1,0 +1,599 @@
+// The tile-map play window: layers with drawn-on and erased cells, a map smaller than the window,
+// roles in depth order between the layers, the leader turning and walking with the scroll that
+// follows him, what blocks a step, wanderers with a fixed seed, the free-cell test, the cell
+// cursor, and the start scene of the sample set (HAL_UI_PREVIEW=f.png writes it for the eye).
+#include "story/gplaywin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gscene.h"
+#include "lib/file.h"
+#include "lib/gtimer.h"
+#include "story/gamedata.h"
+#include "tests/engine/engine_files.h"
+#include "tests/lib/event_fixture.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using story::CELL_CHANGE;
+using story::GCellArray;
+using story::GPlayWin;
+
+constexpr int kCell = 10;
+// Tile i is colour 10 (i + 1) all over, except tile 5, which is colour 60 in its top-left
+// quarter and transparent elsewhere. Tiles 0..3 may be walked on, 4 and up may not.
+constexpr int kTiles = 8;
+uint8_t tileColour(int i) { return uint8_t(10 * (i + 1)); }
+
+std::string cellFile()
+{
+    Bytes b;
+    b.raw("cels").i16(kCell).i16(kCell).raw(std::string(4, '\0')).i16(kTiles);
+    for (int i = 0; i < 768; ++i)
+        b.u8(0);
+    b.u8('C');
+    for (int i = 0; i < kTiles; ++i) {
+        b.i16(kCell).i16(kCell);
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x)
+                b.u8(i != 5 || (x < 5 && y < 5) ? tileColour(i) : 0);
+    }
+    b.u8('M');
+    for (int i = 0; i < kTiles; ++i)
+        b.u8(i < 4 ? 1 : 0);
+    return b.s;
+}
+
+// People pictures 15 x 20 (two cells high, a cell and a half wide), one frame per facing;
+// person p is colour 200 + p with its last row transparent.
+constexpr int kPicW = 15, kPicH = 20;
+std::string peopleFile(int persons)
+{
+    Bytes b;
+    b.raw("peop").i16(kPicW).i16(kPicH).i16(1).i16(persons);
+    for (int p = 0; p < persons; ++p)
+        for (int f = 0; f < 4; ++f) {
+            b.i16(kPicW).i16(kPicH);
+            for (int y = 0; y < kPicH; ++y)
+                for (int x = 0; x < kPicW; ++x)
+                    b.u8(y == kPicH - 1 ? 0 : 200 + p);
+        }
+    return b.s;
+}
+
+class Hooks : public TheObj {
+public:
+    int steps = 0, scrolls = 0, asked = 0;
+    short passAnswer = 0;
+    short step() { return ++steps, 1; }
+    short scrolled() { return ++scrolls, 1; }
+    short pass() { return ++asked, passAnswer; }
+};
+
+// A window at (100, 50) of 80 x 60 (8 x 6 cells) over a map of 20 x 15 in two memory layers:
+// layer 0 all tile 0, layer 1 empty (-1).
+class PlayWinTest : public EventTest {
+public:
+    static constexpr int kX = 100, kY = 50, kMapW = 20, kMapH = 15;
+
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        notifier().useMouse(0);
+        pc::srand(1);
+        dir_ = std::make_unique<TempDir>("gplaywin_test");
+        pc::settings().dataDir = dir_->path().string();
+        MemStream s(cellFile());
+        ASSERT_EQ(cells_.read(&s), 1);
+        dir_->write("p.peo", peopleFile(3));
+        ASSERT_EQ(people_.load("p.peo"), 1);
+        layers_[0].assign(kMapW * kMapH, 0);
+        layers_[1].assign(kMapW * kMapH, -1);
+        seq_.assign((kMapW * kMapH + 3) / 4, 0);
+        mask_.assign((kMapW * kMapH + 7) / 8, 0);
+        std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(254));
+        win_ = new GPlayWin(kX, kY, 80, 60, nullptr);
+        setUpWindow(kMapW, kMapH);
+    }
+    void TearDown() override
+    {
+        win_->destroy();
+        people_.unload();
+        dir_.reset();
+        pc::settings() = pc::Settings{};
+        EventTest::TearDown();
+    }
+    void setUpWindow(short w, short h)
+    {
+        win_->reset();
+        ASSERT_EQ(win_->setCellArray(&cells_), 1);
+        win_->setLayerCount(2);
+        win_->setMapSize(w, h);
+        win_->setMemLayer(layers_[0].data(), 0, 7, 3);
+        win_->setMemLayer(layers_[1].data(), 1, 7, 3);
+        win_->setSeqLayer(seq_.data(), 1);
+        win_->setMask(mask_.data());
+        win_->setPlacedCells(placed_, 0);
+        win_->setErasedCells(erased_, 0);
+        win_->setOnStep(objMethod(&Hooks::step), &hooks_);
+        win_->setPassCallback(objMethod(&Hooks::pass), &hooks_);
+        win_->setOnScroll(objMethod(&Hooks::scrolled), &hooks_);
+    }
+    int16_t& cell(int layer, int x, int y) { return layers_[layer][size_t(y * kMapW + x)]; }
+    void setSeq(int x, int y, int v)
+    {
+        const int i = y * kMapW + x;
+        seq_[size_t(i / 4)] =
+            uint8_t((seq_[size_t(i / 4)] & ~(3 << (2 * (i % 4)))) | (v << (2 * (i % 4))));
+    }
+    void block(int x, int y)
+    {
+        const int i = y * kMapW + x;
+        mask_[size_t(i / 8)] = uint8_t(mask_[size_t(i / 8)] | (1 << (i % 8)));
+    }
+    GRole* role(int x, int y, int person, int facing, int id, int kind = 0)
+    {
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = int16_t(x);
+        r.y = int16_t(y);
+        r.id = int16_t(id);
+        r.person = int16_t(person);
+        r.facing = int16_t(facing);
+        r.kind = uint8_t(kind);
+        roles_.push_back(std::make_unique<GRole>());
+        roles_.back()->setup(&r, &people_);
+        roles_.back()->setState(1);
+        return roles_.back().get();
+    }
+    // The screen pixel at pixel (px, py) of map cell (x, y), with the window's scroll.
+    uint8_t at(int x, int y, int px = 5, int py = 5) const
+    {
+        short sx, sy;
+        win_->getStartPoint(&sx, &sy);
+        return pixel(kX + (x - sx) * kCell + px, kY + (y - sy) * kCell + py);
+    }
+    void press(uint8_t scan) { win_->key(scan, 0); }
+
+    std::unique_ptr<TempDir> dir_;
+    GCellArray cells_;
+    story::StoryPeopleArray people_;
+    std::vector<int16_t> layers_[2];
+    std::vector<uint8_t> seq_, mask_;
+    CELL_CHANGE placed_[8] = {}, erased_[8] = {};
+    std::vector<std::unique_ptr<GRole>> roles_;
+    Hooks hooks_;
+    GPlayWin* win_ = nullptr;
+};
+
+constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+TEST_F(PlayWinTest, LayersDrawWithTheGamesCellChangesOnEachLayer)
+{
+    cell(0, 1, 1) = -1;  // no cell: colour 0
+    cell(0, 6, 1) = 99;  // no such tile: colour 0 too
+    cell(1, 2, 2) = 5;   // a transparent tile over layer 0
+    // Drawn-on cells of this scene, on both layers of one cell too; another scene's entry and
+    // what follows the first entry without an image count for nothing.
+    placed_[0] = {7, 3, 3, 3, 2, 1, 0};
+    placed_[1] = {7, 3, 5, 1, 1, 0, 0};
+    placed_[2] = {7, 3, 5, 1, 5, 1, 0};
+    placed_[3] = {7, 4, 6, 2, 3, 0, 0};
+    placed_[4] = {7, 3, 7, 2, -1, 0, 0};
+    placed_[5] = {7, 3, 7, 3, 3, 0, 0};
+    win_->setPlacedCells(placed_, 6);
+    erased_[0] = {7, 3, 4, 4, 0, 0, 0};  // layer 0 erased: colour 0
+    erased_[1] = {7, 3, 2, 2, 0, 1, 0};  // layer 1 erased: layer 0 shows
+    win_->setErasedCells(erased_, 2);
+    ASSERT_EQ(win_->update(), 1);
+
+    const struct {
+        int x, y, px, py;
+        uint8_t colour;
+    } cases[] = {
+        {0, 0, 5, 5, tileColour(0)},
+        {1, 1, 5, 5, 0},
+        {6, 1, 0, 0, 0},
+        {2, 2, 1, 1, tileColour(0)},
+        {3, 3, 9, 9, tileColour(2)},
+        {5, 1, 1, 1, tileColour(5)},
+        {5, 1, 8, 8, tileColour(1)},  // both layers' changes
+        {6, 2, 5, 5, tileColour(0)},
+        {7, 3, 5, 5, tileColour(0)},
+        {4, 4, 5, 5, 0},
+        {7, 5, 9, 9, tileColour(0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y, c.px, c.py), c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(pixel(kX + 80, kY), 254);  // nothing right of or below the window
+    EXPECT_EQ(pixel(kX, kY + 60), 254);
+
+    // Without the erased entry the transparent tile shows over layer 0.
+    win_->setErasedCells(erased_, 1);
+    win_->update();
+    EXPECT_EQ(at(2, 2, 1, 1), tileColour(5));
+    EXPECT_EQ(at(2, 2, 8, 8), tileColour(0));
+    EXPECT_EQ(win_->layerBits(2, 2), 0b11);
+    EXPECT_EQ(win_->layerBits(0, 0), 0b10);
+    EXPECT_EQ(win_->layerBits(1, 1), 0b00);
+    EXPECT_EQ(win_->layerBits(4, 4), 0b00);
+}
+
+TEST_F(PlayWinTest, AMapSmallerThanTheWindowIsDrawnFromItsTopLeftBufferedOrNot)
+{
+    for (short buffered : {0, 1}) {
+        std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(254));
+        setUpWindow(3, 2);
+        win_->setBuffered(buffered);
+        ASSERT_EQ(win_->update(), 1);
+        EXPECT_EQ(pixel(kX, kY), tileColour(0)) << buffered;
+        EXPECT_EQ(pixel(kX + 29, kY + 19), tileColour(0)) << buffered;
+        EXPECT_EQ(pixel(kX + 30, kY), 254) << buffered;
+        EXPECT_EQ(pixel(kX, kY + 20), 254) << buffered;
+        EXPECT_EQ(win_->getOffsetX(), buffered ? 25 : 0);
+        EXPECT_EQ(win_->getOffsetY(), buffered ? 20 : 0);
+        EXPECT_EQ(GViewPort::isInBufferMode(), 0);
+    }
+}
+
+TEST_F(PlayWinTest, RolesStandInDepthOrderBetweenTheLayers)
+{
+    // Two roles on one row: the higher id is drawn first, the lower one over it where they
+    // overlap (the left half of cell 3).
+    GRole* low = role(2, 4, 0, 1, 10);
+    GRole* high = role(3, 4, 1, 1, 20);
+    win_->setSceneRole(high, 0);
+    win_->setSceneRole(low, 1);
+    // A role further down stands over both; cells of layer 1 in front (seq 0) cover a role,
+    // cells behind (seq 2) do not.
+    GRole* front = role(2, 5, 2, 1, 5);
+    win_->setSceneRole(front, 2);
+    cell(1, 2, 3) = 1;
+    setSeq(2, 3, 2);
+    cell(1, 4, 3) = 1;
+    setSeq(4, 3, 0);
+    ASSERT_EQ(win_->update(), 1);
+
+    // Row 3 holds the upper halves of low and high; row 4 their lower halves, with front's
+    // upper half over them.
+    EXPECT_EQ(at(2, 3, 2, 2), 200);            // low, in front of layer 1's cell behind roles
+    EXPECT_EQ(at(3, 3, 2, 2), 200);            // the overlap: low over high
+    EXPECT_EQ(at(3, 3, 7, 2), 201);            // high alone
+    EXPECT_EQ(at(4, 3, 2, 2), tileColour(1));  // layer 1's cell in front of high
+    EXPECT_EQ(at(4, 4, 2, 2), 201);
+    EXPECT_EQ(at(4, 4, 7, 2), tileColour(0));  // past high's picture
+    EXPECT_EQ(at(2, 4, 2, 2), 202);            // front over low
+    EXPECT_EQ(at(3, 4, 2, 2), 202);
+    EXPECT_EQ(at(3, 4, 7, 2), 201);
+    EXPECT_EQ(at(2, 5, 2, 2), 202);
+    EXPECT_EQ(at(2, 5, 2, 9), tileColour(0));  // the transparent last row
+    EXPECT_EQ(at(2, 4, 2, 9), 202);
+
+    // A role without a state, on no visible cell, or whose person the file lacks is not drawn.
+    front->setState(0);
+    low->setState(0);
+    GRole* away = role(15, 12, 0, 1, 30);
+    GRole* nobody = role(6, 1, 7, 1, 31);
+    win_->setSceneRole(away, 3);
+    win_->setSceneRole(nobody, 4);
+    win_->update();
+    EXPECT_EQ(at(2, 5, 2, 2), tileColour(0));
+    EXPECT_EQ(at(2, 4, 2, 2), tileColour(0));
+    EXPECT_EQ(at(3, 4, 2, 2), 201);
+    EXPECT_EQ(at(6, 1, 2, 2), tileColour(0));
+    EXPECT_EQ(at(6, 0, 2, 2), tileColour(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking.
+
+TEST_F(PlayWinTest, AnArrowTurnsTheLeaderFirstAndWalksOnTheSecondPress)
+{
+    GRole* leader = role(3, 3, 0, 1, 0);
+    GRole* second = role(3, 2, 1, 1, 1);
+    GRole* third = role(3, 1, 1, 1, 2);
+    win_->setPartyRole(leader, 0);
+    win_->setPartyRole(second, 1);
+    win_->setPartyRole(third, 2);
+    win_->update();
+
+    press(kRight);
+    EXPECT_EQ(leader->getFacing(), 3);
+    EXPECT_EQ(leader->getX(), 3);
+    EXPECT_EQ(hooks_.steps, 0);
+    press(kRight);
+    EXPECT_EQ(leader->getX(), 4);
+    EXPECT_EQ(hooks_.steps, 1);
+    // The party follows in a line, each taking the cell and facing of the one before.
+    EXPECT_EQ(second->getX(), 3);
+    EXPECT_EQ(second->getY(), 3);
+    EXPECT_EQ(second->getFacing(), 3);
+    EXPECT_EQ(third->getY(), 2);
+    EXPECT_EQ(third->getFacing(), 1);
+    EXPECT_EQ(at(4, 3, 2, 2), 200);  // drawn where he stands now
+
+    // Keys with a character do not walk; at the map's edge the leader only turns.
+    win_->key(kRight, 'x');
+    EXPECT_EQ(leader->getX(), 4);
+    GRole* edge = role(0, 0, 0, 1, 0);
+    win_->setPartyRole(edge, 0);
+    win_->setPartyRole(nullptr, 1);
+    win_->setPartyRole(nullptr, 2);
+    press(kUp);
+    EXPECT_EQ(edge->getFacing(), 0);
+    press(kUp);
+    EXPECT_EQ(edge->getY(), 0);
+    press(kLeft);
+    press(kLeft);
+    EXPECT_EQ(edge->getX(), 0);
+    EXPECT_EQ(hooks_.steps, 1);
+}
+
+TEST_F(PlayWinTest, WhatStandsOnTheNextCellDecidesTheStep)
+{
+    const struct {
+        const char* what;
+        std::function<void(PlayWinTest&)> put;
+        short passAnswer;
+        bool steps;
+        int asked;
+    } cases[] = {
+        {"an open cell", [](PlayWinTest&) {}, 0, true, 0},
+        {"a blocked cell", [](PlayWinTest& t) { t.block(4, 3); }, 0, false, 1},
+        {"a blocked cell the callback lets pass", [](PlayWinTest& t) { t.block(4, 3); }, 1, true,
+         1},
+        {"a cell of a tile not to be walked", [](PlayWinTest& t) { t.cell(1, 4, 3) = 4; }, 0, false,
+         1},
+        {"a drawn-on cell that may be walked",
+         [](PlayWinTest& t) {
+             t.cell(1, 4, 3) = 4;
+             t.placed_[0] = {7, 3, 4, 3, 6, 1, 1};
+             t.win_->setPlacedCells(t.placed_, 1);
+         },
+         0, true, 0},
+        {"an erased cell of a tile not to be walked",
+         [](PlayWinTest& t) {
+             t.cell(1, 4, 3) = 4;
+             t.erased_[0] = {7, 3, 4, 3, 0, 1, 0};
+             t.win_->setErasedCells(t.erased_, 1);
+         },
+         0, true, 0},
+        {"a person of the scene",
+         [](PlayWinTest& t) { t.win_->setSceneRole(t.role(4, 3, 1, 1, 40), 0); }, 0, false, 0},
+        {"one of the game's own people (id 700)",
+         [](PlayWinTest& t) { t.win_->setSceneRole(t.role(4, 3, 1, 1, 700), 0); }, 0, true, 0},
+        {"a person past the blocking limit",
+         [](PlayWinTest& t) {
+             t.win_->setSceneRole(t.role(4, 3, 1, 1, 40), 5);
+             t.win_->setSceneRoleLimit(5);
+         },
+         0, true, 0},
+        {"a party member", [](PlayWinTest& t) { t.win_->setPartyRole(t.role(4, 3, 1, 1, 3), 1); },
+         0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layers_[1].assign(kMapW * kMapH, -1);
+        mask_.assign(mask_.size(), 0);
+        setUpWindow(kMapW, kMapH);
+        hooks_ = Hooks{};
+        hooks_.passAnswer = c.passAnswer;
+        GRole* leader = role(3, 3, 0, 3, 0);
+        win_->setPartyRole(leader, 0);
+        c.put(*this);
+        win_->update();
+        press(kRight);
+        EXPECT_EQ(leader->getX(), c.steps ? 4 : 3);
+        EXPECT_EQ(hooks_.steps, c.steps ? 1 : 0);
+        EXPECT_EQ(hooks_.asked, c.asked);
+    }
+}
+
+TEST_F(PlayWinTest, TheViewFollowsAStepAndABlockedStepLeavesItWhereItWas)
+{
+    GRole* leader = role(6, 5, 0, 3, 0);
+    win_->setPartyRole(leader, 0);
+    win_->scrollTo(2, 2);
+    win_->update();
+    short sx, sy;
+
+    press(kRight);  // past the middle of the view: one cell along
+    EXPECT_EQ(leader->getX(), 7);
+    win_->getStartPoint(&sx, &sy);
+    EXPECT_EQ(sx, 3);
+    EXPECT_EQ(at(7, 5, 2, 2), 200);
+
+    block(8, 5);
+    const int scrolls = hooks_.scrolls;
+    press(kRight);
+    EXPECT_EQ(leader->getX(), 7);
+    win_->getStartPoint(&sx, &sy);
+    EXPECT_EQ(sx, 3);
+    EXPECT_EQ(hooks_.scrolls, scrolls + 2);  // there and back
+    EXPECT_EQ(at(7, 5, 2, 2), 200);          // and drawn again
+
+    // Turning does not scroll either.
+    press(kUp);
+    win_->getStartPoint(&sx, &sy);
+    EXPECT_EQ(sy, 2);
+    press(kUp);
+    win_->getStartPoint(&sx, &sy);
+    EXPECT_EQ(sy, 1);
+    EXPECT_EQ(leader->getY(), 4);
+}
+
+TEST_F(PlayWinTest, ScrollingStaysInsideTheMap)
+{
+    const struct {
+        short toX, toY, x, y, moved;
+    } cases[] = {{5, 4, 5, 4, 1}, {-3, -1, 0, 0, 1}, {0, 0, 0, 0, 0}, {50, 50, 12, 9, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(win_->scrollTo(c.toX, c.toY), c.moved) << c.toX;
+        short sx, sy;
+        win_->getStartPoint(&sx, &sy);
+        EXPECT_EQ(sx, c.x);
+        EXPECT_EQ(sy, c.y);
+    }
+    EXPECT_EQ(win_->scroll(1, 1), 0);
+    EXPECT_EQ(win_->scroll(-1, 0), 1);
+    setUpWindow(3, 2);  // smaller than the window: no scrolling at all
+    EXPECT_EQ(win_->scrollTo(1, 1), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wandering and free cells.
+
+TEST_F(PlayWinTest, FreeCellsAreVisibleOpenAndEmpty)
+{
+    EXPECT_EQ(win_->isFreeCell(1, 1), 0);  // before the first draw
+    win_->setPartyRole(role(2, 2, 0, 1, 0), 0);
+    win_->setSceneRole(role(3, 2, 0, 1, 40), 10);
+    block(4, 2);
+    cell(1, 5, 2) = 4;
+    cell(1, 6, 2) = 4;
+    placed_[0] = {7, 3, 6, 2, 6, 1, 1};
+    win_->setPlacedCells(placed_, 1);
+    win_->update();
+    const struct {
+        short x, y, free;
+    } cases[] = {{1, 1, 1}, {2, 2, 0}, {3, 2, 0},  {4, 2, 0}, {5, 2, 0},
+                 {6, 2, 1}, {8, 1, 0}, {-1, 0, 0}, {1, 15, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(win_->isFreeCell(c.x, c.y), c.free) << c.x << "," << c.y;
+    hooks_.passAnswer = 1;
+    EXPECT_EQ(win_->isFreeCell(5, 2), 1);
+    EXPECT_EQ(win_->isFreeCell(4, 2), 0);  // the mask is not asked about
+}
+
+TEST_F(PlayWinTest, WanderersStepOnlyOntoTheirMovePoints)
+{
+    GCoordArray points;
+    // Role 40 may walk the cells of row 2 from x = 1 to x = 5.
+    ASSERT_EQ(points.alloc(5), 1);
+    for (short x = 1; x <= 5; ++x)
+        ASSERT_EQ(points.set(x, 2, 40), 1);
+    win_->setMvp(&points);
+    GRole* walker = role(3, 2, 0, 3, 40, 1);
+    GRole* stander = role(3, 4, 0, 3, 40, 0);
+    win_->setSceneRole(walker, 0);
+    win_->setSceneRole(stander, 1);
+    win_->update();
+    int moves = 0;
+    short lastX = walker->getX();
+    for (int i = 0; i < 60; ++i) {
+        win_->wanderTimer();
+        EXPECT_EQ(walker->getY(), 2);
+        EXPECT_GE(walker->getX(), 1);
+        EXPECT_LE(walker->getX(), 5);
+        moves += walker->getX() != lastX;
+        lastX = walker->getX();
+    }
+    EXPECT_GT(moves, 3);
+    EXPECT_EQ(stander->getX(), 3);
+    EXPECT_EQ(stander->getY(), 4);
+
+    // Not while another window runs modally, nor while the window is not valid.
+    win_->setValid(0);
+    const short x = walker->getX(), f = walker->getFacing();
+    for (int i = 0; i < 20; ++i)
+        win_->wanderTimer();
+    EXPECT_EQ(walker->getX(), x);
+    EXPECT_EQ(walker->getFacing(), f);
+}
+
+TEST_F(PlayWinTest, TheCellCursorFramesACellAndGoesAwayAgain)
+{
+    win_->update();
+    const std::vector<uint8_t> before(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480);
+    win_->setCursorCell(kX + 23, kY + 14);  // cell (2, 1) of the window
+    win_->drawCursor();
+    EXPECT_EQ(pixel(kX + 22, kY + 12), 255);
+    EXPECT_EQ(pixel(kX + 28, kY + 18), 255);
+    EXPECT_EQ(pixel(kX + 25, kY + 15), tileColour(0));
+    EXPECT_EQ(pixel(kX + 21, kY + 12), tileColour(0));
+    EXPECT_EQ(pixel(kX + 29, kY + 19), tileColour(0));
+    win_->eraseCursor();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), pc::card().vram.begin()));
+
+    // After a redraw the saved strips are stale and are not put back.
+    win_->drawCursor();
+    cell(0, 2, 1) = 2;
+    win_->update();
+    win_->eraseCursor();
+    EXPECT_EQ(pixel(kX + 22, kY + 12), tileColour(2));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The start scene of the sample set.
+
+class PlayWinSample : public EventTest {
+protected:
+    void TearDown() override
+    {
+        pc::settings() = pc::Settings{};
+        EventTest::TearDown();
+    }
+};
+
+TEST_F(PlayWinSample, TheStartSceneAroundTheLeader)
+{
+    pc::settings().dataDir = HAL_STORY_DATA_DIR;
+    GScene scene;
+    File frame("frame\\god.frm");
+    ASSERT_EQ(frame.open(File::kRead), 1);
+    ASSERT_EQ(scene.read(&frame), 1);
+    story::StoryGameData data;
+    data.setDataDir("map");
+    ASSERT_EQ(data.load(scene.getSceneFile(), "story.peo"), 1);
+    GVIDEO::setPalette(reinterpret_cast<const char*>(data.getPalette()));
+
+    auto* win = new GPlayWin(0, 0, 640, 480, nullptr);
+    ASSERT_EQ(win->setCellArray(data.getCells()), 1);
+    EXPECT_EQ(win->visibleCols(), 16);
+    EXPECT_EQ(win->visibleRows(), 12);
+    win->setLayerCount(data.getLayerCount());
+    win->setMapSize(data.getMapWidth(), data.getMapHeight());
+    for (short k = 0; k < data.getLayerCount(); ++k) {
+        win->setDiskLayer(data.getLayer(k), k, 1, 1);
+        if (k > 0)
+            win->setSeqLayer(data.getSeqLayer(k), k);
+    }
+    win->setMask(data.getMask());
+    win->setMvp(data.getMvp());
+    ROLE_RECORD r = blankRoleRecord();
+    r.x = 54;
+    r.y = 84;
+    r.facing = 1;
+    GRole leader;
+    leader.setup(&r, data.getPeople());
+    leader.setState(1);
+    win->setPartyRole(&leader, 0);
+    win->scrollTo(54 - 8, 84 - 6);
+    ASSERT_EQ(win->update(), 1);
+    if (const char* preview = std::getenv("HAL_UI_PREVIEW")) {
+        EXPECT_TRUE(pc::dumpPng(preview));
+    }
+    // The leader stands in the middle of the screen, on his cell's bottom.
+    const char* img = leader.image();
+    ASSERT_NE(img, nullptr);
+    int leaderPixels = 0;
+    for (int y = 6 * 40 + 40 - imageHeight(img); y < 7 * 40; ++y)
+        for (int x = 8 * 40; x < 8 * 40 + imageWidth(img); ++x) {
+            const uint8_t want =
+                uint8_t(img[4 + (y - (7 * 40 - imageHeight(img))) * imageWidth(img) + x - 320]);
+            leaderPixels += want != 0 && pc::card().vram[size_t(y) * 640 + x] == want;
+        }
+    EXPECT_GT(leaderPixels, 200);
+    win->destroy();
+}
+
+}  // namespace
