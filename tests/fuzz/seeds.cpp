@@ -27,6 +27,8 @@ int main(int argc, char** argv)
         {"storyscene", fuzz::storySceneSeed()},
         {"cels", fuzz::cellSeed()},
         {"peop", fuzz::storyPeopleSeed()},
+        {"mv", fuzz::movieDescriptorSeed()},
+        {"mg", fuzz::movieFramesSeed()},
     };
     for (const auto& [target, bytes] : seeds) {
         const std::filesystem::path d = std::filesystem::path(argv[1]) / target;

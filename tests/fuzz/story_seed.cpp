@@ -4,6 +4,7 @@
 
 #include "engine/grole.h"
 #include "pc/le.h"
+#include "fuzz_files.h"
 #include "story/pdata.h"
 
 namespace fuzz {
@@ -43,6 +44,50 @@ std::string storySaveSeed()
         s.append(reinterpret_cast<const char*>(slot), sizeof slot);
     }
     return s;
+}
+
+namespace {
+
+std::string movieDescriptor(const char* frameFile)
+{
+    std::string d = "movc" + le16(600) + le16(3) + le16(6) + le16(5) + std::string(1, char(8));
+    d += le16(12) + le16(0) + le16(2) + le16(1) + le16(0) + le16(3) + le16(4);
+    const int stepX[8] = {2, -2, 0}, stepY[8] = {0, 0, 2};
+    for (int v : stepX)
+        d += le16(v);
+    for (int v : stepY)
+        d += le16(v);
+    d += le16(5) + le16(0) + le16(0) + le16(1) + le16(40) + le16(40);
+    d += le16(0) + le16(0) + le16(200) + le16(200);
+    return d + field(frameFile, 40);
+}
+
+}  // namespace
+
+std::string movieDescriptorSeed() { return movieDescriptor("f.mg"); }
+
+// Frames of every kind: most with pixels, some (kind 1) keeping the picture before.
+std::string movieFramesSeed()
+{
+    std::string g;
+    for (int q = 0; q < 3; ++q)
+        for (int k = 0; k < 4; ++k) {
+            const bool bare = (q + k) % 3 == 2;
+            g += le16(bare ? 1 : 0) + le16(k - 1) + le16(1 - k);
+            if (!bare)
+                g += std::string(30, char(16 * q + k + 1));
+        }
+    return g;
+}
+
+void setUpMovies()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    put("mov/f.mg", movieFramesSeed());
+    put("mov/g.mv", movieDescriptor("g.mg"));
 }
 
 }  // namespace fuzz

@@ -1,7 +1,7 @@
 // The tile-map play window: layers with drawn-on and erased cells, a map smaller than the window,
 // roles in depth order between the layers, the leader turning and walking with the scroll that
 // follows him, what blocks a step, wanderers with a fixed seed, the free-cell test, the cell
-// cursor, and the start scene of the sample set (HAL_UI_PREVIEW=f.png writes it for the eye).
+// cursor, and the start scene of the sample set with its movies (HAL_UI_PREVIEW=f.png writes it for the eye).
 #include "story/gplaywin.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "lib/file.h"
 #include "lib/gtimer.h"
 #include "story/gamedata.h"
+#include "story/gmovie.h"
 #include "tests/engine/engine_files.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/tempdir.h"
@@ -579,6 +580,14 @@ TEST_F(PlayWinSample, TheStartSceneAroundTheLeader)
     win->setPartyRole(&leader, 0);
     win->scrollTo(54 - 8, 84 - 6);
     ASSERT_EQ(win->update(), 1);
+    // The start scene's two movies, a fire and a wolf, drawn where they start.
+    story::GMovie movies[2];
+    for (int i = 0; i < 2; ++i) {
+        movies[i].setDir("mov");
+        ASSERT_EQ(movies[i].open(i == 0 ? "fire.mv" : "wolf.mv"), 1);
+        ASSERT_EQ(movies[i].start(win), 1);
+        EXPECT_EQ(movies[i].draw(win, 0), 1);
+    }
     if (const char* preview = std::getenv("HAL_UI_PREVIEW")) {
         EXPECT_TRUE(pc::dumpPng(preview));
     }

@@ -1,0 +1,336 @@
+// Movies: descriptors refused with their reasons, shared frame files opened once and read by each
+// movie at its own frames, sequences found past frames without pixels, a still movie played
+// once, moving movies leaving or keeping their area, turning toward the party within 480
+// pixels, and drawing on the play window with the map repainted where the movie was.
+#include "story/gmovie.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "story/gplaywin.h"
+#include "tests/engine/engine_files.h"
+#include "tests/lib/event_fixture.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using story::GMovie;
+
+struct Desc {
+    int mode = 0, turning = 0, sequences = 2, frames = 3, first = 0;
+    int w = 4, h = 3, bits = 8;
+    int x = 100, y = 100, left = -1000, top = -1000, right = 1000, bottom = 1000;
+    int stepX[8] = {1, -1}, stepY[8] = {};
+    std::string frameFile = "a.mg";
+    std::string magic = "movc";
+};
+
+std::string descriptor(const Desc& d)
+{
+    Bytes b;
+    b.raw(d.magic).i16(700).i16(12).i16(d.w).i16(d.h).u8(uint8_t(d.bits));
+    b.i16(d.sequences * d.frames).i16(0).i16(d.mode).i16(d.turning).i16(0);
+    b.i16(d.sequences).i16(d.frames);
+    for (int v : d.stepX)
+        b.i16(v);
+    for (int v : d.stepY)
+        b.i16(v);
+    b.i16(10).i16(0).i16(0).i16(d.first).i16(d.x).i16(d.y);
+    b.i16(d.left).i16(d.top).i16(d.right).i16(d.bottom);
+    std::string name = d.frameFile;
+    name.resize(40, '\0');
+    b.raw(name);
+    return b.s;
+}
+
+// Frames of w x h: frame k of sequence q is colour 10 q + k + 1 all over, kind 0, dx = dy = 0,
+// except those listed in `noPixels` ({q, k}), which are of kind 1 without pixels.
+std::string frames(int sequences, int count, int w, int h,
+                   std::vector<std::pair<int, int>> noPixels = {})
+{
+    Bytes b;
+    for (int q = 0; q < sequences; ++q)
+        for (int k = 0; k < count; ++k) {
+            const bool bare = std::find(noPixels.begin(), noPixels.end(),
+                                        std::pair<int, int>{q, k}) != noPixels.end();
+            b.i16(bare ? 1 : 0).i16(0).i16(0);
+            if (!bare)
+                b.raw(std::string(size_t(w * h), char(10 * q + k + 1)));
+        }
+    return b.s;
+}
+
+int colourOf(const char* picture) { return picture ? uint8_t(picture[4]) : -1; }
+
+class MovieTest : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        pc::srand(1);
+        dir_ = std::make_unique<TempDir>("gmovie_test");
+        pc::settings().dataDir = dir_->path().string();
+        dir_->write("mov/a.mg", frames(2, 3, 4, 3));
+    }
+    void TearDown() override
+    {
+        dir_.reset();
+        pc::settings() = pc::Settings{};
+        EventTest::TearDown();
+    }
+    void put(const std::string& name, const Desc& d) { dir_->write("mov/" + name, descriptor(d)); }
+
+    std::unique_ptr<TempDir> dir_;
+};
+
+TEST_F(MovieTest, DescriptorsTheProgramCannotShowAreRefused)
+{
+    auto with = [](auto change) {
+        Desc d;
+        change(d);
+        return descriptor(d);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string printed;
+    } cases[] = {
+        {"another magic", with([](Desc& d) { d.magic = "movd"; }), "Invalid data format\n"},
+        {"a short header", descriptor(Desc{}).substr(0, 60), "Failed to read mov\\m.mv\n"},
+        {"a short name", descriptor(Desc{}).substr(0, 100), "Failed to read mov\\m.mv\n"},
+        {"nine sequences", with([](Desc& d) { d.sequences = 9; }), "Invalid data format\n"},
+        {"no sequence", with([](Desc& d) { d.sequences = 0; }), "Invalid data format\n"},
+        {"a first sequence past them", with([](Desc& d) { d.first = 2; }), "Invalid data format\n"},
+        {"no frames", with([](Desc& d) { d.frames = 0; }), "Invalid data format\n"},
+        {"0 bits a pixel", with([](Desc& d) { d.bits = 0; }), "Invalid data format\n"},
+        {"no width", with([](Desc& d) { d.w = 0; }), "Invalid data format\n"},
+        {"wider than the screen", with([](Desc& d) { d.w = 641; }), "Invalid data format\n"},
+        {"a name without its end", with([](Desc& d) { d.frameFile = std::string(40, 'n'); }),
+         "Invalid data format\n"},
+        {"no frame file", with([](Desc& d) { d.frameFile = "none.mg"; }),
+         "Failed to open mov\\none.mg\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_->write("mov/m.mv", c.bytes);
+        GMovie m;
+        m.setDir("mov");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(m.open("m.mv"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(m.isOpen(), 0);
+        EXPECT_EQ(m.image(), nullptr);
+        EXPECT_EQ(m.nextFrame(), nullptr);
+    }
+    GMovie m;
+    m.setDir("mov");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m.open("gone.mv"), 0);
+    const std::string want = "Failed to open mov\\gone.mv, errno=";
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, want.size()), want);
+}
+
+TEST_F(MovieTest, MoviesSharingAFrameFileReadTheirOwnFrames)
+{
+    dir_->write("mov/sn.mg", frames(2, 3, 4, 3));
+    Desc d;
+    d.frameFile = "SN.MG";
+    d.mode = 1;
+    put("a.mv", d);
+    d.first = 1;
+    put("b.mv", d);
+    GMovie a, b;
+    a.setDir("mov");
+    b.setDir("mov");
+    ASSERT_EQ(a.open("a.mv"), 1);
+    ASSERT_EQ(b.open("b.mv"), 1);
+    EXPECT_EQ(GMovie::sharedUsers(2), 2);
+    EXPECT_TRUE(a.isShared());
+    // Moving movies have their first frame at open; each goes on in its own sequence however
+    // the reads of the two interleave.
+    EXPECT_EQ(colourOf(a.image()), 1);
+    EXPECT_EQ(colourOf(b.image()), 11);
+    EXPECT_EQ(colourOf(a.nextFrame()), 2);
+    EXPECT_EQ(colourOf(b.nextFrame()), 12);
+    EXPECT_EQ(colourOf(b.nextFrame()), 13);
+    EXPECT_EQ(colourOf(a.nextFrame()), 3);
+    EXPECT_EQ(colourOf(a.nextFrame()), 1);  // a moving movie starts its sequence again
+    a.close();
+    EXPECT_EQ(GMovie::sharedUsers(2), 1);
+    EXPECT_EQ(colourOf(b.nextFrame()), 11);
+    b.close();
+    EXPECT_EQ(GMovie::sharedUsers(2), 0);
+    // Opened again, the file is opened anew.
+    ASSERT_EQ(a.open("a.mv"), 1);
+    EXPECT_EQ(GMovie::sharedUsers(2), 1);
+    EXPECT_EQ(colourOf(a.image()), 1);
+}
+
+TEST_F(MovieTest, SequencesStartPastFramesWithoutPixels)
+{
+    dir_->write("mov/a.mg", frames(3, 3, 4, 3, {{0, 1}, {1, 2}}));
+    Desc d;
+    d.sequences = 3;
+    d.mode = 1;
+    put("m.mv", d);
+    GMovie m;
+    m.setDir("mov");
+    ASSERT_EQ(m.open("m.mv"), 1);
+    EXPECT_EQ(colourOf(m.image()), 1);
+    EXPECT_EQ(colourOf(m.nextFrame()), 1);  // kind 1 keeps the picture before
+    EXPECT_EQ(colourOf(m.nextFrame()), 3);
+    EXPECT_EQ(m.setSequence(2), 2);
+    EXPECT_EQ(colourOf(m.nextFrame()), 21);
+    EXPECT_EQ(m.setSequence(1), 1);
+    EXPECT_EQ(colourOf(m.nextFrame()), 11);
+    EXPECT_EQ(m.setSequence(3), 1);  // no such sequence
+    EXPECT_EQ(m.currentFrame(), 1);
+}
+
+TEST_F(MovieTest, AStillMovieShowsEachFrameOnceAndStops)
+{
+    dir_->write("mov/a.mg", frames(1, 5, 4, 3));
+    Desc d;
+    d.sequences = 1;
+    d.frames = 5;
+    d.x = 10;
+    d.y = 10;
+    put("m.mv", d);
+    GMovie m;
+    m.setDir("mov");
+    ASSERT_EQ(m.open("m.mv"), 1);
+    auto* win = new story::GPlayWin(0, 0, 40, 40, nullptr);
+    ASSERT_EQ(m.start(win), 1);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(m.draw(win, 1), 1) << k;
+        EXPECT_EQ(colourOf(m.image()), k);
+        EXPECT_EQ(pixel(10, 10), k);
+    }
+    EXPECT_EQ(m.draw(win, 1), 0);
+    EXPECT_EQ(m.isStopped(), 1);
+    win->destroy();
+}
+
+TEST_F(MovieTest, AMovieLeavingItsAreaTurnsOnlyWithTheTurningFlag)
+{
+    Desc d;
+    d.mode = 1;
+    d.x = 100;
+    d.right = 101;
+    put("m.mv", d);
+    GMovie m;
+    m.setDir("mov");
+    ASSERT_EQ(m.open("m.mv"), 1);
+    m.tick();
+    EXPECT_EQ(m.getX(), 101);
+    m.tick();
+    EXPECT_EQ(m.getX(), 102);  // out of its area anyway
+
+    d.turning = 1;
+    put("m.mv", d);
+    ASSERT_EQ(m.open("m.mv"), 1);
+    m.tick();
+    m.tick();
+    EXPECT_LE(m.getX(), 101);
+}
+
+TEST_F(MovieTest, AMovieTurnsTowardThePartyWithin480Pixels)
+{
+    // Sequence 0 walks down, 1 up; the party stands up the map at (105, 100).
+    MemStream s([] {
+        Bytes b;
+        b.raw("cels").i16(10).i16(10).raw(std::string(4, '\0')).i16(1);
+        b.raw(std::string(768, '\0')).u8('C').i16(10).i16(10).raw(std::string(100, 'x'));
+        b.u8('M').u8(1);
+        return b.s;
+    }());
+    story::GCellArray cells;
+    ASSERT_EQ(cells.read(&s), 1);
+    auto* win = new story::GPlayWin(0, 0, 40, 40, nullptr);
+    win->setCellArray(&cells);
+    const struct {
+        int y;
+        short sequence;
+    } cases[] = {{574, 1}, {594, 0}};
+    for (const auto& c : cases) {
+        Desc d;
+        d.mode = 2;
+        d.stepX[0] = d.stepX[1] = 0;
+        d.stepY[0] = 1;
+        d.stepY[1] = -1;
+        d.w = 10;
+        d.h = 10;
+        d.x = 100;
+        d.y = c.y;
+        put("m.mv", d);
+        dir_->write("mov/a.mg", frames(2, 3, 10, 10));
+        GMovie m;
+        m.setDir("mov");
+        ASSERT_EQ(m.open("m.mv"), 1);
+        m.setTarget(win, 10, 10);
+        m.tick();
+        EXPECT_EQ(m.currentSequence(), c.sequence) << c.y;
+    }
+    win->destroy();
+
+    // Of two sequences at the same distance the lower one is kept.
+    Desc d;
+    put("m.mv", d);
+    GMovie m;
+    m.setDir("mov");
+    ASSERT_EQ(m.open("m.mv"), 1);
+    m.setSequence(1);
+    EXPECT_EQ(m.faceTowards(102, 300), 0);
+    EXPECT_EQ(GMovie::distance(0, 0, 3, 4), 5);
+}
+
+TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
+{
+    MemStream s([] {
+        Bytes b;
+        b.raw("cels").i16(10).i16(10).raw(std::string(4, '\0')).i16(1);
+        b.raw(std::string(768, '\0')).u8('C').i16(10).i16(10).raw(std::string(100, char(7)));
+        b.u8('M').u8(1);
+        return b.s;
+    }());
+    story::GCellArray cells;
+    ASSERT_EQ(cells.read(&s), 1);
+    std::vector<int16_t> layer(40 * 20, 0);
+    auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
+    win->setCellArray(&cells);
+    win->setMapSize(40, 20);
+    win->setMemLayer(layer.data(), 0, 0, 0);
+    win->update();
+
+    Desc d;
+    d.mode = 1;
+    d.x = 50;
+    d.y = 60;
+    d.stepX[0] = 30;
+    put("m.mv", d);
+    GMovie m;
+    m.setDir("mov");
+    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_EQ(m.start(win), 1);
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(50, 60), 1);
+    EXPECT_EQ(pixel(53, 62), 1);
+    EXPECT_EQ(pixel(54, 60), 7);
+    m.tick();
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(50, 60), 7);  // the map again
+    EXPECT_EQ(pixel(80, 60), 2);
+    // Scrolled by a cell, the movie moves with the map.
+    win->scrollTo(1, 0);
+    win->update();
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(70, 60), 2);
+    EXPECT_EQ(pixel(80, 60), 7);
+    win->destroy();
+}
+
+}  // namespace
