@@ -1,7 +1,8 @@
 // The tile-map play window: layers with drawn-on and erased cells, a map smaller than the window,
 // roles in depth order between the layers, the leader turning and walking with the scroll that
 // follows him, what blocks a step, wanderers with a fixed seed, the free-cell test, the cell
-// cursor, and the start scene of the sample set with its movies (HAL_UI_PREVIEW=f.png writes it for the eye).
+// cursor, and the start scene of the sample set with its movies (HAL_UI_PREVIEW=f.png writes it for
+// the eye).
 #include "story/gplaywin.h"
 
 #include <gtest/gtest.h>
