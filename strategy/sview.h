@@ -1,0 +1,120 @@
+// The strategy game's main screen: the party walking over the current scene (a city or a world
+// area) among the scene's people, on the engine's map window in walk mode 3. It owns the
+// game's keyboard (walking, the command menu, the overview map, talks and searches, and a
+// hidden command mode switched by typed words), reacts to every step of the party (scene
+// links, harbours, springs, months, ambushes), and gives the whole game its message boxes,
+// lists and panels. One view lives per game; every dialog has it as parent.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/gmapwin.h"
+#include "sdata.h"
+#include "sdata_view.h"
+
+class GDialog;
+class GListBox;
+class MessageDialog;
+
+class SView : public GMapWin, public SDataView {
+public:
+    static constexpr short kTypedKeys = 32;
+
+    explicit SView(GWindow* parent);
+    ~SView() override;
+
+    // ---- The map window's operations and hooks this view changes. ----
+    short destroy() override;
+    short sysDraw() override;
+    short key(uint8_t scan, uint8_t ascii) override;
+    // A visible treasure blocks its cell: the party searches it instead of walking onto it.
+    short isBlocked(short x, short y) override;
+    short afterLayer0() override;  // the treasure markers
+    short afterLayer1() override { return 1; }
+
+    // ---- Scene. ----
+    // Binds the view to the scene the game data hold: buffers, layers, bit maps, the lead and
+    // up to 96 of the scene's people. 1.
+    short setupScene();
+    short cycleWater();  // every 20 ticks: palette entries 8..15 turn one place
+    short secondTick();  // every second: the automatic months, the CD track restarted
+    void removeSceneOfficer(short officer) override;
+    void addSceneRole(ROLE_RECORD* record);
+
+    // ---- Steps (sview_step.cpp). ----
+    short afterStep();
+    short enterLink(short cellCode, short x, short y);
+    short captureCheck(SCENE_LINK* link);
+    short changeScene(SCENE_LINK* link, short x, short y, short flag);
+    void leaveCity(short city);
+    short tryAmbush();
+    short searchTreasure();
+
+    // ---- Boxes and lists (sview_box.cpp). ----
+    void messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                    const int32_t* numbers, short ticks) override;
+    void noticeBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                   const int32_t* numbers, short ticks) override;
+    short roleSays(short officer, short n, short portrait, const int16_t* subs,
+                   const int32_t* numbers, short ticks);
+    short chooseItem(short x, short y, const int16_t* items, short count) override;
+    short chooseItem(short x, short y, const int16_t* items, short count, GWindow* owner);
+    short chooseInsertItem(short x, short y, const int16_t* items, const int16_t* inserts,
+                           short count, GWindow* owner);
+    short chooseNumber(short x, short y, const int32_t* numbers, short count, GWindow* owner);
+    short multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
+                    GWindow* owner, short maxChoices);
+    short chooseOfficers(const int16_t* items, short count, int16_t* chosen,
+                         short maxChoices) override;
+    static short compactChoices(int32_t* five);
+    // The title menu's list of the ten save slots. 1 when a game was loaded and entered; 0
+    // when the player went back or the slot could not be loaded (a message says why).
+    short loadList(short mode);
+    // An FLC animation at (x, y): once 1 shows its first frame only; direct 0 lays each frame
+    // over what the screen held, colour 0 transparent. 1 played, 0 failed.
+    short playFlc(short x, short y, const char* path, short once, short direct);
+
+    // ---- What the world's rules ask of the screen. ----
+    void leaveThroughLastLink() override;
+    void stopGame() override;
+    short battleScreen() override;
+
+    // The hidden command mode and its switches, which outlive views.
+    static short hiddenMode, autoMonths, stepMonthsOff;
+    static char typedKeys[kTypedKeys];
+
+    short getDrawBusy() const { return drawBusy; }
+    const uint8_t* getWaterColours() const { return waterColours; }
+
+protected:
+    // Where the command menu and the game's other dialogs come in; the view runs without them.
+    virtual void commandMenu() {}
+    virtual short talk() { return 0; }
+    virtual void openShop(short /*kind*/) {}
+    virtual void showOfficer(short /*officer*/) {}
+    void overviewMap();
+    bool typedEnds(const char* word, bool exactCase) const;
+    bool typedNumber(long* value) const;
+    void hiddenCommand();
+    void framed(GWindow* w);  // base picture and a border of the six border pictures
+    void reRegisterScene();
+    void notice(const char* text);
+
+    MessageDialog* messageDialog = nullptr;
+    GDialog* menuDialog = nullptr;
+    GListBox* openList = nullptr;
+    GListBox* openMultiList = nullptr;
+    int16_t drawBusy = 0;
+    int16_t talkBusy = 0;
+    int16_t stepBusy = 0;
+    uint8_t waterColours[24] = {};
+};
+
+// The one map view; null while no game runs.
+extern SView* mapView;
+// The palette read at start, and the two screen buffers the view composes into.
+extern uint8_t gamePalette[768];
+extern char* screenBuffers[2];
+// The strategy program's ends of the main loop.
+extern short quitRequested;
+extern short gameWon;

@@ -1,0 +1,343 @@
+// The map view's boxes and lists: the framed message box, a role's speech with portrait, the
+// single and multiple choice lists, the title menu's list of save slots, the animation player,
+// and what the world's rules ask of the screen.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/msgdlg.h"
+#include "engine/flxlib.h"
+#include "engine/listbox.h"
+#include "lib/file.h"
+#include "lib/gassert.h"
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
+#include "sview.h"
+
+#define SV_ASSERT(cond) GASSERT(cond, "sview", __LINE__)
+
+namespace {
+
+// The view's valid flag, put back as it was when the box or list goes.
+class Invalid {
+public:
+    explicit Invalid(GWindow* w) : w_(w), was_(w ? w->valid() : 0)
+    {
+        if (w_)
+            w_->setValid(0);
+    }
+    ~Invalid()
+    {
+        if (w_)
+            w_->setValid(was_);
+    }
+    Invalid(const Invalid&) = delete;
+    Invalid& operator=(const Invalid&) = delete;
+
+private:
+    GWindow* w_;
+    short was_;
+};
+
+}  // namespace
+
+void SView::messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                       const int32_t* numbers, short ticks)
+{
+    const int16_t white[5] = {255, 255, 255, 255, 255};
+    Invalid off(this);
+    MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, ticks == -1 ? 0 : 1);
+    GBorder* border = new GBorder(0, 0, short(w - 10), short(h - 10), box);
+    SPictures& p = pictures();
+    border->setImages(p.borderPictures[0].gets(), p.borderPictures[1].gets(),
+                      p.borderPictures[2].gets(), p.borderPictures[3].gets(),
+                      p.borderPictures[4].gets(), p.borderPictures[5].gets());
+    box->setBaseImg(&p.basePicture);
+    box->setFrame(border);
+    box->setText(textObj, sentence, 1, 255);
+    box->setNumbers(numbers);
+    box->setSubSentences(subs);
+    box->setInsertColors(white);
+    box->setMovable(0);
+    messageDialog = box;
+    if (ticks == 0)
+        box->modal();
+    else if (ticks == -1)
+        box->update();
+    else
+        box->modal(ticks);
+    messageDialog = nullptr;
+    box->destroy();
+}
+
+void SView::noticeBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                      const int32_t* numbers, short ticks)
+{
+    if (sdState.newsOn == 1)
+        messageBox(x, y, w, h, sentence, subs, numbers, ticks);
+}
+
+short SView::roleSays(short officer, short n, short portrait, const int16_t* subs,
+                      const int32_t* numbers, short ticks)
+{
+    SV_ASSERT(officer >= 0);
+    if (officer >= kOfficers)
+        portrait = 0;
+    const bool member = sdata().isInParty(officer) != 0;
+    const short x = member ? (portrait ? 159 : 239) : 0;
+    const short y = member ? (portrait ? 309 : 379) : 0;
+    const short w = portrait ? 480 : 400, h = portrait ? 170 : 100;
+    MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, 1);
+    framed(box);
+    box->setText(textObj, short(1110 + n), 1, 255);
+    box->setNumbers(numbers);
+    box->setSubSentences(subs);
+    if (portrait) {
+        box->setMargin(150, 15);
+        char* face = sdata().portrait(officer);
+        box->setPicture(10, 10, 125, 150, face, 1);
+    }
+    if (ticks == 0) {
+        box->modal();
+    } else if (ticks < 0) {
+        box->update();
+        GNotifier::delay(1000);
+    } else {
+        box->modal(ticks);
+    }
+    box->destroy();
+    if (n > 0 && officer < kOfficers)
+        sdState.officerNotes[officer] = n;
+    GNotifier::clearKey();
+    return 1;
+}
+
+namespace {
+
+// One column of up to 20 rows, else five columns of at most 20 rows a page.
+void listShape(short count, short* rows, short* cols)
+{
+    if (count < 21) {
+        *rows = count;
+        *cols = 1;
+    } else {
+        *cols = 5;
+        *rows = std::min<short>(short((count + 4) / 5), 20);
+    }
+}
+
+}  // namespace
+
+short SView::chooseItem(short x, short y, const int16_t* items, short count)
+{
+    return chooseItem(x, y, items, count, this);
+}
+
+short SView::chooseItem(short x, short y, const int16_t* items, short count, GWindow* owner)
+{
+    return chooseInsertItem(x, y, items, nullptr, count, owner);
+}
+
+short SView::chooseInsertItem(short x, short y, const int16_t* items, const int16_t* inserts,
+                              short count, GWindow* owner)
+{
+    if (count < 1)
+        return -1;
+    Invalid off(owner);
+    GListBox* list = new GListBox(x, y, this);
+    openList = list;
+    short rows, cols;
+    listShape(count, &rows, &cols);
+    list->setItems(rows, cols, 100, 18, items, count, 1);
+    if (inserts)
+        list->setInserts(inserts);
+    list->setOnChoose(objMethod(&GWindow::endModal), list);
+    framed(list);
+    GNotifier::clearKey();
+    list->modal();
+    const short r = list->getChoice();
+    list->destroy();
+    openList = nullptr;
+    return r;
+}
+
+short SView::chooseNumber(short x, short y, const int32_t* numbers, short count, GWindow* owner)
+{
+    if (count < 1)
+        return -1;
+    Invalid off(owner);
+    GListBox* list = new GListBox(x, y, this);
+    openList = list;
+    short rows, cols;
+    listShape(count, &rows, &cols);
+    list->setNumbers(rows, cols, 100, 18, numbers, count, 1);
+    list->setOnChoose(objMethod(&GWindow::endModal), list);
+    framed(list);
+    GNotifier::clearKey();
+    list->modal();
+    const short r = list->getChoice();
+    list->destroy();
+    openList = nullptr;
+    return r;
+}
+
+short SView::multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
+                       GWindow* owner, short maxChoices)
+{
+    SV_ASSERT(count >= 1 && items && chosen);
+    if (maxChoices == -1)
+        maxChoices = count;
+    for (short i = 0; i < std::min(count, maxChoices); ++i)
+        chosen[i] = i;
+    Invalid off(owner);
+    GListBox* list = new GListBox(x, y, this);
+    openMultiList = list;
+    short rows, cols;
+    listShape(count, &rows, &cols);
+    list->setItems(rows, cols, 100, 18, items, count, 1);
+    list->setMaxChoices(maxChoices);
+    list->setMultiSelect(213);
+    framed(list);
+    GNotifier::clearKey();
+    list->modal();
+    const short n = list->getChoices(chosen);
+    list->destroy();
+    openMultiList = nullptr;
+    return n;
+}
+
+short SView::chooseOfficers(const int16_t* items, short count, int16_t* chosen, short maxChoices)
+{
+    if (count < 1)
+        return 0;
+    return multiList(0, 0, items, chosen, count, this, maxChoices);
+}
+
+short SView::compactChoices(int32_t* five)
+{
+    short n = 0;
+    for (short i = 0; i < 5; ++i)
+        if (five[i] > 0)
+            five[n++] = five[i];
+    if (n == 0) {
+        five[0] = 0;
+        return 1;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The title menu's save slots.
+
+namespace {
+
+// A short English line in a framed box until a key or three seconds.
+void sayInEnglish(SView* view, const char* text)
+{
+    GDialog* box = new GDialog(150, 220, 340, 40, view, 1);
+    box->setMessage(text);
+    box->setMessagePos(12, 14);
+    box->modal(300);
+    box->destroy();
+}
+
+}  // namespace
+
+short SView::loadList(short mode)
+{
+    SData& sd = sdata();
+    // The slot last saved is marked; a mark outside the ten slots marks none.
+    const short last = sd.lastSavedSlot();
+    int16_t items[10], inserts[10];
+    for (short i = 0; i < 10; ++i) {
+        items[i] = short(585 + i);
+        inserts[i] = short(last == i + 1 ? 613 : -1);
+    }
+    GListBox* list = new GListBox(280, 100, this);
+    list->setItems(10, 1, 80, 18, items, 10, 1);
+    list->setInserts(inserts);
+    list->setOnChoose(objMethod(&GWindow::endModal), list);
+    framed(list);
+    setValid(0);
+    GNotifier::clearKey();
+    list->modal();
+    const short choice = list->getChoice();
+    list->destroy();
+    setValid(1);
+    // Esc goes back to the title menu.
+    if (choice < 0)
+        return 0;
+    const short slot = short(choice + 1);
+    if (mode != 1)
+        return sd.saveGame(slot) == 1 ? 1 : 0;
+
+    GViewPort::fadeOut(4, 0);
+    GViewPort::bar(0, 0, 639, 479, 0);
+    const short entered = sd.enterScene(slot);
+    std::fflush(stdout);
+    if (entered != 1) {
+        GViewPort::fadeIn(4, 0);
+        sayInEnglish(this, "This save game cannot be loaded.");
+        return 0;
+    }
+    setupScene();
+    update();
+    GViewPort::fadeIn(4, 0);
+    const int32_t numbers[5] = {sdState.year, sdState.month, 0, 0, 0};
+    messageBox(0, 439, 150, 40, 650, nullptr, numbers, 150);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animations.
+
+short SView::playFlc(short x, short y, const char* path, short once, short direct)
+{
+    FlxPlayer player;
+    // Only 8-bit animations that fit the screen open.
+    if (!player.open(path)) {
+        std::printf("error loading file %s\n", path);
+        return 0;
+    }
+    const short w = player.width(), h = player.high();
+    std::vector<char> frame(size_t(w) * size_t(h) + 4), under(size_t(w) * size_t(h) + 4);
+    putImageSize(frame.data(), w, h);
+    GViewPort::getImage(x, y, short(x + w - 1), short(y + h - 1), under.data());
+    const short frames = once == 1 ? short(1) : player.frames();
+    for (short i = 0; i < frames; ++i) {
+        GViewPort::waitVS();
+        player.readFrame(frame.data() + 4);
+        if (direct) {
+            GViewPort::putImage0(x, y, frame.data(), 639, 479, 0, 0);
+        } else {
+            GViewPort::putImage0(x, y, under.data(), 639, 479, 0, 0);
+            GViewPort::putImage1(x, y, frame.data(), 639, 479, 0, 0);
+        }
+        GNotifier::delay(30);
+    }
+    player.close();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the world's rules ask of the screen.
+
+void SView::leaveThroughLastLink()
+{
+    SCENE_LINK link = sdState.lastLink;
+    changeScene(&link, 0, 0, 1);
+}
+
+void SView::stopGame() { notifier().stop(); }
+
+short SView::battleScreen()
+{
+    // Until the battle screen comes, the war is settled by the officers' duels; the player is
+    // told so rather than left to guess.
+    GViewPort::bar(0, 462, 639, 479, 0);
+    GViewPort::outTextXY(4, 466, "The battle is settled without the battle screen.", 255);
+    GNotifier::delay(1500);
+    return 0;
+}
