@@ -192,3 +192,37 @@ TEST_F(LaunchTest, StrategyProgramThatCannotStartEndsWith255)
 }
 
 }  // namespace
+
+// The whole chain on the sample data with the real strategy program behind the stand-ins: the
+// launcher ends with what the strategy program ends with (here the title menu's quit), and with
+// little extended memory it is the low-memory name that runs.
+TEST(LaunchChain, TheRealStrategyProgramEndsTheChain)
+{
+    for (const bool low : {false, true}) {
+        SCOPED_TRACE(low ? "low memory" : "enough memory");
+        ChainDir dir;
+        setUpChain(dir);
+        dir.addProgram("mir2w.xxx", "mir2w.xxx.real");
+        dir.addProgram("mir2vmm.xxx", "mir2vmm.xxx.real");
+        for (const auto& e : std::filesystem::directory_iterator(HAL_DATA_DIR)) {
+            const std::string name = e.path().filename().string();
+            if (name != "SAVE" && !dir.exists(name))
+                dir.linkData({name});
+        }
+        std::filesystem::create_directories(dir.path() / "SAVE");
+        const std::string quit = "wait 300; key Down; wait 100; key Down; wait 100; key Enter";
+        std::map<std::string, std::string> env = {
+            {"PC_XMS_KB", low ? "4096" : "65535"},
+            {"PC_FREE_MEMORY", "20000000"},
+            {"PC_KEYS_HALTITW_XXX", "key esc"},
+            {"PC_KEYS_MIR2W_XXX", quit},
+            {"PC_KEYS_MIR2VMM_XXX", quit},
+        };
+        const Outcome r = dir.run("launch", {}, env);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(dir.log(), (std::vector<std::string>{
+                                 "haltitw.xxx 0 " + kWord,
+                                 std::string(low ? "mir2vmm.xxx " : "mir2w.xxx ") + kWord}));
+        EXPECT_NE(r.out.find(blockLine("20000000")), std::string::npos) << r.out;
+    }
+}

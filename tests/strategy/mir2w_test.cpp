@@ -1,0 +1,241 @@
+// The strategy program run end to end on the sample data with key scripts: its exit codes, the
+// three new-game questions, a new game entering the start city, walking, leaving the city for
+// its world area and coming back, winning through the hidden commands, the overview map, a game
+// saved through the hidden commands and loaded through the title menu's list, and empty or
+// damaged slots refused there with a way back to the title menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/le.h"
+#include "strategy/sdata.h"
+#include "tests/support/golden.h"
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+const std::string kMemoryLine = "Largest available memory block size = 8000000 bytes.\n";
+
+// One key at a time: the view reads the last key of a pass, so typed words go key by key.
+std::string typed(const std::string& text)
+{
+    std::string s;
+    for (char c : text)
+        s += std::string("key ") + c + "; wait 30; ";
+    return s;
+}
+
+std::string walk(const std::string& key, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += "key " + key + "; wait 30; ";
+    return s;
+}
+
+// The title menu's new game and the three questions, each answered with `answer` (Enter takes
+// the highlighted first answer).
+std::string newGame(const std::string& answers = "key Enter; wait 300; key Enter; wait 300; "
+                                                 "key Enter; wait 300; ")
+{
+    return "key Enter; wait 300; " + answers + "key Enter; wait 1000; ";
+}
+
+const std::string kSaveAndLeave = typed("fazel:on") + typed("save") + "key q; wait 500; ";
+const std::string kQuit = "key Down; wait 100; key Down; wait 100; key Enter; wait 500; ";
+// From the start cell (39, 55) of scenario 0 in city 19 to its western gate.
+const std::string kToTheGate = walk("Left", 30) + walk("Down", 3) + walk("Left", 4);
+
+// A data directory of the sample set with a save folder of its own.
+class Game : public TempDir {
+public:
+    Game() : TempDir("mir2w")
+    {
+        for (const auto& e : std::filesystem::directory_iterator(HAL_DATA_DIR)) {
+            const std::string name = e.path().filename().string();
+            if (name != "SAVE")
+                linkData({name});
+        }
+        std::filesystem::create_directories(path() / "SAVE");
+    }
+    Outcome run(const std::string& script, std::map<std::string, std::string> env = {}) const
+    {
+        Program p;
+        p.path = binProgram("mir2w.xxx");
+        p.dir = path().string();
+        p.script = script;
+        env.emplace("PC_FREE_MEMORY", "8000000");
+        p.env = env;
+        p.seconds = 120;
+        return ::run(p);
+    }
+    int16_t stateValue(size_t field, int slot = 1) const
+    {
+        const std::string s = read("SAVE/DATA." + std::to_string(slot));
+        if (s.size() != size_t(SData::kSaveSize))
+            return -32768;
+        return int16_t(le::get16(s.data() + 4 + field));
+    }
+};
+
+TEST(StrategyProgram, ExitCodes)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        const char* removed;
+        std::string script;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"too little memory", {{"PC_FREE_MEMORY", "4999999"}}, "", "", 255,
+         "Not enough XMS memory!!!\n"},
+        {"no CD drive", {{"PC_CD_LETTER", "none"}}, "", "", 254, "ERROR: can not find CDROM!\n"},
+        {"no palette", {}, "mirel2.pal", "", 255, "Failed to open the pal file.\n"},
+        {"no pictures", {}, "border.dat", "", 255, "Failed to load image!\n"},
+        {"quit", {}, "", "wait 300; " + kQuit, 0, ""},
+        {"won", {}, "",
+         newGame() + typed("fazel:on") + typed("win") + kToTheGate +
+             "wait 500; key Enter; wait 300; key Esc; wait 1500; key Up; wait 100; key Up; "
+             "wait 2500; key Enter; wait 500; ",
+         66, ""},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        if (c.removed[0])
+            g.remove(c.removed);
+        const Outcome r = g.run(c.script, c.env);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.out << r.err;
+        if (c.env.count("PC_FREE_MEMORY") == 0) {
+            EXPECT_EQ(r.out.substr(0, kMemoryLine.size()), kMemoryLine) << c.what;
+        }
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+    }
+}
+
+TEST(StrategyProgram, TheQuestionsSetDifficultyEventsAndScenario)
+{
+    const size_t difficulty = offsetof(SDATA_STATE, difficulty);
+    const size_t events = offsetof(SDATA_STATE, eventsOn);
+    const size_t scenario = offsetof(SDATA_STATE, scenario);
+    {
+        // Esc takes the first answer of each question.
+        Game g;
+        const Outcome r = g.run(
+            newGame("key Esc; wait 300; key Esc; wait 300; key Esc; wait 300; ") + kSaveAndLeave +
+            kQuit);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(g.stateValue(difficulty), 0);
+        EXPECT_EQ(g.stateValue(events), 1);
+        EXPECT_EQ(g.stateValue(scenario), 0);
+        EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, place)), 19) << "the lord's start city";
+    }
+    {
+        Game g;
+        const Outcome r = g.run(newGame("key Down; wait 100; key Down; wait 100; key Enter; "
+                                        "wait 300; key Down; wait 100; key Enter; wait 300; "
+                                        "key Down; wait 100; ") +
+                                kSaveAndLeave + kQuit);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(g.stateValue(difficulty), 2);
+        EXPECT_EQ(g.stateValue(events), 0);
+        EXPECT_EQ(g.stateValue(scenario), 1);
+    }
+}
+
+// The start screen of a new game (a golden picture; HAL_RERECORD=1 re-records it), then a walk:
+// each arrow walks along a diagonal of the screen, the first press only turns the lead.
+TEST(StrategyProgram, ANewGameEntersTheStartCityAndTheLeadWalks)
+{
+    Game g;
+    const Outcome r = g.run(newGame() + "dump start.png; " + walk("Left", 6) + walk("Down", 3) +
+                            "dump walked.png; key F1; wait 1500; dump overview.png; key Esc; "
+                            "wait 300; " +
+                            kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(matchesGoldenPicture("strategy/golden/start.png", readPng(g / "start.png")));
+    EXPECT_TRUE(matchesGoldenPicture("strategy/golden/overview.png", readPng(g / "overview.png")));
+    EXPECT_FALSE(readPng(g / "start.png") == readPng(g / "walked.png"));
+    const std::string save = g.read("SAVE/DATA.1");
+    ASSERT_EQ(save.size(), size_t(SData::kSaveSize));
+    constexpr size_t kPartyAt = 45082;
+    EXPECT_EQ(le::get16(save.data() + kPartyAt), 41) << "x: three Down, one of them a turn";
+    EXPECT_EQ(le::get16(save.data() + kPartyAt + 2), 60) << "y: six Left, one of them a turn";
+    EXPECT_EQ(le::get16(save.data() + kPartyAt + 4), 3) << "facing";
+}
+
+// Out through the gate into the world area (the lord's officers are offered and left in the
+// city), then back in: the city is the player's again.
+TEST(StrategyProgram, LeavingTheCityAndComingBack)
+{
+    Game g;
+    const Outcome r = g.run(newGame() + kToTheGate +
+                            "wait 500; key Enter; wait 300; key Esc; wait 1500; dump area.png; " +
+                            kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, place)), 2019);
+    EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, sceneKind)), 0);
+    EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, flags) + 2 * 12), 1) << "left for the world";
+    const Outcome back = g.run(
+        "key Down; wait 300; key Enter; wait 300; key Enter; wait 2500; key Space; wait 300; "
+        "key Up; wait 100; key Up; wait 2500; dump city.png; " +
+        kSaveAndLeave + kQuit);
+    ASSERT_EQ(back.code, 0) << back.out << back.err;
+    EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, place)), 19);
+    EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, sceneKind)), 4);
+}
+
+// The hidden "save" writes every slot; the title menu's list loads one back, the same game.
+// The date box shown after a load is closed with a key.
+TEST(StrategyProgram, ASavedGameComesBackThroughTheLoadList)
+{
+    Game g;
+    const Outcome r = g.run(newGame() + walk("Left", 4) + kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string saved = g.read("SAVE/DATA.3");
+    ASSERT_EQ(saved.size(), size_t(SData::kSaveSize));
+    const Outcome again = g.run("key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
+                                "key Down; wait 100; key Enter; wait 2500; key Space; wait 300; "
+                                "dump loaded.png; " +
+                                kSaveAndLeave + kQuit);
+    ASSERT_EQ(again.code, 0) << again.out << again.err;
+    // The people of the scene wander meanwhile; everything before their block is the same.
+    constexpr size_t kSceneAt = 46297;
+    EXPECT_TRUE(g.read("SAVE/DATA.3").substr(0, kSceneAt) == saved.substr(0, kSceneAt))
+        << "loaded and saved again, the same game";
+}
+
+// An empty slot, then a damaged one: a message, and the title menu again.
+TEST(StrategyProgram, EmptyAndDamagedSlotsAreRefusedAndTheTitleMenuComesBack)
+{
+    Game g;
+    g.write("SAVE/DATA.2", std::string("save") + std::string(100, '\x7f'));
+    const Outcome r = g.run("key Down; wait 300; key Enter; wait 300; key Enter; wait 800; "
+                            "dump refused.png; key Esc; wait 500; dump title.png; "
+                            "key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
+                            "key Enter; wait 800; key Esc; wait 500; " +
+                            kQuit);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Failed to open the data file."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Failed to read data!"), std::string::npos) << r.out;
+    EXPECT_FALSE(readPng(g / "refused.png") == readPng(g / "title.png"));
+}
+
+// The month passes on the step after 200.
+TEST(StrategyProgram, AMonthPassesOnTheStepAfter200)
+{
+    Game g;
+    std::string steps;
+    for (int i = 0; i < 12; ++i)
+        steps += walk("Left", 10) + walk("Right", 10);  // 18 steps and two turns a round
+    // The new month's boxes (the date, the news) wait for a key; Enter in the view only talks.
+    const std::string boxes = walk("Enter", 25);
+    const Outcome r = g.run(newGame() + steps + boxes + kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, month)), 2);
+}
+
+}  // namespace
