@@ -212,10 +212,8 @@ TEST(LaunchChain, TheRealStrategyProgramEndsTheChain)
         std::filesystem::create_directories(dir.path() / "SAVE");
         const std::string quit = "wait 300; key Down; wait 100; key Down; wait 100; key Enter";
         std::map<std::string, std::string> env = {
-            {"PC_XMS_KB", low ? "4096" : "65535"},
-            {"PC_FREE_MEMORY", "20000000"},
-            {"PC_KEYS_HALTITW_XXX", "key esc"},
-            {"PC_KEYS_MIR2W_XXX", quit},
+            {"PC_XMS_KB", low ? "4096" : "65535"}, {"PC_FREE_MEMORY", "20000000"},
+            {"PC_KEYS_HALTITW_XXX", "key esc"},    {"PC_KEYS_MIR2W_XXX", quit},
             {"PC_KEYS_MIR2VMM_XXX", quit},
         };
         const Outcome r = dir.run("launch", {}, env);

@@ -38,8 +38,9 @@ std::string walk(const std::string& key, int times)
 
 // The title menu's new game and the three questions, each answered with `answer` (Enter takes
 // the highlighted first answer).
-std::string newGame(const std::string& answers = "key Enter; wait 300; key Enter; wait 300; "
-                                                 "key Enter; wait 300; ")
+std::string newGame(const std::string& answers =
+                        "key Enter; wait 300; key Enter; wait 300; "
+                        "key Enter; wait 300; ")
 {
     return "key Enter; wait 300; " + answers + "key Enter; wait 1000; ";
 }
@@ -91,17 +92,24 @@ TEST(StrategyProgram, ExitCodes)
         int code;
         const char* says;
     } cases[] = {
-        {"too little memory", {{"PC_FREE_MEMORY", "4999999"}}, "", "", 255,
+        {"too little memory",
+         {{"PC_FREE_MEMORY", "4999999"}},
+         "",
+         "",
+         255,
          "Not enough XMS memory!!!\n"},
         {"no CD drive", {{"PC_CD_LETTER", "none"}}, "", "", 254, "ERROR: can not find CDROM!\n"},
         {"no palette", {}, "mirel2.pal", "", 255, "Failed to open the pal file.\n"},
         {"no pictures", {}, "border.dat", "", 255, "Failed to load image!\n"},
         {"quit", {}, "", "wait 300; " + kQuit, 0, ""},
-        {"won", {}, "",
+        {"won",
+         {},
+         "",
          newGame() + typed("fazel:on") + typed("win") + kToTheGate +
              "wait 500; key Enter; wait 300; key Esc; wait 1500; key Up; wait 100; key Up; "
              "wait 2500; key Enter; wait 500; ",
-         66, ""},
+         66,
+         ""},
     };
     for (const Case& c : cases) {
         Game g;
@@ -124,9 +132,9 @@ TEST(StrategyProgram, TheQuestionsSetDifficultyEventsAndScenario)
     {
         // Esc takes the first answer of each question.
         Game g;
-        const Outcome r = g.run(
-            newGame("key Esc; wait 300; key Esc; wait 300; key Esc; wait 300; ") + kSaveAndLeave +
-            kQuit);
+        const Outcome r =
+            g.run(newGame("key Esc; wait 300; key Esc; wait 300; key Esc; wait 300; ") +
+                  kSaveAndLeave + kQuit);
         ASSERT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_EQ(g.stateValue(difficulty), 0);
         EXPECT_EQ(g.stateValue(events), 1);
@@ -188,6 +196,32 @@ TEST(StrategyProgram, LeavingTheCityAndComingBack)
     EXPECT_EQ(g.stateValue(offsetof(SDATA_STATE, sceneKind)), 4);
 }
 
+// In the world area outside the gate lies a treasure (goods 9 at 75, 40): facing it from three
+// cells away, Space finds it, and its marker goes.
+TEST(StrategyProgram, ATreasureIsFound)
+{
+    Game g;
+    const Outcome r = g.run(
+        newGame() + kToTheGate + "wait 500; key Enter; wait 300; key Esc; wait 1500; " +
+        walk("Down", 5) + "key Right; wait 100; dump before.png; " +
+        "key Space; wait 300; dump found.png; wait 2000; dump after.png; " + kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_FALSE(readPng(g / "before.png") == readPng(g / "found.png")) << "the box";
+    EXPECT_FALSE(readPng(g / "before.png") == readPng(g / "after.png")) << "the marker";
+    const std::string save = g.read("SAVE/DATA.1");
+    ASSERT_EQ(save.size(), size_t(SData::kSaveSize));
+    constexpr size_t kTreasuresAt = 43513;
+    int found = 0;
+    for (int i = 0; i < kTreasures; ++i) {
+        const char* t = save.data() + kTreasuresAt + 14 * i;
+        if (le::get16(t) == 2019 && le::get16(t + 2) == 75 && le::get16(t + 4) == 40) {
+            EXPECT_EQ(le::get16(t + 12), 0) << "no longer present";
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
 // The hidden "save" writes every slot; the title menu's list loads one back, the same game.
 // The date box shown after a load is closed with a key.
 TEST(StrategyProgram, ASavedGameComesBackThroughTheLoadList)
@@ -197,10 +231,11 @@ TEST(StrategyProgram, ASavedGameComesBackThroughTheLoadList)
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     const std::string saved = g.read("SAVE/DATA.3");
     ASSERT_EQ(saved.size(), size_t(SData::kSaveSize));
-    const Outcome again = g.run("key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
-                                "key Down; wait 100; key Enter; wait 2500; key Space; wait 300; "
-                                "dump loaded.png; " +
-                                kSaveAndLeave + kQuit);
+    const Outcome again = g.run(
+        "key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
+        "key Down; wait 100; key Enter; wait 2500; key Space; wait 300; "
+        "dump loaded.png; " +
+        kSaveAndLeave + kQuit);
     ASSERT_EQ(again.code, 0) << again.out << again.err;
     // The people of the scene wander meanwhile; everything before their block is the same.
     constexpr size_t kSceneAt = 46297;
@@ -213,11 +248,12 @@ TEST(StrategyProgram, EmptyAndDamagedSlotsAreRefusedAndTheTitleMenuComesBack)
 {
     Game g;
     g.write("SAVE/DATA.2", std::string("save") + std::string(100, '\x7f'));
-    const Outcome r = g.run("key Down; wait 300; key Enter; wait 300; key Enter; wait 800; "
-                            "dump refused.png; key Esc; wait 500; dump title.png; "
-                            "key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
-                            "key Enter; wait 800; key Esc; wait 500; " +
-                            kQuit);
+    const Outcome r = g.run(
+        "key Down; wait 300; key Enter; wait 300; key Enter; wait 800; "
+        "dump refused.png; key Esc; wait 500; dump title.png; "
+        "key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
+        "key Enter; wait 800; key Esc; wait 500; " +
+        kQuit);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Failed to open the data file."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Failed to read data!"), std::string::npos) << r.out;

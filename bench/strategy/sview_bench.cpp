@@ -1,0 +1,162 @@
+// The strategy map view on the sample start city of a new game (both layers, the lead, 16
+// people of the scene, treasure markers in sight), against a memcpy of 640x480 bytes into
+// video memory in the same run:
+//   Step        the lead walks one cell (and back the next time), with the step's events and
+//               the scroll that keeps him in the middle of the view;
+//   WanderTick  the people's wander timer: a quarter of them step, the view is redrawn;
+//   ScrollStep  the view scrolls by half a cell and is redrawn;
+//   WaterCycle  the water colours turn one place: eight palette entries, nothing redrawn.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
+#include "pc/headless.h"
+#include "pc/pc.h"
+#include "strategy/sview.h"
+#include "tests/support/run.h"
+
+namespace {
+
+SView& view()
+{
+    static SView* v = [] {
+        const std::string data = HAL_DATA_DIR;
+        Program mkdata;
+        mkdata.path = binProgram("mkdata");
+        mkdata.args = {data};
+        if (!std::filesystem::exists(data + "/bin/map/city0.sq2") && run(mkdata).code != 0)
+            std::abort();
+        pc::setFrontend(new pc::Headless);
+        pc::resetMachine();
+        pc::settings().dataDir = data;
+        if (GViewPort::open("Svga256", 2) != 1)
+            std::abort();
+        notifier().useMouse(0);
+        hardDiskInstall = 1;
+        textObj = new TEXT(3000, 255);
+        for (char*& b : screenBuffers) {
+            b = new char[4 + 640 * 480];
+            putImageSize(b, 640, 480);
+        }
+        SData& sd = sdata();
+        std::memset(&sdState, 0, sizeof sdState);
+        if (!sd.newGameReset() || !sd.scenarioSetUp() || !sd.loadInterfacePictures() ||
+            sd.enterScene(-1) != 1)
+            std::abort();
+        // Sixteen people in the scene, and three treasures in sight of the lead.
+        const short lx = partyRoles[0].getX(), ly = partyRoles[0].getY();
+        short people = 0;
+        for (GRole& r : sceneRoles)
+            if (r.isActive() && ++people > 16)
+                r.setup(nullptr, nullptr);
+        for (short i = 0; people < 16; ++i) {
+            ROLE_RECORD r = blankRoleRecord();
+            r.id = r.person = short(100 + i);
+            r.kind = 1;
+            for (GRole& g : sceneRoles)
+                if (!g.isActive()) {
+                    g.setup(&r, sd.rolePeople());
+                    g.setPos(short(lx - 4 + i % 8), short(ly - 3 + 2 * (i / 8)));
+                    break;
+                }
+            ++people;
+        }
+        for (short i = 0; i < 3; ++i) {
+            TREASURE_RECORD& t = treasureTable[i];
+            t.place = sdState.place;
+            t.x = short(lx + 3 + i);
+            t.y = short(ly - 3);
+            t.content = short(i == 0 ? kTreasureGold : 10 + i);
+            t.present = 1;
+        }
+        SView::stepMonthsOff = 1;
+        auto* s = new SView(nullptr);
+        mapView = s;
+        s->setupScene();
+        s->update();
+        return s;
+    }();
+    return *v;
+}
+
+void Memcpy(benchmark::State& state)
+{
+    view();
+    std::vector<char> src(640 * 480, 9);
+    uint8_t* dst = pc::card().vram.data();
+    for (auto _ : state) {
+        std::memcpy(dst, src.data(), src.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+void Step(benchmark::State& state)
+{
+    SView& v = view();
+    GRole& lead = partyRoles[0];
+    int64_t tick = 0;
+    for (auto _ : state) {
+        // Facing the way already, so every key is a step: down the row and back.
+        const bool out = (tick++ & 1) == 0;
+        lead.setFacing(out ? 1 : 0);
+        v.key(out ? 0x4B : 0x4D, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+void WanderTick(benchmark::State& state)
+{
+    SView& v = view();
+    for (auto _ : state) {
+        v.wanderTimer();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+void ScrollStep(benchmark::State& state)
+{
+    SView& v = view();
+    short w, h;
+    v.getCellSize(&w, &h);
+    int64_t tick = 0;
+    for (auto _ : state) {
+        const short d = (tick++ & 1) ? short(-1) : short(1);
+        v.scroll(short(d * (w / 2)), short(d * (h / 2)));
+        v.update();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+void WaterCycle(benchmark::State& state)
+{
+    SView& v = view();
+    const uint32_t drawn = GViewPort::drawings();
+    for (auto _ : state) {
+        v.cycleWater();
+        benchmark::ClobberMemory();
+    }
+    if (GViewPort::drawings() != drawn)
+        state.SkipWithError("the water cycle drew on the screen");
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+BENCHMARK(Memcpy);
+BENCHMARK(Step);
+BENCHMARK(WanderTick);
+BENCHMARK(ScrollStep);
+BENCHMARK(WaterCycle);
+
+}  // namespace
+
+BENCHMARK_MAIN();
