@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/text.h"
 #include "pc/headless.h"
 #include "sdfixture.h"
 #include "strategy/sview.h"
