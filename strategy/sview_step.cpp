@@ -490,7 +490,10 @@ short SView::searchTreasure()
         found = true;
         break;
     }
-    if (found)
+    // The marker went with the treasure: the kept ground is composed again.
+    if (found) {
+        recompose();
         update();
+    }
     return 1;
 }
