@@ -44,6 +44,7 @@ FlxPlayer::~FlxPlayer() { close(); }
 
 void FlxPlayer::close()
 {
+    aheadBytes_ = 0;
     if (file_) {
         file_->close();
         file_->destroy();
@@ -132,7 +133,9 @@ short FlxPlayer::open(const char* path)
     depth_ = rec.depth;
     lineBytes_ = int16_t(int32_t(width_) * depth_ / 8);
     workSize_ = int32_t(height_) * lineBytes_ + kWorkSlack;
-    work_ = static_cast<char*>(GMEM::allocMem(unsigned(workSize_), "flxlib", __LINE__));
+    // Room behind the largest frame for the header read ahead with it.
+    work_ =
+        static_cast<char*>(GMEM::allocMem(unsigned(workSize_ + kFrameHeader), "flxlib", __LINE__));
     if (!work_) {
         close();
         return 0;
@@ -153,9 +156,14 @@ short FlxPlayer::readFrame(char* pixels)
 {
     if (!header_ || !file_ || !pixels)
         return 0;
-    const uint32_t start = file_->at();
-    uint8_t fh[kFrameHeader];
-    const int32_t got = file_->read(fh, kFrameHeader);
+    // The header usually came with the previous frame's data; what is missing of it is read.
+    uint8_t* fh = ahead_;
+    int32_t got = aheadBytes_;
+    aheadBytes_ = 0;
+    if (got < kFrameHeader) {
+        const int32_t more = file_->read(fh + got, kFrameHeader - got);
+        got += std::max<int32_t>(more, 0);
+    }
     if (got != kFrameHeader)
         return got == 0 ? damaged("fewer frames than its header says") : damaged("a cut frame");
     const uint32_t size = le::getU32(fh);
@@ -164,21 +172,31 @@ short FlxPlayer::readFrame(char* pixels)
     if (size < uint32_t(kFrameHeader))
         return damaged("a frame shorter than its header");
     const uint32_t dataSize = size - kFrameHeader;
+    const bool last = header_->counter + 1 >= frames_;
 
-    // The frame's data go into the work buffer in one read; a frame with no chunks or too
-    // big for the buffer is stepped over, so the next read starts at the next frame.
+    // One read takes the frame's data and the next frame's header into the work buffer (the
+    // last frame is followed by the first one again, so nothing is read ahead there). A frame
+    // with no chunks or too big for the buffer is stepped over, so the next read starts at the
+    // next frame.
     bool tooBig = false;
-    if (chunks > 0 && dataSize <= uint32_t(workSize_)) {
-        if (file_->read(work_, int32_t(dataSize)) != int32_t(dataSize))
+    const uint32_t ahead = last ? 0 : uint32_t(kFrameHeader);
+    if (chunks > 0 ? dataSize <= uint32_t(workSize_) : dataSize <= ahead) {
+        const int32_t n = file_->read(work_, int32_t(dataSize + ahead));
+        if (n < int32_t(dataSize))
             return damaged("a cut frame");
+        aheadBytes_ = n - int32_t(dataSize);
+        std::memcpy(ahead_, work_ + dataSize, size_t(aheadBytes_));
     } else if (dataSize > 0) {
         tooBig = chunks > 0;
-        if (start == 0xFFFFFFFFu || file_->at(start + size) != start + size)
+        const uint32_t at = file_->at();
+        const uint32_t start = at - kFrameHeader;
+        if (at == 0xFFFFFFFFu || file_->at(start + size) != start + size)
             return damaged("a frame past the end of the file");
     }
 
     if (++header_->counter >= frames_) {
         header_->counter = 0;
+        aheadBytes_ = 0;
         if (file_->at(firstFrame_) != firstFrame_)
             return 0;
     }

@@ -82,4 +82,6 @@ private:
     int16_t lastChunk_ = -1;
     uint32_t firstFrame_ = kFileHeader;  // where the animation starts again
     bool toldDamage_ = false;
+    uint8_t ahead_[kFrameHeader] = {};  // the next frame's header, read with this frame
+    int32_t aheadBytes_ = 0;
 };
