@@ -18,6 +18,7 @@
 #include <set>
 
 #include "pc/ail_engine.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 
 using namespace pc::ail;
@@ -418,12 +419,43 @@ const TrackCodec*& codecRef()
     return c;
 }
 
+// The readers of other forms than WAV, from the tracks module, the first time a file needs
+// them (a run whose tracks are all WAV never loads the audio library).
+const TrackCodec* otherForms()
+{
+    static const TrackCodec* loaded = [] {
+        std::string why;
+        using Get = const TrackCodec* (*)();
+        auto get = reinterpret_cast<Get>(moduleSymbol(kTracksModule, "hal_tracks_codec", why));
+        if (!get)
+            std::fprintf(stderr, "sound: only WAV tracks can be read here (%s)\n", why.c_str());
+        return get ? get() : nullptr;
+    }();
+    return loaded;
+}
+
 bool probeTrack(const std::string& path, uint32_t& ms)
 {
     const TrackCodec* codec = codecRef();
     if (codec && codec->probe && codec->probe(path, ms))
         return true;
-    return probeWavFile(path, ms);
+    if (probeWavFile(path, ms))
+        return true;
+    if (!codec && (codec = otherForms()) && codec->probe)
+        return codec->probe(path, ms);
+    return false;
+}
+
+bool loadTrack(const std::string& path, Pcm& out)
+{
+    const TrackCodec* codec = codecRef();
+    if (codec && codec->load && codec->load(path, out))
+        return true;
+    if (loadWavFile(path, out))
+        return true;
+    if (!codec && (codec = otherForms()) && codec->load)
+        return codec->load(path, out);
+    return false;
 }
 
 uint32_t trackLength(Library& L, int t)
@@ -1024,8 +1056,7 @@ void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end)
             pcm = L.cdPlayer.cached;
         } else {
             auto p = std::make_shared<Pcm>();
-            const TrackCodec* codec = codecRef();
-            bool ok = (codec && codec->load && codec->load(path, *p)) || loadWavFile(path, *p);
+            const bool ok = loadTrack(path, *p);
             if (ok && p->rate > 0)
                 pcm = p;
             else

@@ -18,7 +18,7 @@ struct DosBlock {
 struct Machine {
     Settings settings;
     Card card;
-    std::vector<uint8_t> conventional = std::vector<uint8_t>(kConventionalSize);
+    ZeroedMemory conventional = ZeroedMemory(kConventionalSize);
     std::array<Handler, 256> vectors{};
     std::map<uint16_t, DosBlock> dosBlocks;  // by selector
     uint16_t nextSelector = 0x0100;
@@ -51,6 +51,12 @@ void applyEnvironment(Settings& s);
 // standard error when it is not a number from min to max (the setting keeps its default).
 bool envNumber(const char* name, uint64_t min, uint64_t max, uint64_t& out);
 bool isHeadlessDefault();
+
+// Modules of the layer, built beside it when the build has the window front end.
+constexpr const char* kWindowModule = "hal_window.so";  // hal_window_frontend: FrontendFactory
+constexpr const char* kTracksModule = "hal_tracks.so";  // hal_tracks_codec: const TrackCodec*()
+// A symbol of a module (loaded once and kept); nullptr with the reason in `why`.
+void* moduleSymbol(const char* module, const char* symbol, std::string& why);
 
 // ROM area of the first megabyte where the font tables and VBE tables live.
 constexpr uint32_t kFont8x8 = 0xFA000;    // 256 x 8 bytes

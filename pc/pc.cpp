@@ -3,13 +3,75 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
+
+#include <dlfcn.h>
+#include <sys/mman.h>
 
 #include "pc/headless.h"
 #include "pc/le.h"
 #include "pc/machine.h"
 
 namespace pc {
+
+// ------------------------------------------------------------------------------------------
+// Anonymous private pages read as zero until written; giving them back makes them zero again.
+void ZeroedMemory::assign(size_t n)
+{
+    if (n == size_ && data_) {
+        if (madvise(data_, size_, MADV_DONTNEED) == 0)
+            return;
+    }
+    release();
+    if (n == 0)
+        return;
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    data_ = static_cast<uint8_t*>(p);
+    size_ = n;
+}
+
+void ZeroedMemory::release()
+{
+    if (data_)
+        munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+ZeroedMemory::~ZeroedMemory() { release(); }
+
+ZeroedMemory::ZeroedMemory(const ZeroedMemory& o) { *this = o; }
+
+ZeroedMemory& ZeroedMemory::operator=(const ZeroedMemory& o)
+{
+    if (this != &o) {
+        assign(o.size_);
+        if (size_)
+            std::memcpy(data_, o.data_, size_);
+    }
+    return *this;
+}
+
+ZeroedMemory::ZeroedMemory(ZeroedMemory&& o) noexcept : data_(o.data_), size_(o.size_)
+{
+    o.data_ = nullptr;
+    o.size_ = 0;
+}
+
+ZeroedMemory& ZeroedMemory::operator=(ZeroedMemory&& o) noexcept
+{
+    if (this != &o) {
+        release();
+        data_ = o.data_;
+        size_ = o.size_;
+        o.data_ = nullptr;
+        o.size_ = 0;
+    }
+    return *this;
+}
 
 namespace {
 
@@ -221,7 +283,7 @@ void resetMachine()
     std::unique_ptr<Frontend> fe = std::move(m.frontend);
     m.card = Card{};
     m.settings = keep;
-    std::fill(m.conventional.begin(), m.conventional.end(), 0);
+    m.conventional.clear();
     for (auto& v : m.vectors)
         v = nullptr;
     m.vectors[0x10] = biosInt10;
@@ -247,21 +309,61 @@ void registerWindowFrontend(FrontendFactory make) { windowFactory() = make; }
 
 void setFrontend(Frontend* f) { machine().frontend.reset(f); }
 
+// The window front end and the sound readers live in modules beside this library, so that a
+// program without a window never loads the window, synthesizer and audio libraries.
+void* moduleSymbol(const char* module, const char* symbol, std::string& why)
+{
+    Dl_info self;
+    std::string path = module;
+    if (dladdr(reinterpret_cast<void*>(&moduleSymbol), &self) && self.dli_fname) {
+        const std::string own = self.dli_fname;
+        const size_t slash = own.rfind('/');
+        if (slash != std::string::npos)
+            path = own.substr(0, slash + 1) + module;
+    }
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* e = dlerror();
+        why = e ? e : path + ": cannot be loaded";
+        return nullptr;
+    }
+    void* sym = dlsym(lib, symbol);
+    if (!sym)
+        why = path + " has no " + symbol;
+    return sym;
+}
+
+namespace {
+
+// The registered factory, else the window module's; nullptr with the reason in `why`.
+FrontendFactory windowMaker(std::string& why)
+{
+    if (FrontendFactory make = windowFactory())
+        return make;
+    return reinterpret_cast<FrontendFactory>(
+        moduleSymbol(kWindowModule, "hal_window_frontend", why));
+}
+
+}  // namespace
+
 Frontend& frontend()
 {
     Machine& m = machine();
     if (!m.frontend) {
         std::string want = env("PC_FRONTEND");
-        FrontendFactory make = windowFactory();
+        std::string why;
         if (want == "sdl" || want == "window") {
+            FrontendFactory make = windowMaker(why);
             if (!make) {
                 std::fprintf(stderr,
-                             "pc: this program was built without the window front end; "
-                             "run it with PC_FRONTEND=headless\n");
+                             "pc: the window front end is not there (%s); "
+                             "run it with PC_FRONTEND=headless\n",
+                             why.c_str());
                 std::exit(1);
             }
             m.frontend.reset(make());
-        } else if (want.empty() && make && !isHeadlessDefault()) {
+        } else if (FrontendFactory make =
+                       want.empty() && !isHeadlessDefault() ? windowMaker(why) : nullptr) {
             m.frontend.reset(make());
         } else {
             if (!want.empty() && want != "headless")

@@ -189,6 +189,39 @@ enum class WriteStep { Any, Create, Write, Flush, Rename };
 void failWriteStep(WriteStep step, int n);
 
 // ---------------------------------------------------------------------------------------------
+// Emulated memory: bytes that read as zero until written. The host hands out zero pages on first
+// touch, so a large memory that a program barely uses costs nothing to make or to clear.
+class ZeroedMemory {
+public:
+    ZeroedMemory() = default;
+    explicit ZeroedMemory(size_t n) { assign(n); }
+    ZeroedMemory(const ZeroedMemory& o);
+    ZeroedMemory& operator=(const ZeroedMemory& o);
+    ZeroedMemory(ZeroedMemory&& o) noexcept;
+    ZeroedMemory& operator=(ZeroedMemory&& o) noexcept;
+    ~ZeroedMemory();
+
+    void assign(size_t n);           // n bytes, all zero
+    void clear() { assign(size_); }  // every byte zero again, the size kept
+
+    uint8_t* data() { return data_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t& operator[](size_t i) { return data_[i]; }
+    const uint8_t& operator[](size_t i) const { return data_[i]; }
+    uint8_t* begin() { return data_; }
+    uint8_t* end() { return data_ + size_; }
+    const uint8_t* begin() const { return data_; }
+    const uint8_t* end() const { return data_ + size_; }
+
+private:
+    void release();
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Settings of the emulated machine. Read from the environment at first use (so a child
 // process sees what its parent was given) and changeable by tests in the same process.
 struct Settings {
@@ -217,10 +250,10 @@ Settings& settings();
 // ---------------------------------------------------------------------------------------------
 // What a front end and the tests see of the card.
 struct Card {
-    std::vector<uint8_t> vram;  // video memory (+64 KB of slack behind the end)
-    uint8_t dac[768] = {};      // 6-bit values
-    uint16_t mode = 3;          // current BIOS/VBE mode; 3 = 80x25 text
-    bool graphics = false;      // a VBE graphics mode is set
+    ZeroedMemory vram;      // video memory (+64 KB of slack behind the end)
+    uint8_t dac[768] = {};  // 6-bit values
+    uint16_t mode = 3;      // current BIOS/VBE mode; 3 = 80x25 text
+    bool graphics = false;  // a VBE graphics mode is set
     uint16_t width = 640, height = 480;
     uint16_t scanWidth = 640;  // logical scan-line width in pixels (= bytes in 8-bit modes)
     uint16_t startX = 0, startY = 0;

@@ -197,7 +197,7 @@ void vbe(Machine& m, Regs& r)
 void initCard(Machine& m)
 {
     Card& c = m.card;
-    c.vram.assign(size_t(m.settings.vramKB) * 1024 + 0x10000, 0);
+    c.vram.assign(size_t(m.settings.vramKB) * 1024 + 0x10000);
     // ROM tables: the 8x8 font, and the taller ones made by doubling its rows.
     std::memcpy(&m.conventional[kFont8x8], kFont8x8Glyphs, sizeof kFont8x8Glyphs);
     for (int g = 0; g < 256; ++g) {

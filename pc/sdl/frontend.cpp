@@ -47,21 +47,40 @@ void visible8(const Card& c, std::vector<uint8_t>& out)
     }
 }
 
-// True when video memory still holds `shown` (a picture of the same size): row by row, no copy.
-bool sameAs(const Card& c, const std::vector<uint8_t>& shown)
+// Where video memory no longer holds `shown` (a picture of the same size): the band of rows
+// [first, end) outside which it does; false when it holds it all. Row by row, no copy.
+bool changedBand(const Card& c, const std::vector<uint8_t>& shown, int& first, int& end)
 {
-    if (shown.size() != size_t(c.width) * c.height)
-        return false;
     size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
-    for (int y = 0; y < c.height; ++y) {
+    auto same = [&](int y) {
+        size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
+        return row >= limit || std::memcmp(&shown[size_t(y) * c.width], &c.vram[row],
+                                           std::min<size_t>(c.width, limit - row)) == 0;
+    };
+    int top = 0;
+    while (top < c.height && same(top))
+        ++top;
+    if (top == c.height)
+        return false;
+    int bottom = c.height;
+    while (bottom > top + 1 && same(bottom - 1))
+        --bottom;
+    first = top;
+    end = bottom;
+    return true;
+}
+
+// Copies the rows [first, end) of the visible picture into `out` (as visible8 lays it out).
+void visibleRows(const Card& c, int first, int end, std::vector<uint8_t>& out)
+{
+    size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
+    for (int y = first; y < end; ++y) {
         size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
         if (row >= limit)
             break;
-        if (std::memcmp(&shown[size_t(y) * c.width], &c.vram[row],
-                        std::min<size_t>(c.width, limit - row)) != 0)
-            return false;
+        std::memcpy(&out[size_t(y) * c.width], &c.vram[row],
+                    std::min<size_t>(c.width, limit - row));
     }
-    return true;
 }
 
 }  // namespace
@@ -337,11 +356,19 @@ bool SdlFrontend::frameChanged()
         return changed;
     }
     if (bytesPerPixel(c) == 1) {
-        changed =
-            changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 || !sameAs(c, shown_);
-        if (changed)
+        // With the same mode and palette only the band of rows that changed is taken into
+        // what is shown, and only that band is converted and uploaded.
+        changed = changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 ||
+                  shown_.size() != size_t(c.width) * c.height;
+        if (changed) {
             visible8(c, frame_);
-        return changed;
+            return true;
+        }
+        if (!changedBand(c, shown_, bandFrom_, bandTo_))
+            return false;
+        visibleRows(c, bandFrom_, bandTo_, shown_);
+        band_ = true;
+        return true;
     } else {
         frame_ = visibleRgb();
     }
@@ -351,8 +378,11 @@ bool SdlFrontend::frameChanged()
 void SdlFrontend::present()
 {
     SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-    if (!s)
+    if (!s) {
+        dirty_ = true;  // a band taken into shown_ is not on screen: the next frame is whole
+        band_ = false;
         return;
+    }
     const Card& c = card();
     int w = c.graphics ? c.width : 640, h = c.graphics ? c.height : 480;
     SDL_Rect pic = fitRect(s->w, s->h, w, h, integer_);
@@ -365,10 +395,14 @@ void SdlFrontend::present()
     SDL_Surface* staging = nullptr;
     if (s->format->BytesPerPixel != 4) {
         staging = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_XRGB8888);
-        if (!staging)
+        if (!staging) {
+            dirty_ = true;
+            band_ = false;
             return;
+        }
         target = staging;
     }
+    SDL_Rect updated = pic;  // what changed in the window when not the whole of it
     if (whole)
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     if (SDL_MUSTLOCK(target))
@@ -383,7 +417,12 @@ void SdlFrontend::present()
     } else if (bytesPerPixel(c) == 1) {
         uint32_t lut[256];
         buildLut(c.dac, target->format, lut);
-        blit8(frame_.data(), w, h, size_t(w), lut, px, size_t(target->pitch), target->h, pic);
+        const std::vector<uint8_t>& from = band_ ? shown_ : frame_;
+        if (band_ && !whole && !staging)
+            updated = blit8(from.data(), w, h, size_t(w), lut, px, size_t(target->pitch), target->h,
+                            pic, bandFrom_, bandTo_);
+        else
+            blit8(from.data(), w, h, size_t(w), lut, px, size_t(target->pitch), target->h, pic);
     } else {
         std::vector<uint32_t> rgb(size_t(w) * h);
         for (size_t i = 0; i < rgb.size(); ++i)
@@ -400,10 +439,12 @@ void SdlFrontend::present()
     }
     if (whole)
         SDL_UpdateWindowSurface(window_);
-    else
-        SDL_UpdateWindowSurfaceRects(window_, &pic, 1);
+    else if (updated.h > 0)
+        SDL_UpdateWindowSurfaceRects(window_, &updated, 1);
 
-    shown_.swap(frame_);
+    if (!band_)
+        shown_.swap(frame_);
+    band_ = false;
     std::memcpy(shownDac_, c.dac, sizeof shownDac_);
     shownMode_ = c.mode;
     shownGraphics_ = c.graphics;

@@ -65,6 +65,9 @@ private:
 
     // What the window shows now.
     std::vector<uint8_t> frame_, shown_;
+    // An 8-bit picture that changed only in the rows [bandFrom_, bandTo_): shown_ holds it.
+    bool band_ = false;
+    int bandFrom_ = 0, bandTo_ = 0;
     uint8_t shownDac_[768] = {};
     uint16_t shownMode_ = 0xFFFF;
     bool shownGraphics_ = false;

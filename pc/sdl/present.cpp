@@ -55,13 +55,30 @@ const std::vector<int>& columnMap(int srcW, int dstW)
     return map;
 }
 
-template <typename Row>
-void scaleRows(int srcH, uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to,
-               Row convertRow)
+// The destination rows of `to` whose source rows lie in [rowFrom, rowTo): from the first
+// destination row at or past rowFrom to the first at or past rowTo.
+void destinationRows(int srcH, const SDL_Rect& to, int rowFrom, int rowTo, int& from, int& end)
 {
+    auto firstAt = [&](int sy) {
+        if (sy <= 0)
+            return 0;
+        if (sy >= srcH)
+            return to.h;
+        return int((int64_t(sy) * to.h + srcH - 1) / srcH);
+    };
+    from = firstAt(rowFrom);
+    end = std::max(from, firstAt(rowTo));
+}
+
+template <typename Row>
+SDL_Rect scaleRows(int srcH, uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to,
+                   int rowFrom, int rowTo, Row convertRow)
+{
+    int from = 0, end = to.h;
+    destinationRows(srcH, to, rowFrom, rowTo, from, end);
     int lastSrc = -1;
     uint8_t* lastRow = nullptr;
-    for (int y = 0; y < to.h; ++y) {
+    for (int y = from; y < end; ++y) {
         int dy = to.y + y;
         if (dy < 0 || dy >= dstH)
             continue;
@@ -75,24 +92,25 @@ void scaleRows(int srcH, uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect
         }
         lastRow = reinterpret_cast<uint8_t*>(out);
     }
+    return SDL_Rect{to.x, to.y + from, to.w, end - from};
 }
 
 }  // namespace
 
-void blit8(const uint8_t* src, int srcW, int srcH, size_t srcPitch, const uint32_t lut[256],
-           uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to)
+SDL_Rect blit8(const uint8_t* src, int srcW, int srcH, size_t srcPitch, const uint32_t lut[256],
+               uint8_t* dst, size_t dstPitch, int dstH, const SDL_Rect& to, int rowFrom, int rowTo)
 {
     if (srcW <= 0 || srcH <= 0 || to.w <= 0 || to.h <= 0 || to.x < 0)
-        return;
+        return SDL_Rect{to.x, to.y, 0, 0};
     if (to.w == srcW) {
-        scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
+        return scaleRows(srcH, dst, dstPitch, dstH, to, rowFrom, rowTo, [&](int sy, uint32_t* out) {
             const uint8_t* in = src + size_t(sy) * srcPitch;
             for (int x = 0; x < srcW; ++x)
                 out[x] = lut[in[x]];
         });
     } else if (to.w % srcW == 0) {
         int s = to.w / srcW;
-        scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
+        return scaleRows(srcH, dst, dstPitch, dstH, to, rowFrom, rowTo, [&](int sy, uint32_t* out) {
             const uint8_t* in = src + size_t(sy) * srcPitch;
             if (s == 2) {
                 for (int x = 0; x < srcW; ++x) {
@@ -110,12 +128,29 @@ void blit8(const uint8_t* src, int srcW, int srcH, size_t srcPitch, const uint32
         });
     } else {
         const std::vector<int>& map = columnMap(srcW, to.w);
-        scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
+        return scaleRows(srcH, dst, dstPitch, dstH, to, rowFrom, rowTo, [&](int sy, uint32_t* out) {
             const uint8_t* in = src + size_t(sy) * srcPitch;
             for (int x = 0; x < to.w; ++x)
                 out[x] = lut[in[map[size_t(x)]]];
         });
     }
+}
+
+bool changedRows(const uint8_t* a, const uint8_t* b, int w, int h, int& first, int& end)
+{
+    const size_t n = size_t(std::max(w, 0));
+    int top = 0;
+    while (top < h && std::memcmp(a + size_t(top) * n, b + size_t(top) * n, n) == 0)
+        ++top;
+    if (top == h)
+        return false;
+    int bottom = h;
+    while (bottom > top + 1 &&
+           std::memcmp(a + size_t(bottom - 1) * n, b + size_t(bottom - 1) * n, n) == 0)
+        --bottom;
+    first = top;
+    end = bottom;
+    return true;
 }
 
 void blit32(const uint32_t* src, int srcW, int srcH, uint8_t* dst, size_t dstPitch, int dstH,
@@ -124,7 +159,7 @@ void blit32(const uint32_t* src, int srcW, int srcH, uint8_t* dst, size_t dstPit
     if (srcW <= 0 || srcH <= 0 || to.w <= 0 || to.h <= 0 || to.x < 0)
         return;
     const std::vector<int>& map = columnMap(srcW, to.w);
-    scaleRows(srcH, dst, dstPitch, dstH, to, [&](int sy, uint32_t* out) {
+    scaleRows(srcH, dst, dstPitch, dstH, to, 0, srcH, [&](int sy, uint32_t* out) {
         const uint32_t* in = src + size_t(sy) * size_t(srcW);
         for (int x = 0; x < to.w; ++x)
             out[x] = in[map[size_t(x)]];

@@ -160,12 +160,6 @@ const pc::ail::Backend& soundBackend()
     return b;
 }
 
-const pc::ail::TrackCodec& trackCodec()
-{
-    static const pc::ail::TrackCodec c{probeTrackFile, loadTrackFile};
-    return c;
-}
-
 std::string findSoundFont()
 {
     std::error_code ec;

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "pc/ail_engine.h"
+#include "pc/sdl/tracks.h"  // trackCodec: track files in every form libsndfile reads
 
 namespace pc::sdl {
 
 // The backend the front end hands the sound library while it is in use.
 const pc::ail::Backend& soundBackend();
-// Track files in every form libsndfile reads (WAV, FLAC, Ogg, MP3, ...).
-const pc::ail::TrackCodec& trackCodec();
 
 // The SoundFont: PC_SOUNDFONT, else the first General MIDI one of the usual places; "" if none.
 std::string findSoundFont();

@@ -115,4 +115,16 @@ bool loadTrackFile(const std::string& path, pc::ail::Pcm& out)
     return true;
 }
 
+const pc::ail::TrackCodec& trackCodec()
+{
+    static const pc::ail::TrackCodec c{probeTrackFile, loadTrackFile};
+    return c;
+}
+
 }  // namespace pc::sdl
+
+// The entry of the tracks module, which the machine layer loads when a track is not WAV.
+extern "C" __attribute__((visibility("default"))) const pc::ail::TrackCodec* hal_tracks_codec()
+{
+    return &pc::sdl::trackCodec();
+}

@@ -19,5 +19,7 @@ bool probeTrackFile(const std::string& path, uint32_t& ms);
 // The sound of a track file as 16-bit samples (float files scaled, with clamping), read in
 // pieces up to kMaxTrackMinutes; false when there is none.
 bool loadTrackFile(const std::string& path, pc::ail::Pcm& out);
+// Both as the sound library's reader of track files.
+const pc::ail::TrackCodec& trackCodec();
 
 }  // namespace pc::sdl

@@ -1,9 +1,13 @@
 // The headless front end: script steps, key pacing, virtual time, dumps, giving up, and a whole
-// program run.
+// program run; the libraries a headless run loads, and the window module loaded on demand.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
+#include "pc/ail_engine.h"
+#include "pc/machine.h"
 #include "pc_fixture.h"
 #include "tests/support/picture.h"
 #include "tests/support/tempdir.h"
@@ -179,3 +183,65 @@ TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps)
     EXPECT_EQ(pc::spawn("pc_demo", {"pc_demo"}), pc::kHeadlessGaveUp);
     ::unsetenv("PC_KEYS_PC_DEMO");
 }
+
+// The window, synthesizer and audio libraries stay out of a headless run: the loader's own
+// record of the files it opened for the demo program names none of them.
+TEST_F(HeadlessTest, AHeadlessRunLoadsNoWindowSynthesizerOrAudioLibrary)
+{
+    const TempDir temp("pcdemolibs");
+    pc::settings().dataDir = std::string(HAL_BIN_DIR) + "/../testbin";
+    ::setenv("PC_KEYS_PC_DEMO", "key Esc", 1);
+    ::setenv("LD_DEBUG", "files", 1);
+    ::setenv("LD_DEBUG_OUTPUT", (temp / "ld").c_str(), 1);
+    const int code = pc::spawn("pc_demo", {"pc_demo"});
+    ::unsetenv("LD_DEBUG");
+    ::unsetenv("LD_DEBUG_OUTPUT");
+    ::unsetenv("PC_KEYS_PC_DEMO");
+    ASSERT_EQ(code, 0);
+    std::string log;
+    for (const auto& e : fs::directory_iterator(temp.path())) {
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        log += text.str();
+    }
+    ASSERT_NE(log.find("libhal_pc"), std::string::npos) << "the loader kept no record";
+    for (const char* lib : {"libSDL2", "libfluidsynth", "libsndfile", "hal_window", "hal_tracks"})
+        EXPECT_EQ(log.find(lib), std::string::npos) << lib;
+}
+
+#ifdef HAL_WINDOW_MODULE
+// Asked for, the window module comes from beside the layer's library with the libraries it
+// needs, and makes the window front end; the tracks module reads what WAV cannot.
+TEST_F(HeadlessTest, TheWindowAndTrackModulesLoadWhenAskedFor)
+{
+    auto mapped = [](const char* lib) {
+        std::ifstream in("/proc/self/maps");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find(lib) != std::string::npos;
+    };
+    EXPECT_FALSE(mapped("libSDL2"));
+    std::string why;
+    using Get = const pc::ail::TrackCodec* (*)();
+    auto codec =
+        reinterpret_cast<Get>(pc::moduleSymbol(pc::kTracksModule, "hal_tracks_codec", why));
+    ASSERT_NE(codec, nullptr) << why;
+    ASSERT_NE(codec(), nullptr);
+    EXPECT_TRUE(mapped("libsndfile"));
+    EXPECT_FALSE(mapped("libSDL2"));
+
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto make = reinterpret_cast<pc::FrontendFactory>(
+        pc::moduleSymbol(pc::kWindowModule, "hal_window_frontend", why));
+    ASSERT_NE(make, nullptr) << why;
+    pc::setFrontend(make());
+    EXPECT_STREQ(pc::frontend().name(), "sdl");
+    EXPECT_TRUE(mapped("libSDL2"));
+    pc::setFrontend(new pc::Headless);
+
+    EXPECT_EQ(pc::moduleSymbol("no_such_module.so", "x", why), nullptr);
+    EXPECT_NE(why.find("no_such_module.so"), std::string::npos) << why;
+}
+#endif

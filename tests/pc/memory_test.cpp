@@ -1,6 +1,11 @@
 // DPMI DOS blocks, free-memory information, real-mode calls; XMS; MSCDEX; interrupt vectors;
-// the numbers of the machine's settings.
+// the numbers of the machine's settings; emulated memories that cost nothing until touched.
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "pc/le.h"
 #include "pc/machine.h"
@@ -198,4 +203,62 @@ TEST_F(MemoryTest, SettingsOutsideTheirRangeAreRefusedNotWrapped)
             EXPECT_EQ(s.failVbe, before.failVbe);
         }
     }
+}
+
+namespace {
+
+// Pages of [p, p + n) the host holds in memory.
+size_t residentPages(const uint8_t* p, size_t n)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in((n + page - 1) / page);
+    if (mincore(const_cast<uint8_t*>(p), n, in.data()) != 0)
+        return SIZE_MAX;
+    size_t count = 0;
+    for (unsigned char c : in)
+        count += c & 1;
+    return count;
+}
+
+}  // namespace
+
+// The largest video memory a setting allows costs no host memory until the program draws, and
+// powering the machine on again costs none either.
+TEST_F(MemoryTest, EmulatedMemoriesCostNothingUntilTouched)
+{
+    pc::settings().vramKB = 65536;
+    fresh();
+    const pc::ZeroedMemory& vram = pc::card().vram;
+    ASSERT_EQ(vram.size(), size_t(65536) * 1024 + 0x10000);
+    EXPECT_LE(residentPages(vram.data(), vram.size()), 16u);
+    pc::card().vram[5 << 20] = 7;
+    EXPECT_EQ(pc::card().vram[5 << 20], 7);
+    fresh();
+    EXPECT_EQ(pc::card().vram[5 << 20], 0);
+    EXPECT_LE(residentPages(pc::card().vram.data(), pc::card().vram.size()), 16u);
+}
+
+TEST(ZeroedMemory, ReadsZeroUntilWrittenAndAgainAfterClear)
+{
+    pc::ZeroedMemory m(3 << 20);
+    ASSERT_EQ(m.size(), size_t(3) << 20);
+    EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](uint8_t b) { return b == 0; }));
+    m[0] = 1;
+    m[m.size() - 1] = 2;
+    pc::ZeroedMemory copy = m;
+    EXPECT_EQ(copy[0], 1);
+    EXPECT_EQ(copy[copy.size() - 1], 2);
+    EXPECT_NE(copy.data(), m.data());
+    m.clear();
+    EXPECT_EQ(m.size(), size_t(3) << 20);
+    EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(copy[0], 1);  // the copy is its own
+    pc::ZeroedMemory moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved[moved.size() - 1], 2);
+    moved.assign(100);
+    EXPECT_EQ(moved.size(), 100u);
+    EXPECT_EQ(moved[0], 0);
+    moved.assign(0);
+    EXPECT_TRUE(moved.empty());
 }

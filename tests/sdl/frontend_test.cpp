@@ -1,6 +1,6 @@
 // The window front end under SDL's dummy drivers: presented frames follow drawing and palette
-// changes, scripted key events arrive as BIOS words, the mouse, typematic repeat, closing the
-// window, and a missing display.
+// changes, only changed rows are converted again, scripted key events arrive as BIOS words, the
+// mouse, typematic repeat, closing the window, and a missing display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,6 +122,87 @@ TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling)
     shown = fe->shownRgb();
     EXPECT_EQ(at(shown, 10, 49), (Rgb{0, 255, 0}));
     EXPECT_EQ(at(shown, 10, 50), (Rgb{0, 0, 0}));
+}
+
+// With the mode and palette kept, a frame takes into the window only the band of rows that
+// changed: a mark made on the window surface outside the band stays, the band shows the new
+// picture, and a palette change takes the whole picture again.
+TEST_F(Window, OnlyTheRowsThatChangedAreConvertedAndUploaded)
+{
+    setMode(0x101);
+    setColour(1, 63, 0, 0);
+    setColour(2, 0, 63, 0);
+    uint8_t* vram = pc::realPtr(0xA000, 0);
+    std::memset(vram, 1, 640 * 100);
+    ASSERT_TRUE(fe->presentNow());
+    SDL_Surface* s = SDL_GetWindowSurface(fe->window());
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->format->BytesPerPixel, 4);
+    const uint32_t mark = SDL_MapRGB(s->format, 1, 2, 3);
+    SDL_Rect top{0, 0, s->w, 4};
+    SDL_FillRect(s, &top, mark);
+    for (int y = 40; y < 43; ++y)
+        std::memset(vram + y * 640 + 100, 2, 20);
+    ASSERT_TRUE(fe->presentNow());
+    std::vector<uint8_t> shown = fe->shownRgb();
+    EXPECT_EQ(at(shown, 110, 41), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(shown, 90, 41), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(shown, 110, 43), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(shown, 5, 0), (Rgb{1, 2, 3}));  // outside the band: not converted again
+    EXPECT_FALSE(fe->presentNow());
+
+    setColour(1, 0, 0, 63);
+    ASSERT_TRUE(fe->presentNow());
+    shown = fe->shownRgb();
+    EXPECT_EQ(at(shown, 5, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(at(shown, 110, 41), (Rgb{0, 255, 0}));
+}
+
+// Converting a band of rows writes what converting the whole picture writes there, at every
+// scale, and nothing else; the band found between two pictures spans their first and last
+// differing rows.
+TEST(Present, ABandOfRowsConvertsAsTheWholePictureDoes)
+{
+    constexpr int w = 64, h = 48;
+    std::vector<uint8_t> src(size_t(w) * h);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uint8_t(i * 13 + i / w);
+    uint32_t lut[256];
+    for (int i = 0; i < 256; ++i)
+        lut[i] = 0xFF000000u | uint32_t(i * 0x010203);
+    for (SDL_Rect to : {SDL_Rect{0, 0, 64, 48}, SDL_Rect{3, 2, 128, 96}, SDL_Rect{0, 1, 100, 75}}) {
+        const int dw = to.x + to.w, dh = to.y + to.h;
+        std::vector<uint32_t> whole(size_t(dw) * dh, 7), band(whole);
+        pc::sdl::blit8(src.data(), w, h, w, lut, reinterpret_cast<uint8_t*>(whole.data()),
+                       size_t(dw) * 4, dh, to);
+        const SDL_Rect got =
+            pc::sdl::blit8(src.data(), w, h, w, lut, reinterpret_cast<uint8_t*>(band.data()),
+                           size_t(dw) * 4, dh, to, 10, 17);
+        EXPECT_EQ(got.x, to.x);
+        EXPECT_EQ(got.w, to.w);
+        for (int y = 0; y < dh; ++y) {
+            const bool inside = y >= got.y && y < got.y + got.h;
+            const int sy = y < to.y ? -1 : int(int64_t(y - to.y) * h / to.h);
+            EXPECT_EQ(inside, sy >= 10 && sy < 17) << "row " << y << " of " << to.w;
+            for (int x = 0; x < dw; ++x) {
+                const size_t i = size_t(y) * dw + x;
+                ASSERT_EQ(band[i], inside ? whole[i] : 7u) << x << "," << y << " of " << to.w;
+            }
+        }
+    }
+    std::vector<uint8_t> other = src;
+    int first = -1, end = -1;
+    EXPECT_FALSE(pc::sdl::changedRows(src.data(), other.data(), w, h, first, end));
+    other[size_t(5) * w + 63] ^= 1;
+    other[size_t(20) * w] ^= 1;
+    ASSERT_TRUE(pc::sdl::changedRows(src.data(), other.data(), w, h, first, end));
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(end, 21);
+    other = src;
+    other[size_t(h - 1) * w] ^= 1;
+    ASSERT_TRUE(pc::sdl::changedRows(src.data(), other.data(), w, h, first, end));
+    EXPECT_EQ(first, h - 1);
+    EXPECT_EQ(end, h);
 }
 
 TEST(Present, ScalingKeepsTheAspectAndWholeMultiples)
