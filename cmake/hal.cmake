@@ -81,11 +81,23 @@ function(hal_add_to_programs t)
   add_dependencies(programs ${t})
 endfunction()
 
+# The core library's `main`, which calls the program's `gmain`: compiled once for every
+# program that starts on it.
+function(hal_main_entry)
+  if(NOT TARGET hal_main_entry)
+    add_library(hal_main_entry OBJECT ${PROJECT_SOURCE_DIR}/lib/main_entry.cpp)
+    target_link_libraries(hal_main_entry PRIVATE pc)
+    hal_layer(hal_main_entry lib)
+    hal_game_code(hal_main_entry)
+  endif()
+endfunction()
+
 # A 32-bit program under its shipped name; its entry is the core library's `main`, which
 # calls the program's `gmain`. E.g. hal_program(picview viewer_lib).
 function(hal_program name)
   string(REPLACE "." "_" t prog_${name})
-  add_executable(${t} ${PROJECT_SOURCE_DIR}/lib/main_entry.cpp)
+  hal_main_entry()
+  add_executable(${t} $<TARGET_OBJECTS:hal_main_entry>)
   set_target_properties(${t} PROPERTIES OUTPUT_NAME ${name})
   target_link_libraries(${t} PRIVATE ${ARGN} core pc_frontends)
   hal_layer(${t})
@@ -104,15 +116,11 @@ function(hal_dos_program name main_source)
   hal_add_to_programs(${t})
 endfunction()
 
-# One GoogleTest binary per *_test.cpp in the calling tests folder, linked with LIBS; other
-# .cpp files of the folder are shared helpers linked into each. E.g. hal_tests(core).
+# One GoogleTest binary per tests folder, <folder>_tests, of every .cpp in the folder (the
+# *_test.cpp files and their shared helpers), linked with LIBS: each source is compiled once
+# and the folder links once. E.g. hal_tests(core).
 function(hal_tests)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(helpers ${all})
-  if(tests)
-    list(REMOVE_ITEM helpers ${tests})
-  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   # GoogleTest's headers are the bulk of every test's compile time: parse them once.
   if(NOT TARGET hal_test_pch)
@@ -121,18 +129,23 @@ function(hal_tests)
     target_precompile_headers(hal_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
       <string> <vector> <map> <memory> <functional> <filesystem> <fstream> <sstream>)
   endif()
-  foreach(src ${tests})
-    get_filename_component(stem ${src} NAME_WE)
-    set(t ${folder}_${stem})
-    add_executable(${t} ${src} ${helpers})
-    set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
-    target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends hal_test_support GTest::gtest GTest::gmock
-      GTest::gtest_main)
+  set(t ${folder}_tests)
+  add_executable(${t} ${srcs})
+  set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
+  target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends hal_test_support GTest::gtest GTest::gmock
+    GTest::gtest_main)
+  if("pc_sdl" IN_LIST ARGN)
+    # SDL's compile definitions make the shared header unusable: these tests parse their own.
+    target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+  else()
     target_precompile_headers(${t} REUSE_FROM hal_test_pch)
-    target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-      HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_STORY_DATA_DIR="${CMAKE_BINARY_DIR}/storydata"
-      HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60
-      PROPERTIES FIXTURES_REQUIRED sample_data ENVIRONMENT "PC_FRONTEND=headless")
-  endforeach()
+  endif()
+  target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_STORY_DATA_DIR="${CMAKE_BINARY_DIR}/storydata"
+    HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(TARGET hal_window)
+    add_dependencies(${t} hal_window hal_tracks)  # the modules the layer may load
+  endif()
+  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60
+    PROPERTIES FIXTURES_REQUIRED sample_data ENVIRONMENT "PC_FRONTEND=headless")
 endfunction()
