@@ -116,7 +116,7 @@ void vbe(Machine& m, Regs& r)
             c.startX = c.startY = 0;
             c.windowPos[0] = c.windowPos[1] = 0;
             if (!(bx & 0x8000))
-                std::fill(c.vram.begin(), c.vram.end(), 0);
+                c.vram.clear();  // fresh zero pages: no cost for memory the mode never shows
             r.setAx(0x004F);
             return;
         }
