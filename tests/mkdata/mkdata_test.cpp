@@ -1,5 +1,6 @@
-// Running the sample data maker: the same bytes on every run, the whole set, kept saves, and
-// clear failures for bad command lines, a missing Unifont file and faulty sentence texts.
+// Running the sample data maker: the same bytes on every run, the whole set, kept saves, files
+// it did not make left alone, a failed write that replaces nothing, and clear failures for bad
+// command lines, a missing Unifont file and faulty sentence texts.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,14 +21,21 @@ struct Result {
 };
 
 Result mkdata(const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& env = {})
+              const std::map<std::string, std::string>& env = {}, const std::string& dir = "")
 {
     Program p;
     p.path = binProgram("mkdata");
     p.args = args;
     p.env = env;
+    p.dir = dir;
     const Outcome r = run(p);
     return {r.code, r.out + r.err};
+}
+
+std::string text(const fs::path& p)
+{
+    const std::vector<uint8_t> b = ref::readFile(p);
+    return {b.begin(), b.end()};
 }
 
 class MkdataTest : public ::testing::Test {
@@ -103,9 +111,13 @@ TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
         int code;
         std::string says;
     } cases[] = {
-        {{}, "", 2, "usage: mkdata OUT_DIR"},
-        {{"a", "b", "c"}, "", 2, "usage: mkdata OUT_DIR [STORY_DIR]"},
-        {{"a", ""}, "", 2, "usage: mkdata OUT_DIR"},
+        {{}, "", 2, "usage: mkdata [--overwrite] OUT_DIR [STORY_DIR]"},
+        {{"--help"}, "", 0, "usage: mkdata [--overwrite] OUT_DIR [STORY_DIR]"},
+        {{"a", "-h"}, "", 0, "usage: mkdata"},
+        {{"--overwrite"}, "", 2, "usage: mkdata"},
+        {{"--force", "a"}, "", 2, "mkdata: --force is not a setting"},
+        {{"a", "b", "c"}, "", 2, "usage: mkdata"},
+        {{"a", ""}, "", 2, "usage: mkdata"},
         {{(dir_ / "plain" / "out").string()}, "", 1, "cannot make the directory"},
         {{(dir_ / "out").string()}, (dir_ / "none.hex").string(), 1, "unifont"},
     };
@@ -113,11 +125,93 @@ TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
         std::map<std::string, std::string> env;
         if (!c.unifont.empty())
             env["MKDATA_UNIFONT"] = c.unifont;
-        const Result r = mkdata(c.args, env);
+        const Result r = mkdata(c.args, env, dir_.string());
         const std::string what = c.args.empty() ? "no arguments" : c.args[0];
         EXPECT_EQ(r.code, c.code) << what << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << what << "\n" << r.output;
     }
+    // Not one of them wrote a folder: not "--help", not "a", not "out".
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"plain"});
+}
+
+// A folder holding files the maker did not make (the user's own data) is refused as a whole,
+// naming them, until --overwrite is given; files outside the set are never touched, and the
+// maker's own set, even an older one, is replaced without asking.
+TEST_F(MkdataTest, FilesItDidNotMakeAreReplacedOnlyWhenToldTo)
+{
+    const fs::path user = dir_ / "user";
+    fs::create_directories(user / "sound");
+    std::ofstream(user / "chinese.pat") << "my font";
+    std::ofstream(user / "sound" / "notes.txt") << "mine";
+    Result r = mkdata({user.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("holds files this tool did not make (chinese.pat)"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("--overwrite"), std::string::npos) << r.output;
+    EXPECT_EQ(text(user / "chinese.pat"), "my font");
+    EXPECT_FALSE(fs::exists(user / "mirpal.dat"));  // nothing at all was written
+
+    // The role-playing mode's folder is checked before either set is written.
+    r = mkdata({(dir_ / "fresh").string(), user.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_FALSE(fs::exists(dir_ / "fresh"));
+
+    r = mkdata({"--overwrite", user.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(text(user / "chinese.pat"), "my font");
+    EXPECT_EQ(text(user / "sound" / "notes.txt"), "mine");
+
+    // Its own set again: replaced without asking, where an older run wrote other bytes (its
+    // done list vouches for them) and where no list says so but the bytes are the same.
+    const std::string list = text(user / ".mkdata");
+    ASSERT_NE(list.find(" chinese.pat\n"), std::string::npos) << list;
+    const std::vector<uint8_t> palette = ref::readFile(user / "mirpal.dat");
+    {
+        std::ofstream(user / "mirpal.dat", std::ios::trunc) << "older";
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (char c : std::string("older"))
+            h = (h ^ uint8_t(c)) * 1099511628211ull;
+        std::ofstream(user / ".mkdata", std::ios::app) << "5 " << std::hex << h << " mirpal.dat\n";
+    }
+    r = mkdata({user.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(ref::readFile(user / "mirpal.dat"), palette);
+    fs::remove(user / ".mkdata");
+    r = mkdata({user.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    // A file of the set the user changed since is theirs again.
+    std::ofstream(user / "no.pat", std::ios::trunc) << "edited";
+    r = mkdata({user.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("(no.pat)"), std::string::npos) << r.output;
+    EXPECT_EQ(text(user / "no.pat"), "edited");
+}
+
+// A write that fails half way (here the file size limit, as a full disk would) names the
+// system's reason, replaces no file of the old set and leaves no temporary behind.
+TEST_F(MkdataTest, AFailedWriteReplacesNothing)
+{
+    const fs::path out = dir_ / "out";
+    ASSERT_EQ(mkdata({out.string()}).code, 0);
+    std::ofstream(out / "chinese.len", std::ios::trunc) << "changed";
+    const auto before = checksums(out);
+
+    Program p;
+    p.path = "/bin/bash";
+    // Writing past the limit fails with EFBIG once the signal it raises is ignored.
+    p.args = {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --overwrite \"$1\"",
+              binProgram("mkdata"), out.string()};
+    const Outcome r = run(p);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no file of the folder was replaced"), std::string::npos) << r.err;
+    EXPECT_EQ(checksums(out), before);
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 // Faults in the sentence texts name the file and line and stop the run.

@@ -1,5 +1,5 @@
-// mkdata OUT_DIR [STORY_DIR]: writes the sample data set into OUT_DIR and the role-playing
-// mode's set into STORY_DIR. The same bytes on every run.
+// mkdata [--overwrite] OUT_DIR [STORY_DIR]: writes the sample data set into OUT_DIR and the
+// role-playing mode's set into STORY_DIR. The same bytes on every run.
 #include "mkdata.h"
 #include "battle_pictures.h"
 #include "media.h"
@@ -11,7 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -32,26 +37,160 @@ void Bytes::text(const std::string& s, size_t n)
     zeros(n - s.size());
 }
 
-void DataSet::write(const std::string& name, const std::vector<uint8_t>& bytes) const
+void DataSet::write(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    fs::path p = out_ / name;
-    std::error_code ec;
-    fs::create_directories(p.parent_path(), ec);
-    if (ec)
-        throw Error("cannot make the directory " + p.parent_path().string() + ": " + ec.message());
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    f.close();
-    if (!f)
-        throw Error("cannot write " + p.string());
+    files_[name] = bytes;
 }
 
-void DataSet::makeDir(const std::string& name) const
+void DataSet::makeDir(const std::string& name) { dirs_.insert(name); }
+
+namespace {
+
+uint64_t fnv1a(const std::vector<uint8_t>& b)
 {
-    std::error_code ec;
-    fs::create_directories(out_ / name, ec);
-    if (ec || !fs::is_directory(out_ / name))
-        throw Error("cannot make the directory " + (out_ / name).string());
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t c : b)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+bool readAll(const fs::path& p, std::vector<uint8_t>& out)
+{
+    std::ifstream f(p, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+// Writes a new file (it must not exist yet): "" or the system's reason. A full disk shows in
+// write or close; the files are not flushed one by one, since a lost set is made again in
+// seconds and several hundred flushes would add a quarter to the time that takes.
+std::string writeNew(const fs::path& p, const std::vector<uint8_t>& b)
+{
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::strerror(errno);
+    size_t done = 0;
+    int err = 0;
+    while (done < b.size() && !err) {
+        const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
+        if (n > 0)
+            done += size_t(n);
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+    }
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    return err ? std::strerror(err) : "";
+}
+
+// The done list: one line per file this tool wrote, "SIZE FNV1A NAME".
+std::map<std::string, std::pair<uintmax_t, uint64_t>> readDoneList(const fs::path& p)
+{
+    std::map<std::string, std::pair<uintmax_t, uint64_t>> out;
+    std::ifstream f(p);
+    std::string line;
+    while (std::getline(f, line)) {
+        std::istringstream in(line);
+        uintmax_t size = 0;
+        uint64_t hash = 0;
+        std::string name;
+        if (in >> size >> std::hex >> hash >> std::ws && std::getline(in, name) && !name.empty())
+            out[name] = {size, hash};
+    }
+    return out;
+}
+
+}  // namespace
+
+void DataSet::check(bool overwrite) const
+{
+    const auto done = readDoneList(out_ / kDoneList);
+    std::vector<std::string> foreign;
+    for (const auto& [name, bytes] : files_) {
+        const fs::path p = out_ / name;
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (!fs::exists(st))
+            continue;
+        if (fs::is_directory(p, ec))
+            throw Error("cannot write " + p.string() + ": it is a folder");
+        std::vector<uint8_t> old;
+        if (readAll(p, old)) {
+            if (old == bytes)
+                continue;
+            const auto d = done.find(name);
+            if (d != done.end() && d->second == std::make_pair(uintmax_t(old.size()), fnv1a(old)))
+                continue;
+        }
+        foreign.push_back(name);
+    }
+    if (foreign.empty() || overwrite)
+        return;
+    std::string names;
+    for (size_t i = 0; i < foreign.size() && i < 3; ++i)
+        names += (i ? ", " : "") + foreign[i];
+    if (foreign.size() > 3)
+        names += " and " + std::to_string(foreign.size() - 3) + " more";
+    throw Error(out_.string() + " holds files this tool did not make (" + names +
+                "); nothing was written. Give --overwrite to replace them, or choose an empty "
+                "folder.");
+}
+
+void DataSet::commit() const
+{
+    std::set<fs::path> dirs;
+    for (const std::string& d : dirs_)
+        dirs.insert(out_ / d);
+    for (const auto& f : files_)
+        dirs.insert((out_ / f.first).parent_path());
+    for (const fs::path& d : dirs) {
+        std::error_code ec;
+        fs::create_directories(d, ec);
+        if (ec || !fs::is_directory(d))
+            throw Error("cannot make the directory " + d.string() +
+                        (ec ? ": " + ec.message() : std::string()));
+    }
+
+    std::string list;
+    for (const auto& [name, bytes] : files_) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%ju %016jx ", uintmax_t(bytes.size()),
+                      uintmax_t(fnv1a(bytes)));
+        list += line + name + "\n";
+    }
+    std::vector<std::pair<fs::path, const std::vector<uint8_t>*>> all;
+    for (const auto& f : files_)
+        all.push_back({out_ / f.first, &f.second});
+    const std::vector<uint8_t> listBytes(list.begin(), list.end());
+    all.push_back({out_ / kDoneList, &listBytes});  // last: it vouches for the others
+
+    // Every file to a temporary beside it; only when all are written do they take their names.
+    std::vector<std::pair<fs::path, fs::path>> temps;  // temporary, final
+    auto removeTemps = [&temps](size_t from) {
+        for (size_t i = from; i < temps.size(); ++i)
+            ::unlink(temps[i].first.c_str());
+    };
+    const std::string tag = ".mkdata-" + std::to_string(::getpid()) + ".tmp";
+    for (const auto& [path, bytes] : all) {
+        const fs::path temp = path.parent_path() / ("." + path.filename().string() + tag);
+        const std::string why = writeNew(temp, *bytes);
+        if (!why.empty()) {
+            ::unlink(temp.c_str());
+            removeTemps(0);
+            throw Error("cannot write " + path.string() + ": " + why +
+                        "; no file of the folder was replaced");
+        }
+        temps.push_back({temp, path});
+    }
+    for (size_t i = 0; i < temps.size(); ++i)
+        if (std::rename(temps[i].first.c_str(), temps[i].second.c_str()) != 0) {
+            const int err = errno;
+            removeTemps(i);
+            throw Error("cannot put " + temps[i].second.string() +
+                        " in place: " + std::strerror(err));
+        }
 }
 
 void DataSet::archive(std::string name, std::vector<uint8_t> bytes)
@@ -75,19 +214,48 @@ fs::path unifontPath()
 
 }  // namespace mkdata
 
+namespace {
+
+void usage(FILE* to)
+{
+    std::fprintf(to,
+                 "usage: mkdata [--overwrite] OUT_DIR [STORY_DIR]\n"
+                 "Writes the sample data set into OUT_DIR (made when missing), and the\n"
+                 "role-playing mode's own sample set into STORY_DIR when it is given.\n"
+                 "A folder may already hold a set this tool made, which is replaced; other\n"
+                 "files it would replace are refused unless --overwrite is given.\n"
+                 "MKDATA_UNIFONT overrides the Unifont file (default "
+                 "/usr/share/unifont/unifont.hex).\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3 || !*argv[1] || (argc == 3 && !*argv[2])) {
-        std::fprintf(stderr,
-                     "usage: mkdata OUT_DIR [STORY_DIR]\n"
-                     "Writes the sample data set into OUT_DIR (made when missing), and the\n"
-                     "role-playing mode's own sample set into STORY_DIR when it is given.\n"
-                     "MKDATA_UNIFONT overrides the Unifont file (default "
-                     "/usr/share/unifont/unifont.hex).\n");
+    bool overwrite = false;
+    std::vector<std::string> dirs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (a == "--overwrite") {
+            overwrite = true;
+        } else if (a.empty() || a[0] == '-') {
+            std::fprintf(stderr, "mkdata: %s is not a setting\n", a.empty() ? "\"\"" : a.c_str());
+            usage(stderr);
+            return 2;
+        } else {
+            dirs.push_back(a);
+        }
+    }
+    if (dirs.empty() || dirs.size() > 2) {
+        usage(stderr);
         return 2;
     }
     try {
-        mkdata::DataSet set(argv[1]);
+        mkdata::DataSet set(dirs[0]);
         set.makeDir("");
         mkdata::makeFonts(set);
         mkdata::makePalettes(set);
@@ -105,10 +273,18 @@ int main(int argc, char** argv)
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
-        if (argc == 3) {
-            mkdata::DataSet storySet(argv[2]);
+        std::vector<mkdata::DataSet> sets;
+        sets.push_back(std::move(set));
+        if (dirs.size() == 2) {
+            mkdata::DataSet storySet(dirs[1]);
             mkdata::makeStorySet(storySet);
+            sets.push_back(std::move(storySet));
         }
+        // Nothing is written before both sets are made and neither folder refuses them.
+        for (const mkdata::DataSet& s : sets)
+            s.check(overwrite);
+        for (const mkdata::DataSet& s : sets)
+            s.commit();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mkdata: %s\n", e.what());
         return 1;

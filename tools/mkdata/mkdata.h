@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,19 +52,32 @@ struct Member {
 };
 
 // The data set being made: loose files under the output directory and the archive's members.
+// Nothing reaches the disk before commit, so a run that fails leaves the folder as it was.
 class DataSet {
 public:
     explicit DataSet(std::filesystem::path out) : out_(std::move(out)) {}
     const std::filesystem::path& out() const { return out_; }
-    // Writes a loose file; `name` uses '/' between directories, which are made as needed.
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    void makeDir(const std::string& name) const;
+    // A loose file; `name` uses '/' between directories, which are made as needed.
+    void write(const std::string& name, const std::vector<uint8_t>& bytes);
+    void makeDir(const std::string& name);
     // Adds a member to the archive, which is written last.
     void archive(std::string name, std::vector<uint8_t> bytes);
     const std::vector<Member>& members() const { return members_; }
 
+    // Refuses (Error, naming them) files already in the folder that would be replaced though
+    // this tool did not make them, unless `overwrite`. A file is the tool's when the list
+    // kDoneList holds it as the tool last wrote it, or when it already holds the new bytes.
+    void check(bool overwrite) const;
+    // Writes the set: every file goes to a temporary name first, and only when all of them are
+    // written do they take their names, so a failure (a full disk) replaces nothing and leaves
+    // no temporaries behind. The message of a failure carries the system's reason.
+    void commit() const;
+    static constexpr const char* kDoneList = ".mkdata";
+
 private:
     std::filesystem::path out_;
+    std::map<std::string, std::vector<uint8_t>> files_;
+    std::set<std::string> dirs_;
     std::vector<Member> members_;
 };
 
