@@ -272,8 +272,8 @@ void Headless::runSteps(bool blocking)
                 setMouseButtons(machine().buttons & ~unsigned(s.a));
                 return;
             case Step::Dump:
-                if (!dumpPng(s.text))
-                    std::fprintf(stderr, "headless: cannot write %s\n", s.text.c_str());
+                if (std::string why; !dumpPng(s.text, &why))
+                    std::fprintf(stderr, "headless: cannot write the screen: %s\n", why.c_str());
                 break;
             case Step::End:
                 std::fflush(stdout);
@@ -336,8 +336,8 @@ void Headless::shutdown()
     if (!dumpAtExit_.empty()) {
         std::string f = dumpAtExit_;
         dumpAtExit_.clear();
-        if (!dumpPng(f))
-            std::fprintf(stderr, "headless: cannot write %s\n", f.c_str());
+        if (std::string why; !dumpPng(f, &why))
+            std::fprintf(stderr, "headless: cannot write the screen: %s\n", why.c_str());
     }
 }
 

@@ -268,7 +268,9 @@ Card& card();
 std::vector<uint8_t> visibleIndices();
 // The visible screen as RGB888 through the DAC (6-bit values widened as v<<2 | v>>4).
 std::vector<uint8_t> visibleRgb();
-bool dumpPng(const std::string& hostPath);  // the visible screen (black in text mode)
+// The visible screen (black in text mode) as a PNG file, through SafeFile: a failure leaves an
+// older file of the name whole. `why` gets the reason of a failure.
+bool dumpPng(const std::string& hostPath, std::string* why = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Input, as the BIOS and the mouse driver hold it. Front ends feed these.

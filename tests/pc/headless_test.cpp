@@ -157,6 +157,55 @@ TEST_F(HeadlessTest, DumpsTheVisibleScreen)
     EXPECT_EQ(px[(2 * 640 + 4) * 3 + 0], 0);
 }
 
+// A dump goes through the safe writer: whatever step fails, an older dump of the name stays
+// whole, nothing is left beside it, and the reason is given. A relative name is taken from the
+// current directory, not the data directory.
+TEST_F(HeadlessTest, ADumpThatFailsLeavesTheOlderOneWhole)
+{
+    const TempDir temp("pcdumpsafe");
+    const fs::path out = temp / "shot.png";
+    pc::Regs m;
+    m.setAx(0x4F02);
+    m.setBx(0x101);
+    pc::int10(m);
+    ASSERT_TRUE(pc::dumpPng(out.string()));
+    const std::string first = readFile(out);
+    pc::card().vram[7] = 1;
+    pc::card().dac[3] = 63;
+    struct Case {
+        pc::WriteStep step;
+        const char* says;
+    } cases[] = {
+        {pc::WriteStep::Create, "cannot create a temporary file"},
+        {pc::WriteStep::Write, "No space left on device"},
+        {pc::WriteStep::Flush, "cannot flush"},
+        {pc::WriteStep::Rename, "cannot put the new file in place"},
+    };
+    for (const Case& c : cases) {
+        pc::failWriteStep(c.step, 1);
+        std::string why;
+        EXPECT_FALSE(pc::dumpPng(out.string(), &why)) << c.says;
+        pc::failWriteStep(pc::WriteStep::Any, 0);
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        EXPECT_NE(why.find("shot.png"), std::string::npos) << why;
+        EXPECT_EQ(readFile(out), first) << c.says;
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1)
+            << c.says;
+    }
+    ASSERT_TRUE(pc::dumpPng(out.string()));
+    EXPECT_NE(readFile(out), first);
+
+    const TempDir data("pcdumpdata");
+    pc::settings().dataDir = data.path().string();
+    const fs::path was = fs::current_path();
+    fs::current_path(temp.path());
+    const bool ok = pc::dumpPng("relative.png");
+    fs::current_path(was);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(fs::exists(temp / "relative.png"));
+    EXPECT_FALSE(fs::exists(data / "relative.png"));
+}
+
 TEST_F(HeadlessTest, DemoProgramRunsScriptedAndDumps)
 {
     const TempDir temp("pcdemo");
