@@ -5,6 +5,10 @@
 //   PC_KEYS="a; b; ..."  the same steps inline, separated by ';' (after the file's, if both)
 //   PC_DUMP_AT_EXIT=f    write the visible screen to f (PNG) when the program ends
 //   PC_IDLE_LIMIT=n      input polls with the script spent before the program is ended (100000)
+// Each of the first three is read under the program's own name first (PC_KEYS_HALTITW_XXX:
+// its name upper case, '_' for other characters). pc::spawn strips PC_SCRIPT, PC_KEYS and
+// PC_DUMP_AT_EXIT from a child's environment, so a script reaches the children only under
+// their names. Every PC_* setting is listed in the README.
 //
 // Script steps (case-insensitive words, '#' starts a comment):
 //   key NAME|0xWORD|c    one key: Esc Enter Space Tab Backspace Up Down Left Right Home End

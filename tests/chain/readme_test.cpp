@@ -1,0 +1,64 @@
+// The README's command for running the programs by hand, run as written over the build's
+// programs and sample data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first command line (indented four spaces) of the README section `title`.
+std::string readmeCommand(const std::string& title)
+{
+    std::ifstream in(fs::path(HAL_SOURCE_DIR) / "README.md");
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0)
+            inSection = line == "## " + title;
+        else if (inSection && line.rfind("    ", 0) == 0)
+            return line.substr(4);
+    }
+    return "";
+}
+
+// The command starts the launcher where the programs and the data sit together: the probe is
+// found and runs, the opening plays, and the chain goes on to the strategy program.
+TEST(Readme, RunningTheProgramsByHandStartsTheWholeChain)
+{
+    const std::string command = readmeCommand("Running the programs by hand");
+    ASSERT_NE(command.find("./launch"), std::string::npos) << command;
+    // The build's layout, as the command expects it below the current directory.
+    const TempDir top("readme");
+    fs::create_directories(top / "build/release");
+    fs::create_directory_symlink(HAL_BIN_DIR, top / "build/release/bin");
+    fs::create_directory_symlink(HAL_DATA_DIR, top / "build/release/data");
+
+    Program p;
+    p.path = "/bin/bash";
+    p.args = {"-c", command};
+    p.dir = top.path().string();
+    p.env = {{"PC_XMS_KB", "65536"}, {"PC_FREE_MEMORY", "20000000"}};
+    const Outcome r = run(p);
+    const std::string said = r.out + r.err;
+    EXPECT_EQ(said.find("not found"), std::string::npos) << said;
+    EXPECT_NE(said.find("Largest available memory block size = 20000000 bytes."), std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::is_symlink(top / "build/release/run/halmemw.xxx"));
+    EXPECT_TRUE(fs::is_symlink(top / "build/release/run/chinese.pat"));
+    // The opening played through (anything else ends the chain with 4); the strategy program is
+    // not built yet, which the launcher ends with 255 as DOS would for a missing program.
+    if (fs::exists(fs::path(HAL_BIN_DIR) / "mir2w.xxx"))
+        EXPECT_NE(r.code, 4) << said;
+    else
+        EXPECT_EQ(r.code, 255) << said;
+}
+
+}  // namespace
