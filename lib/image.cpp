@@ -189,6 +189,13 @@ short Image::setData(const char* src, long len)
 {
     if (len < 4)
         return 0;
+    // A header whose picture the buffer does not hold would let a blit read past it.
+    const int16_t w = imageWidth(src), h = imageHeight(src);
+    // An image of no depth yet is drawn a byte a pixel.
+    const int bpp = std::max<int>(bitsPerPixel_, 8);
+    const uint32_t need = planes_ == 3 ? pixelBytes(w, h, bpp, 4) : pixelBytes(w, h, bpp, planes_);
+    if (w < 0 || h < 0 || w > kMaxWidth || h > kMaxHigh || need > uint64_t(len - 4))
+        return 0;
     char* fresh = static_cast<char*>(GMEM::allocMem(uint32_t(len), "image", __LINE__));
     if (!fresh)
         return 0;
@@ -196,8 +203,8 @@ short Image::setData(const char* src, long len)
     data_ = fresh;
     capacity_ = uint32_t(len - 4);
     std::memcpy(data_, src, size_t(len));
-    width_ = imageWidth(src);
-    high_ = imageHeight(src);
+    width_ = w;
+    high_ = h;
     size_ = int32_t(len - 4);
     return 1;
 }

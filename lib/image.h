@@ -40,7 +40,8 @@ public:
     virtual Image& operator<<(Image& other);
     virtual void setParm(IMAGEHEADER* h);
     // Takes a copy of a whole image buffer (header included) of len bytes; width and high come
-    // from its header, size is len - 4. 0 when there is no memory or len < 4.
+    // from its header, size is len - 4. 0 when there is no memory, len < 4, or the header's
+    // size is negative, above the largest image or more than the buffer holds.
     virtual short setData(const char* src, long len);
 
     short width() const { return width_; }

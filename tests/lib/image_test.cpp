@@ -143,6 +143,14 @@ TEST(Image, CopiesCarryThePalette)
     EXPECT_EQ(b.high(), 3);
     EXPECT_EQ(b.size(), 3u);
     EXPECT_EQ(b.setData(buf, 3), 0);
+    // A header that claims more than the buffer holds, or an impossible size, is refused and
+    // the image kept.
+    for (const auto& liar : {std::string("\x02\0\x03\0\1\2\3", 7), std::string("\x69\x6d\1\0x", 5),
+                             std::string("\xFF\xFF\1\0", 4), std::string("\x01\x04\0\0", 4)}) {
+        EXPECT_EQ(b.setData(liar.data(), long(liar.size())), 0) << liar.size();
+        EXPECT_EQ(b.width(), 1);
+        EXPECT_EQ(b.high(), 3);
+    }
 }
 
 }  // namespace
