@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/gpeplrry.h"
 #include "lib/gviewprt.h"
@@ -52,6 +55,12 @@ const TempDir& dataDir()
 }  // namespace
 
 void put(const std::string& name, const std::string& bytes) { dataDir().write(name, bytes); }
+
+std::string sampleFile(const std::string& name)
+{
+    std::ifstream f(std::filesystem::path(HAL_FUZZ_SAMPLE_DIR) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
 
 void setUp()
 {

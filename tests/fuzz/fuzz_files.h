@@ -20,6 +20,8 @@ int exercisePeople(GPeopleArray& people, const uint8_t* data, size_t size, const
 void setUp();
 // Writes a file under that directory ('/' between directories).
 void put(const std::string& name, const std::string& bytes);
+// A file of the sample data set the build made ('/' between directories); "" when it has none.
+std::string sampleFile(const std::string& name);
 
 std::string le16(int v);
 // A name in a field of n bytes, NUL-padded.
