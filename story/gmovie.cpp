@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,10 +43,12 @@ int sharedKindOf(const char* name)
 }
 
 // Prints a message of the opening and flushes the console, as every failure of it does.
-template <class... A>
-short fail(const char* format, A... args)
+__attribute__((format(printf, 1, 2))) short fail(const char* format, ...)
 {
-    std::printf(format, args...);
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
     std::fflush(stdout);
     return 0;
 }
