@@ -88,10 +88,10 @@ public:
 
 protected:
     // Where the command menu and the game's other dialogs come in; the view runs without them.
-    virtual void commandMenu() {}
+    virtual void commandMenu();  // menudlg.cpp
     virtual short talk() { return 0; }
     virtual void openShop(short /*kind*/) {}
-    virtual void showOfficer(short /*officer*/) {}
+    virtual void showOfficer(short officer);  // statdlg.cpp
     void overviewMap();
     bool typedEnds(const char* word, bool exactCase) const;
     bool typedNumber(long* value) const;

@@ -236,6 +236,7 @@ namespace {
 // A short English line in a framed box until a key or three seconds.
 void sayInEnglish(SView* view, const char* text)
 {
+    Invalid off(view);  // its keys close the box and reach nothing else
     GDialog* box = new GDialog(150, 220, 340, 40, view, 1);
     box->setMessage(text);
     box->setMessagePos(12, 14);
