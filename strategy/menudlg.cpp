@@ -122,23 +122,6 @@ void addReputation(short lord, int delta)
         k->reputation = std::clamp<int32_t>(k->reputation + delta, 0, 999);
 }
 
-// The lords but the player whose alliance with him is `allied`: items 850 + lord and their
-// hostility toward him; the count.
-short lordsAllied(short allied, short* lords, int16_t* items, int16_t* inserts)
-{
-    SData& sd = sdata();
-    short n = 0;
-    for (short i = 0; i < kingList.count && i < kMaxLords; ++i) {
-        const short lord = kingList.kings[i].role;
-        if (lord <= 0 || lord >= kOfficers || (sd.isAllied(0, lord) != 0) != (allied != 0))
-            continue;
-        lords[n] = lord;
-        items[n] = short(850 + lord);
-        inserts[n++] = sd.hostility(lord, 0);
-    }
-    return n;
-}
-
 }  // namespace
 
 MenuDialog::MenuDialog(short x, short y, GWindow* parent) : GDialog(x, y, 156, 156, parent, 1)
@@ -323,6 +306,35 @@ void MenuDialog::affairs()
     }
 }
 
+short MenuDialog::lordsAllied(short allied, short* lords, int16_t* items, int16_t* inserts)
+{
+    SData& sd = sdata();
+    short n = 0;
+    for (short i = 0; i < kingList.count && i < kMaxLords; ++i) {
+        const short lord = kingList.kings[i].role;
+        if (lord <= 0 || lord >= kOfficers || (sd.isAllied(0, lord) != 0) != (allied != 0))
+            continue;
+        lords[n] = lord;
+        items[n] = short(850 + lord);
+        inserts[n++] = sd.hostility(lord, 0);
+    }
+    return n;
+}
+
+short MenuDialog::moveTargets(short source, short* targets)
+{
+    short n = 0;
+    if (source < 0 || source >= kCities)
+        return 0;
+    const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[source];
+    for (short i = 0; i < row.count && i < 6; ++i) {
+        const short c = row.neighbours[i];
+        if (c < kCities && cityTable[c].owner == 0)
+            targets[n++] = c;
+    }
+    return n;
+}
+
 void MenuDialog::makeAlliance()
 {
     SData& sd = sdata();
@@ -394,15 +406,9 @@ void MenuDialog::moveOfficers()
     say(this, 739);
     short targets[6];
     int16_t targetNames[6];
-    short targetCount = 0;
-    const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[source];
-    for (short i = 0; i < row.count && i < 6; ++i) {
-        const short c = row.neighbours[i];
-        if (c < kCities && cityTable[c].owner == 0) {
-            targets[targetCount] = c;
-            targetNames[targetCount++] = short(270 + c);
-        }
-    }
+    const short targetCount = moveTargets(source, targets);
+    for (short i = 0; i < targetCount; ++i)
+        targetNames[i] = short(270 + targets[i]);
     if (targetCount == 0) {
         say(this, 827);
         return;

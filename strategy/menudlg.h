@@ -44,6 +44,12 @@ public:
     // message to show (704 promoted, 834 the goods are missing, 705 not yet) and its inserts.
     static short promoteOfficer(short officer, int16_t* inserts);
 
+    // The lords but the player whose alliance with him is `allied` (0 or 1): their ids, the
+    // list items 850 + lord and their hostility toward him as inserts; the count.
+    static short lordsAllied(short allied, short* lords, int16_t* items, int16_t* inserts);
+    // The neighbours of `source` that the player holds, where officers may be moved; the count.
+    static short moveTargets(short source, short* targets);
+
 protected:
     void highlight(short i);
 

@@ -1,0 +1,163 @@
+// The command menu: the highlight among its five buttons, promotion (one step up at most,
+// never down, the goods it takes and the messages it gives), the lords offered for an alliance
+// or its end, and the cities officers may be moved to.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "dlgfixture.h"
+#include "engine/gpicbttn.h"
+#include "strategy/menudlg.h"
+
+namespace {
+
+constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D;
+
+using MenuDialogTest = DialogTest;
+
+TEST_F(MenuDialogTest, TheArrowsMoveTheHighlightAroundTheCross)
+{
+    using M = MenuDialog;
+    struct Case {
+        std::vector<uint8_t> keys;
+        short highlighted;
+    } cases[] = {
+        {{}, M::kCentre},
+        {{kDownKey, kLeftKey}, M::kLeft},
+        {{kRightKey, kLeftKey}, M::kCentre},
+        {{kLeftKey, kLeftKey}, M::kLeft},
+        {{kUpKey, kUpKey}, M::kUp},
+        {{kUpKey, kDownKey}, M::kCentre},
+        {{kDownKey, kUpKey}, M::kCentre},
+        {{kLeftKey, kRightKey}, M::kCentre},
+        {{kUpKey, kRightKey}, M::kRight},
+        {{kRightKey, kDownKey}, M::kDown},
+        {{kLeftKey, kUpKey, kDownKey}, M::kCentre},
+    };
+    for (const Case& c : cases) {
+        MenuDialog* menu = new MenuDialog(240, 140, view);
+        for (uint8_t k : c.keys)
+            menu->key(k, 0);
+        EXPECT_EQ(menu->highlighted(), c.highlighted) << c.keys.size();
+        short valid = 0;
+        for (short i = 0; i < M::kButtons; ++i)
+            valid = short(valid + menu->button(i)->valid());
+        EXPECT_EQ(valid, 1) << "exactly one button is highlighted";
+        menu->destroy();
+    }
+}
+
+TEST_F(MenuDialogTest, PromotionRisesOneStepAtMostNeverFallsAndTakesItsGoods)
+{
+    // The built-in goods of each troop type and rank.
+    for (short t = 0; t < 8; ++t) {
+        EXPECT_EQ(OVERVIEW_LABEL.promotion[t * 3], -1);
+        EXPECT_EQ(OVERVIEW_LABEL.promotion[t * 3 + 1], 68 + 2 * t);
+        EXPECT_EQ(OVERVIEW_LABEL.promotion[t * 3 + 2], 69 + 2 * t);
+    }
+    // Officer 0 in his city 19 leads troop type 32 (t = 5): rank 1 from experience 321 and
+    // order 126, rank 2 from 621 and 201 with trinket 55. Goods 78 and 79 are its tokens.
+    struct Case {
+        const char* what;
+        int16_t troopType, oldRank, experience, order, trinket;
+        std::vector<short> store;
+        short sentence;
+        int16_t rank;
+        std::vector<int16_t> inserts;
+        std::vector<short> left;  // the goods the store holds afterwards
+    } cases[] = {
+        {"a rise", 32, 0, 400, 150, -1, {78}, 704, 1, {320, 680 + 15 + 1}, {}},
+        {"two steps due, one taken", 32, 0, 700, 250, 55, {78, 79}, 704, 1, {320, 696}, {79}},
+        {"no goods", 32, 0, 400, 150, -1, {79}, 834, 0, {320, 2 + 78}, {79}},
+        {"the top already", 32, 2, 700, 250, 55, {79}, 705, 2, {320}, {79}},
+        {"never down from 2", 32, 2, 0, 0, -1, {78, 79}, 705, 2, {320}, {78, 79}},
+        {"never down from 1", 32, 1, 0, 0, -1, {78}, 705, 1, {320}, {78}},
+        {"the second rank", 32, 1, 700, 250, 55, {79}, 704, 2, {320, 697}, {}},
+        {"no troop type", 0, 0, 700, 250, 55, {78}, 705, 0, {320}, {78}},
+    };
+    for (const Case& c : cases) {
+        OFFICER_RECORD& o = officerTable[0];
+        o.city = 19;
+        cityTable[19].owner = 0;
+        o.troopType = c.troopType;
+        o.rank = c.oldRank;
+        o.experience = c.experience;
+        cityTable[19].order = c.order;
+        o.trinket = c.trinket;
+        sdState.store.count = 0;
+        for (STORE_ENTRY& e : sdState.store.entries)
+            e = {-1, 0};
+        for (short g : c.store)
+            sd.addGoods(g);
+        int16_t inserts[2] = {-1, -1};
+        EXPECT_EQ(MenuDialog::promoteOfficer(0, inserts), c.sentence) << c.what;
+        EXPECT_EQ(o.rank, c.rank) << c.what;
+        for (size_t i = 0; i < c.inserts.size(); ++i)
+            EXPECT_EQ(inserts[i], c.inserts[i]) << c.what << " insert " << i;
+        std::vector<short> left;
+        for (short i = 0; i < sdState.store.count; ++i)
+            left.push_back(sdState.store.entries[i].goods);
+        EXPECT_EQ(left, c.left) << c.what;
+    }
+}
+
+TEST_F(MenuDialogTest, AlliancesOfferTheOtherLordsAndSayWhenThereAreNone)
+{
+    short lords[kMaxLords];
+    int16_t items[kMaxLords], inserts[kMaxLords];
+    std::set<short> others;
+    for (short i = 0; i < kingList.count; ++i)
+        if (kingList.kings[i].role != 0)
+            others.insert(kingList.kings[i].role);
+    ASSERT_GE(others.size(), 2u);
+    for (short lord : others)
+        sd.setRelation(0, lord, 0, 10);
+    const short first = *others.begin();
+    sd.setRelation(0, first, 1, 30);
+    const short free = MenuDialog::lordsAllied(0, lords, items, inserts);
+    EXPECT_EQ(free, short(others.size() - 1)) << "the ally is not offered, nor the player";
+    for (short i = 0; i < free; ++i) {
+        EXPECT_NE(lords[i], first);
+        EXPECT_NE(lords[i], 0);
+        EXPECT_EQ(items[i], 850 + lords[i]);
+        EXPECT_EQ(inserts[i], sd.hostility(lords[i], 0));
+    }
+    ASSERT_EQ(MenuDialog::lordsAllied(1, lords, items, inserts), 1);
+    EXPECT_EQ(lords[0], first);
+    EXPECT_EQ(inserts[0], 30);
+
+    // Everyone allied: nobody to ask, and a message instead of a list. Nobody allied: nothing
+    // to end.
+    for (short lord : others)
+        sd.setRelation(0, lord, 1, 0);
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    menu->makeAlliance();
+    for (short lord : others)
+        sd.setRelation(0, lord, 0, 0);
+    menu->breakAlliance();
+    menu->destroy();
+    EXPECT_EQ(view->sentences(), (std::vector<short>{825, 824}));
+}
+
+TEST_F(MenuDialogTest, OfficersMoveOnlyToNeighboursThePlayerHolds)
+{
+    const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[19];
+    ASSERT_GE(row.count, 2);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = 0;                         // every city the player's ...
+    cityTable[row.neighbours[0]].owner = 5;  // ... but this neighbour
+    short targets[6];
+    const short n = MenuDialog::moveTargets(19, targets);
+    EXPECT_EQ(n, row.count - 1);
+    for (short i = 0; i < n; ++i) {
+        EXPECT_NE(targets[i], row.neighbours[0]);
+        EXPECT_EQ(cityTable[targets[i]].owner, 0);
+        EXPECT_EQ(sd.isNeighbourCity(19, targets[i]), 1) << targets[i];
+    }
+    for (short i = 0; i < row.count; ++i)
+        cityTable[row.neighbours[i]].owner = -1;
+    EXPECT_EQ(MenuDialog::moveTargets(19, targets), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The officer's status sheet: moving the frame over the formation buttons, choosing a learned
+// formation, the read-only sheet, the names of special attacks, the chart drawn only for a
+// current formation, a sheet drawn without a figure, and the army values held to what the
+// sheet can show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dlgfixture.h"
+#include "engine/gpicbttn.h"
+#include "strategy/statdlg.h"
+
+namespace {
+
+constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D;
+
+class StatDialogTest : public DialogTest {
+protected:
+    StatDialog* open(short officer, short readOnly)
+    {
+        StatDialog* d = new StatDialog(0, 0, view);
+        d->setRole(officer, readOnly);
+        d->update();
+        return d;
+    }
+    static uint8_t sheetPixel(int x, int y)
+    {
+        const char* img = pictures().statPicture.gets();
+        return uint8_t(img[4 + y * imageWidth(img) + x]);
+    }
+};
+
+TEST_F(StatDialogTest, TheFrameMovesOverTheThirteenButtons)
+{
+    struct Case {
+        std::vector<uint8_t> keys;
+        short framed;
+    } cases[] = {
+        {{kRightKey, kRightKey, kRightKey}, 3},
+        {{kRightKey, kRightKey, kRightKey, kRightKey}, 3},
+        {{kRightKey, kRightKey, kRightKey, kDownKey}, 7},
+        {{kRightKey, kRightKey, kRightKey, kDownKey, kDownKey}, 11},
+        {{kRightKey, kRightKey, kRightKey, kDownKey, kDownKey, kDownKey}, 11},
+        {{kRightKey, kDownKey, kDownKey, kDownKey}, 9},
+        {{kDownKey, kDownKey}, 8},
+        {{kDownKey, kDownKey, kDownKey}, 12},
+        {{kDownKey, kDownKey, kDownKey, kDownKey}, 12},
+        {{kDownKey, kDownKey, kDownKey, kRightKey}, 12},
+        {{kDownKey, kDownKey, kDownKey, kUpKey}, 8},
+        {{kLeftKey, kUpKey}, 0},
+    };
+    for (const Case& c : cases) {
+        StatDialog* d = open(0, 0);
+        for (uint8_t k : c.keys)
+            d->key(k, 0);
+        EXPECT_EQ(d->framed(), c.framed) << c.keys.size();
+        d->destroy();
+    }
+}
+
+TEST_F(StatDialogTest, OnlyALearnedFormationBecomesTheCurrentOne)
+{
+    OFFICER_RECORD& o = officerTable[0];
+    o.formations = 0b101;
+    o.formation = 0b1;
+    StatDialog* d = open(0, 0);
+    EXPECT_EQ(d->button(0)->getStatus(), 1) << "the current one is pressed";
+    EXPECT_EQ(d->button(1)->valid(), 0);
+    // An unlearned formation shows its disabled picture.
+    const char* disabled = pictures().formationPictures[3 * 1 + 2].gets();
+    EXPECT_EQ(pixel(296 + 36 + 15, 215 + 15), uint8_t(disabled[4 + 15 * 30 + 15]));
+
+    d->key(kRightKey, 0);
+    d->key(0x1C, 13);
+    EXPECT_EQ(o.formation, 0b1) << "formation 1 is not learned";
+    d->key(kRightKey, 0);
+    d->key(0x39, 32);
+    EXPECT_EQ(o.formation, 0b100);
+    EXPECT_EQ(d->button(2)->getStatus(), 1);
+    EXPECT_EQ(d->button(0)->getStatus(), 0);
+    d->destroy();
+}
+
+TEST_F(StatDialogTest, AReadOnlySheetOnlyCloses)
+{
+    OFFICER_RECORD& o = officerTable[0];
+    o.formations = 0x1FFF;
+    o.formation = 0b1;
+    StatDialog* d = open(0, 1);
+    for (uint8_t k : {kRightKey, kDownKey, kLeftKey, kUpKey, kDownKey})
+        d->key(k, 0);
+    d->key(0x1C, 13);
+    d->key(0x39, 32);
+    EXPECT_EQ(d->framed(), 0);
+    EXPECT_EQ(o.formation, 0b1);
+    d->key(1, 27);  // Esc still closes it (its modal loop would end)
+    d->destroy();
+}
+
+TEST(StatDialogNames, SpecialAttacksAndChartedFormations)
+{
+    struct Special {
+        short special, sentence;
+    } specials[] = {{-1, -1}, {0, 246}, {19, 265}, {20, 1482}, {43, 1505}, {44, -1}, {-7, -1}};
+    for (const Special& s : specials)
+        EXPECT_EQ(StatDialog::specialName(s.special), s.sentence) << s.special;
+    struct Chart {
+        short formation, charted;
+    } charts[] = {{0, -1}, {1, 0}, {0b10100, 2}, {1 << 12, 12}, {1 << 13, -1}, {-32768, -1}};
+    for (const Chart& c : charts)
+        EXPECT_EQ(StatDialog::chartFormation(c.formation), c.charted) << c.formation;
+}
+
+TEST_F(StatDialogTest, TheChartShowsOnlyACurrentFormation)
+{
+    // Spoke 0 of formation 4 (value 5) runs from (547, 286) up to y 251.
+    OFFICER_RECORD& o = officerTable[0];
+    o.formation = 1 << 4;
+    StatDialog* d = open(0, 0);
+    EXPECT_EQ(pixel(547, 260), 255);
+    EXPECT_NE(pixel(547, 240), 255) << "past the value";
+    d->destroy();
+    o.formation = 0;
+    d = open(0, 0);
+    EXPECT_EQ(pixel(547, 260), sheetPixel(547, 260));
+    d->destroy();
+}
+
+TEST_F(StatDialogTest, ASheetWithoutFigureAndWithHugeArmiesStillDraws)
+{
+    OFFICER_RECORD& o = officerTable[0];
+    o.troops = 2000000;
+    o.wounded = 1000000;
+    o.special = 30;
+    StatDialog* d = open(0, 1);
+    EXPECT_NE(pixel(131, 330), sheetPixel(131, 330)) << "the figure";
+    d->destroy();
+    sd.rolePeople()->unload();
+    d = open(0, 1);
+    EXPECT_EQ(pixel(131, 330), sheetPixel(131, 330)) << "no figure drawn";
+    EXPECT_EQ(o.troops, 999999);
+    EXPECT_EQ(o.wounded, 999999);
+    d->destroy();
+}
+
+}  // namespace
