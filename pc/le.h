@@ -13,20 +13,35 @@
 // compiler's format check; pass its value.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 namespace le {
 
+// On a little-endian host the bytes are the value: one unaligned load or store (the byte-wise
+// form is not always merged by the compiler, and these run in every record access).
+inline constexpr bool kHostLittle = std::endian::native == std::endian::little;
+
 inline uint16_t getU16(const void* p)
 {
+    if constexpr (kHostLittle) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     const auto* b = static_cast<const uint8_t*>(p);
     return uint16_t(b[0] | b[1] << 8);
 }
 inline int16_t get16(const void* p) { return int16_t(getU16(p)); }
 inline uint32_t getU32(const void* p)
 {
+    if constexpr (kHostLittle) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     const auto* b = static_cast<const uint8_t*>(p);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
@@ -34,12 +49,21 @@ inline int32_t get32(const void* p) { return int32_t(getU32(p)); }
 
 inline void put16(void* p, uint32_t v)
 {
+    if constexpr (kHostLittle) {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+        return;
+    }
     auto* b = static_cast<uint8_t*>(p);
     b[0] = uint8_t(v);
     b[1] = uint8_t(v >> 8);
 }
 inline void put32(void* p, uint32_t v)
 {
+    if constexpr (kHostLittle) {
+        std::memcpy(p, &v, 4);
+        return;
+    }
     auto* b = static_cast<uint8_t*>(p);
     b[0] = uint8_t(v);
     b[1] = uint8_t(v >> 8);
