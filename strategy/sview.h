@@ -55,13 +55,14 @@ public:
                     const int32_t* numbers, short ticks) override;
     void noticeBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
                    const int32_t* numbers, short ticks) override;
-    short roleSays(short officer, short n, short portrait, const int16_t* subs,
-                   const int32_t* numbers, short ticks);
+    virtual short roleSays(short officer, short n, short portrait, const int16_t* subs,
+                           const int32_t* numbers, short ticks);
     short chooseItem(short x, short y, const int16_t* items, short count) override;
     short chooseItem(short x, short y, const int16_t* items, short count, GWindow* owner);
     short chooseInsertItem(short x, short y, const int16_t* items, const int16_t* inserts,
                            short count, GWindow* owner);
-    short chooseNumber(short x, short y, const int32_t* numbers, short count, GWindow* owner);
+    virtual short chooseNumber(short x, short y, const int32_t* numbers, short count,
+                               GWindow* owner);
     short multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
                     GWindow* owner, short maxChoices);
     short chooseOfficers(const int16_t* items, short count, int16_t* chosen,
@@ -86,11 +87,34 @@ public:
     short getDrawBusy() const { return drawBusy; }
     const uint8_t* getWaterColours() const { return waterColours; }
 
+    // ---- Talks (sview_talk.cpp). ----
+    // The person one to three cells ahead of the lead answers: 1 when somebody was there.
+    // (talk() is the key handler's hook below.)
+    short giveAdvice(short officer);
+    void chatter(short officer);
+    // 1 when n is a teacher's talk number and the teaching ran.
+    short specialTalk(short officer, short n);
+    // The report of one of the player's officers at court, kinds 0..9.
+    void reportTalk(short officer, short kind);
+    void recruit(short officer, short person);
+    void exchange(short officer);
+
+    // ---- Shops and barracks (sview_shop.cpp): 0 when the first list was cancelled. ----
+    short barracks();
+    short weaponShop();
+    short armourShop();
+    short provisionShop();
+    short goodsShop();
+    // The three panels under a shop's list: the goods' second name, its price, the money.
+    void openShopPanels();
+    void closeShopPanels();
+    short showShopItem();
+
 protected:
     // Where the command menu and the game's other dialogs come in; the view runs without them.
     virtual void commandMenu();  // menudlg.cpp
-    virtual short talk() { return 0; }
-    virtual void openShop(short /*kind*/) {}
+    virtual short talk();               // sview_talk.cpp
+    virtual void openShop(short kind);  // sview_shop.cpp
     virtual void showOfficer(short officer);  // statdlg.cpp
     void overviewMap();
     bool typedEnds(const char* word, bool exactCase) const;
@@ -108,6 +132,12 @@ protected:
     int16_t talkBusy = 0;
     int16_t stepBusy = 0;
     uint8_t waterColours[24] = {};
+    // The shop panels while a shop's list shows, and whether its prices are what a sale gives.
+    GDialog* shopNamePanel = nullptr;
+    GDialog* shopPricePanel = nullptr;
+    GDialog* shopMoneyPanel = nullptr;
+    int16_t sellPrices = 0;
+    short goodsShopOf(short kind);
 };
 
 // The one map view; null while no game runs.

@@ -154,7 +154,11 @@ short SView::chooseInsertItem(short x, short y, const int16_t* items, const int1
     if (inserts)
         list->setInserts(inserts);
     list->setOnChoose(objMethod(&GWindow::endModal), list);
+    if (shopNamePanel)
+        list->setOnMove(objMethod(&SView::showShopItem), this);
     framed(list);
+    if (shopNamePanel)
+        showShopItem();
     GNotifier::clearKey();
     list->modal();
     const short r = list->getChoice();

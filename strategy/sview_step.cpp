@@ -186,6 +186,9 @@ short SView::enterLink(short cellCode, short x, short y)
         }
         update();
         GViewPort::fadeIn(2, 0);
+        for (short i = 0; i < count && i < 10; ++i)
+            if (list[i] != 0)
+                reportTalk(list[i], i);
     }
     return 0;
 }
