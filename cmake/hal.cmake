@@ -116,6 +116,12 @@ function(hal_dos_program name main_source)
   hal_add_to_programs(${t})
 endfunction()
 
+# Test code is not optimised: the code under test lives in the libraries, built with the
+# build's own flags, and optimising GoogleTest's expanded macros was a third of the build.
+function(hal_test_flags target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # One GoogleTest binary per tests folder, <folder>_tests, of every .cpp in the folder (the
 # *_test.cpp files and their shared helpers), linked with LIBS: each source is compiled once
 # and the folder links once. E.g. hal_tests(core).
@@ -128,9 +134,11 @@ function(hal_tests)
     target_link_libraries(hal_test_pch PRIVATE pc_frontends GTest::gtest GTest::gmock)
     target_precompile_headers(hal_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
       <string> <vector> <map> <memory> <functional> <filesystem> <fstream> <sstream>)
+    hal_test_flags(hal_test_pch)
   endif()
   set(t ${folder}_tests)
   add_executable(${t} ${srcs})
+  hal_test_flags(${t})
   set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
   target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends hal_test_support GTest::gtest GTest::gmock
     GTest::gtest_main)
