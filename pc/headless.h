@@ -10,19 +10,7 @@
 // PC_DUMP_AT_EXIT from a child's environment, so a script reaches the children only under
 // their names. Every PC_* setting is listed in the README.
 //
-// Script steps (case-insensitive words, '#' starts a comment):
-//   key NAME|0xWORD|c    one key: Esc Enter Space Tab Backspace Up Down Left Right Home End
-//                        PgUp PgDn Ins Del F1..F10, a single character (as typed on a US
-//                        keyboard, so 'A' is shifted), or a BIOS word (scan << 8 | character)
-//   keys TEXT            one key per character of TEXT
-//   burst K1 K2 ...      several keys at once (they wait in the BIOS buffer together)
-//   wait MS              let MS milliseconds of virtual time pass before the next step
-//   mouse DX DY          mouse motion in mickeys
-//   press left|right|middle / release left|right|middle
-//   dump FILE            write the visible screen to FILE (PNG)
-//   end [CODE]           end the program at once with CODE (default 0)
-// A step runs when the program polls for input with the keyboard buffer empty, so every key
-// is read before the next arrives, and a dump shows the screen the program waits on.
+// Script steps: see pc/keyscript.h.
 //
 // Time: delays and waits move virtual time by their length, an idle event-loop pass by 10 ms,
 // and clock reads (the DOS time too), input polls and retrace tests by 1 ms unless time moved
@@ -36,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/keyscript.h"
 #include "pc/pc.h"
 
 namespace pc {
@@ -53,31 +42,24 @@ public:
     void shutdown() override;
 
     // For tests in the same process.
-    void addScript(const std::string& text);  // steps as in a script file ('\n' or ';')
-    bool scriptSpent() const { return next_ >= steps_.size(); }
+    void addScript(const std::string& text) { script_.add(text); }  // '\n' or ';' between steps
+    bool scriptSpent() const { return script_.spent(); }
     void setIdleLimit(uint64_t n) { idleLimit_ = n; }
     void advance(uint64_t ms) { now_ += ms; }
 
-    struct Step {
-        enum Kind { Keys, Wait, Mouse, Press, Release, Dump, End } kind;
-        std::vector<uint16_t> keys;
-        int a = 0, b = 0;
-        std::string text;
-    };
-    // Parses one line; false with `error` set when it is not a step.
-    static bool parseStep(const std::string& line, Step& out, std::string& error);
-    // BIOS word for a key name or character; 0 when unknown.
-    static uint16_t keyWord(const std::string& name);
+    using Step = KeyScript::Step;
+    static bool parseStep(const std::string& line, Step& out, std::string& error)
+    {
+        return KeyScript::parseStep(line, out, error);
+    }
+    static uint16_t keyWord(const std::string& name) { return KeyScript::keyWord(name); }
 
 private:
-    void runSteps(bool blocking);
     [[noreturn]] void giveUp(const char* why);
 
     uint64_t now_ = 0;
     uint64_t lastPoll_ = UINT64_MAX;  // virtual time after the last poll that moves time
-    uint64_t due_ = 0;                // virtual time before which no further step runs
-    std::vector<Step> steps_;
-    size_t next_ = 0;
+    KeyScript script_{"headless"};
     uint64_t idlePolls_ = 0;
     uint64_t idleLimit_ = 100000;
     std::string dumpAtExit_;

@@ -106,6 +106,7 @@ SdlFrontend::SdlFrontend()
     const char* scale = std::getenv("PC_SCALE");
     integer_ = !(scale && std::string(scale) == "fit");
     pc::ail::setBackend(&soundBackend());
+    script_.addFromEnvironment();
 }
 
 SdlFrontend::~SdlFrontend() { shutdown(); }
@@ -282,6 +283,7 @@ void SdlFrontend::poll(Poll why)
         // makes idling cost nothing.
         bool quiet = nowMs() - lastActivity_ > 1000;
         wait(quiet ? kQuietIdleMs : 10);
+        script_.run(nowMs());
         return;
     }
     // Asking the host for its events costs a little; a program polling in a tight loop does so
@@ -289,6 +291,8 @@ void SdlFrontend::poll(Poll why)
     uint64_t now = nowMs();
     pump(now - lastPump_ >= kPumpMs || why == Poll::KeyRead);
     repeatKeys(now);
+    if (input)
+        script_.run(now);
     maybePresent(now);
 }
 
@@ -329,8 +333,16 @@ void SdlFrontend::waitKey()
     // Nothing draws while the program waits here: once the screen is up to date, only input
     // (and a held key's repeat) can end the wait.
     uint64_t since = nowMs();
-    while (keysWaiting() == 0)
-        wait(lastPresent_ > since ? 250 : 10);
+    script_.run(since);
+    while (keysWaiting() == 0) {
+        // A script's next step is due at its time; without one only the host's input comes.
+        const uint64_t now = nowMs();
+        uint32_t t = lastPresent_ > since ? 250 : 10;
+        if (!script_.spent())
+            t = uint32_t(std::min<uint64_t>(t, script_.due() > now ? script_.due() - now : 1));
+        wait(t);
+        script_.run(nowMs());
+    }
 }
 
 void SdlFrontend::maybePresent(uint64_t now)

@@ -3,8 +3,9 @@
 //
 // Chosen when a display is there (or PC_FRONTEND=sdl). Environment: PC_SCALE=fit fills the
 // window (4:3 kept) instead of the default whole multiples of 640x480; PC_SOUNDFONT and
-// PC_CD_AUDIO_DIR for the sound (pc/ail.h). Alt+Enter toggles full screen; closing the window
-// ends the program with exit code 0.
+// PC_CD_AUDIO_DIR for the sound (pc/ail.h); PC_SCRIPT and PC_KEYS give scripted input as in the
+// headless front end, in real time. Alt+Enter toggles full screen; closing the window ends the
+// program with exit code 0.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "pc/keyscript.h"
 #include "pc/pc.h"
 #include "pc/sdl/pace.h"
 
@@ -53,6 +55,7 @@ private:
     static constexpr uint32_t kQuietCheckMs = 50;
     static constexpr uint32_t kQuietIdleMs = 40;
 
+    KeyScript script_{"window"};  // PC_SCRIPT / PC_KEYS, run in real time
     SDL_Window* window_ = nullptr;
     uint64_t start_ = 0;
     uint64_t lastPresent_ = 0, lastPump_ = 0, lastActivity_ = 0;
