@@ -330,9 +330,14 @@ short GNotifier::addClient(GWindow* w)
         return 0;
     short x1, y1, x2, y2;
     w->absBoundry(&x1, &y1, &x2, &y2);
+    // The table is large and mostly empty: the scan ends at the last client there is.
+    int seen = 0;
     for (GWindow* c : clients_) {
+        if (seen == clientNum_)
+            break;
         if (!c)
             continue;
+        ++seen;
         short a1, b1, a2, b2;
         c->absBoundry(&a1, &b1, &a2, &b2);
         bool overlap = a1 <= x2 && x1 <= a2 && b1 <= y2 && y1 <= b2;
@@ -386,9 +391,16 @@ short GNotifier::isExistWin(GWindow* w) const
 {
     if (!w)
         return 0;
-    for (GWindow* c : clients_)
+    int seen = 0;
+    for (GWindow* c : clients_) {
+        if (seen == clientNum_)
+            break;
+        if (!c)
+            continue;
         if (c == w)
             return 1;
+        ++seen;
+    }
     return 0;
 }
 

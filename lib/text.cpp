@@ -102,12 +102,19 @@ TEXT::TEXT(short lenBytes, short maxGlyphs)
     if (!pat_)
         error("16");
 
-    int32_t wanted = 0;
+    // Both files are read whole once, so drawing a sentence costs no file access.
+    starts_.assign(size_t(sentences_) + 1, 0);
     for (int i = 0; i < sentences_; ++i)
-        wanted += lengths_[i];
-    if (std::fseek(ndx_, 0, SEEK_END) == 0) {
-        const long held = std::ftell(ndx_) / 2;
-        if (held >= 0 && held < wanted) {
+        starts_[size_t(i) + 1] = starts_[size_t(i)] + lengths_[i];
+    const int32_t wanted = starts_[size_t(sentences_)];
+    const std::vector<uint8_t> ndxBytes = readWhole(ndx_);
+    ndxWords_.resize(ndxBytes.size() / 2);
+    for (size_t i = 0; i < ndxWords_.size(); ++i)
+        ndxWords_[i] = int16_t(le::get16(ndxBytes.data() + 2 * i));
+    patBytes_ = readWhole(pat_);
+    {
+        const long held = long(ndxWords_.size());
+        if (held < wanted) {
             std::fprintf(stderr,
                          "text: chinese.ndx is damaged (%ld of the %ld glyph numbers that "
                          "chinese.len counts); the sentences past its end are blank\n",
@@ -115,6 +122,19 @@ TEXT::TEXT(short lenBytes, short maxGlyphs)
             toldNdx_ = true;
         }
     }
+}
+
+std::vector<uint8_t> TEXT::readWhole(FILE* f)
+{
+    std::vector<uint8_t> bytes;
+    if (std::fseek(f, 0, SEEK_END) != 0)
+        return bytes;
+    const long size = std::ftell(f);
+    if (size <= 0 || std::fseek(f, 0, SEEK_SET) != 0)
+        return bytes;
+    bytes.resize(size_t(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    return bytes;
 }
 
 void TEXT::tellDamage(bool& told, const char* file, const char* what, long value)
@@ -160,11 +180,11 @@ bool TEXT::readGlyph(int g)
         tellDamage(toldNdx_, "chinese.ndx", "it names glyph", g);
         return false;
     }
-    if (std::fseek(pat_, long(g) * kGlyphBytes, SEEK_SET) != 0 ||
-        std::fread(glyph, 1, kGlyphBytes, pat_) != size_t(kGlyphBytes)) {
+    if ((size_t(g) + 1) * kGlyphBytes > patBytes_.size()) {
         tellDamage(toldPat_, "chinese.pat", "it ends before glyph", g);
         return false;
     }
+    std::memcpy(glyph, patBytes_.data() + size_t(g) * kGlyphBytes, kGlyphBytes);
     return true;
 }
 
@@ -172,21 +192,13 @@ int TEXT::readSentence(short n, int16_t* out, int max)
 {
     if (n < 0 || n >= sentences_)
         return 0;
-    int32_t start = 0;
-    for (int i = 0; i < n; ++i)
-        start += lengths_[i];
+    const size_t start = size_t(starts_[size_t(n)]);
     int count = lengths_[n];
     if (count > max)
         count = max;
     // Entries the file does not hold read as -1, which draws nothing.
     for (int i = 0; i < count; ++i)
-        out[i] = -1;
-    if (std::fseek(ndx_, long(start) * 2, SEEK_SET) != 0)
-        return count;
-    uint8_t raw[2 * 255];
-    size_t got = std::fread(raw, 2, size_t(count), ndx_);
-    for (size_t i = 0; i < got; ++i)
-        out[i] = le::get16(raw + 2 * i);
+        out[i] = start + size_t(i) < ndxWords_.size() ? ndxWords_[start + size_t(i)] : int16_t(-1);
     return count;
 }
 
@@ -324,10 +336,25 @@ void TEXT::show_number(short x, short y, long value, uint8_t colour, char offset
         digitsOut[d++] = int(value % 10);
         value /= 10;
     } while (value > 0 && d < 20);
-    int off = static_cast<signed char>(offset);
-    for (int k = 0; k < d; ++k)
-        show_no(short(x + off + 10 * k), short(y + 1), digits_ + digitsOut[d - 1 - k] * kDigitBytes,
-                colour);
+    // The digits (12 pixels wide, 10 apart) are laid into one picture and drawn at once: the
+    // same pixels as drawing them one by one, for a tenth of the blits.
+    constexpr int kHigh = 12, kMostWide = 10 * 19 + 12;
+    char picture[4 + kMostWide * kHigh];
+    const int wide = 10 * (d - 1) + 12;
+    putImageSize(picture, wide, kHigh);
+    std::memset(picture + 4, 0, size_t(wide * kHigh));
+    for (int k = 0; k < d; ++k) {
+        const uint8_t* g = digits_ + digitsOut[d - 1 - k] * kDigitBytes;
+        for (int b = 0; b < kDigitBytes; ++b) {
+            const int top = (b % 2 == 0) ? 3 : 7;
+            char* px = picture + 4 + (b / 2) * wide + 10 * k + (b % 2 == 0 ? 0 : 4);
+            for (int bit = top; bit >= 0; --bit, ++px)
+                if (g[b] >> bit & 1)
+                    *px = char(colour);
+        }
+    }
+    const int off = static_cast<signed char>(offset);
+    GViewPort::putImage1(short(x + off), short(y + 1), picture, 639, 479, 0, 0);
 }
 
 void TEXT::setSpecialNumberColor(long number, char colour)

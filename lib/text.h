@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class TEXT {
 public:
@@ -70,6 +71,8 @@ private:
     // Reads glyph g into `glyph`; a glyph the files cannot give is said once per file.
     bool readGlyph(int g);
     static void tellDamage(bool& told, const char* file, const char* what, long value);
+    // The bytes of an open file, from its start.
+    static std::vector<uint8_t> readWhole(FILE* f);
     // Reads the glyph numbers of sentence n into out (at most max); the count read.
     int readSentence(short n, int16_t* out, int max);
     void checkOpen() const;
@@ -86,7 +89,10 @@ private:
     int16_t maxGlyphs_ = 0;
     int32_t specialNumber_ = -1;
     char specialColour_ = 0;
-    int sentences_ = 0;                       // sentences actually read from "chinese.len"
+    std::vector<int32_t> starts_;    // the first glyph number of each sentence in chinese.ndx
+    std::vector<int16_t> ndxWords_;  // chinese.ndx, as far as the file goes
+    std::vector<uint8_t> patBytes_;  // chinese.pat
+    int sentences_ = 0;              // sentences actually read from "chinese.len"
     bool toldNdx_ = false, toldPat_ = false;  // damage of the two files already said
 };
 

@@ -359,7 +359,7 @@ struct SPictures {
     RImage formationPictures[kFormations * 3];  // normal, pressed, disabled of each formation
     RImage circlePictures[20];                  // lord colours on the world map
     RImage portraitPicture;
-    RImage goodsPicture;
+    RImage goodsPictures[90];  // the records of "good.dat" read so far
 };
 SPictures& pictures();
 
@@ -449,7 +449,8 @@ public:
     // nothing); kSceneDataFailed as openScene.
     short enterScene(short slot);
     // The officer's picture of "head.dat" (read once per officer) and record 0..89 of
-    // "good.dat" (4 + goods: the goods' picture); the empty image when it cannot be read.
+    // "good.dat" (4 + goods: the goods' picture; each read once a game, as the dialogs draw
+    // many of them at a time); the empty image when it cannot be read.
     char* portrait(short officer);
     char* goodsPicture(short record);
     // The boat's people and the nine interface picture files, each with its number of

@@ -437,8 +437,8 @@ char* SData::portrait(short officer)
 char* SData::goodsPicture(short record)
 {
     SD_ASSERT(record >= 0 && record < kGoodsRecords);
-    RImage& picture = pictures().goodsPicture;
-    if (!readPictureRecord("good.dat", record, kGoodsRecord, picture))
+    RImage& picture = pictures().goodsPictures[record];
+    if (!picture.gets() && !readPictureRecord("good.dat", record, kGoodsRecord, picture))
         return emptyImage_;
     char* image = picture.gets();
     return image ? image : emptyImage_;

@@ -13,6 +13,8 @@
 short SData::newGameReset()
 {
     cachedPortrait_ = -1;
+    for (RImage& goods : pictures().goodsPictures)
+        goods.reset();
     // Without the people pictures no role of the game could be drawn; the last game's would be
     // left in place, so the start fails instead.
     if (!gameData().loadRoleFile("mirel2.peo"))

@@ -296,9 +296,17 @@ void StatDialog::drawChart()
     GViewPort::putImage0(kChartX, kChartY, chartBackground, 639, 479, 0, 0);
     for (short k = 0; k < 8; ++k) {
         const int v = formationTable[f].values[k];
-        for (const auto& l : kSpokes[k])
-            GViewPort::line(l[0], l[1], short(l[0] + (l[2] - l[0]) * v / 8),
-                            short(l[1] + (l[3] - l[1]) * v / 8), char(255));
+        for (const auto& l : kSpokes[k]) {
+            const short x2 = short(l[0] + (l[2] - l[0]) * v / 8);
+            const short y2 = short(l[1] + (l[3] - l[1]) * v / 8);
+            // The upright and level spokes are bars one pixel wide: the same pixels, drawn
+            // by rows instead of one by one.
+            if (l[0] == x2 || l[1] == y2)
+                GViewPort::bar(std::min(l[0], x2), std::min(l[1], y2), std::max(l[0], x2),
+                               std::max(l[1], y2), char(255));
+            else
+                GViewPort::line(l[0], l[1], x2, y2, char(255));
+        }
         number(kChartNumbers[k][0], kChartNumbers[k][1], v, 66);
     }
 }
