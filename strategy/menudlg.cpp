@@ -537,7 +537,7 @@ void MenuDialog::systemMenu()
             break;
         case 2:
             if (flip(sdState.musicOn, 670, 669)) {
-                if (soundObj)
+                if (soundObj && sdState.song >= 0 && sdState.song < kSongs)
                     sd.playSong(sdState.song);
             } else {
                 sd.stopSong();
