@@ -1201,7 +1201,7 @@ TEST(MapWalkProgram, APartyWalksTheSampleCityOnAScriptAndStopsAtThePool)
     const Outcome r = run(walk);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "scene city0, 13 people, leader at 64 78\n"
+              "scene city0, 14 people, leader at 64 78\n"
               "step 65 78 3\nstep 66 78 3\nstep 67 78 3\nstep 68 78 3\n"
               "step 68 79 1\nstep 68 80 1\n");
     const std::string before = shots.read("before.png"), after = shots.read("after.png");

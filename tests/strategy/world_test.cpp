@@ -367,8 +367,9 @@ TEST_F(SampleWorld, EveryCityHasItsOwnPeopleWithTheTalksTheGameKnows)
             if (talks.count(167))
                 traders[c] = 1;
         }
-        EXPECT_EQ(talks[2], 1);   // barracks
-        EXPECT_EQ(talks[18], 1);  // grain
+        EXPECT_GE(talks[1000], 1);  // advice, at least from the elder
+        EXPECT_EQ(talks[2], 1);     // barracks
+        EXPECT_EQ(talks[18], 1);    // grain
         EXPECT_EQ(talks[10], sells[1] ? 1 : 0);
         EXPECT_EQ(talks[14], sells[2] ? 1 : 0);
         EXPECT_EQ(talks[22], otherGoods ? 1 : 0);

@@ -8,9 +8,9 @@
 // own blocked-cell map, event points and move points on the shared pictures.
 //
 // Who stands where: role ids are officer numbers. The people of the towns are the non-officers
-// 233..248 (shopkeepers stand, townsfolk walk their own move points), the seven teachers
-// 226..232 stand each in one city; officers of the game never stand in a role file: the game
-// places the free officers of a city on its move points of id 999, and the officers of a city
+// 233..248 (shopkeepers and an elder stand, townsfolk walk their own move points), the seven
+// teachers 226..232 stand each in one city; officers of the game never stand in a role file: the
+// game places the free officers of a city on its move points of id 999, and the officers of a city
 // on the court's seats when the party enters the court.
 #include <array>
 #include <cstdlib>
@@ -58,13 +58,15 @@ constexpr int kFlagLeftCity = 12;
 // The non-officers of the towns: the shop and barracks keepers, the trader of talk 167.
 constexpr int kKeeperIds[5] = {240, 241, 242, 243, 244};  // barracks, weapons, armour, grain, goods
 constexpr int kTraderId = 247;
+constexpr int kElderId = 246;    // stands by the market giving advice where no trader stands
 constexpr int kTraderCity = 14;  // beside the court that hides one half of the book he asks for
 
 // The seven teachers: officer, talk number, the flag that ends the teaching, city.
 struct Teacher {
     int officer, talk, flag, city;
 };
-constexpr Teacher kTeachers[7] = {{226, 251, 200, 5},  {227, 256, 201, 18}, {228, 259, 202, 12},
+// The teacher of intellect stands in the lord's start city of the first scenarios.
+constexpr Teacher kTeachers[7] = {{226, 251, 200, 5},  {227, 256, 201, 18}, {228, 259, 202, 19},
                                   {229, 246, 203, 31}, {230, 264, 204, 38}, {231, 269, 205, 27},
                                   {232, 274, 206, 42}};
 
@@ -372,7 +374,7 @@ void writeCourt(DataSet& set, const Court& k)
 }
 
 // The role file of a city: its shop and barracks keepers, townsfolk with talks that differ from
-// city to city, and the teacher or trader who stands there.
+// city to city, the teacher who may stand there, and the trader or an elder.
 std::vector<RoleSpec> cityRoles(const Tables& t, int c)
 {
     const CityPlan& plan = cityPlan();
@@ -440,15 +442,13 @@ std::vector<RoleSpec> cityRoles(const Tables& t, int c)
             r.keyed = {{0, teacher.talk}, {teacher.flag, kTalkChat}};  // the teaching is given once
             roles.push_back(r);
         }
-    if (c == kTraderCity) {
-        RoleSpec r;
-        r.id = r.person = kTraderId;
-        r.x = plan.standing[1].x;
-        r.y = plan.standing[1].y;
-        r.facing = 2;
-        r.keyed = {{0, kTalkExchange}};
-        roles.push_back(r);
-    }
+    RoleSpec r;
+    r.id = r.person = c == kTraderCity ? kTraderId : kElderId;
+    r.x = plan.standing[1].x;
+    r.y = plan.standing[1].y;
+    r.facing = 2;
+    r.keyed = {{0, c == kTraderCity ? kTalkExchange : kTalkAdvice}};
+    roles.push_back(r);
     return roles;
 }
 
