@@ -17,9 +17,12 @@
 #include "lib/theobj.h"
 #include "pc/le.h"
 #include "gamedata.h"
+#include "gmovie.h"
 #include "gpeplrry.h"
 
 namespace story {
+
+class PView;
 
 constexpr int kRoles = 163;  // role ids 0..162
 constexpr int kItems = 103;
@@ -33,6 +36,7 @@ constexpr int kInventory = 64;
 constexpr int kBooks = 5;
 constexpr int kBookEntries = 20;
 constexpr int kCellChanges = 1024;
+constexpr int kMovies = 80;  // one slot per named entry of a frame file
 constexpr int kRoleSkillsMax = 8;
 constexpr int kMaxLevel = 60;  // of the built-in rows and of every level-up
 constexpr int kSentences = 3000;
@@ -249,6 +253,76 @@ public:
     // The first inactive scene role slot, -1 when all are active.
     short firstFreeSceneRole();
 
+    // 1 when save slot n would load (it opens, has the size and magic of a save and every
+    // value passes); nothing changes either way.
+    short canLoad(short n);
+
+    // ---- New game and scenes. ----
+    // Slot -1 starts a new game on "god.frm"; slot n loads save slot n. A slot that would not
+    // load is refused (0) before anything of the running game changes. 1 when the game runs.
+    short startGame(short slot);
+    // The new-game values of the state and of the static objects.
+    void resetState();
+    // Reads a frame file and the scene it names (with the mode's people pictures), then with
+    // `withRoles` 1 the scene roles of `rolePath`, then the movies. A frame file or scene that
+    // cannot be read is told and leaves the scene that was loaded; 0 then.
+    short loadScene(const char* framePath, const char* rolePath, short withRoles);
+    // Adds the roles of a role file to the free scene slots (null people: the current set).
+    // The scene role count plus the roles added.
+    short appendRoles(const char* path, StoryPeopleArray* people);
+    // Opens movie slot i for each named frame-file entry i whose condition flag is set; the
+    // number opened (also stored in the state).
+    short loadMovies();
+    // Stops the movies already seen (ids 501..1023 whose flag is set); starts the others.
+    void showMovies(PView* view);
+
+    // ---- Inventory: 64 slots, always packed. ----
+    short compactItems();
+    short findItem(short item) const;
+    // 0 when all 64 slots are held; else 1, with the treasure sound (not for item 88).
+    short addItem(short item);
+    // Clears the first slot holding the item; its former index or -1.
+    short removeItem(short item);
+
+    // ---- Books: book k belongs to item 98 + k and holds up to 20 grades. ----
+    short addBookEntry(short book, short grade);
+    short addLearnedArt(short art);
+    short takeBookEntry(short book, short n);
+    void compactBooks();
+
+    // ---- Roles. ----
+    short findPartyRole(short id) const;
+    short findSceneRole(short id) const;
+    // Packs the active party to the front (positions and facings kept) and hands it to the view.
+    void compactParty();
+    // Stores the level and sets both life values from it (levels above 60 count as 60).
+    void setLevel(short id, short level);
+    short attackValue(short id) const;
+    short defenceValue(short id) const;
+    short speedValue(short id) const;
+    short magicValue(short id) const;
+    short resistValue(short id) const;
+    // The portrait of a role from "head.dat" ({width, height, pixels}); the empty image when
+    // the role has none.
+    char* getPortrait(short id);
+
+    // ---- The drawn-on and erased cells. ----
+    // Replace the entry of the same scene, x, y and layer, else append; the index, -1 when full.
+    short addPlacedCell(const CELL_CHANGE* c);
+    short addErasedCell(const CELL_CHANGE* c);
+    short findPlacedCell(short sceneNo, short x, short y, short layer) const;
+    short findErasedCell(short sceneNo, short x, short y, short layer) const;
+    short removePlacedCell(short sceneNo, short x, short y, short layer);
+    // Keeps the drawn-on entries whose image is above 0, in order; the count.
+    short compactPlacedCells();
+
+    // ---- Finds and sounds. ----
+    // Makes the finds of a scene with that content available again; 1 when any matched.
+    short enableSpots(short sceneNo, short content);
+    // "wav\" + name + ".wav" at the effect volume; nothing at volume 0 or without sound.
+    void playSound(const char* name);
+    void playLoop(const char* name);
+
     short cachedPortrait() const { return cachedPortrait_; }
     char* emptyImage() { return emptyImage_; }
 
@@ -268,6 +342,7 @@ struct StoryObjects {
     GRole sceneRoles[kSceneSlots];
     StoryGameData gameData;  // the scene's tiles
     GScene scene;            // its frame file and links
+    GMovie movies[kMovies];  // the scene's movies, slot i from entry i of the frame file
     RImage menuPictures[11];
     RImage basePicture;  // the dialogs' background tile
     RImage borderPictures[6];
@@ -285,6 +360,7 @@ inline GRole* partyRoles() { return objects().partyRoles; }
 inline GRole* sceneRoles() { return objects().sceneRoles; }
 inline StoryGameData& gameData() { return objects().gameData; }
 inline GScene& scene() { return objects().scene; }
+inline GMovie* movies() { return objects().movies; }
 inline RImage& basePicture() { return objects().basePicture; }
 inline RImage* borderPictures() { return objects().borderPictures; }
 

@@ -214,12 +214,19 @@ short PData::saveGame(short n)
     return 0;
 }
 
-short PData::loadGame(short n)
+namespace {
+
+// Reads save slot n whole and checks it; null (with the reason told) when the game may not take it.
+std::unique_ptr<SaveImage> readSlot(short n)
 {
+    constexpr int32_t kSaveSize = PData::kSaveSize, kSlotBytes = PData::kSlotBytes;
+    constexpr int32_t kOffState = PData::kOffState, kOffRoleStats = PData::kOffRoleStats,
+                      kOffFinds = PData::kOffFinds, kOffLink = PData::kOffLink,
+                      kOffParty = PData::kOffParty, kOffScene = PData::kOffScene;
     File f(slotName(n));
     if (!f.open(File::kRead)) {
         std::printf("Failed to open the data file.\n");
-        return 0;
+        return nullptr;
     }
     // One byte more than a save holds tells a longer file (another game's save) from ours.
     std::vector<uint8_t> b(kSaveSize + 1);
@@ -227,15 +234,15 @@ short PData::loadGame(short n)
     f.close();
     if (got < 4) {
         std::printf("Failed to read data!\n");
-        return 0;
+        return nullptr;
     }
     if (std::memcmp(b.data(), kMagic, 4) != 0 || got > kSaveSize) {
         std::printf("Invalid data fromat!\n");
-        return 0;
+        return nullptr;
     }
     if (got < kSaveSize) {
         std::printf("Failed to read data!\n");
-        return 0;
+        return nullptr;
     }
 
     auto im = std::make_unique<SaveImage>();
@@ -250,8 +257,20 @@ short PData::loadGame(short n)
     if (const char* why = checkImage(*im)) {
         std::printf("Invalid data fromat!\n");
         std::printf("%s holds %s.\n", slotName(n).c_str(), why);
-        return 0;
+        return nullptr;
     }
+    return im;
+}
+
+}  // namespace
+
+short PData::canLoad(short n) { return readSlot(n) ? 1 : 0; }
+
+short PData::loadGame(short n)
+{
+    const std::unique_ptr<SaveImage> im = readSlot(n);
+    if (!im)
+        return 0;
 
     // Everything passed: the game takes it.
     pdState = im->state;

@@ -1,0 +1,258 @@
+// The main view's modal services: framed message boxes, one-column choice lists, cell changes
+// made by the game, throwing items away, and FLC animations.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/msgdlg.h"
+#include "engine/flxlib.h"
+#include "engine/gborder.h"
+#include "engine/gdialog.h"
+#include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
+#include "listbox.h"
+#include "pview.h"
+
+namespace story {
+
+namespace {
+
+// A window's valid flag, cleared while a box or list runs and put back as it was.
+class Invalid {
+public:
+    explicit Invalid(GWindow* w) : w_(w), was_(w ? w->valid() : 0)
+    {
+        if (w_)
+            w_->setValid(0);
+    }
+    ~Invalid()
+    {
+        if (w_)
+            w_->setValid(was_);
+    }
+    Invalid(const Invalid&) = delete;
+    Invalid& operator=(const Invalid&) = delete;
+
+private:
+    GWindow* w_;
+    short was_;
+};
+
+GBorder* borderFor(GWindow* w, short width, short height)
+{
+    GBorder* border = new GBorder(0, 0, width, height, w);
+    RImage* p = borderPictures();
+    border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
+    return border;
+}
+
+// A list that ends on any choice it accepts (Enter or Space on an enabled item).
+class ChoiceList : public StoryListBox {
+public:
+    ChoiceList(short x, short y, GWindow* parent) : StoryListBox(x, y, parent, 1)
+    {
+        setOnChoose(objMethod(&ChoiceList::chosen), this);
+    }
+    short chosen()
+    {
+        if (getChoice() >= 0)
+            endModal();
+        return 1;
+    }
+};
+
+}  // namespace
+
+void PView::framed(GWindow* w)
+{
+    w->setBaseImg(&basePicture());
+    w->setBorderWin(borderFor(w, 10, 10));
+}
+
+void PView::messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                       const int32_t* numbers, short ticks)
+{
+    static const int16_t white[5] = {255, 255, 255, 255, 255};
+    Invalid off(this);
+    MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, 1);
+    box->setFrame(borderFor(box, short(w - 10), short(h - 10)));
+    box->setBaseImg(&basePicture());
+    box->setText(textObj, sentence, 1, 255);
+    box->setNumbers(numbers);
+    box->setSubSentences(subs);
+    box->setInsertColors(white);
+    box->setMovable(0);
+    if (ticks == 0)
+        box->modal();
+    else if (ticks > 0)
+        box->modal(ticks);
+    else
+        box->update();
+    box->destroy();
+}
+
+short PView::chooseFromList(short x, short y, const int16_t* sentences, short count, GWindow* owner)
+{
+    Invalid off(owner);
+    std::vector<short> items(sentences, sentences + std::max<short>(count, 0));
+    ChoiceList* list = new ChoiceList(x, y, this);
+    list->setItems(count, 1, 100, 18, items.data(), count, 1);
+    framed(list);
+    list->modal();
+    const short choice = list->isCancelled() ? short(-1) : list->getChoice();
+    list->destroy();
+    return choice;
+}
+
+short PView::placeMapCell(short x, short y, short cell, short walkable, short layer)
+{
+    CELL_CHANGE c{};
+    c.map = pdState.mapNumber;
+    c.scene = pdState.sceneNumber;
+    c.x = x;
+    c.y = y;
+    c.image = cell;
+    c.layer = layer;
+    c.walkable = walkable;
+    return pdataObj().addPlacedCell(&c);
+}
+
+void PView::removeMapCell(short x, short y, short layer, short redraw)
+{
+    CELL_CHANGE c{};
+    c.map = pdState.mapNumber;
+    c.scene = pdState.sceneNumber;
+    c.x = x;
+    c.y = y;
+    c.image = -1;
+    c.layer = layer;
+    c.walkable = 0;
+    pdataObj().addErasedCell(&c);
+    setErasedCells(pdState.erasedCells, pdState.erasedCount);
+    if (redraw == 1)
+        update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Throwing items away.
+
+namespace {
+short thrownAway = 0;  // items thrown away by the running discardItems
+}  // namespace
+
+short PView::itemMoved()
+{
+    if (!itemList || !itemPanel)
+        return 1;
+    itemPanel->update();
+    const short item = itemList->getChoiceItem();
+    if (item >= 180 && textObj)
+        textObj->show_sentence(20, 450, short(item - 180 + 380), char(255), 16);
+    return 1;
+}
+
+short PView::itemChosen()
+{
+    const short slot = itemList ? itemList->getChoice() : short(-1);
+    if (slot < 0)
+        return 1;
+    const int16_t answers[2] = {360, 361};
+    if (chooseFromList(320, 300, answers, 2, itemList) == 0) {
+        pdState.items[slot] = -1;
+        pdataObj().compactItems();
+        ++thrownAway;
+        itemList->endModal();
+    }
+    return 1;
+}
+
+short PView::discardItems(short n)
+{
+    Invalid off(this);
+    itemPanel = new GDialog(0, 440, 300, 40, this, 1);
+    framed(itemPanel);
+    itemPanel->update();
+    thrownAway = 0;
+    while (thrownAway < n) {
+        PData& pd = pdataObj();
+        const short count = pd.compactItems();
+        std::vector<short> names(static_cast<size_t>(count)), enabled(static_cast<size_t>(count));
+        bool any = false;
+        for (short i = 0; i < count; ++i) {
+            const short item = pdState.items[i];
+            names[i] = short(180 + item);
+            enabled[i] = item >= 0 && item < kItems && itemTable[item].sellable != 0;
+            any = any || enabled[i];
+        }
+        // With nothing left that may be thrown away the list would only come back for ever.
+        if (!any)
+            break;
+        itemList = new StoryListBox(100, 10, this, 1);
+        itemList->setItems(short((count + 3) / 4), 4, 100, 18, names.data(), count, 1);
+        itemList->setEnabled(enabled.data());
+        for (short i = 0; i < count; ++i)
+            if (enabled[i]) {
+                itemList->setCursor(short(i % 4), short(i / 4));
+                break;
+            }
+        itemList->setCancellable(0);
+        framed(itemList);
+        itemList->setOnMove(objMethod(&PView::itemMoved), this);
+        itemList->setOnChoose(objMethod(&PView::itemChosen), this);
+        itemList->modal();
+        itemList->destroy();
+        itemList = nullptr;
+    }
+    itemPanel->destroy();
+    itemPanel = nullptr;
+    return thrownAway;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animations.
+
+short PView::playFlc(short x, short y, const char* path, short firstOnly, short opaque)
+{
+    // The player opens only 8-bit animations no larger than the screen.
+    FlxPlayer player;
+    if (!player.open(path)) {
+        std::printf("error loading file %s\n", path);
+        return 0;
+    }
+    const short w = player.width(), h = player.high();
+    std::vector<char> frame(size_t(w) * size_t(h) + 4), under(size_t(w) * size_t(h) + 4);
+    putImageSize(frame.data(), w, h);
+    GViewPort::getImage(x, y, short(x + w - 1), short(y + h - 1), under.data());
+    const short frames = firstOnly == 1 ? short(1) : player.frames();
+    for (short i = 0; i < frames; ++i) {
+        GViewPort::waitVS();
+        player.readFrame(frame.data() + 4);
+        if (opaque) {
+            GViewPort::putImage0(x, y, frame.data(), 639, 479, 0, 0);
+        } else {
+            GViewPort::putImage0(x, y, under.data(), 639, 479, 0, 0);
+            GViewPort::putImage1(x, y, frame.data(), 639, 479, 0, 0);
+        }
+        GNotifier::delay(30);
+    }
+    player.close();
+    return 1;
+}
+
+short PView::playRoleClip(short n, short variant)
+{
+    if (n < 0 || n >= kClipCount)
+        return 0;
+    std::vector<char> under(200 * 200 + 4);
+    GViewPort::getImage(200, 140, 399, 339, under.data());
+    const std::string name =
+        std::string(kClipPrefix) + std::to_string(n + 1) + (variant == 0 ? "a" : "b");
+    pdataObj().playSound(name.c_str());
+    const short played = playFlc(200, 140, ("mov\\" + name + ".flc").c_str(), 0, 1);
+    GViewPort::putImage0(200, 140, under.data(), 639, 479, 0, 0);
+    return played;
+}
+
+}  // namespace story

@@ -1,0 +1,256 @@
+// The main view: its set-up on the start scene, the hidden console's words, demo mode, palette
+// cycling in the DAC, the CD track replayed when it stopped, throwing items away, message boxes,
+// lists and FLC animations.
+#include "story/pview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/gnotifir.h"
+#include "pc/ail.h"
+#include "tests/support/tempdir.h"
+#include "tools/mkdata/flcenc.h"
+#include "view_fixture.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+using namespace story;
+
+using PViewTest = ViewTest;
+
+TEST_F(PViewTest, TheViewStandsOnTheStartSceneAroundTheLeader)
+{
+    EXPECT_EQ(view_->getPartyRole(0), &leader());
+    short w, h;
+    view_->getCellSize(&w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(view_->visibleCols(), 16);
+    EXPECT_EQ(view_->isBuffered(), 1);
+    EXPECT_EQ(view_->update(), 1);
+    EXPECT_EQ(playView, view_);
+    // The first scene's caption over it (HAL_UI_PREVIEW=f.png writes the screen for the eye).
+    if (const char* preview = std::getenv("HAL_UI_PREVIEW"))
+        script(std::string("dump ") + preview);
+    view_->messageBox(0, 0, 200, 40, 731, nullptr, nullptr, 150);
+}
+
+TEST_F(PViewTest, TheDebugWordSwitchesTheConsoleWhateverCameBefore)
+{
+    type("hello-vdq584:o");
+    view_->key(72, 0);  // a key without a character breaks the word
+    type("n");
+    EXPECT_EQ(PView::debugMode(), 0);
+    type("xyzvdq584:on");
+    EXPECT_EQ(PView::debugMode(), 1);
+    type("vdq584:off");
+    EXPECT_EQ(PView::debugMode(), 0);
+    // Console words do nothing with the console off.
+    type("12=");
+    EXPECT_EQ(pdState.flags[12], 0);
+}
+
+TEST_F(PViewTest, ConsoleWordsChangeTheGame)
+{
+    type("vdq584:on");
+    struct Case {
+        const char* typed;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"12=", [] { return pdState.flags[12] == 1; }},
+        {"12=", [] { return pdState.flags[12] == 0; }},
+        {"x=", [] { return pdState.flags[0] == 1; }},     // no digits: nothing
+        {"1024=", [] { return pdState.flags[0] == 1; }},  // no such flag
+        {"5+",
+         [this] { return script_.only("giveItem") == std::vector<std::string>{"giveItem 5"}; }},
+        {"103+", [this] { return script_.only("giveItem").size() == 1; }},  // no such item
+        {"7@", [] { return pdState.partyCount == 2 && partyRoles()[1].getId() == 7; }},
+        {"163@", [] { return pdState.partyCount == 2; }},  // no such role
+        {"1!", [] { return pdState.partyCount == 1; }},
+        {"0!", [] { return pdState.partyCount == 1 && partyRoles()[0].isActive(); }},
+        {"food", [] { return pdState.itemCount == 64 && pdState.items[63] == 5; }},
+        {"33l", [] { return roleStats[0].level == 33; }},
+        {"0l", [] { return roleStats[0].level == 33; }},
+        {"over", [] { return gameFinished == 1; }},
+        {"mov15",
+         [this] { return script_.only("talk") == std::vector<std::string>{"talk 34 966 0"}; }},
+        {"jmp", [this] { return script_.only("playJumpMovie").size() == 1; }},
+        {"ins", [] { return leader().getX() == 126 && leader().getY() == 105; }},
+    };
+    pdState.talkHeard[5] = 1;
+    for (const Case& c : cases) {
+        type(c.typed);
+        EXPECT_TRUE(c.holds()) << c.typed;
+    }
+    type("talk");
+    EXPECT_EQ(pdState.talkHeard[5], 0);
+    // The books fill up to 20 where their item is held.
+    pdState.itemCount = 0;
+    std::fill(std::begin(pdState.items), std::end(pdState.items), int16_t(-1));
+    pdataObj().addItem(99);
+    type("sol");
+    EXPECT_EQ(pdState.bookCounts[1], kBookEntries);
+    EXPECT_EQ(pdState.bookCounts[0], 0);
+}
+
+TEST_F(PViewTest, SavingFromTheConsoleWritesTheSlots)
+{
+    type("vdq584:onsave");
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(std::filesystem::exists(dir() / "SAVE" / ("DATA." + std::to_string(n)))) << n;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "SAVE" / "DATA.0"));
+}
+
+TEST_F(PViewTest, TheFlagSheetShowsEveryFlagAScreenAtATime)
+{
+    type("vdq584:on");
+    pdState.flags[1000] = 1;
+    script("key a; key b; key c");  // one key for each screen of flags
+    type("state");
+    EXPECT_EQ(pc::keysWaiting(), 0);
+}
+
+TEST_F(PViewTest, InDemoModeOnlyEscDoesAnythingAndItEndsTheLoop)
+{
+    demoMode = 1;
+    slowScript("key 1; key 2; key =; wait 2500; key Esc");
+    notifier().start();
+    EXPECT_EQ(std::string(PView::typed()).find("12="), std::string::npos);
+    EXPECT_FALSE(script_.only("runDemo").empty());
+    demoMode = 0;
+}
+
+TEST_F(PViewTest, PaletteCyclingTurnsBothGroupsInTheDac)
+{
+    const char* pal = pdataObj().palette();
+    view_->cycleTimer();
+    const uint8_t* dac = pc::card().dac;
+    for (int group : {80, 88})
+        for (int k = 0; k < 8; ++k) {
+            const int from = group + (k + 7) % 8;
+            EXPECT_EQ(std::memcmp(dac + 3 * (group + k), pal + 3 * from, 3), 0) << group + k;
+        }
+    // Off: the DAC stays.
+    view_->setCycling(0);
+    uint8_t before[768];
+    std::memcpy(before, dac, sizeof before);
+    view_->cycleTimer();
+    EXPECT_EQ(std::memcmp(before, dac, sizeof before), 0);
+    // The flash-back's tint keeps blue within the DAC's six bits.
+    uint8_t rgb[3] = {40, 10, 60};
+    flashBackTint(rgb);
+    EXPECT_EQ(rgb[0], 30);
+    EXPECT_EQ(rgb[1], 10);
+    EXPECT_EQ(rgb[2], 63);
+}
+
+TEST_F(PViewTest, AStoppedCdTrackStartsAgain)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    pc::ail::clearCalls();
+    auto played = [] {
+        const auto calls = pc::ail::calls();
+        pc::ail::clearCalls();
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
+            return c.rfind("AIL_redbook_play", 0) == 0;
+        });
+    };
+    view_->trackTimer();
+    EXPECT_EQ(played(), 1);
+    view_->trackTimer();  // playing
+    EXPECT_EQ(played(), 0);
+    soundObj->stopTrack();
+    pdState.musicOn = 0;
+    view_->trackTimer();
+    EXPECT_EQ(played(), 0);
+    pdState.musicOn = 1;
+    pdState.cdTrack = -1;
+    view_->trackTimer();
+    EXPECT_EQ(played(), 0);
+}
+
+void holdItems(std::initializer_list<int16_t> items)
+{
+    std::fill(std::begin(pdState.items), std::end(pdState.items), int16_t(-1));
+    int i = 0;
+    for (int16_t item : items)
+        pdState.items[i++] = item;
+    pdataObj().compactItems();
+}
+
+TEST_F(PViewTest, ItemsAreThrownAwayOnlyWhenThePlayerSaysSo)
+{
+    // 88 and 36 may not be thrown away: the cursor starts on the first that may (1).
+    holdItems({88, 1, 36, 5});
+    // Enter asks; the second answer keeps the item; then 5 is thrown away.
+    slowScript("key Enter; key Down; key Enter; key Right; key Right; key Enter; key Enter");
+    EXPECT_EQ(view_->discardItems(1), 1);
+    EXPECT_EQ(pdState.itemCount, 3);
+    EXPECT_EQ(pdataObj().findItem(5), -1);
+    EXPECT_GE(pdataObj().findItem(1), 0);
+    EXPECT_EQ(view_->valid(), 1);
+}
+
+TEST_F(PViewTest, ThrowingAwayEndsWhenNothingMayGo)
+{
+    holdItems({88, 36});
+    EXPECT_EQ(view_->discardItems(2), 0);
+    EXPECT_EQ(pdState.itemCount, 2);
+    holdItems({88, 1, 36});
+    slowScript("key Enter; key Enter");
+    EXPECT_EQ(view_->discardItems(2), 1);
+    EXPECT_EQ(pdState.itemCount, 2);
+}
+
+TEST_F(PViewTest, AListGivesItsChoiceOrMinusOne)
+{
+    const int16_t answers[2] = {360, 361};
+    slowScript("key Down; key Enter");
+    EXPECT_EQ(view_->chooseFromList(320, 300, answers, 2, view_), 1);
+    EXPECT_EQ(view_->valid(), 1);
+    slowScript("key Esc");
+    EXPECT_EQ(view_->chooseFromList(320, 300, answers, 2, nullptr), -1);
+}
+
+TEST_F(PViewTest, MapCellsTheGamePlacesAndErases)
+{
+    EXPECT_EQ(view_->placeMapCell(50, 80, 228, 1, 0), 0);
+    EXPECT_EQ(pdState.placedCells[0].scene, pdState.sceneNumber);
+    EXPECT_EQ(pdState.placedCells[0].map, pdState.mapNumber);
+    EXPECT_EQ(view_->placeMapCell(50, 80, 229, 1, 0), 0);  // the same cell again
+    EXPECT_EQ(pdState.placedCount, 1);
+    view_->removeMapCell(50, 81, 0, 1);
+    EXPECT_EQ(pdState.erasedCount, 1);
+    EXPECT_EQ(view_->cellImage(0, 50, 81), -1);
+}
+
+TEST_F(PViewTest, AnimationsPlayOnlyWhatThePlayerOpens)
+{
+    CaptureStdout();
+    EXPECT_EQ(view_->playFlc(0, 0, "mov\\nosuch.flc", 0, 1), 0);
+    EXPECT_EQ(view_->playRoleClip(5, 0), 0);
+    EXPECT_EQ(view_->playRoleClip(-1, 0), 0);
+    EXPECT_NE(GetCapturedStdout().find("error loading file mov\\nosuch.flc"), std::string::npos);
+
+    // A role clip: three frames of colour 7, 8, 9; the screen under it comes back.
+    std::vector<flcenc::Pixels> frames;
+    for (uint8_t c : {7, 8, 9})
+        frames.emplace_back(size_t(20 * 10), c);
+    std::vector<uint8_t> rgb(768, 0);
+    const auto file = flcenc::encode(true, 20, 10, frames, 5, rgb.data());
+    data_->write("mov/clip2b.flc", std::string(file.begin(), file.end()));
+    GViewPort::bar(200, 140, 399, 339, 3);
+    EXPECT_EQ(view_->playRoleClip(1, 1), 1);
+    EXPECT_EQ(pixel(200, 140), 3);
+    EXPECT_EQ(view_->playFlc(10, 10, "mov\\clip2b.flc", 1, 1), 1);
+    EXPECT_EQ(pixel(10, 10), 7);  // the first frame only
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The main view of the role-playing mode over its sample set, on the headless machine: each test
+// gets a data directory of its own (the sample files linked in, an empty SAVE folder), the
+// interface pictures, a stand-in for the script engine that records what it is asked, a new
+// game and the view set up on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gsound.h"
+#include "lib/gvideo.h"
+#include "story/pview.h"
+#include "story/storyif.h"
+#include "tests/lib/event_fixture.h"
+#include "tests/support/tempdir.h"
+
+// Records every call as one line; the answers of talk and runBattle can be set.
+class ScriptStandIn : public story::StoryScript {
+public:
+    std::vector<std::string> calls;
+    short talkAnswer = 1, battleAnswer = 1;
+    bool giveForReal = true;  // giveItem adds the item as the script engine would
+
+    short onStep(short scene, short x, short y) override
+    {
+        return add("onStep " + nums({scene, x, y})), 1;
+    }
+    short onSceneEnter() override { return add("onSceneEnter"), 0; }
+    short onEventPoint(short point, short scene, short x, short y) override
+    {
+        return add("onEventPoint " + nums({point, scene, x, y})), 1;
+    }
+    short talk(short role, short talkNumber, short slot) override
+    {
+        return add("talk " + nums({role, talkNumber, slot})), talkAnswer;
+    }
+    short giveItem(short item) override
+    {
+        add("giveItem " + std::to_string(item));
+        return giveForReal ? story::pdataObj().addItem(item) : short(1);
+    }
+    short runAction(short id, short kind) override
+    {
+        return add("runAction " + nums({id, kind})), 1;
+    }
+    short runBattle(short value) override
+    {
+        return add("runBattle " + std::to_string(value)), battleAnswer;
+    }
+    short playJumpMovie() override { return add("playJumpMovie"), 1; }
+    short runDemo() override { return add("runDemo"), 1; }
+
+    // The calls that start with `prefix`.
+    std::vector<std::string> only(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0)
+                out.push_back(c);
+        return out;
+    }
+
+private:
+    void add(const std::string& s) { calls.push_back(s); }
+    static std::string nums(std::initializer_list<short> v)
+    {
+        std::string s;
+        for (short n : v)
+            s += (s.empty() ? "" : " ") + std::to_string(n);
+        return s;
+    }
+};
+
+class ViewTest : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        saved_ = pc::settings();
+        buildObjects();
+        data_ = std::make_unique<TempDir>("story_view");
+        namespace fs = std::filesystem;
+        // Folders are the test's own, so a test may add files without touching the sample set.
+        for (const auto& e : fs::recursive_directory_iterator(HAL_STORY_DATA_DIR)) {
+            const fs::path to = data_->path() / fs::relative(e.path(), HAL_STORY_DATA_DIR);
+            if (e.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(e.path(), to);
+        }
+        fs::create_directories(data_->path() / "SAVE");
+        pc::settings().dataDir = data_->path().string();
+        notifier().useMouse(0);
+        story::demoMode = 0;
+        story::gameOver = story::gameFinished = 0;
+        story::storyObj = &script_;
+        ASSERT_EQ(story::pdataObj().loadUiPictures(), 1);
+        GVIDEO::setPalette(story::pdataObj().palette());
+        view_ = new story::PView(nullptr);
+        ASSERT_EQ(story::pdataObj().startGame(-1), 1);
+        ASSERT_EQ(view_->setupView(), 1);
+    }
+    void TearDown() override
+    {
+        if (view_)
+            view_->destroy();
+        story::storyObj = nullptr;
+        delete soundObj;
+        soundObj = nullptr;
+        pc::settings() = saved_;
+        data_.reset();
+        EventTest::TearDown();
+    }
+
+    static void buildObjects()
+    {
+        static const bool built = [] {
+            const std::string was = pc::settings().dataDir;
+            pc::settings().dataDir = HAL_STORY_DATA_DIR;
+            story::objects();
+            pc::settings().dataDir = was;
+            return true;
+        }();
+        (void)built;
+    }
+    // Types text into the view key by key, as ASCII with scan code 0.
+    void type(const std::string& text)
+    {
+        for (char c : text)
+            view_->key(0, uint8_t(c));
+    }
+    static GRole& leader() { return story::partyRoles()[0]; }
+    std::filesystem::path dir() const { return data_->path(); }
+
+    story::PView* view_ = nullptr;
+    ScriptStandIn script_;
+    std::unique_ptr<TempDir> data_;
+    pc::Settings saved_;
+};
