@@ -1,6 +1,8 @@
 #include "gplaywin.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "lib/gnotifir.h"
 #include "lib/gtimer.h"
@@ -49,6 +51,7 @@ void GPlayWin::reset()
     layerCount_ = 1;
     visibleCols_ = visibleRows_ = 0;
     gridsReady_ = 0;
+    ++setupGen_;
     placedCount_ = 0;
     erasedCount_ = 0;
     clearPartyRoles();
@@ -64,6 +67,7 @@ short GPlayWin::setCellArray(GCellArray* cells)
     erasedGrid_.clear();
     marks_.clear();
     gridsReady_ = 0;
+    ++setupGen_;
     cells_ = cells;
     cellWidth_ = cells ? cells->tileWidth() : 0;
     cellHeight_ = cells ? cells->tileHeight() : 0;
@@ -84,8 +88,10 @@ short GPlayWin::setCellArray(GCellArray* cells)
 
 short GPlayWin::setLayerCount(short n)
 {
-    if (n >= 1 && n <= kMaxLayers)
+    if (n >= 1 && n <= kMaxLayers && n != layerCount_) {
         layerCount_ = n;
+        ++setupGen_;
+    }
     return layerCount_;
 }
 
@@ -94,6 +100,7 @@ short GPlayWin::setDiskLayer(StoryDiskArray* layer, short i, short mapNumber, sh
     if (i < 0 || i >= layerCount_)
         return 0;
     diskLayers_[i] = layer;
+    ++setupGen_;
     mapNumber_ = mapNumber;
     sceneNumber_ = sceneNumber;
     return 1;
@@ -104,6 +111,7 @@ short GPlayWin::setMemLayer(int16_t* layer, short i, short mapNumber, short scen
     if (i < 0 || i >= layerCount_)
         return 0;
     memLayers_[i] = layer;
+    ++setupGen_;
     mapNumber_ = mapNumber;
     sceneNumber_ = sceneNumber;
     return 1;
@@ -114,6 +122,7 @@ short GPlayWin::setSeqLayer(uint8_t* bits, short i)
     if (i < 1 || i >= layerCount_)
         return 0;
     seqLayers_[i] = bits;
+    ++setupGen_;
     return 1;
 }
 
@@ -121,6 +130,7 @@ void GPlayWin::setMapSize(short w, short h)
 {
     mapWidth_ = std::max<short>(w, 0);
     mapHeight_ = std::max<short>(h, 0);
+    ++setupGen_;
 }
 
 void GPlayWin::setPlacedCells(CELL_CHANGE* list, short count)
@@ -298,6 +308,23 @@ short GPlayWin::isFreeCell(short x, short y)
 
 void GPlayWin::buildChangeGrids()
 {
+    // The game changes its cell lists in place: a list that differs from the last draw's makes
+    // the kept picture of the layers stale.
+    uint64_t print = 1469598103934665603ull;
+    auto fold = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i)
+            print = (print ^ b[i]) * 1099511628211ull;
+    };
+    if (placedList_)
+        fold(placedList_, sizeof(CELL_CHANGE) * size_t(placedCount_));
+    if (erasedList_)
+        fold(erasedList_, sizeof(CELL_CHANGE) * size_t(erasedCount_));
+    fold(&sceneNumber_, sizeof sceneNumber_);
+    if (print != changesPrint_) {
+        changesPrint_ = print;
+        ++setupGen_;
+    }
     std::fill(placedGrid_.begin(), placedGrid_.end(), -1);
     std::fill(erasedGrid_.begin(), erasedGrid_.end(), -1);
     const size_t n = size_t(visibleCols_) * size_t(visibleRows_);
@@ -320,6 +347,68 @@ void GPlayWin::buildChangeGrids()
         if (k >= 0 && erasedGrid_[size_t(k)] < 0)
             erasedGrid_[size_t(k)] = int16_t(i);
     }
+}
+
+void GPlayWin::paintLayers(short w, short h)
+{
+    auto paint = [&](auto&& wanted) {
+        for (short k = 0; k < layerCount_; ++k)
+            for (short y = scrollY; y < scrollY + h; ++y)
+                for (short x = scrollX; x < scrollX + w; ++x)
+                    if (wanted(x, y))
+                        paintCell(x, y, k);
+    };
+    short x1, y1, x2, y2;
+    absBoundry(&x1, &y1, &x2, &y2);
+    const int pw = w * cellWidth_, ph = h * cellHeight_;
+    char* buf = GViewPort::bufferAddress;
+    const int stride = GViewPort::bufferWidth;
+    // The picture is kept only where the layers are painted into the off-screen buffer.
+    const bool keep = buffered_ && buf && GViewPort::isInBufferMode() &&
+                      GViewPort::bufferOffX == 0 && GViewPort::bufferOffY == 0 && x1 >= 0 &&
+                      y1 >= 0 && x1 + pw <= stride && y1 + ph <= GViewPort::bufferHigh && pw > 0 &&
+                      ph > 0;
+    Composed& c = composed_;
+    if (!keep) {
+        c.valid = false;
+        paint([](short, short) { return true; });
+        return;
+    }
+    auto row = [&](int y) { return buf + size_t(y1 + y) * size_t(stride) + size_t(x1); };
+    const int dx = scrollX - c.originX, dy = scrollY - c.originY;
+    const bool same = c.valid && c.gen == setupGen_ && c.w == w && c.h == h && c.x1 == x1 &&
+                      c.y1 == y1 && std::abs(dx) < w && std::abs(dy) < h;
+    if (same) {
+        // The kept picture, moved with the map; only the cells that came into view are painted.
+        const int sx = dx * cellWidth_, sy = dy * cellHeight_;
+        const size_t n = size_t(pw - std::abs(sx));
+        for (int y = 0; y < ph; ++y) {
+            const int from = y + sy;
+            if (from >= 0 && from < ph)
+                std::memcpy(row(y) + std::max(0, -sx),
+                            c.pixels.data() + size_t(from) * size_t(pw) + size_t(std::max(0, sx)),
+                            n);
+        }
+        if (dx == 0 && dy == 0)
+            return;
+        paint([&](short x, short y) {
+            const int ox = x - c.originX, oy = y - c.originY;
+            return ox < 0 || ox >= w || oy < 0 || oy >= h;
+        });
+    } else {
+        paint([](short, short) { return true; });
+    }
+    c.pixels.resize(size_t(pw) * size_t(ph));
+    for (int y = 0; y < ph; ++y)
+        std::memcpy(c.pixels.data() + size_t(y) * size_t(pw), row(y), size_t(pw));
+    c.valid = true;
+    c.gen = setupGen_;
+    c.originX = scrollX;
+    c.originY = scrollY;
+    c.w = w;
+    c.h = h;
+    c.x1 = x1;
+    c.y1 = y1;
 }
 
 void GPlayWin::paintCell(short x, short y, short layer)
@@ -400,12 +489,8 @@ void GPlayWin::drawRoles()
                 for (int cx = x; cx < x + cols; ++cx)
                     each(short(cx), short(cy));
         };
-        covered([&](short cx, short cy) {
-            drawCell(cx, cy, 0, 1);
-            for (short k = 1; k < layerCount_; ++k)
-                if (seqValue(k, cx, cy) == 2)
-                    drawCell(cx, cy, k, 1);
-        });
+        // What lies behind the role is already there: every draw starts from all the layers,
+        // and a role earlier in the pass marks its cells.
         short sx, sy;
         cellCorner(x, y, &sx, &sy);
         GViewPort::putImage1(sx, short(sy + cellHeight_ - h), img, 639, 479, 0, 0);
@@ -435,10 +520,7 @@ short GPlayWin::draw()
     ++draws_;
     if (buffered_)
         GViewPort::setBufferMode(1, 0, 0);
-    for (short k = 0; k < layerCount_; ++k)
-        for (short y = scrollY; y < scrollY + h; ++y)
-            for (short x = scrollX; x < scrollX + w; ++x)
-                paintCell(x, y, k);
+    paintLayers(w, h);
     drawRoles();
     afterLayers_.run();
     if (alive.dead())

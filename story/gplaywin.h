@@ -103,7 +103,11 @@ public:
     void setAfterDraw(TheObjMethod method, TheObj* target) { afterDraw_ = {target, method}; }
     void setPassCallback(TheObjMethod method, TheObj* target) { pass_ = {target, method}; }
 
-    // 1: draws in the view port's buffer mode and ends with a copy to the screen.
+    // 1: draws in the view port's buffer mode and ends with a copy to the screen. Drawn into
+    // the view port's off-screen buffer, the layers' picture is kept: the next draw at the same
+    // place paints only the roles again, and a scroll by less than the view moves the kept
+    // picture and paints the cells that came into view. Everything the window is handed
+    // (layers, cell array, cell lists, also changed in place) is watched for that.
     void setBuffered(short on) { buffered_ = on; }
     short isBuffered() const { return buffered_; }
     // Only scene slots below n block the leader.
@@ -134,6 +138,11 @@ public:
     void drawCursor();
     void eraseCursor();
 
+    // Drops the kept picture of the layers: the next draw paints them all again.
+    void recompose() { ++setupGen_; }
+    // For inspection: whether the last draw could keep its picture of the layers.
+    short keepsLayers() const { return composed_.valid ? 1 : 0; }
+
     // The wander timer (every 30 ticks).
     short wanderTimer();
 
@@ -158,6 +167,8 @@ private:
     GRole* roleOn(short x, short y, short limit) const;
     void buildChangeGrids();
     void paintCell(short x, short y, short layer);
+    // Every layer of the visible cells, from the kept picture where it can.
+    void paintLayers(short w, short h);
     void drawRoles();
     uint8_t& mark(short x, short y);
 
@@ -194,6 +205,14 @@ private:
         uint32_t drawsAt = 0;
     } cursor_;
     uint32_t draws_ = 0;  // draws so far (the cursor's strips are stale after one)
+    struct Composed {
+        std::vector<char> pixels;  // w x h cells of every layer, rows of w cells' pixels
+        int originX = 0, originY = 0, w = 0, h = 0, x1 = 0, y1 = 0;
+        uint32_t gen = 0;
+        bool valid = false;
+    } composed_;
+    uint32_t setupGen_ = 0;      // moves on with every change of what the layers show
+    uint64_t changesPrint_ = 0;  // of the cell lists at the last draw
 };
 
 }  // namespace story

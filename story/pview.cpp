@@ -53,6 +53,10 @@ PView::PView(GWindow* parent) : GPlayWin(0, 0, 640, 480, parent)
     GTimer::add(this, objMethod(&PView::movieTimer), kMoviePeriod);
     GTimer::add(this, objMethod(&PView::trackTimer), kTrackPeriod);
     GTimer::add(this, objMethod(&PView::demoTimer), kDemoPeriod);
+    if (!GViewPort::bufferAddress) {
+        screen_.assign(size_t(640) * 480, 0);
+        GViewPort::setBufferAddress(screen_.data(), 640, 480);
+    }
     playView = this;
 }
 
@@ -68,6 +72,8 @@ PView::~PView()
         m.stop();
     if (playView == this)
         playView = nullptr;
+    if (!screen_.empty() && GViewPort::bufferAddress == screen_.data())
+        GViewPort::setBufferAddress(nullptr, 0, 0);
 }
 
 short PView::destroy()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gplaywin.h"
 #include "pdata.h"
@@ -141,6 +142,8 @@ protected:
     uint8_t cycleHigh[24] = {};
     uint8_t cycleLow[24] = {};
     int16_t timerBusy = 0;
+    // The off-screen picture the view is composed in, when the program gave it none.
+    std::vector<char> screen_;
 };
 
 // The flash-back's tint of one palette entry (6-bit red, green, blue).

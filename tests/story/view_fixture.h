@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,13 @@ public:
         add("giveItem " + std::to_string(item));
         return giveForReal ? story::pdataObj().addItem(item) : short(1);
     }
+    std::function<void()> onAction;  // run inside runAction
     short runAction(short id, short kind) override
     {
-        return add("runAction " + nums({id, kind})), 1;
+        add("runAction " + nums({id, kind}));
+        if (onAction)
+            onAction();
+        return 1;
     }
     short runBattle(short value) override
     {
@@ -86,7 +91,10 @@ protected:
         namespace fs = std::filesystem;
         // Folders are the test's own, so a test may add files without touching the sample set.
         for (const auto& e : fs::recursive_directory_iterator(HAL_STORY_DATA_DIR)) {
-            const fs::path to = data_->path() / fs::relative(e.path(), HAL_STORY_DATA_DIR);
+            const fs::path rel = fs::relative(e.path(), HAL_STORY_DATA_DIR);
+            if (*rel.begin() == "SAVE")
+                continue;  // saves are the test's own, never written through a link
+            const fs::path to = data_->path() / rel;
             if (e.is_directory())
                 fs::create_directories(to);
             else

@@ -1,0 +1,309 @@
+// What follows a step on the main view: links into other scenes and back, a scene that cannot
+// be read, the structures the event points build (cell by cell), the stone puzzle, ambient
+// sounds, flash-backs and their way back, and a movie that reaches the party.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "pc/ail.h"
+#include "view_fixture.h"
+
+namespace {
+
+using namespace story;
+
+class StepTest : public ViewTest {
+protected:
+    // Through a link built here, as a frame file would hold it.
+    short goTo(const char* frame, short x, short y, uint8_t backLink = 0, short fromX = 54,
+               short fromY = 84)
+    {
+        SCENE_LINK link{};
+        link.x = fromX;
+        link.y = fromY;
+        link.toX = x;
+        link.toY = y;
+        std::snprintf(link.frame, sizeof link.frame, "%s", frame);
+        link.facing = 1;
+        link.backLink = backLink;
+        const std::string roles = std::string(frame).substr(0, std::strlen(frame) - 4) + ".rle";
+        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", roles.c_str());
+        return view_->changeScene(&link, fromX, fromY, 1);
+    }
+    using Cell = std::tuple<int, int, int, int>;  // x, y, image, walkable
+    static std::vector<Cell> placed()
+    {
+        std::vector<Cell> out;
+        for (int i = 0; i < pdState.placedCount; ++i) {
+            const CELL_CHANGE& c = pdState.placedCells[i];
+            out.emplace_back(c.x, c.y, c.image, c.walkable);
+        }
+        return out;
+    }
+    static void clearPlaced()
+    {
+        pdState.placedCount = 0;
+        pdataObj().compactPlacedCells();
+    }
+};
+
+TEST_F(StepTest, AStepOnALinkLeadsIntoTheNextSceneAndItsLinkLeadsBack)
+{
+    // The start scene's link on its bottom edge leads to the town's top edge.
+    leader().setPos(31, 95);
+    view_->afterStep();
+    EXPECT_EQ(pdState.sceneNumber, 0);
+    EXPECT_EQ(pdState.previousScene, 1);
+    EXPECT_STREQ(pdState.frameFile, "town.frm");
+    EXPECT_STREQ(pdState.roleFile, "town.rle");
+    EXPECT_EQ(leader().getX(), 25);
+    EXPECT_EQ(leader().getY(), 1);
+    EXPECT_EQ(script_.calls.front(), "onStep 1 31 95");
+    EXPECT_EQ(script_.only("onSceneEnter").size(), 1u);
+    EXPECT_EQ(view_->getPartyRole(0), &leader());
+    EXPECT_GT(pdState.sceneRoleCount, 0);
+
+    leader().setPos(25, 0);
+    view_->afterStep();
+    EXPECT_EQ(pdState.sceneNumber, 1);
+    EXPECT_EQ(leader().getX(), 31);
+    EXPECT_EQ(leader().getY(), 94);
+}
+
+TEST_F(StepTest, ALinkThatMakesAWayBackLeavesOnlyThatLink)
+{
+    ASSERT_EQ(goTo("town.frm", 20, 20, 1), 1);
+    ASSERT_EQ(scene().getLinkCount(), 1);
+    const SCENE_LINK& back = scene().getLinks()[0];
+    EXPECT_EQ(back.x, 20);
+    EXPECT_EQ(back.y, 20);
+    EXPECT_EQ(back.toX, 54);
+    EXPECT_EQ(back.toY, 84);
+    EXPECT_STREQ(back.frame, "god.frm");
+    EXPECT_EQ(back.isBack, 1);
+    EXPECT_EQ(back.facing, 255);
+    EXPECT_EQ(pdState.linkSaved, 1);
+    EXPECT_EQ(view_->enterLink(1, 20, 20), 1);
+    EXPECT_EQ(pdState.sceneNumber, 1);
+    EXPECT_EQ(leader().getX(), 54);
+    EXPECT_EQ(pdState.linkSaved, 0);
+}
+
+TEST_F(StepTest, LinksWhoseFlagIsNotSetAreNotTaken)
+{
+    ASSERT_EQ(goTo("town.frm", 20, 20), 1);
+    SCENE_LINK shut = scene().getLinks()[0];
+    shut.flag = 7;
+    scene().setLink(&shut);
+    EXPECT_EQ(view_->enterLink(1, shut.x, shut.y), 0);  // with the town's notice
+    EXPECT_EQ(view_->enterLink(2, shut.x, shut.y), 0);
+    EXPECT_EQ(pdState.sceneNumber, 0);
+    pdState.flags[7] = 1;
+    EXPECT_EQ(view_->enterLink(1, shut.x, shut.y), 1);
+}
+
+TEST_F(StepTest, ASceneThatCannotBeReadLeavesThePartyWhereItWas)
+{
+    EXPECT_EQ(goTo("nosuch.frm", 5, 5), 0);
+    EXPECT_EQ(pdState.sceneNumber, 1);
+    EXPECT_EQ(leader().getX(), 54);
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(view_->update(), 1);  // the window still draws the scene it had
+}
+
+TEST_F(StepTest, StructuresLayTheirCellsOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PView&)> build;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {"across, odd",
+         [](PView& v) { v.buildBridgeAcross(10, 5, 5); },
+         {{10, 5, 295, 1},
+          {10, 6, 301, 0},
+          {11, 5, 296, 1},
+          {11, 6, 302, 0},
+          {12, 5, 297, 1},
+          {12, 6, 303, 0},
+          {13, 5, 298, 1},
+          {13, 6, 304, 0},
+          {14, 5, 300, 1},
+          {14, 6, 306, 0}}},
+        {"across, even",
+         [](PView& v) { v.buildBridgeAcross(10, 5, 4); },
+         {{10, 5, 295, 1},
+          {10, 6, 301, 0},
+          {11, 5, 296, 1},
+          {11, 6, 302, 0},
+          {12, 5, 299, 1},
+          {12, 6, 305, 0},
+          {13, 5, 300, 1},
+          {13, 6, 306, 0}}},
+        {"down, odd",
+         [](PView& v) { v.buildBridgeDown(10, 5, 3); },
+         {{9, 5, 310, 0},
+          {10, 5, 311, 1},
+          {11, 5, 312, 0},
+          {9, 6, 313, 0},
+          {10, 6, 314, 1},
+          {11, 6, 315, 0},
+          {9, 7, 316, 0},
+          {10, 7, 317, 1},
+          {11, 7, 318, 0}}},
+        {"down, even",
+         [](PView& v) { v.buildBridgeDown(10, 5, 4); },
+         {{9, 5, 310, 0},
+          {10, 5, 311, 1},
+          {11, 5, 312, 0},
+          {9, 6, 313, 0},
+          {10, 6, 314, 1},
+          {11, 6, 315, 0},
+          {9, 7, 316, 0},
+          {10, 7, 317, 1},
+          {11, 7, 318, 0},
+          {9, 8, 319, 0},
+          {10, 8, 320, 1},
+          {11, 8, 321, 0}}},
+        {"row",
+         [](PView& v) { v.buildRow(10, 5, 2); },
+         {{9, 5, 344, 1},
+          {10, 5, 345, 1},
+          {10, 6, 347, 0},
+          {11, 5, 345, 1},
+          {11, 6, 347, 0},
+          {12, 5, 346, 1}}},
+        {"column",
+         [](PView& v) { v.buildColumn(10, 5, 2); },
+         {{10, 4, 348, 1}, {10, 5, 349, 1}, {10, 6, 349, 1}}},
+        {"stone bridge",
+         [](PView& v) { v.buildStoneBridge(30, 25, 5); },
+         {{30, 25, 356, 1},
+          {31, 25, 357, 1},
+          {32, 25, 358, 1},
+          {33, 25, 358, 1},
+          {34, 25, 359, 1}}},
+        {"short stone bridge",
+         [](PView& v) { v.buildStoneBridge(30, 25, 2); },
+         {{30, 25, 356, 1}, {31, 25, 357, 1}, {32, 25, 359, 1}}},
+    };
+    for (const Case& c : cases) {
+        clearPlaced();
+        c.build(*view_);
+        EXPECT_EQ(placed(), c.cells) << c.name;
+    }
+    // A gate takes its cell off layer 2, then lays its walkway.
+    clearPlaced();
+    view_->openGate(202);
+    EXPECT_EQ(pdataObj().findErasedCell(pdState.sceneNumber, 95, 3, 2), 0);
+    EXPECT_EQ(placed().size(), 15u);
+}
+
+TEST_F(StepTest, TheStonesOpenTheBridgeOnlyInTheirOrder)
+{
+    ASSERT_EQ(goTo("stones.frm", 14, 19), 1);
+    ASSERT_EQ(pdState.sceneNumber, 7);
+    const short order[PView::kStones] = {0, 1, 2, 6, 10, 11, 12, 12, 11, 10, 6, 7, 8, 9,
+                                         9, 8, 7, 6, 5,  4,  3,  3,  4,  5,  6, 2, 1, 0};
+    auto press = [this](short stone) {
+        view_->eventPoint(short(301 + stone), short(8 + 3 * (stone % 5)),
+                          short(8 + 3 * (stone / 5)));
+    };
+    // A wrong stone: the end stone does not open it, and clears what was entered.
+    press(3);
+    EXPECT_EQ(PView::stoneCount(), 1);
+    EXPECT_NE(view_->getStonePanel(), nullptr);
+    view_->eventPoint(314, 14, 20);
+    EXPECT_EQ(pdState.flags[58], 0);
+    EXPECT_EQ(PView::stoneCount(), 0);
+    EXPECT_EQ(view_->getStonePanel(), nullptr);
+    press(1);
+    view_->eventPoint(315, 17, 20);
+    EXPECT_EQ(PView::stoneCount(), 0);
+    // The right 28, and a 29th that is not taken.
+    for (short s : order)
+        press(s);
+    press(4);
+    EXPECT_EQ(PView::stoneCount(), PView::kStones);
+    view_->eventPoint(314, 14, 20);
+    EXPECT_EQ(pdState.flags[58], 1);
+    EXPECT_GE(pdataObj().findPlacedCell(7, 42, 25, 0), 0);  // the bridge's last cell
+    // Solved: the stones do nothing more.
+    press(0);
+    EXPECT_EQ(PView::stoneCount(), 0);
+}
+
+TEST_F(StepTest, AmbientSoundsStartOnlyTheFirstTime)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    pc::ail::clearCalls();
+    auto started = [] {
+        const auto calls = pc::ail::calls();
+        pc::ail::clearCalls();
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
+            return c.find("watfall") != std::string::npos;
+        });
+    };
+    view_->eventPoint(1997, 40, 30);
+    EXPECT_EQ(pdState.flags[332], 1);
+    EXPECT_GT(started(), 0);
+    view_->eventPoint(1997, 40, 30);
+    EXPECT_EQ(started(), 0);
+}
+
+TEST_F(StepTest, AFlashBackPlaysInThePastAndComesBackThroughSlot99)
+{
+    std::string during;
+    script_.onAction = [&] { during = pdState.frameFile; };
+    leader().setPos(50, 84);
+    EXPECT_EQ(view_->showFlashback(0), 1);
+    EXPECT_EQ(script_.only("runAction"), std::vector<std::string>{"runAction 2552 1"});
+    EXPECT_EQ(during, "vesko.frm");
+    EXPECT_TRUE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(leader().getX(), 50);
+    EXPECT_EQ(leader().getState(), 1);
+    EXPECT_EQ(pdState.flags[335], 1);
+    EXPECT_EQ(view_->inFlashBack(), 0);
+    EXPECT_EQ(view_->showFlashback(3), 0);
+}
+
+TEST_F(StepTest, AFlashBackWithoutItsWayBackDoesNotStart)
+{
+    std::filesystem::remove_all(dir() / "SAVE");
+    EXPECT_EQ(view_->showFlashback(0), 0);
+    EXPECT_TRUE(script_.only("runAction").empty());
+    EXPECT_EQ(pdState.flags[335], 0);
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(leader().getState(), 1);
+}
+
+TEST_F(StepTest, AMovieThatReachesThePartyStartsItsBattle)
+{
+    GMovie& wolf = movies()[1];
+    ASSERT_EQ(wolf.id(), 501);
+    for (short answer : {3, 1}) {
+        script_.battleAnswer = answer;
+        wolf.setPos(short(leader().getX() * 40), short(leader().getY() * 40));
+        view_->afterStep();
+        view_->moviePass(1);
+        EXPECT_EQ(view_->pendingMovie(), 1);
+        view_->movieTimer();
+        // A battle that did not happen leaves the wolf; one that did puts it away for good.
+        EXPECT_EQ(wolf.isStopped(), answer != 3);
+        EXPECT_EQ(pdState.flags[501], answer != 3);
+    }
+    EXPECT_EQ(script_.only("runBattle"), (std::vector<std::string>{"runBattle 3", "runBattle 3"}));
+    // Seen movies stay stopped when the scene's movies are shown again.
+    pdataObj().loadMovies();
+    pdataObj().showMovies(view_);
+    EXPECT_TRUE(movies()[1].isStopped());
+    EXPECT_FALSE(movies()[0].isStopped());
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The role-playing mode end to end through its starter, headless on the mode's sample set: a new
+// game walked on the start scene to a talk and a find, a link into the town and back, the fire
+// movie playing, and a game saved from the console and started again from its slot. The
+// screens are written as PNG files (HAL_UI_PREVIEW=dir keeps them there for the eye).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/picture.h"
+#include "tests/support/run.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoryRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto& e : fs::recursive_directory_iterator(HAL_STORY_DATA_DIR)) {
+            const fs::path rel = fs::relative(e.path(), HAL_STORY_DATA_DIR);
+            if (*rel.begin() == "SAVE")
+                continue;  // saves are the test's own, never written through a link
+            const fs::path to = data_.path() / rel;
+            if (e.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(e.path(), to);
+        }
+        fs::create_directories(data_.path() / "SAVE");
+        const char* keep = std::getenv("HAL_UI_PREVIEW");
+        shots_ = keep ? fs::path(keep) : data_.path() / "shots";
+        fs::create_directories(shots_);
+    }
+    Outcome play(const std::string& keys, const std::string& slot = "")
+    {
+        Program p;
+        p.path = testProgram("storyrun");
+        p.dir = data_.path().string();
+        if (!slot.empty())
+            p.args = {slot};
+        p.script = keys + "; end 0";
+        p.seconds = 120;
+        return run(p);
+    }
+    std::string shot(const std::string& name) const { return (shots_ / name).string(); }
+    static bool has(const Outcome& r, const std::string& line)
+    {
+        return r.out.find(line + "\n") != std::string::npos;
+    }
+
+    TempDir data_{"storyrun"};
+    fs::path shots_;
+};
+
+std::string repeat(const std::string& step, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += step + "; ";
+    return s;
+}
+
+// Typed text, a key at a time (a burst of keys would reach the view as one).
+std::string typed(const std::string& text)
+{
+    std::string s;
+    for (char c : text)
+        s += std::string("key ") + c + "; wait 30; ";
+    return s;
+}
+
+TEST_F(StoryRun, ANewGameWalksTheStartSceneTalksAndFinds)
+{
+    // From (54, 84) facing up: up three, then left four (a turn and four steps) to stand below
+    // role 21 at (50, 80); a turn up (the role blocks the step) and Space talks.
+    const Outcome talk =
+        play("dump " + shot("start.png") + "; " + repeat("key Up", 3) + repeat("key Left", 5) +
+             "key Up; key Space; wait 200; dump " + shot("talk.png") + "; key Enter; wait 100");
+    EXPECT_EQ(talk.code, 0) << talk.err;
+    EXPECT_TRUE(has(talk, "scene 1, leader at 54 84")) << talk.out;
+    EXPECT_TRUE(has(talk, "step 1 50 81 1000 1")) << talk.out;
+    EXPECT_TRUE(has(talk, "talk 21 1 0")) << talk.out;
+
+    // The money hidden at (59, 90), searched from the cell above it.
+    const Outcome find =
+        play(repeat("key Right", 6) + repeat("key Down", 6) + "key Space; wait 300; dump " +
+             shot("found.png") + "; wait 2000; key Down; wait 100");
+    EXPECT_EQ(find.code, 0) << find.err;
+    EXPECT_TRUE(has(find, "step 1 59 89 1000 1")) << find.out;
+    const size_t found = find.out.find("step 1 59 90 ");
+    ASSERT_NE(found, std::string::npos) << find.out;
+    const long money = std::atol(find.out.c_str() + found + 13);
+    EXPECT_GE(money, 1500);
+    EXPECT_LT(money, 2500);
+
+    const Picture start = readPng(shot("start.png")), said = readPng(shot("talk.png")),
+                  foundShot = readPng(shot("found.png"));
+    ASSERT_EQ(said.width, 640);
+    EXPECT_FALSE(start == said);
+    EXPECT_FALSE(said == foundShot);
+}
+
+TEST_F(StoryRun, ALinkLeadsIntoTheTownAndBack)
+{
+    // Along row 84 and column 46 to the bottom row, then to the link at (31, 95); in the town
+    // a turn and a step up take the link back.
+    const Outcome r = play(repeat("key Left", 24) + repeat("key Down", 11) +
+                           repeat("key Left", 16) + "key Down; key Down; wait 2500; dump " +
+                           shot("town.png") + "; key Up; key Up; wait 2500");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r, "step 1 31 95 1000 1")) << r.out;
+    EXPECT_TRUE(has(r, "entered town.frm")) << r.out;
+    EXPECT_TRUE(has(r, "step 0 25 0 1000 1")) << r.out;
+    EXPECT_TRUE(has(r, "entered god.frm")) << r.out;
+    EXPECT_EQ(readPng(shot("town.png")).width, 640);
+}
+
+TEST_F(StoryRun, TheFireMoviePlaysAndAGameSavedFromTheConsoleStartsAgain)
+{
+    const Outcome first = play("dump " + shot("fire1.png") + "; wait 500; dump " +
+                               shot("fire2.png") + "; key Up; " + typed("vdq584:onsave"));
+    EXPECT_EQ(first.code, 0) << first.err;
+    const Picture a = readPng(shot("fire1.png")), b = readPng(shot("fire2.png"));
+    ASSERT_EQ(a.width, 640);
+    // The fire burns at cell (50, 82): four cells left of the leader and two up.
+    int changed = 0;
+    for (int y = 160; y < 200; ++y)
+        for (int x = 160; x < 200; ++x)
+            changed += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+    EXPECT_GT(changed, 20);
+    ASSERT_TRUE(fs::exists(data_.path() / "SAVE" / "DATA.3"));
+
+    const Outcome again = play("key Up", "3");
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(has(again, "scene 1, leader at 54 83")) << again.out;
+    EXPECT_TRUE(has(again, "step 1 54 82 1000 1")) << again.out;
+    const Outcome missing = play("", "0");  // the console saves slots 1..10 only
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(has(missing, "cannot start the game from slot 0")) << missing.out;
+}
+
+}  // namespace
