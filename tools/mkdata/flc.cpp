@@ -1,4 +1,4 @@
-// Animations: explosions, a soldier that jumps out of hiding, and one FLI, drawn in the
+// Animations: a soldier that jumps out of hiding and one FLI (an explosion), drawn in the
 // sample palette's ramps on colour 0 (shown transparent where the games overlay them).
 #include <cmath>
 #include <string>
@@ -76,11 +76,6 @@ void makeMovies(DataSet& set)
         rgb8[i] = uint8_t(palette[i] << 2 | palette[i] >> 4);
 
     set.write("mov/man2.flc", flcenc::encode(true, 64, 96, soldier(64, 96, 8), 70, rgb8.data()));
-    const int hues[] = {pal::kFire, pal::kOrange, pal::kRed, pal::kGold};
-    for (int i = 0; i < 4; ++i) {
-        std::string name = "mov/bomb" + (i ? std::to_string(i) : std::string()) + ".flc";
-        set.write(name, flcenc::encode(true, 80, 80, explosion(80, 80, 8, hues[i]), 60));
-    }
     // An FLI: 1/70-second speed, 6-bit palette, byte deltas.
     set.write("mov/spark.fli",
               flcenc::encode(false, 48, 48, explosion(48, 48, 6, pal::kCyan), 5, palette.data()));

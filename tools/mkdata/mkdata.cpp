@@ -270,6 +270,7 @@ int main(int argc, char** argv)
         mkdata::makeStrategyWorld(set);
         mkdata::makeTitlePictures(set);
         mkdata::makeBattlePictures(set);
+        mkdata::makeBattleMovies(set);
         // Saves go here; the programs never make directories. Existing saves are kept.
         set.makeDir("SAVE");
         mkdata::makeArchive(set);
