@@ -232,8 +232,26 @@ void WarWindow::report(const WarEvent& e)
 {
     // What the rules say during set-up (units the historical rule takes off the field) is
     // drawn with the rest once the pictures are there.
-    if (!drawn_ || e.unit < 0 || e.unit >= rules.count(e.player))
+    if (!drawn_)
         return;
+    // An event about a unit must name one of this battle's (messages, sounds, animations and
+    // the duel name none).
+    switch (e.kind) {
+        case WarEventKind::Panel:
+        case WarEventKind::Soldier:
+        case WarEventKind::Frames:
+        case WarEventKind::LeaveField:
+        case WarEventKind::RisingNumber:
+        case WarEventKind::Blink:
+        case WarEventKind::Walk:
+        case WarEventKind::Bolt:
+        case WarEventKind::HitFlash:
+            if (e.unit < 0 || e.unit >= rules.count(e.player))
+                return;
+            break;
+        default:
+            break;
+    }
     switch (e.kind) {
         case WarEventKind::Panel:
             drawPanel(e.player, e.unit);
@@ -245,10 +263,9 @@ void WarWindow::report(const WarEvent& e)
             loadSoldierFrames(e.player, e.unit);
             drawSoldier(e.player, e.unit, 0);
             break;
-        case WarEventKind::LeaveField:
-            leaveField(e.player, e.unit);
-            break;
         default:
+            if (!anim.play(e))
+                duelScreen.play(e);
             break;
     }
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "waranim.h"
+#include "warduelwin.h"
 #include "warrules.h"
 
 // Screen places (640x480).
@@ -45,8 +47,11 @@ public:
 
     // What the rules report.
     void report(const WarEvent& e) override;
+    int exchangeFrames(const char* flc) override { return duelScreen.exchangeFrames(flc); }
 
     WarRules rules;
+    WarAnimations anim{*this};
+    WarDuelWindow duelScreen{*this};
 
     // The pictures (image buffers: int16 width, int16 height, pixels).
     using Image = std::vector<char>;
