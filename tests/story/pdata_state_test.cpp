@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include "engine/gscene.h"
 
 #include "story/pdata.h"
 #include "view_fixture.h"
@@ -244,6 +247,35 @@ TEST_F(StateTest, FindsOfAContentBecomeAvailableAgain)
         }
     }
     EXPECT_EQ(pd.enableSpots(2, 99), 0);
+}
+
+TEST_F(StateTest, MoviesStandInTheSlotOfTheirEntryAndOddFlagsOpenNothing)
+{
+    // A frame of the start scene whose first entry's flag is no condition flag, with the wolf
+    // behind three empty entries.
+    FRAME_HEADER h{};
+    h.kind = 99;
+    h.city = 1;
+    h.linkCount = 0;
+    std::snprintf(h.sceneFile, sizeof h.sceneFile, "%s", "god.scn");
+    h.music = 21;
+    h.entries[0].value = 2000;
+    pdState.talkHeard[2000 - kFlags] = 1;  // what reading flag 2000 would find set
+    std::snprintf(h.entries[0].name, sizeof h.entries[0].name, "%s", "fire.mv");
+    h.entries[4].value = 0;
+    std::snprintf(h.entries[4].name, sizeof h.entries[4].name, "%s", "wolf.mv");
+    uint8_t bytes[sizeof(FRAME_HEADER)];
+    encodeFrameHeader(h, bytes);
+    data_->write("frame/odd.frm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    ASSERT_EQ(pdataObj().loadScene("frame\\odd.frm", "none", 0), 1);
+    EXPECT_EQ(pdState.movieCount, 1);
+    EXPECT_FALSE(movies()[0].isOpen());
+    ASSERT_TRUE(movies()[4].isOpen());
+    // The movie pass looks at every slot: the wolf by the leader is taken up.
+    movies()[4].setPos(short(leader().getX() * 40), short(leader().getY() * 40));
+    view_->afterStep();
+    view_->moviePass(1);
+    EXPECT_EQ(view_->pendingMovie(), 4);
 }
 
 }  // namespace
