@@ -373,10 +373,14 @@ void duelOpening(DataSet& set, const std::string& name, bool mage)
         Pose e = kEnemyAt, p = kPlayerAt;
         e.x = int(-20 + (e.x + 20) * t);
         p.x = int(260 - (260 - p.x) * t);
-        duelist(c, e, false, mage);
-        duelist(c, p, true, mage);
-        if (f == 11)
+        // The last frame stays under the exchanges, which draw the two themselves: it holds
+        // only the flash of their meeting.
+        if (f < 11) {
+            duelist(c, e, false, mage);
+            duelist(c, p, true, mage);
+        } else {
             spark(c, 120, 90, 14, mage ? kPurple + 2 : kGold + 2);
+        }
         frames.push_back(std::move(c));
     }
     writeFlc(set, name, frames, false, 45);

@@ -106,7 +106,8 @@ std::vector<uint8_t> panelFrame()
     return c.record();
 }
 
-// "singlebk.raw": the duel ground, an arena under a dark sky.
+// "singlebk.raw": the duel ground, an arena under a dark sky, with the two officers' panels
+// and the wells of their morale bars.
 std::vector<uint8_t> duelScreen()
 {
     Canvas c(640, 480, 0);
@@ -117,6 +118,23 @@ std::vector<uint8_t> duelScreen()
     }
     c.ellipse(320, 300, 250, 70, kSkin);
     c.ellipse(320, 300, 240, 64, kSkin + 1);
+    // The two officers' panels (the enemy's top left, the player's bottom right): the portrait
+    // at (6, 6), the name and the duel strength at y 121.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{540, 335}}) {
+        c.bar(x, y, x + 99, y + 144, kDeepRed + 11);
+        for (int k = 0; k < 3; ++k)
+            frame(c, x + k, y + k, x + 99 - k, y + 144 - k, k == 1 ? kGold + 2 : kGold + 8);
+        frame(c, x + 5, y + 5, x + 94, y + 110, kGold + 6);
+        c.bar(x + 6, y + 117, x + 93, y + 139, kGrey + 2);
+    }
+    // The morale bars' wells, the enemy's along the top, the player's along the bottom, and
+    // the plates their numbers are drawn on.
+    for (const auto& [x, y] : {std::pair{102, 4}, std::pair{312, 444}}) {
+        c.bar(x - 2, y - 2, x + 227, y + 31, kGold + 6);
+        c.bar(x, y, x + 225, y + 29, kBlack);
+    }
+    c.bar(340, 8, 399, 30, kDeepRed + 11);
+    c.bar(243, 448, 302, 470, kDeepRed + 11);
     return c.record();
 }
 
