@@ -263,6 +263,10 @@ void WarWindow::report(const WarEvent& e)
             loadSoldierFrames(e.player, e.unit);
             drawSoldier(e.player, e.unit, 0);
             break;
+        case WarEventKind::LeaveField:
+            anim.play(e);
+            leaveField(e.player, e.unit);
+            break;
         default:
             if (!anim.play(e))
                 duelScreen.play(e);

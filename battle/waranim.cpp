@@ -135,6 +135,20 @@ bool WarAnimations::play(const WarEvent& e)
 {
     switch (e.kind) {
         case WarEventKind::Blink:
+        case WarEventKind::Walk:
+        case WarEventKind::Bolt:
+        case WarEventKind::HitFlash:
+        case WarEventKind::RisingNumber:
+        case WarEventKind::LeaveField:
+            // Only units of this battle are drawn.
+            if (e.unit < 0 || e.unit >= w_.rules.count(e.player))
+                return true;
+            break;
+        default:
+            break;
+    }
+    switch (e.kind) {
+        case WarEventKind::Blink:
             blink(e.player, e.unit);
             return true;
         case WarEventKind::Walk:
@@ -154,7 +168,6 @@ bool WarAnimations::play(const WarEvent& e)
             return true;
         case WarEventKind::LeaveField:
             dissolve(e.player, e.unit);
-            w_.leaveField(e.player, e.unit);
             return true;
         default:
             return false;

@@ -57,8 +57,8 @@ public:
     explicit WarAnimations(WarWindow& window) : w_(window) {}
 
     // Draws what the rules report for Blink, Walk, Bolt, Animation, HitFlash, RisingNumber and
-    // LeaveField (the dissolve, then the soldier's and the panel's background). False for the
-    // kinds it does not draw.
+    // LeaveField (the dissolve; the window then takes soldier and panel away). False for the
+    // kinds it does not draw; events naming no unit of the battle are passed over.
     bool play(const WarEvent& e);
 
     void blink(bool player, int unit);
