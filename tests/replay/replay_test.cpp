@@ -101,7 +101,10 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
     if (!fs::exists("/usr/bin/xvfb-run"))
         GTEST_SKIP() << "no xvfb-run";
     GameDir dir;
-    const Outcome r = dir.play({{"PC_FRONTEND", "sdl"}, {"SDL_AUDIODRIVER", "dummy"}},
+    const std::string suppressions = std::string(HAL_SOURCE_DIR) + "/tests/replay/lsan.supp";
+    const Outcome r = dir.play({{"PC_FRONTEND", "sdl"},
+                                {"SDL_AUDIODRIVER", "dummy"},
+                                {"LSAN_OPTIONS", "suppressions=" + suppressions}},
                                {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
     ASSERT_EQ(r.code, kEndedCode) << r.out << r.err;
     EXPECT_TRUE(dir.exists("04-won.png"));
