@@ -313,7 +313,14 @@ void GPlayWin::buildChangeGrids()
     uint64_t print = 1469598103934665603ull;
     auto fold = [&](const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i)
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {  // eight bytes a step: the lists hold up to 28 KB
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            print = (print ^ w) * 1099511628211ull;
+            print ^= print >> 29;
+        }
+        for (; i < n; ++i)
             print = (print ^ b[i]) * 1099511628211ull;
     };
     if (placedList_)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gscene.h"
@@ -228,6 +229,44 @@ TEST_F(PlayWinTest, LayersDrawWithTheGamesCellChangesOnEachLayer)
     EXPECT_EQ(win_->layerBits(0, 0), 0b10);
     EXPECT_EQ(win_->layerBits(1, 1), 0b00);
     EXPECT_EQ(win_->layerBits(4, 4), 0b00);
+}
+
+TEST_F(PlayWinTest, TheKeptPictureOfTheLayersFollowsChangesAndScrolls)
+{
+    std::vector<char> buffer(size_t(640) * 480);
+    GViewPort::setBufferAddress(buffer.data(), 640, 480);
+    win_->setBuffered(1);
+    for (int i = 0; i < kMapW * kMapH; ++i)
+        layers_[0][size_t(i)] = int16_t(i % 4);
+    cell(1, 4, 3) = 5;  // a transparent tile over the ground
+    win_->recompose();
+    ASSERT_EQ(win_->update(), 1);
+    EXPECT_EQ(win_->keepsLayers(), 1);
+    // A drawn-on cell shows, also when the game changes the entry in place.
+    placed_[0] = {7, 3, 1, 1, 2, 0, 0};
+    win_->setPlacedCells(placed_, 1);
+    win_->update();
+    EXPECT_EQ(at(1, 1), tileColour(2));
+    placed_[0].image = 3;
+    win_->update();
+    EXPECT_EQ(at(1, 1), tileColour(3));
+    // Scrolled by a cell each way, the window shows what a picture painted afresh shows.
+    auto screen = [] {
+        std::vector<uint8_t> s;
+        for (int y = kY; y < kY + 60; ++y)
+            for (int x = kX; x < kX + 80; ++x)
+                s.push_back(pixel(x, y));
+        return s;
+    };
+    for (const auto& d : {std::pair{1, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+        win_->scroll(short(d.first), short(d.second));
+        win_->update();
+        const std::vector<uint8_t> moved = screen();
+        win_->recompose();
+        win_->update();
+        EXPECT_EQ(moved, screen()) << d.first << "," << d.second;
+    }
+    GViewPort::setBufferAddress(nullptr, 0, 0);
 }
 
 TEST_F(PlayWinTest, AMapSmallerThanTheWindowIsDrawnFromItsTopLeftBufferedOrNot)
