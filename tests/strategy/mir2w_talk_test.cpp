@@ -1,12 +1,14 @@
 // The strategy program end to end through its talks: walking up to the people of the start city
 // and pressing Space, a night at the barracks, buying and selling in the weapon, armour, goods
-// and grain shops, the teacher of intellect and the elder's advice, and a free officer recruited
-// in the city of the fourth scenario. The weapon shop's list and the teacher's speech are kept as
-// golden pictures (HAL_RERECORD=1 re-records them).
+// and grain shops, the teacher of intellect and the elder's advice, a free officer recruited in
+// the city of the fourth scenario, and the reports of the lord's officers at court. The weapon
+// shop's list and the teacher's speech are kept as golden pictures (HAL_RERECORD=1 re-records
+// them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
 #include <string>
 
 #include "mir2wgame.h"
@@ -168,6 +170,33 @@ TEST(StrategyTalks, AFreeOfficerJoinsForMoney)
     const int joined = officer(after, 39, offsetof(OFFICER_RECORD, status)) == 1 ? 39 : 42;
     EXPECT_EQ(officer(after, joined, offsetof(OFFICER_RECORD, status)), 1);
     EXPECT_EQ(money(after), money(before) - 2000);
+}
+
+// Through the palace door (43, 38) into the court: each of the city's officers but the lord
+// reports in turn, the one at list position j with report j.
+TEST(StrategyTalks, TheOfficersReportAtCourt)
+{
+    Game g;
+    const std::string toDoor =
+        walk("Right", 12) + walk("Down", 6) + walk("Right", 6) + walk("Up", 2) + "wait 3000; ";
+    const Outcome r =
+        g.run(newGame() + toDoor + kOk + kOk + kOk + kOk + kOk + kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string save = g.read("SAVE/DATA.1");
+    ASSERT_EQ(save.size(), size_t(SData::kSaveSize));
+    EXPECT_EQ(state(save, offsetof(SDATA_STATE, sceneKind)), 5);
+    EXPECT_EQ(state(save, offsetof(SDATA_STATE, flags) + 2 * 13), 1) << "the court was entered";
+    int reports = 0;
+    std::set<int32_t> kinds;
+    for (int i = 1; i < kOfficers; ++i)
+        if (officer(save, i, offsetof(OFFICER_RECORD, city)) == 19) {
+            const int32_t n = state(save, offsetof(SDATA_STATE, officerNotes) + 2 * size_t(i));
+            EXPECT_TRUE(n >= 231 && n <= 240) << i << ": " << n;
+            ++reports;
+            kinds.insert(n);
+        }
+    EXPECT_EQ(reports, 5);
+    EXPECT_EQ(kinds.size(), 5u) << "each his own report";
 }
 
 }  // namespace

@@ -417,4 +417,14 @@ TEST_F(TalkTest, CourtReports)
     EXPECT_EQ(view->sentences(), Sentences{1345}) << "kind 8 says nothing";
 }
 
+// A speech number past the text tables (sentence 1110 + n beyond the last) and a speaker's
+// name past them show a box with nothing in it, reading nothing outside the tables.
+TEST_F(TalkTest, ASpeechPastTheTextTablesShowsEmpty)
+{
+    ASSERT_LT(textObj->sentenceCount(), 1110 + 1999);
+    const int16_t subs[5] = {int16_t(320 + 2900), -1, -1, -1, -1};
+    EXPECT_EQ(view->SView::roleSays(235, 1999, 1, subs, nullptr, 10), 1);
+    EXPECT_EQ(sdState.officerNotes[235], 1999);
+}
+
 }  // namespace
