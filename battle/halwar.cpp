@@ -1,12 +1,22 @@
-// The battle screen: set-up of the pictures and the battlefield, the panels and soldiers.
+// The battle screen: the window and its timer, set-up of the pictures and the battlefield, the
+// panels and soldiers, the message box and choice list every part of the battle uses, music
+// and sound.
 #include "halwar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "common/msgdlg.h"
+#include "engine/gborder.h"
+#include "engine/gsound.h"
+#include "engine/listbox.h"
 #include "lib/file.h"
+#include "lib/gnotifir.h"
+#include "lib/gtimer.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -65,13 +75,229 @@ void grab(int x, int y, int w, int h, WarWindow::Image& img)
 
 }  // namespace
 
-WarWindow::WarWindow(WarDice& dice) : rules(dice, this) {}
+WarWindow::WarWindow(WarDice& dice) : GWindow(0, 0, 640, 480, nullptr), rules(dice, this)
+{
+    setType(0);
+    GTimer::add(this, objMethod(&WarWindow::onTimer), 10);
+}
 
+// Every picture is held by its own buffer, so a set-up that stopped half way leaves nothing
+// behind that was never made.
+WarWindow::~WarWindow() { GTimer::remove(this, objMethod(&WarWindow::onTimer)); }
+
+short WarWindow::destroy()
+{
+    delete this;
+    return 1;
+}
+
+short fightOnScreen()
+{
+    WarWindow* w = new WarWindow();
+    if (!w->init(warParams)) {
+        w->destroy();
+        return 0;
+    }
+    w->run();
+    w->end();
+    w->destroy();
+    return 1;
+}
+
+short WarWindow::end()
+{
+    GViewPort::fadeOut(4, 0);
+    GViewPort::bar(0, 0, 639, 479, 0);
+    return 1;
+}
+
+short WarWindow::onTimer()
+{
+    if (animationOn == 0)
+        return 1;
+    if (soundObj && hardDiskInstall == 1 && sdState.musicOn == 1 && soundObj->trackStatus() == 3)
+        soundObj->playTrack(short(rules.song + 2));
+    // The marker must stand on a unit of the player's; the battle goes on with the first.
+    if (rules.my_peo_no < 0 || rules.my_peo_no >= rules.my_peo_max) {
+        std::fprintf(stderr, "my_peo_no=%d,my_peo_max=%d\n", rules.my_peo_no, rules.my_peo_max);
+        rules.my_peo_no = 0;
+    }
+    blinkMarker();
+    animateSoldiers();
+    return 1;
+}
+
+void WarWindow::blinkMarker()
+{
+    const int x = markerX(rules.my_peo_no), y = kMarkerY[1];
+    grab(x, y, 11, 11, markerBackground);
+    if (markerPhase == 0)
+        put(x, y, markers[0], 1);
+    for (int i = 0; i < 300 && !biosKeyWaiting(); ++i)
+        pc::delay(1);
+    put(x, y, markerBackground, 0);
+    markerPhase = int16_t(1 - markerPhase);
+}
+
+namespace {
+
+// Remembers a window's valid flag and clears it; puts it back at the end.
+class Invalid {
+public:
+    explicit Invalid(GWindow* w) : w_(w), was_(w->valid()) { w_->setValid(0); }
+    ~Invalid() { w_->setValid(was_); }
+    Invalid(const Invalid&) = delete;
+    Invalid& operator=(const Invalid&) = delete;
+
+private:
+    GWindow* w_;
+    short was_;
+};
+
+void frame(GWindow* w, GBorder* border)
+{
+    SPictures& p = pictures();
+    w->setBaseImg(&p.basePicture);
+    border->setImages(p.borderPictures[0].gets(), p.borderPictures[1].gets(),
+                      p.borderPictures[2].gets(), p.borderPictures[3].gets(),
+                      p.borderPictures[4].gets(), p.borderPictures[5].gets());
+}
+
+// The battle's message box; during automatic battle any key pressed while it shows is the
+// player's wish to take over again.
+class WarMessage : public MessageDialog {
+public:
+    WarMessage(short x, short y, short w, short h, GWindow* over, int16_t* keyPressed)
+        : MessageDialog(x, y, w, h, 104, over, 1), keyPressed_(keyPressed)
+    {
+    }
+    short key(uint8_t scan, uint8_t ascii) override
+    {
+        if (keyPressed_)
+            *keyPressed_ = 1;
+        return MessageDialog::key(scan, ascii);
+    }
+
+private:
+    int16_t* keyPressed_;
+};
+
+MessageDialog* openBox(short x, short y, short w, short h, GWindow* over,
+                       int16_t* keyPressed = nullptr)
+{
+    MessageDialog* box = new WarMessage(x, y, w, h, over, keyPressed);
+    GBorder* border = new GBorder(0, 0, short(w - 10), short(h - 10), box);
+    frame(box, border);
+    box->setFrame(border);
+    box->setMovable(0);
+    return box;
+}
+
+}  // namespace
+
+void WarWindow::showMessage(short x, short y, short w, short h, short sentence, short ticks,
+                            const int16_t* inserts, const int16_t* colours, const int32_t* numbers)
+{
+    if (rules.autoBattle == 1 && biosKeyWaiting())
+        autoAbort = 1;
+    Invalid off(this);
+    const int16_t was = animationOn;
+    animationOn = 0;
+    MessageDialog* box = openBox(x, y, w, h, this, rules.autoBattle == 1 ? &autoAbort : nullptr);
+    box->setText(textObj, sentence, 1, 255);
+    const int16_t none[5] = {-1, -1, -1, -1, -1};
+    box->setSubSentences(inserts ? inserts : none);
+    const int32_t zero[5] = {};
+    box->setNumbers(numbers ? numbers : zero);
+    // An insert given no colour of its own is written in the text's white.
+    int16_t c[5];
+    for (int i = 0; i < 5; ++i)
+        c[i] = colours && colours[i] != 0 ? colours[i] : int16_t(255);
+    box->setInsertColors(c);
+    if (ticks <= 0)
+        box->modal();
+    else
+        box->modal(ticks == 120 ? short(80) : ticks);
+    box->destroy();
+    animationOn = was;
+}
+
+short WarWindow::chooseFromList(short count, const int16_t* sentences, short style)
+{
+    if (count <= 0)
+        return -1;
+    struct Shape {
+        short x, y, w, h, rows, cols, cellW;
+    };
+    const Shape shape = style == 3   ? Shape{400, 250, 100, 60, count, 1, 80}
+                        : style == 1 ? Shape{450, 150, 180, 100, 16, 4, 80}
+                                     : Shape{320, 150, 300, 100, count, 1, 180};
+    MessageDialog* box = openBox(shape.x, shape.y, shape.w, shape.h, this);
+    box->update();
+    GListBox* list = new GListBox(300, 200, this);
+    list->setItems(shape.rows, shape.cols, shape.cellW, 20, sentences, count, 1);
+    list->setOnChoose(objMethod(&GWindow::endModal), list);
+    GBorder* border = new GBorder(0, 0, 10, 10, list);
+    frame(list, border);
+    list->setBorderWin(border);
+    short r;
+    {
+        Invalid off(this);
+        GNotifier::clearKey();
+        list->modal();
+        r = list->getChoice();
+    }
+    list->destroy();
+    box->destroy();
+    return r < 0 || r >= count ? short(-1) : r;
+}
+
+void WarWindow::playMusic()
+{
+    if (sdState.musicOn != 1 || !soundObj)
+        return;
+    const int16_t song = rules.song;
+    if (song < 0 || song >= kSongs) {
+        std::fprintf(stderr, "halwar: no song %d\n", song);
+        return;
+    }
+    if (hardDiskInstall == 1) {
+        soundObj->stopTrack();
+        soundObj->playTrack(short(song + 2));
+    } else {
+        soundObj->stopMusic();
+        soundObj->playMusic((std::string("sound\\") + MUSIC_NAME[song]).c_str(), 1);
+    }
+}
+
+void WarWindow::playSound(const char* file)
+{
+    if (file && soundObj && sdState.soundOn == 1)
+        soundObj->playSound(file);
+}
+
+// The rules' set-up changes the officers (troop floors, formations); a battle that cannot be
+// shown after all must leave them as the war routine gave them, for the duels that decide it.
 short WarWindow::init(WAR_PARAMS& params)
 {
+    const std::vector<OFFICER_RECORD> officers(officerTable, officerTable + kOfficers);
+    if (setUpScreen(params))
+        return 1;
+    std::copy(officers.begin(), officers.end(), officerTable);
+    return 0;
+}
+
+short WarWindow::setUpScreen(WAR_PARAMS& params)
+{
     drawn_ = false;
+    animationOn = 0;
     if (!rules.setUp(params))
         return 0;
+    playMusic();
+    GNotifier::setKeySpeed(0, 0);
+    notifier().useMouse(0);
+    autoAbort = 0;
+    markerPhase = 0;
 
     // The pictures the battle cannot be drawn without.
     struct Need {
@@ -136,7 +362,8 @@ short WarWindow::init(WAR_PARAMS& params)
                 kPortraitW, kPortraitH, &portraits[side][i], 1);
 
     // Without the command panel the player could give no order.
-    if (!readFile("icon.raw", 0, 336, 94, &iconPanel, 1)) {
+    if (!readFile("icon.raw", 0, 336, 94, &iconPanel, 1) ||
+        !readFile("icon.raw", uint32_t(recordSize(336, 94)), 35, 35, icons, 16)) {
         std::fprintf(stderr, "halwar: icon.raw is missing or damaged\n");
         return 0;
     }
@@ -149,7 +376,9 @@ short WarWindow::init(WAR_PARAMS& params)
             drawSoldier(side == 1, i, 0);
         }
     drawCommandPanel();
+    GViewPort::fadeIn(4, 0);
     drawn_ = true;
+    animationOn = 1;
     return 1;
 }
 
@@ -234,42 +463,44 @@ void WarWindow::report(const WarEvent& e)
     // drawn with the rest once the pictures are there.
     if (!drawn_)
         return;
-    // An event about a unit must name one of this battle's (messages, sounds, animations and
-    // the duel name none).
+    const bool unitShown = e.unit >= 0 && e.unit < rules.count(e.player);
     switch (e.kind) {
+        case WarEventKind::Message:
+            showMessage(e.x, e.y, e.w, e.h, e.sentence, e.ticks, e.inserts, e.colours, e.numbers);
+            break;
+        case WarEventKind::Sound:
+            playSound(e.file);
+            break;
         case WarEventKind::Panel:
+            if (unitShown)
+                drawPanel(e.player, e.unit);
+            break;
         case WarEventKind::Soldier:
+            if (unitShown)
+                drawSoldier(e.player, e.unit, 0);
+            break;
         case WarEventKind::Frames:
+            if (unitShown) {
+                loadSoldierFrames(e.player, e.unit);
+                drawSoldier(e.player, e.unit, 0);
+            }
+            break;
         case WarEventKind::LeaveField:
+            if (unitShown) {
+                animate(e);  // the soldier dissolves
+                leaveField(e.player, e.unit);
+            }
+            break;
         case WarEventKind::RisingNumber:
         case WarEventKind::Blink:
         case WarEventKind::Walk:
         case WarEventKind::Bolt:
         case WarEventKind::HitFlash:
-            if (e.unit < 0 || e.unit >= rules.count(e.player))
-                return;
+            if (unitShown)
+                animate(e);
             break;
         default:
-            break;
-    }
-    switch (e.kind) {
-        case WarEventKind::Panel:
-            drawPanel(e.player, e.unit);
-            break;
-        case WarEventKind::Soldier:
-            drawSoldier(e.player, e.unit, 0);
-            break;
-        case WarEventKind::Frames:
-            loadSoldierFrames(e.player, e.unit);
-            drawSoldier(e.player, e.unit, 0);
-            break;
-        case WarEventKind::LeaveField:
-            anim.play(e);
-            leaveField(e.player, e.unit);
-            break;
-        default:
-            if (!anim.play(e))
-                duelScreen.play(e);
+            animate(e);
             break;
     }
 }

@@ -21,9 +21,18 @@ void SDataView::stopGame() {}
 
 short SDataView::battleScreen() { return 0; }
 
+void SDataView::officerSheet(short, short) {}
+
+short SDataView::battleGoods(short) { return -1; }
+
 namespace {
 SDataView* installed = nullptr;
-}
+BattleScreen battleHook = nullptr;
+}  // namespace
+
+void setBattleScreen(BattleScreen screen) { battleHook = screen; }
+
+BattleScreen battleScreenHook() { return battleHook; }
 
 SDataView& sdView()
 {

@@ -35,7 +35,20 @@ public:
     // result, the rewards and the prisoners into warParams. 1 when it was fought, 0 when there
     // is no battle screen or it could not start (the war is then fought by duels).
     virtual short battleScreen();
+    // The officer's status sheet over the battle, modal; on a sheet that is not read-only the
+    // player may change the officer's formation.
+    virtual void officerSheet(short officer, short readOnly);
+    // The goods store in battle use for the officer: the goods chosen, -1 none. Goods used up
+    // in battle (kinds 5, 7 and 10) have left the store when it returns.
+    virtual short battleGoods(short officer);
 };
+
+// The battle screen the program links in (the strategy library knows none): it fights the
+// battle warParams describes and returns 1, or 0 when its set-up failed. The map view hands
+// the screen over to it and takes it back.
+using BattleScreen = short (*)();
+void setBattleScreen(BattleScreen screen);
+BattleScreen battleScreenHook();
 
 // The view the rules talk to: the one set, else a silent one.
 SDataView& sdView();

@@ -339,10 +339,19 @@ void SView::stopGame() { notifier().stop(); }
 
 short SView::battleScreen()
 {
-    // Until the battle screen comes, the war is settled by the officers' duels; the player is
-    // told so rather than left to guess.
-    GViewPort::bar(0, 462, 639, 479, 0);
-    GViewPort::outTextXY(4, 466, "The battle is settled without the battle screen.", 255);
-    GNotifier::delay(1500);
-    return 0;
+    const BattleScreen fight = battleScreenHook();
+    if (!fight)
+        return 0;
+    // The view steps aside for the battle: no keys, no timers, until it is drawn again.
+    GViewPort::fadeOut(4, 0);
+    GViewPort::bar(0, 0, 639, 479, 0);
+    setValid(0);
+    sleep(1);
+    const short fought = fight();
+    sleep(0);
+    setValid(1);
+    show();
+    GViewPort::fadeIn(4, 0);
+    GNotifier::clearKey();
+    return fought;
 }

@@ -16,76 +16,9 @@
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/tempdir.h"
-#include "warfixture.h"
+#include "screenfixture.h"
 
 namespace {
-
-const std::vector<std::string> kFonts = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat"};
-const std::vector<std::string> kPictures = {"sno.raw",      "magic.raw",    "htit.raw",
-                                            "singlebk.raw", "halwarbk.raw", "icon.raw",
-                                            "solder.raw",   "mirsh.raw"};
-
-class Screen : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::vector<std::string> all = kFonts;
-        all.insert(all.end(), kPictures.begin(), kPictures.end());
-        dir.linkData(all);
-        pc::settings() = pc::Settings{};
-        pc::settings().dataDir = dir.path().string();
-        hl = new pc::Headless;
-        pc::setFrontend(hl);
-        pc::resetMachine();
-        ASSERT_EQ(GViewPort::open("Svga256", 2), 1);
-        std::ifstream pal(std::string(HAL_DATA_DIR) + "/mirel2.pal", std::ios::binary);
-        std::vector<char> p(768);
-        ASSERT_TRUE(pal.read(p.data(), 768));
-        GVIDEO::setPalette(p.data());
-        textObj = new TEXT(3000, 255);
-
-        quietWorld();
-        for (int c = 0; c < kCities; ++c)
-            cityTable[c] = SCENARIO_CITIES[0].cities[c];
-        for (int16_t id : {40, 41, 42, 50, 51, 52, 53})
-            plainOfficer(id);
-        officerTable[41].formations = officerTable[41].formation = 1 << 6;
-        officerTable[42].rank = 2;
-        officerTable[42].morale = 60;
-        officerTable[51].morale = 20;
-        officerTable[52].troops = 123;
-        params = WAR_PARAMS{};
-        params.myCount = 3;
-        params.antiCount = 4;
-        const int16_t mine[] = {40, 41, 42}, theirs[] = {50, 51, 52, 53};
-        for (int i = 0; i < 3; ++i)
-            params.myRoles[i] = mine[i];
-        for (int i = 0; i < 4; ++i)
-            params.antiRoles[i] = theirs[i];
-        params.fieldA = 100;  // the player attacks city 5 from the world map
-        params.fieldB = 5;
-        params.playerSide = 1;
-        params.targetCity = 5;
-    }
-    void TearDown() override
-    {
-        delete textObj;
-        textObj = nullptr;
-        GViewPort::close();
-        pc::settings() = pc::Settings{};
-    }
-    uint8_t pixel(int x, int y) const { return pc::card().vram[size_t(y) * 640 + x]; }
-    Picture screen() const
-    {
-        EXPECT_TRUE(pc::dumpPng((dir / "screen.png").string()));
-        return readPng(dir / "screen.png");
-    }
-
-    TempDir dir{"halwar"};
-    pc::Headless* hl = nullptr;
-    SeededDice dice{7};
-    WAR_PARAMS params{};
-};
 
 TEST_F(Screen, SetUpDrawsTheBattlefieldTheMenAndTheirPanels)
 {
@@ -180,12 +113,19 @@ TEST_F(Screen, MissingOrDamagedPicturesFailTheSetUp)
         size_t keep;
     };
     const Case cases[] = {
-        {"sno.raw", false, 0},      {"sno.raw", true, 700},
-        {"magic.raw", false, 0},    {"magic.raw", true, 5000},
-        {"htit.raw", false, 0},     {"htit.raw", true, 100},
-        {"singlebk.raw", false, 0}, {"singlebk.raw", true, 307203},
-        {"icon.raw", false, 0},     {"icon.raw", true, 31587},
-        {"solder.raw", false, 0},   {"solder.raw", true, 3604 * 200},
+        {"sno.raw", false, 0},
+        {"sno.raw", true, 700},
+        {"magic.raw", false, 0},
+        {"magic.raw", true, 5000},
+        {"htit.raw", false, 0},
+        {"htit.raw", true, 100},
+        {"singlebk.raw", false, 0},
+        {"singlebk.raw", true, 307203},
+        {"icon.raw", false, 0},
+        {"icon.raw", true, 31587},
+        {"icon.raw", true, 31588 + 15 * 1229},  // the last icon short
+        {"solder.raw", false, 0},
+        {"solder.raw", true, 3604 * 200},
     };
     const std::vector<OFFICER_RECORD> officers(officerTable, officerTable + kOfficers);
     for (const Case& c : cases) {
@@ -197,8 +137,10 @@ TEST_F(Screen, MissingOrDamagedPicturesFailTheSetUp)
         else
             dir.remove(c.file);
         std::copy(officers.begin(), officers.end(), officerTable);
-        WarWindow w(dice);
-        EXPECT_EQ(w.init(params), 0);
+        // Made and destroyed as the war routine does: only what the set-up made is freed.
+        WarWindow* w = new WarWindow(dice);
+        EXPECT_EQ(w->init(params), 0);
+        w->destroy();
         dir.linkData({c.file});
     }
 

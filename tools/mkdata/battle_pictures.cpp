@@ -198,12 +198,7 @@ std::vector<uint8_t> battlefield(int terrain, int variant)
 // duel, special, status, automatic battle, charge, goods and retreat.
 std::vector<uint8_t> commandIcons()
 {
-    Bytes b;
-    Canvas panel(336, 94, kDeepRed + 11);
-    for (int k = 0; k < 3; ++k)
-        frame(panel, k, k, 335 - k, 93 - k, k == 1 ? kGold + 2 : kGold + 8);
-    frame(panel, 27, 29, 28 + 8 * 35, 65, kGold + 6);
-    b.raw(panel.record());
+    std::vector<Canvas> icons;
     for (int i = 0; i < 8; ++i)
         for (int lit = 0; lit < 2; ++lit) {
             Canvas c(35, 35, lit ? kAmber + 5 : kGrey + 3);
@@ -256,8 +251,21 @@ std::vector<uint8_t> commandIcons()
                     c.line(15, 24, 19, 20, ink);
                     break;
             }
-            b.raw(c.record());
+            icons.push_back(c);
         }
+    // The panel shows the eight icons in their places (the bar lights one at a time).
+    Canvas panel(336, 94, kDeepRed + 11);
+    for (int k = 0; k < 3; ++k)
+        frame(panel, k, k, 335 - k, 93 - k, k == 1 ? kGold + 2 : kGold + 8);
+    frame(panel, 27, 29, 28 + 8 * 35, 65, kGold + 6);
+    for (int i = 0; i < 8; ++i)
+        for (int y = 0; y < 35; ++y)
+            for (int x = 0; x < 35; ++x)
+                panel.dot(29 + 35 * i + x, 31 + y, icons[size_t(2 * i)].get(x, y));
+    Bytes b;
+    b.raw(panel.record());
+    for (const Canvas& c : icons)
+        b.raw(c.record());
     return b.data();
 }
 

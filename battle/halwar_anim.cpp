@@ -1,0 +1,12 @@
+// What the window hands to its animations and duel screen, and the results at the end.
+#include "halwar.h"
+
+void WarWindow::animate(const WarEvent& e)
+{
+    if (!anim.play(e))
+        duelScreen.play(e);
+}
+
+int WarWindow::exchangeFrames(const char* flc) { return duelScreen.exchangeFrames(flc); }
+
+void WarWindow::showResults() { rules.finish(); }
