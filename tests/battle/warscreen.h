@@ -55,6 +55,7 @@ protected:
         std::vector<char> p(768);
         ASSERT_TRUE(pal.read(p.data(), 768));
         GVIDEO::setPalette(p.data());
+        GViewPort::fadeOut(4, 0);  // as the map view leaves it for the battle
         textObj = new TEXT(3000, 255);
 
         quietWorld();
