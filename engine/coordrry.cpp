@@ -1,5 +1,6 @@
 #include "coordrry.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "lib/gmem.h"
@@ -12,6 +13,7 @@ short GCoordArray::alloc(short n)
         return 0;
     if (n == 0) {
         count_ = 0;
+        changed();
         return 1;
     }
     if (entries_)
@@ -33,16 +35,19 @@ void GCoordArray::release()
     entries_ = nullptr;
     allocated_ = 0;
     count_ = 0;
+    changed();
 }
 
 void GCoordArray::fill(short id, short x, short y)
 {
     for (int i = 0; i < count_; ++i)
         entries_[i] = COORD_ENTRY{id, x, y};
+    changed();
 }
 
 short GCoordArray::set(short x, short y, short id)
 {
+    changed();
     for (int i = 0; i < count_; ++i)
         if (entries_[i].x == x && entries_[i].y == y) {
             entries_[i].id = id;
@@ -56,12 +61,29 @@ short GCoordArray::set(short x, short y, short id)
     return 0;
 }
 
+std::pair<const GCoordArray::ByCell*, const GCoordArray::ByCell*> GCoordArray::at(short x,
+                                                                                  short y) const
+{
+    if (!indexed_) {
+        index_.resize(size_t(std::max<int16_t>(count_, 0)));
+        for (int i = 0; i < count_; ++i)
+            index_[size_t(i)] = ByCell{cellKey(entries_[i].x, entries_[i].y), i};
+        std::sort(index_.begin(), index_.end());
+        indexed_ = true;
+    }
+    const uint32_t key = cellKey(x, y);
+    const ByCell* first =
+        std::lower_bound(index_.data(), index_.data() + index_.size(), ByCell{key, -1});
+    const ByCell* last = first;
+    while (last != index_.data() + index_.size() && last->cell == key)
+        ++last;
+    return {first, last};
+}
+
 short GCoordArray::idAt(short x, short y) const
 {
-    for (int i = 0; i < count_; ++i)
-        if (entries_[i].x == x && entries_[i].y == y)
-            return entries_[i].id;
-    return -1;
+    const auto [first, last] = at(x, y);
+    return first != last ? entries_[first->entry].id : short(-1);
 }
 
 short GCoordArray::find(short id, short* x, short* y) const
@@ -90,8 +112,9 @@ short GCoordArray::findNth(short id, short n, short* x, short* y) const
 
 short GCoordArray::contains(short id, short x, short y) const
 {
-    for (int i = 0; i < count_; ++i)
-        if (entries_[i].id == id && entries_[i].x == x && entries_[i].y == y)
+    const auto [first, last] = at(x, y);
+    for (const ByCell* p = first; p != last; ++p)
+        if (entries_[p->entry].id == id)
             return 1;
     return 0;
 }
@@ -114,4 +137,6 @@ void GCoordArray::swapEntries(GCoordArray& other)
     std::swap(allocated_, other.allocated_);
     std::swap(count_, other.count_);
     std::swap(entries_, other.entries_);
+    changed();
+    other.changed();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "lib/theobj.h"
 
@@ -49,7 +51,25 @@ public:
     void swapEntries(GCoordArray& other);
 
 private:
+    // The entries ordered by cell, then by place in the table: the walk and wander tests ask
+    // about cells many times a second, so a lookup need not read the whole table. Built on
+    // the first lookup after a change.
+    struct ByCell {
+        uint32_t cell;  // x in the high half, y in the low
+        int32_t entry;
+        bool operator<(const ByCell& o) const
+        {
+            return cell != o.cell ? cell < o.cell : entry < o.entry;
+        }
+    };
+    static uint32_t cellKey(short x, short y) { return uint32_t(uint16_t(x)) << 16 | uint16_t(y); }
+    // The indexed entries at (x, y), in table order.
+    std::pair<const ByCell*, const ByCell*> at(short x, short y) const;
+    void changed() { indexed_ = false; }
+
     int16_t allocated_ = 0;
     int16_t count_ = 0;
     COORD_ENTRY* entries_ = nullptr;
+    mutable std::vector<ByCell> index_;
+    mutable bool indexed_ = false;
 };

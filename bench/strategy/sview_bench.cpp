@@ -2,7 +2,10 @@
 // people of the scene, treasure markers in sight), against a memcpy of 640x480 bytes into
 // video memory in the same run:
 //   Step        the lead walks one cell (and back the next time), with the step's events and
-//               the scroll that keeps him in the middle of the view;
+//               the half-cell scroll that keeps him in the middle of the view: every pixel of
+//               the screen changes, as in a scroll step;
+//   EdgeStep    the same where the view cannot scroll (its bottom-right corner is the map's),
+//               so only the lead's cells are drawn again;
 //   WanderTick  the people's wander timer: a quarter of them step, the view is redrawn;
 //   ScrollStep  the view scrolls by half a cell and is redrawn;
 //   WaterCycle  the water colours turn one place: eight palette entries, nothing redrawn.
@@ -113,6 +116,48 @@ void Step(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
 }
 
+void EdgeStep(benchmark::State& state)
+{
+    SView& v = view();
+    GRole& lead = partyRoles[0];
+    v.scrollTo(32767, 32767);  // the view against the map's bottom-right corner
+    short cx, cy;
+    v.centreCell(&cx, &cy);
+    // A free cell right of the centre and the free cell after it, so that neither the step
+    // out nor the step back scrolls.
+    bool found = false;
+    for (short x = short(cx + 2); x <= cx + 4 && !found; ++x)
+        for (short y = short(cy - 2); y <= cy + 2 && !found; ++y) {
+            auto free = [&](short a, short b) {
+                return !v.mskBit(a, b) && !v.npcAt(a, b) && !v.isBlocked(a, b);
+            };
+            if (free(x, y) && free(short(x + 1), y)) {
+                lead.setPos(x, y);
+                found = true;
+            }
+        }
+    if (!found) {
+        state.SkipWithError("no free cells beside the centre");
+        return;
+    }
+    v.update();
+    const short home = lead.getX();
+    int64_t tick = 0;
+    for (auto _ : state) {
+        const bool out = (tick++ & 1) == 0;
+        lead.setFacing(out ? 3 : 2);
+        v.key(out ? 0x50 : 0x48, 0);  // down and up: keypad 3 and 7, along the cell row
+        benchmark::ClobberMemory();
+    }
+    short ax, ay;
+    v.centreCell(&ax, &ay);
+    if (ax != cx || ay != cy)
+        state.SkipWithError("the view scrolled");
+    if (lead.getX() != home + (tick & 1))
+        state.SkipWithError("the lead did not walk");
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
 void WanderTick(benchmark::State& state)
 {
     SView& v = view();
@@ -156,6 +201,7 @@ BENCHMARK(Step);
 BENCHMARK(WanderTick);
 BENCHMARK(ScrollStep);
 BENCHMARK(WaterCycle);
+BENCHMARK(EdgeStep);  // last: it moves the lead and the view
 
 }  // namespace
 

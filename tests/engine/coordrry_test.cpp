@@ -89,3 +89,29 @@ TEST(GCoordArray, SwapExchangesTheEntries)
     EXPECT_EQ(b.count(), 1);
     EXPECT_EQ(b.idAt(1, 2), 3);
 }
+
+// Lookups by cell see every change made since the last lookup, and a cell held by several
+// entries answers with the first of them in table order.
+TEST(GCoordArray, LookupsByCellFollowEveryChange)
+{
+    GCoordArray a, b;
+    ASSERT_EQ(a.alloc(4), 1);
+    a.fill(6, 2, 2);  // four entries on one cell
+    EXPECT_EQ(a.idAt(2, 2), 6);
+    a.set(2, 2, 9);  // the first of them takes the id
+    EXPECT_EQ(a.idAt(2, 2), 9);
+    EXPECT_EQ(a.contains(9, 2, 2), 1);
+    EXPECT_EQ(a.contains(6, 2, 2), 1);  // the other three still hold 6
+    EXPECT_EQ(a.contains(6, 2, 3), 0);
+    EXPECT_EQ(a.idAt(-1, -1), -1);
+    ASSERT_EQ(b.alloc(1), 1);
+    b.set(-1, -1, 4);
+    EXPECT_EQ(b.idAt(-1, -1), 4);  // negative cells are cells like any other
+    a.swapEntries(b);
+    EXPECT_EQ(a.idAt(2, 2), -1);
+    EXPECT_EQ(a.idAt(-1, -1), 4);
+    EXPECT_EQ(b.idAt(2, 2), 9);
+    b.release();
+    EXPECT_EQ(b.idAt(2, 2), -1);
+    EXPECT_EQ(b.contains(9, 2, 2), 0);
+}
