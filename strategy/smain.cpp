@@ -15,6 +15,7 @@
 #include "lib/main_entry.h"
 #include "lib/text.h"
 #include "pc/pc.h"
+#include "smain.h"
 #include "sview.h"
 
 namespace {
@@ -48,25 +49,6 @@ void freeBuffers()
         delete[] b;
         b = nullptr;
     }
-}
-
-int criticalError(unsigned deviceError, unsigned, unsigned*)
-{
-    const char drive = char('A' + (deviceError & 0xFF));
-    std::printf("ERROR: Failed to read data from driver %c:!!!\n", drive);
-    if (mapView) {
-        GViewPort::bar(170, 280, 470, 320, char(103));
-        if (textObj)
-            textObj->show_sentence(180, 285, 823, char(255), 10);
-        char text[16];
-        std::snprintf(text, sizeof text, "Driver %c:", drive);
-        GViewPort::outTextXY(180, 310, text, 255);
-    }
-    biosReadKey();
-    GViewPort::close();
-    std::printf("ERROR: Failed to read data from driver %c:!!!\n", drive);
-    std::fflush(stdout);
-    std::exit(1);
 }
 
 // One pass: a game from the title menu to its end. false when the pass could not start.
@@ -146,6 +128,26 @@ bool playOnce(int pass, int* failure)
 }
 
 }  // namespace
+
+int criticalError(unsigned deviceError, unsigned, unsigned*)
+{
+    const char drive = char('A' + (deviceError & 0xFF));
+    std::printf("ERROR: Failed to read data from driver %c:!!!\n", drive);
+    std::fflush(stdout);  // seen while the key is awaited
+    if (mapView) {
+        GViewPort::bar(170, 280, 470, 320, char(103));
+        if (textObj)
+            textObj->show_sentence(180, 285, 823, char(255), 10);
+        char text[16];
+        std::snprintf(text, sizeof text, "Driver %c:", drive);
+        GViewPort::outTextXY(180, 310, text, 255);
+    }
+    biosReadKey();
+    GViewPort::close();
+    std::printf("ERROR: Failed to read data from driver %c:!!!\n", drive);
+    std::fflush(stdout);
+    std::exit(1);
+}
 
 void fatal(int n)
 {

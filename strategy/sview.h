@@ -65,6 +65,13 @@ public:
                                GWindow* owner);
     short multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
                     GWindow* owner, short maxChoices);
+    // multiList with the troop panel below it: the officer under the cursor and his troops.
+    short officerMultiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
+                           GWindow* owner, short maxChoices);
+    void openOfficerPanel();
+    void closeOfficerPanel();
+    short showOfficerTroops();
+    // The officers who fight a war the player takes part in: the list with the troop panel.
     short chooseOfficers(const int16_t* items, short count, int16_t* chosen,
                          short maxChoices) override;
     static short compactChoices(int32_t* five);
@@ -122,12 +129,15 @@ protected:
     void hiddenCommand();
     void framed(GWindow* w);  // base picture and a border of the six border pictures
     void reRegisterScene();
+    short multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
+                    GWindow* owner, short maxChoices, bool troops);
     void notice(const char* text);
 
     MessageDialog* messageDialog = nullptr;
     GDialog* menuDialog = nullptr;
     GListBox* openList = nullptr;
     GListBox* openMultiList = nullptr;
+    GDialog* officerPanel = nullptr;
     int16_t drawBusy = 0;
     int16_t talkBusy = 0;
     int16_t stepBusy = 0;

@@ -190,6 +190,18 @@ short SView::chooseNumber(short x, short y, const int32_t* numbers, short count,
 short SView::multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
                        GWindow* owner, short maxChoices)
 {
+    return multiList(x, y, items, chosen, count, owner, maxChoices, false);
+}
+
+short SView::officerMultiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
+                              GWindow* owner, short maxChoices)
+{
+    return multiList(x, y, items, chosen, count, owner, maxChoices, true);
+}
+
+short SView::multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
+                       GWindow* owner, short maxChoices, bool troops)
+{
     SV_ASSERT(count >= 1 && items && chosen);
     if (maxChoices == -1)
         maxChoices = count;
@@ -204,6 +216,10 @@ short SView::multiList(short x, short y, const int16_t* items, int16_t* chosen, 
     list->setMaxChoices(maxChoices);
     list->setMultiSelect(213);
     framed(list);
+    if (troops && officerPanel) {
+        list->setOnMove(objMethod(&SView::showOfficerTroops), this);
+        showOfficerTroops();
+    }
     GNotifier::clearKey();
     list->modal();
     const short n = list->getChoices(chosen);
@@ -216,7 +232,43 @@ short SView::chooseOfficers(const int16_t* items, short count, int16_t* chosen, 
 {
     if (count < 1)
         return 0;
-    return multiList(0, 0, items, chosen, count, this, maxChoices);
+    openOfficerPanel();
+    const short n = officerMultiList(0, 0, items, chosen, count, this, maxChoices);
+    closeOfficerPanel();
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The troop panel of the officer list, on the bottom row.
+
+void SView::openOfficerPanel()
+{
+    closeOfficerPanel();
+    officerPanel = new GDialog(0, 440, 300, 40, this, 1);
+    framed(officerPanel);
+}
+
+void SView::closeOfficerPanel()
+{
+    if (officerPanel)
+        officerPanel->destroy();
+    officerPanel = nullptr;
+}
+
+short SView::showOfficerTroops()
+{
+    if (!officerPanel || !openMultiList)
+        return 1;
+    officerPanel->update();
+    const short item = openMultiList->getChoiceItem();
+    const short officer = short(item - 320);
+    // The cancel and the empty cells name nobody.
+    if (item == -1 || item == 319 || officer < 0 || officer >= kOfficers || !textObj)
+        return 1;
+    const short subs[5] = {item, -1, -1, -1, -1};
+    const long numbers[5] = {officerTable[officer].troops, 0, 0, 0, 0};
+    textObj->show_Msentence(20, 450, 1188, char(66), 50, subs, numbers);
+    return 1;
 }
 
 short SView::compactChoices(int32_t* five)

@@ -5,6 +5,7 @@
 // damaged slots refused there with a way back to the title menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,7 +160,7 @@ TEST(StrategyProgram, ATreasureIsFound)
 }
 
 // The hidden "save" writes every slot; the title menu's list loads one back, the same game.
-// The date box shown after a load is closed with a key.
+// The date box shown after a load closes by itself a second and a half later, with no key.
 TEST(StrategyProgram, ASavedGameComesBackThroughTheLoadList)
 {
     Game g;
@@ -169,10 +170,16 @@ TEST(StrategyProgram, ASavedGameComesBackThroughTheLoadList)
     ASSERT_EQ(saved.size(), size_t(SData::kSaveSize));
     const Outcome again = g.run(
         "key Down; wait 300; key Enter; wait 300; key Down; wait 100; "
-        "key Down; wait 100; key Enter; wait 2500; key Space; wait 300; "
+        "key Down; wait 100; key Enter; wait 300; dump date.png; wait 2200; "
         "dump loaded.png; " +
         kSaveAndLeave + kQuit);
     ASSERT_EQ(again.code, 0) << again.out << again.err;
+    const Picture date = readPng(g / "date.png"), loaded = readPng(g / "loaded.png");
+    int changed = 0;  // pixels of the box's place at the bottom left that changed
+    for (int y = 439; y < 479; ++y)
+        for (int x = 0; x < 150; ++x)
+            changed += !std::equal(date.at(x, y), date.at(x, y) + 3, loaded.at(x, y));
+    EXPECT_GT(changed, 150 * 40 / 2) << "the date box went";
     // The people of the scene wander meanwhile; everything before their block is the same.
     constexpr size_t kSceneAt = 46297;
     EXPECT_TRUE(g.read("SAVE/DATA.3").substr(0, kSceneAt) == saved.substr(0, kSceneAt))

@@ -1,18 +1,41 @@
 // The map view in the process: what setupScene registers, treasures that block and those that
 // do not, the water colours coming round again, the typed words of the hidden command mode and
-// its numbers, and the compaction of amounts.
+// its numbers, the compaction of amounts; the step events (harbours, springs, the court,
+// ambushes), animations refused for their size or depth, the troop panel of the officer list,
+// and the critical-error handler.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "lib/gvideo.h"
 #include "lib/text.h"
 #include "pc/headless.h"
 #include "sdfixture.h"
+#include "strategy/smain.h"
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
+
+// The view with its message boxes written down instead of shown, and the officers of a war
+// taken without the list.
+class RecordingView : public SView {
+public:
+    RecordingView() : SView(nullptr) {}
+    void messageBox(short, short, short, short, short sentence, const int16_t*, const int32_t*,
+                    short) override
+    {
+        boxes.push_back(sentence);
+    }
+    short chooseOfficers(const int16_t*, short, int16_t*, short) override { return 0; }
+    std::vector<short> boxes;
+};
 
 class SViewTest : public EventTest {
 protected:
@@ -33,7 +56,7 @@ protected:
         ASSERT_EQ(sd.enterScene(-1), 1);
         for (int i = 0; i < 24; ++i)
             gamePalette[24 + i] = uint8_t(i);
-        view = new SView(nullptr);
+        view = recording ? new RecordingView : new SView(nullptr);
         mapView = view;
         view->setupScene();
         SView::hiddenMode = 0;
@@ -60,6 +83,35 @@ protected:
     ScratchData data;
     SData& sd = gameState();
     SView* view = nullptr;
+    bool recording = false;
+};
+
+class SViewSteps : public SViewTest {
+protected:
+    void SetUp() override
+    {
+        recording = true;
+        SViewTest::SetUp();
+        SView::stepMonthsOff = 1;
+    }
+    void TearDown() override
+    {
+        SView::stepMonthsOff = 0;
+        SViewTest::TearDown();
+    }
+    std::vector<short>& boxes() { return static_cast<RecordingView*>(view)->boxes; }
+    // The lead on (x, y) facing f, as if he had just stepped there, with the event code there.
+    void stepOn(short x, short y, short facing, short code)
+    {
+        GCoordArray* evt = gameData().getEvt();
+        ASSERT_NE(evt, nullptr);
+        ASSERT_EQ(evt->set(x, y, code), 1);
+        partyRoles[0].setPos(x, y);
+        partyRoles[0].setFacing(facing);
+        sdState.steps = 0;
+        boxes().clear();
+        view->afterStep();
+    }
 };
 
 TEST_F(SViewTest, SetUpShowsTheLeadAndAtMost96People)
@@ -155,6 +207,308 @@ TEST_F(SViewTest, TypedWordsAndNumbersOfTheHiddenMode)
     EXPECT_EQ(SView::hiddenMode, 0);
     type("5Y");
     EXPECT_EQ(sdState.year, 12);
+}
+
+// Every party member travels with the lead, but only the lead is on the map and walks; the
+// others keep the cell where the party last arrived.
+TEST_F(SViewTest, OnlyTheLeadOfAPartyWalksOnTheMap)
+{
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    short joined = 0;
+    for (short o = 1; o < kOfficers && joined < 2; ++o)
+        joined = short(joined + sd.addPartyMember(o, x, y));
+    ASSERT_EQ(joined, 2);
+    view->setupScene();
+    for (short i = 1; i < GMapWin::kPartySlots; ++i)
+        EXPECT_EQ(view->getPartyRole(i), nullptr) << i;
+    partyRoles[0].setFacing(1);
+    view->key(0x4B, 0);  // left arrow: one cell along y
+    EXPECT_EQ(partyRoles[0].getY(), y + 1);
+    for (short i = 1; i < 3; ++i) {
+        EXPECT_EQ(partyRoles[i].getX(), x) << i;
+        EXPECT_EQ(partyRoles[i].getY(), y) << i;
+    }
+}
+
+// A harbour puts the party on a boat when the player holds a port; otherwise it says so and
+// walks the lead two cells back the way he came, as far as the ground lets him, facing as
+// before. On a boat a harbour does nothing.
+TEST_F(SViewSteps, Harbours)
+{
+    // From the start cell the party can walk along y: (39, 56) and (39, 55) are free ground.
+    struct Case {
+        const char* what;
+        bool port, onBoat, treasureBehind;
+        short y;
+        short boat, endY;
+        bool says;
+    } cases[] = {
+        {"no port", false, false, false, 57, 0, 55, true},
+        {"no port, a treasure behind", false, false, true, 57, 0, 57, true},
+        {"no port, the map's edge behind", false, false, false, 0, 0, 0, true},
+        {"a port", true, false, false, 57, 1, 57, false},
+        {"on a boat", false, true, false, 57, 1, 57, false},
+    };
+    for (const Case& c : cases) {
+        for (CITY_RECORD& city : cityTable)
+            city.owner = -1;
+        if (c.port) {
+            cityTable[3].owner = 0;
+            cityTable[3].terrain = 4;
+        }
+        sd.setBoat(c.onBoat ? 1 : 0);
+        treasureTable[0] = TREASURE_RECORD{};
+        treasureTable[0].place = sdState.place;
+        treasureTable[0].x = 39;
+        treasureTable[0].y = 56;
+        treasureTable[0].content = kTreasureGold;
+        treasureTable[0].present = c.treasureBehind ? 1 : 0;
+        stepOn(39, c.y, 1, 3);
+        EXPECT_EQ(sdState.onBoat, c.boat) << c.what;
+        EXPECT_EQ(partyRoles[0].getX(), 39) << c.what;
+        EXPECT_EQ(partyRoles[0].getY(), c.endY) << c.what;
+        EXPECT_EQ(partyRoles[0].getFacing(), 1) << c.what;
+        EXPECT_EQ(boxes() == std::vector<short>{830}, c.says) << c.what;
+        gameData().getEvt()->set(39, c.y, -1);
+    }
+}
+
+// A spring heals the whole party once a game: every member's troops back to the most he may
+// lead, nobody wounded.
+TEST_F(SViewSteps, SpringsHealThePartyOnce)
+{
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    ASSERT_EQ(sd.addPartyMember(7, x, y), 1);
+    for (short code : {20, 30}) {
+        for (short o : {0, 7}) {
+            officerTable[o].maxTroops = 900;
+            officerTable[o].troops = 100;
+            officerTable[o].wounded = 40;
+        }
+        sdState.flags[code] = 0;
+        stepOn(short(x + 1), y, 3, code);
+        EXPECT_EQ(boxes(), std::vector<short>{1334}) << code;
+        EXPECT_EQ(sdState.flags[code], 1) << code;
+        for (short o : {0, 7}) {
+            EXPECT_EQ(officerTable[o].troops, 900) << code << " " << o;
+            EXPECT_EQ(officerTable[o].wounded, 0) << code << " " << o;
+            officerTable[o].troops = 100;
+        }
+        stepOn(short(x + 1), y, 3, code);
+        EXPECT_TRUE(boxes().empty()) << "used already: " << code;
+        EXPECT_EQ(officerTable[7].troops, 100) << code;
+        gameData().getEvt()->set(short(x + 1), y, -1);
+    }
+}
+
+// Through the palace door the party comes to the court: the lord on the city's court cell
+// facing his officers, who stand in two rows facing each other, one pair a column.
+TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
+{
+    const short city = sdState.place;
+    ASSERT_TRUE(city >= 0 && city < kCities);
+    short list[kOfficers];
+    const short count = sd.cityOfficers(city, list);
+    ASSERT_GT(count, 2) << "the start city has officers to seat";
+    GScene& scene = gameScene();
+    const SCENE_LINK* door = nullptr;
+    for (short i = 0; i < scene.getLinkCount(); ++i)
+        if (std::strncmp(scene.getLinks()[i].frame, "court", 5) == 0)
+            door = &scene.getLinks()[i];
+    ASSERT_NE(door, nullptr);
+    const short dx = door->x, dy = door->y;
+    sdState.flags[door->flag] = 1;
+    partyRoles[0].setPos(dx, dy);
+    view->enterLink(1, dx, dy);
+    EXPECT_EQ(sdState.sceneKind, 5);
+    EXPECT_EQ(sdState.flags[13], 1);
+    EXPECT_EQ(sdState.previousPlace, city);
+    const short cx = CITY_RETURN[city].x, cy = CITY_RETURN[city].y;
+    EXPECT_EQ(partyRoles[0].getX(), cx);
+    EXPECT_EQ(partyRoles[0].getY(), cy);
+    EXPECT_EQ(partyRoles[0].getFacing(), 3);
+    short placed = 0, odd = 0;
+    for (short i = 0; i < count && i < 10; ++i) {
+        if (list[i] == 0)
+            continue;
+        const short k = sd.findSceneRole(list[i]);
+        ASSERT_GE(k, 0) << list[i];
+        const GRole& r = sceneRoles[k];
+        const bool even = placed % 2 == 0;
+        EXPECT_EQ(r.getX(), cx + 6 + odd) << list[i];
+        EXPECT_EQ(r.getY(), even ? cy - 3 : cy + 7) << list[i];
+        EXPECT_EQ(r.getFacing(), even ? 1 : 0) << list[i];
+        EXPECT_EQ(r.getKind(), 0) << "they stand still";
+        odd = short(odd + (even ? 0 : 1));
+        ++placed;
+    }
+    EXPECT_GT(placed, 1);
+}
+
+// A hostile city near the party on a world area may send its soldiers out: only when its
+// garrison is at least half the party's troops, it has officers, and it has not done so lately.
+TEST_F(SViewSteps, Ambushes)
+{
+    short city = -1, owner = -1;
+    for (short c = 0; c < kCities && city < 0; ++c)
+        if (cityTable[c].owner > 0 && !sd.isAllied(0, cityTable[c].owner)) {
+            short five[5];
+            if (sd.bestFive(c, five) > 0) {
+                city = c;
+                owner = cityTable[c].owner;
+            }
+        }
+    ASSERT_GE(city, 0) << "a lord's city with officers";
+    struct Case {
+        const char* what;
+        short sceneKind, onBoat, owner, wait;
+        int32_t partyTroops;
+        bool allied;
+        short result;
+    } cases[] = {
+        {"ambush", 0, 0, owner, 0, 0, false, 1},
+        {"not on a world area", 4, 0, owner, 0, 0, false, 0},
+        {"on a boat", 0, 1, owner, 0, 0, false, 0},
+        {"the player's city", 0, 0, 0, 0, 0, false, 0},
+        {"nobody's city", 0, 0, -1, 0, 0, false, 0},
+        {"an ally's city", 0, 0, owner, 0, 0, true, 0},
+        {"waiting still", 0, 0, owner, 1, 0, false, 0},
+        {"a party too strong", 0, 0, owner, 0, 2000000, false, 0},
+    };
+    const short area = CITY_ENTRY[city].area;
+    for (const Case& c : cases) {
+        sdState.sceneKind = c.sceneKind;
+        sdState.place = short(2000 + area);
+        sdState.onBoat = c.onBoat;
+        cityTable[city].owner = c.owner;
+        AMBUSH_COUNT[city] = c.wait;
+        officerTable[0].city = kCityNone;
+        officerTable[0].troops = c.partyTroops;
+        for (RELATION_RECORD& r : relationTable)
+            if ((r.lordA == 0 && r.lordB == owner) || (r.lordA == owner && r.lordB == 0))
+                r.allied = c.allied ? 1 : 0;
+        ASSERT_EQ(sd.isAllied(0, owner), c.allied ? 1 : 0) << c.what;
+        partyRoles[0].setPos(CITY_ENTRY[city].x, CITY_ENTRY[city].y);
+        EXPECT_EQ(view->tryAmbush(), c.result) << c.what;
+        EXPECT_EQ(AMBUSH_COUNT[city], c.result ? 2 : c.wait) << c.what;
+    }
+}
+
+// Only 8-bit animations that fit the screen are played; the others are refused with a message
+// and leave the screen as it was.
+TEST_F(SViewTest, AnimationsOfAnotherDepthOrLargerThanTheScreenAreRefused)
+{
+    const std::string flc = data.read("mov/man2.flc");
+    ASSERT_GT(flc.size(), 128u);
+    auto patched = [&](int at, int16_t value) {
+        std::string b = flc;
+        b[size_t(at)] = char(value & 0xFF);
+        b[size_t(at) + 1] = char((value >> 8) & 0xFF);
+        return b;
+    };
+    data.put("mov/deep.flc", patched(12, 16));
+    data.put("mov/wide.flc", patched(8, 641));
+    data.put("mov/high.flc", patched(10, 481));
+    struct Case {
+        const char* path;
+        short played;
+    } cases[] = {
+        {"mov\\man2.flc", 1}, {"mov\\deep.flc", 0}, {"mov\\wide.flc", 0},
+        {"mov\\high.flc", 0}, {"mov\\none.flc", 0},
+    };
+    for (const Case& c : cases) {
+        GViewPort::bar(0, 0, 639, 479, char(7));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(view->playFlc(10, 10, c.path, 1, 1), c.played) << c.path;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const uint8_t* vram = pc::card().vram.data();
+        const bool drawn = std::any_of(vram, vram + 640 * 480, [](uint8_t p) { return p != 7; });
+        EXPECT_EQ(drawn, c.played == 1) << c.path;
+        EXPECT_EQ(out.find("error loading file") != std::string::npos, c.played == 0)
+            << c.path << ": " << out;
+    }
+}
+
+// In the war's choice of officers the panel below the list names the officer under the cursor
+// and his troops, and goes with the list.
+TEST_F(SViewTest, TheOfficerListShowsTheTroopsOfTheOfficerUnderTheCursor)
+{
+    officerTable[5].troops = 4321;
+    officerTable[6].troops = 1234;
+    const int16_t names[2] = {325, 326};
+    int16_t chosen[5];
+    char ramp[768];  // every colour index its own colour in the dumps
+    for (int i = 0; i < 256; ++i) {
+        ramp[3 * i] = char(i % 64);
+        ramp[3 * i + 1] = char(i / 64 * 20);
+        ramp[3 * i + 2] = 0;
+    }
+    GVIDEO::setPalette(ramp);
+    GViewPort::bar(0, 0, 639, 479, 0);
+    const std::string first = (data.path() / "first.png").string();
+    const std::string second = (data.path() / "second.png").string();
+    hl().addScript("wait 100; dump " + first + "; key Down; wait 100; dump " + second +
+                   "; key Esc;");
+    view->chooseOfficers(names, 2, chosen, 5);
+    const Picture a = readPng(first), b = readPng(second);
+    auto lit = [](const Picture& p, int x0, int x1) {
+        int n = 0;  // pixels of the panel's text colour in the columns x0..x1 of its line
+        for (int y = 450; y < 470; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += !std::equal(p.at(x, y), p.at(x, y) + 3, p.at(299, 479));
+        return n;
+    };
+    EXPECT_GT(lit(a, 20, 280), 0) << "the first officer's line";
+    EXPECT_NE(a, b) << "another officer, other troops";
+    const uint8_t* vram = pc::card().vram.data();
+    EXPECT_TRUE(std::all_of(vram + 440 * 640, vram + 480 * 640, [](uint8_t p) { return p == 0; }))
+        << "the panel took itself away";
+}
+
+// The headless front end telling, when the program reads a key, what the screen shows then.
+class KeyWatch : public pc::Headless {
+public:
+    void poll(pc::Poll why) override
+    {
+        if (why == pc::Poll::KeyRead)
+            std::fprintf(stderr, "[%s, %s]\n", pc::card().graphics ? "graphics" : "text",
+                         pc::card().vram[300 * 640 + 460] == 103 ? "box" : "no box");
+        Headless::poll(why);
+    }
+};
+
+// The critical-error handler names the drive on the console before and after waiting for a
+// key, in a box on the screen too while the map view is up, and ends the program with 1.
+TEST_F(SViewTest, TheCriticalErrorHandlerNamesTheDriveAndEndsWithOne)
+{
+    struct Case {
+        unsigned deviceError;
+        bool view;
+        const char* says;
+    } cases[] = {
+        {0x0003, true,
+         "ERROR: Failed to read data from driver D:!!!\n\\[graphics, box\\]\n"
+         "ERROR: Failed to read data from driver D:!!!\n$"},
+        {0x8000, false,
+         "ERROR: Failed to read data from driver A:!!!\n\\[graphics, no box\\]\n"
+         "ERROR: Failed to read data from driver A:!!!\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (!c.view) {
+                    view->destroy();
+                    view = nullptr;
+                }
+                GViewPort::bar(0, 0, 639, 479, 0);
+                pc::setFrontend(new KeyWatch);
+                pc::setCriticalErrorHandler(criticalError);
+                dup2(2, 1);
+                pc::pushKey(0x1C0D);
+                pc::raiseCriticalError(c.deviceError, 2);
+            },
+            testing::ExitedWithCode(1), c.says);
+    }
 }
 
 TEST(SViewChoices, CompactChoicesMovesThePositiveAmountsToTheFront)
