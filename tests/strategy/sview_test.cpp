@@ -23,8 +23,8 @@
 
 namespace {
 
-// The view with its message boxes written down instead of shown, and the officers of a war
-// taken without the list.
+// The view with its message boxes and speeches written down instead of shown, and the
+// officers of a war taken without the list.
 class RecordingView : public SView {
 public:
     RecordingView() : SView(nullptr) {}
@@ -33,8 +33,13 @@ public:
     {
         boxes.push_back(sentence);
     }
+    short roleSays(short officer, short, short, const int16_t*, const int32_t*, short) override
+    {
+        speakers.push_back(officer);
+        return 1;
+    }
     short chooseOfficers(const int16_t*, short, int16_t*, short) override { return 0; }
-    std::vector<short> boxes;
+    std::vector<short> boxes, speakers;
 };
 
 class SViewTest : public EventTest {
@@ -100,6 +105,7 @@ protected:
         SViewTest::TearDown();
     }
     std::vector<short>& boxes() { return static_cast<RecordingView*>(view)->boxes; }
+    std::vector<short>& speakers() { return static_cast<RecordingView*>(view)->speakers; }
     // The lead on (x, y) facing f, as if he had just stepped there, with the event code there.
     void stepOn(short x, short y, short facing, short code)
     {
@@ -328,9 +334,11 @@ TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
     EXPECT_EQ(partyRoles[0].getY(), cy);
     EXPECT_EQ(partyRoles[0].getFacing(), 3);
     short placed = 0, odd = 0;
+    std::vector<short> seated;
     for (short i = 0; i < count && i < 10; ++i) {
         if (list[i] == 0)
             continue;
+        seated.push_back(list[i]);
         const short k = sd.findSceneRole(list[i]);
         ASSERT_GE(k, 0) << list[i];
         const GRole& r = sceneRoles[k];
@@ -343,6 +351,7 @@ TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
         ++placed;
     }
     EXPECT_GT(placed, 1);
+    EXPECT_EQ(speakers(), seated) << "each officer seated reports, in his order";
 }
 
 // A hostile city near the party on a world area may send its soldiers out: only when its
