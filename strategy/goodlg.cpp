@@ -321,3 +321,18 @@ short GoodDialog::key(uint8_t scan, uint8_t ascii)
     }
     return 1;
 }
+
+// The piece chosen for `officer` in battle, or -1; what may be used up there has left the store
+// (the battle gives it back when no unit is chosen for it).
+short SView::battleGoods(short officer)
+{
+    if (officer < 0 || officer >= kOfficers)
+        return -1;
+    GoodDialog* d = new GoodDialog(120, 10, this);
+    d->setBattleMode(1);
+    d->setRole(officer);
+    d->modal();
+    const short g = d->chosenGoods();
+    d->destroy();
+    return g;
+}

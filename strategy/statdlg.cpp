@@ -423,3 +423,13 @@ void SView::showOfficer(short officer)
     sheet->destroy();
     setValid(was);
 }
+
+void SView::officerSheet(short officer, short readOnly)
+{
+    if (officer < 0 || officer >= kOfficers)
+        return;
+    StatDialog* sheet = new StatDialog(0, 0, this);
+    sheet->setRole(officer, readOnly ? 1 : 0);
+    sheet->modal();
+    sheet->destroy();
+}

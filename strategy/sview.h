@@ -86,6 +86,9 @@ public:
     void leaveThroughLastLink() override;
     void stopGame() override;
     short battleScreen() override;
+    // The battle's officer sheet (statdlg.cpp) and its goods dialog in battle mode (goodlg.cpp).
+    void officerSheet(short officer, short readOnly) override;
+    short battleGoods(short officer) override;
 
     // The hidden command mode and its switches, which outlive views.
     static short hiddenMode, autoMonths, stepMonthsOff;
@@ -119,9 +122,9 @@ public:
 
 protected:
     // Where the command menu and the game's other dialogs come in; the view runs without them.
-    virtual void commandMenu();  // menudlg.cpp
-    virtual short talk();               // sview_talk.cpp
-    virtual void openShop(short kind);  // sview_shop.cpp
+    virtual void commandMenu();               // menudlg.cpp
+    virtual short talk();                     // sview_talk.cpp
+    virtual void openShop(short kind);        // sview_shop.cpp
     virtual void showOfficer(short officer);  // statdlg.cpp
     void overviewMap();
     bool typedEnds(const char* word, bool exactCase) const;
