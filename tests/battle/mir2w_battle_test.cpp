@@ -65,13 +65,13 @@ TEST(BattleProgram, ThePlayerAttacksANeighbouringCityWithEveryCommand)
     Battle g;
     const std::string script =
         kLoadSlot1 + kAttackCity9 + "dump field.png; " +
-        // Status: the list of all officers, the first enemy's sheet, Esc twice.
-        keys({"Right", "Right", "Right", "Enter"}) + "dump status.png; " +
-        keys({"Enter", "Esc", "Esc"}) +
+        // Status: the list of all officers, the first enemy's sheet (read-only), Esc twice.
+        keys({"Right", "Right", "Right", "Enter"}) + "dump status.png; " + keys({"Enter"}) +
+        "dump sheet.png; " + keys({"Esc", "Esc"}) +
         // Special: the lord knows none (message).
         keys({"Right", "Right", "Enter"}) + "wait 300; dump special.png; wait 1000; " +
-        // Goods: the store in battle use, left with Esc.
-        keys({"Left", "Left", "Enter", "Esc"}) +
+        // Goods: the goods dialog in battle use, left with Esc.
+        keys({"Left", "Left", "Enter"}) + "dump goods.png; " + keys({"Esc"}) +
         // Charge: one unit cannot charge (message).
         keys({"Left", "Left", "Left", "Enter"}) + "wait 300; dump charge.png; wait 3000; " +
         // Duel: the first enemy, a duel of arms; the turn runs.
@@ -87,8 +87,8 @@ TEST(BattleProgram, ThePlayerAttacksANeighbouringCityWithEveryCommand)
     const Outcome r = g.run(script);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_TRUE(matchesGoldenPicture("battle/golden/field.png", readPng(g / "field.png")));
-    for (const char* shot : {"status.png", "special.png", "charge.png", "duel.png", "attacked.png",
-                             "stopped.png", "results.png"})
+    for (const char* shot : {"status.png", "sheet.png", "goods.png", "special.png", "charge.png",
+                             "duel.png", "attacked.png", "stopped.png", "results.png"})
         EXPECT_FALSE(readPng(g / shot) == readPng(g / "field.png")) << shot;
 
     // The attack failed: the city stays its lord's; the party's lord lives and leads on.
