@@ -167,6 +167,13 @@ short GRole::nextFrame()
     return 1;
 }
 
+short GRole::setFrame(short f)
+{
+    if (f >= 0 && f < framesPerFacing_)
+        frame_ = f;
+    return frame_;
+}
+
 char* GRole::image() const
 {
     if (!people_ || !validFacing(facing_) || frame_ < 0 || frame_ >= framesPerFacing_)

@@ -70,6 +70,8 @@ public:
     short aheadYBy(short n) const;
     // Next animation frame of the facing, wrapping; 1.
     short nextFrame();
+    // Only 0..framesPerFacing-1 are taken; the frame in force.
+    short setFrame(short f);
     // The current picture; null when the role has no people array or its person, facing or
     // frame lies outside the array (such a role is not drawn).
     char* image() const;

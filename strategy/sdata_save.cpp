@@ -86,6 +86,9 @@ void restoreSlot(GRole& role, const RoleSlot& s, GPeopleArray* people)
     role.setPos(s.x, s.y);
     role.setFacing(s.facing);
     role.setState(s.state);
+    // The file keeps no walking frame: a loaded role stands, as it stood in the new game that
+    // was saved, not in the stride the role object last had before the load.
+    role.setFrame(0);
 }
 
 std::string dataName(short slot) { return "SAVE\\DATA." + std::to_string(slot); }

@@ -167,6 +167,11 @@ TEST_F(GRoleTest, APersonBeyondThePeopleFileHasNoPicture)
     EXPECT_EQ(uint8_t(r.image()[4]), 2 * 8 + 3 * 2 + 1);
     r.nextFrame();
     EXPECT_EQ(r.getFrame(), 0);
+    // A frame is set only within the facing's frames.
+    for (short f : {2, -1, 1, 5})
+        r.setFrame(f);
+    EXPECT_EQ(r.getFrame(), 1);
+    EXPECT_EQ(uint8_t(r.image()[4]), 2 * 8 + 3 * 2 + 1);
 }
 
 TEST(GRole, FacingsTurnsAndSteps)

@@ -211,6 +211,31 @@ TEST_F(SdataSave, AWholeGameComesBackFieldByFieldAndSavesToTheSameBytes)
     EXPECT_TRUE(data.read("SAVE/DATA.4") == file) << "saved again, the same bytes";
 }
 
+// A game saved where it began and loaded after a walk looks as it did when saved: the file
+// keeps no walking frame, so every role it brings back stands.
+TEST_F(SdataSave, ALoadedGameStandsItsRolesAsTheyStoodWhenSaved)
+{
+    newGame(1, 9);
+    ASSERT_EQ(partyRoles[0].getFacing(), 0);
+    ASSERT_EQ(partyRoles[0].getFrame(), 0);
+    ASSERT_EQ(sd.saveGame(1), 1);
+    ASSERT_TRUE(sceneRoles[0].isActive());
+    ASSERT_GT(partyRoles[0].getFramesPerFacing(), 2);
+    partyRoles[0].setFacing(2);
+    for (GRole* r : {&partyRoles[0], &sceneRoles[0]}) {
+        r->nextFrame();
+        r->nextFrame();
+    }
+    CaptureStdout();
+    ASSERT_EQ(sd.loadGame(1), 1) << GetCapturedStdout();
+    GetCapturedStdout();
+    EXPECT_EQ(partyRoles[0].getFacing(), 0);
+    for (const GRole& r : partyRoles)
+        EXPECT_EQ(r.getFrame(), 0);
+    for (const GRole& r : sceneRoles)
+        EXPECT_EQ(r.getFrame(), 0);
+}
+
 TEST_F(SdataSave, TheBlocksLieWhereTheFileLayoutPutsThem)
 {
     newGame(0, 1);
