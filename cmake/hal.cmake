@@ -122,6 +122,15 @@ function(hal_test_flags target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
+# Tests of the current folder that take long: ctest -j starts them first, so that they run
+# beside the short ones instead of after them. The names are GoogleTest's (Suite.Name).
+function(hal_tests_first)
+  set(f ${CMAKE_CURRENT_BINARY_DIR}/tests_first.cmake)
+  string(REPLACE ";" " " names "${ARGN}")
+  file(WRITE ${f} "set_tests_properties(${names} PROPERTIES COST 1000)\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${f})
+endfunction()
+
 # One GoogleTest binary per tests folder, <folder>_tests, of every .cpp in the folder (the
 # *_test.cpp files and their shared helpers), linked with LIBS: each source is compiled once
 # and the folder links once. E.g. hal_tests(core).
