@@ -47,6 +47,8 @@ short PData::startGame(short slot)
         return 0;
     const short oldTrack = pdState.cdTrack;
     resetState();
+    // A battle lost in the demo must not end the game that follows it.
+    gameOver = 0;
     if (playView)
         playView->forgetStones();
     if (slot < 0) {

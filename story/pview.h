@@ -43,6 +43,14 @@ public:
     // number of scene roles handed over.
     short registerRoles();
     void centerOnLeader();
+    // While on, the leader may step on any cell (a ride over water or rock carries him).
+    void passAnywhere(short on)
+    {
+        if (on)
+            setPassCallback(objMethod(&PView::passAlways), this);
+        else
+            setPassCallback(nullptr, nullptr);
+    }
 
     // ---- Boxes and lists (pview_box.cpp). ----
     // A framed message: ticks 0 waits until it is closed, above 0 closes after that many ticks,

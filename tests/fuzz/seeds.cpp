@@ -77,6 +77,7 @@ int main(int argc, char** argv)
         {"flx", "seed", fuzz::flxSeed()},
         {"save", "seed", fuzz::saveSeed()},
         {"storysave", "seed", fuzz::storySaveSeed()},
+        {"atn", "seed", fuzz::actionFileSeed()},
         {"storyscene", "seed", fuzz::storySceneSeed()},
         {"cels", "seed", fuzz::cellSeed()},
         {"peop", "seed", fuzz::storyPeopleSeed()},

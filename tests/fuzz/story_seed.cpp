@@ -1,6 +1,7 @@
 #include "story_seed.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/grole.h"
 #include "pc/le.h"
@@ -88,6 +89,28 @@ void setUpMovies()
     done = true;
     put("mov/f.mg", movieFramesSeed());
     put("mov/g.mv", movieDescriptor("g.mg"));
+}
+
+std::string actionFileSeed()
+{
+    const std::vector<std::vector<int16_t>> records = {
+        {10000, 1, 10002, 3, 5, 10005, 300, 10006, 4, 3, 2, 10006, 0, 1, 1, 10007, 5, 30, 4,
+         10008, 6, 2, 10009, 10010, 10011, 10012, 40, 10013, 7, 10014, 2, 10016, 12},
+        {10000, 2, 10002, 200, 9, 10004, 999, 10015, 7, 10003, 9999},
+        {10001, 1, 10002, 0, 1, 10014, 1},
+        {10000, 3},
+    };
+    std::string area;
+    for (const auto& r : records) {
+        area += le16(int(r.size()));
+        for (int16_t w : r)
+            area += le16(w);
+    }
+    std::string out = "act " + le16(int(records.size()));
+    const uint32_t n = uint32_t(area.size());
+    for (int i = 0; i < 4; ++i)
+        out += char((n >> (8 * i)) & 0xFF);
+    return out + area;
 }
 
 }  // namespace fuzz

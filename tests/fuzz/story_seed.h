@@ -8,6 +8,9 @@ namespace fuzz {
 
 std::string storySaveSeed();
 
+// An action file with a record of every opcode, a talk record and nested calls.
+std::string actionFileSeed();
+
 // A movie's descriptor naming "f.mg" (mode 2, three sequences of four 6 x 5 frames), and the
 // frame file "g.mg" a fixed descriptor "g.mv" names; setUpMovies writes "f.mg" and "g.mv" under
 // mov/.

@@ -2,10 +2,11 @@
 // system starts the mode, and this one is built beside the tests, never installed. Run from a
 // data directory of the mode (with a SAVE folder for saving):
 //   storyrun [slot]      a new game, or save slot 0..10 loaded
-// It builds the mode's objects, a sound manager, the main view and a script engine that only
-// reports what it is asked (the real one comes with the story scripts), then runs the event
-// loop until the key script ends the program. After each step it prints
-// "step scene x y money items"; talks, given items and battles print a line each.
+// It builds the mode's objects, a sound manager, the main view and the script engine over the
+// data's "pflow.atn", then runs the event loop until the key script ends the program or the
+// game ends. After each step it prints "step scene x y money items"; scene entries, event
+// points, talks, given items, action records and battles print a line each. Battles are won
+// at once by a stand-in until the mode has its battle screen.
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,59 +15,77 @@
 #include "lib/gvideo.h"
 #include "lib/gviewprt.h"
 #include "lib/main_entry.h"
+#include "story/fight.h"
 #include "story/pview.h"
+#include "story/story.h"
 #include "story/storyif.h"
 
 namespace {
 
 using namespace story;
 
-class ReportingScript : public StoryScript {
+template <typename... A>
+void tell(const char* format, A... args)
+{
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+// The real engine, telling what the view asks of it.
+class ReportingStory : public Story {
 public:
+    using Story::runBattle;
+    explicit ReportingStory(PView* v) : Story(v) {}
+
     short onStep(short scene, short x, short y) override
     {
-        say("step %d %d %d %ld %d\n", scene, x, y, long(pdState.money), int(pdState.itemCount));
-        return 1;
+        tell("step %d %d %d %ld %d\n", scene, x, y, long(pdState.money), int(pdState.itemCount));
+        return Story::onStep(scene, x, y);
     }
     short onSceneEnter() override
     {
-        say("entered %s\n", pdState.frameFile);
-        return 0;
+        tell("entered %s\n", pdState.frameFile);
+        return Story::onSceneEnter();
     }
     short onEventPoint(short point, short scene, short x, short y) override
     {
-        say("event %d %d %d %d\n", point, scene, x, y);
-        return 1;
+        tell("event %d %d %d %d\n", point, scene, x, y);
+        return Story::onEventPoint(point, scene, x, y);
     }
     short talk(short role, short talkNumber, short slot) override
     {
-        say("talk %d %d %d\n", role, talkNumber, slot);
-        return 1;
+        tell("talk %d %d %d\n", role, talkNumber, slot);
+        return Story::talk(role, talkNumber, slot);
     }
     short giveItem(short item) override
     {
-        say("item %d\n", item);
-        return pdataObj().addItem(item);
+        tell("item %d\n", item);
+        return Story::giveItem(item);
     }
     short runAction(short id, short kind) override
     {
-        say("action %d %d\n", id, kind);
-        return 0;
+        tell("action %d %d\n", id, kind);
+        return Story::runAction(id, kind);
     }
-    short runBattle(short value) override
+    short runEvent(short event) override
     {
-        say("battle %d\n", value);
-        return 3;  // no battle screen here: the battle did not happen
+        tell("story event %d\n", event);
+        return Story::runEvent(event);
     }
-    short playJumpMovie() override { return 0; }
-    short runDemo() override { return 0; }
+    short runBattle(short battle, short enemy) override
+    {
+        tell("battle %d %d\n", battle, enemy);
+        return Story::runBattle(battle, enemy);
+    }
+};
 
-private:
-    template <typename... A>
-    static void say(const char* format, A... args)
+// Wins every battle at once, paying nothing.
+class WinningBattle : public StoryBattle {
+public:
+    void fight(FIGHT_PARAMS& p) override
     {
-        std::printf(format, args...);
-        std::fflush(stdout);
+        tell("fight %d %d %d\n", int(p.battleId), int(p.enemy), int(p.partyCount));
+        p.result = kWon;
     }
 };
 
@@ -86,10 +105,11 @@ int gmain(int argc, char* argv[])
     notifier().useMouse(0);
     GNotifier::setKeySpeed(0, 0);
     soundObj = new GSound(GSound::kStoryBuild);
-    static ReportingScript script;
-    storyObj = &script;
-
     PView* view = new PView(nullptr);
+    ReportingStory* engine = new ReportingStory(view);
+    storyObj = engine;
+    static WinningBattle battle;
+    storyBattle = &battle;
     if (!pd.startGame(slot)) {
         std::printf("cannot start the game from slot %d\n", slot);
         return 1;
@@ -101,6 +121,10 @@ int gmain(int argc, char* argv[])
     std::fflush(stdout);
     view->update();
     notifier().start();
+    if (gameEnded)
+        std::printf("the game has ended\n");
+    storyObj = nullptr;
+    engine->destroy();
     view->destroy();
     delete soundObj;
     soundObj = nullptr;

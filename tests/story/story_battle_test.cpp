@@ -1,0 +1,259 @@
+// The script engine's battle runner: the orders block, the consequences by battle number and
+// result, the end of the game after a lost battle, the money, and the background by scene.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "pc/pc.h"
+#include "story/fight.h"
+#include "story/pdata.h"
+#include "story/story.h"
+#include "story_script.h"
+
+using namespace story;
+using scripttest::ScriptTest;
+
+namespace {
+
+class BattleTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        engine.recordWaits = false;
+    }
+    short fight(short number, short result, short enemy = -1)
+    {
+        battle.outcomes.push_back({result, 0});
+        return engine.runBattle(number, enemy);
+    }
+    static ROLE_STATS& stats(short id) { return roleStats[id]; }
+};
+
+TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
+{
+    struct Case {
+        const char* what;
+        short battle, result;
+        std::function<void()> before;
+        bool over;             // the game ended
+        std::string speeches;  // the speeches and vanishings, in order
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"4 won heals the party", 4, kWon, [] { stats(0).life = 1; }, false, "",
+         [] { EXPECT_EQ(stats(0).life, stats(0).maxLife); }},
+        {"4 lost ends the game", 4, kLost, nullptr, true, "", nullptr},
+        {"a battle without consequences lost ends the game", 7, kLost, nullptr, true, "", nullptr},
+        {"a battle without consequences ended without result", 7, kNoResult, nullptr, false, "",
+         nullptr},
+        {"fled runs no consequence at all", 4, kFled, nullptr, false, "", nullptr},
+        {"6 won: role 21 vanishes", 6, kWon, [] { putRole(3, 21, 5, 5); }, false, "vanish 21",
+         [] { EXPECT_EQ(pdataObj().findSceneRole(21), -1); }},
+        {"9 won: 54 and 55 leave the map", 9, kWon,
+         [] {
+             putRole(3, 54, 5, 5);
+             putRole(4, 55, 6, 5);
+         },
+         false, "", [] { EXPECT_EQ(pdState.sceneRoleCount, 0); }},
+        {"15 won: two join", 15, kWon,
+         [] {
+             putRole(3, 15, 5, 5);
+             putRole(4, 16, 6, 5);
+         },
+         false, "say 15:803; say 16:804; say 14:805; say 1:806; say 15:807",
+         [] {
+             EXPECT_EQ(pdState.partyCount, 3);
+             EXPECT_EQ(pdState.flags[63], 1);
+             EXPECT_EQ(pdState.flags[66], 1);
+         }},
+        {"15 lost costs two points of two attributes, never below 0", 15, kLost,
+         [] {
+             stats(0).attr1 = 1;
+             stats(0).attr2 = 30;
+         },
+         false, "say 15:809; say 16:810",
+         [] {
+             EXPECT_EQ(stats(0).attr1, 0);
+             EXPECT_EQ(stats(0).attr2, 28);
+             EXPECT_EQ(pdState.flags[66], 1);
+             EXPECT_EQ(pdState.flags[63], 0);
+         }},
+        {"16 lost counts as won, the first time with speeches", 16, kLost, nullptr, false,
+         "say 1:775; say 6:776; say 1:777; say 6:778",
+         [] {
+             EXPECT_EQ(pdState.flags[61], 1);
+             EXPECT_EQ(pdState.flags[62], 1);
+         }},
+        {"16 the eleventh time: role 6 joins", 16, kWon,
+         [] {
+             pdState.flags[62] = 10;
+             putRole(3, 6, 5, 5);
+         },
+         false, "say 6:781", [] { EXPECT_EQ(pdState.flags[64], 1); }},
+        {"18 lost is survived", 18, kLost, nullptr, false, "say 1:835", nullptr},
+        {"22 won with f69", 22, kWon,
+         [] {
+             pdState.flags[69] = 1;
+             putRole(3, 30, 5, 5);
+             pdState.items[1] = 51;
+             pdState.itemCount = 2;
+         },
+         false, "say 30:958; say 8:959; say 30:960; vanish 30; say 1:964",
+         [] {
+             EXPECT_EQ(pdState.flags[69], 0);
+             EXPECT_EQ(pdState.flags[71], 1);
+             EXPECT_EQ(pdataObj().findItem(51), -1);
+         }},
+        {"42 won: the scene's role file is none", 42, kWon, [] { putRole(3, 47, 5, 5); }, false,
+         "vanish 47", [] { EXPECT_STREQ(pdState.roleFile, "none"); }},
+        {"44 lost is survived and 8 leaves", 44, kLost, [] { putRole(3, 8, 5, 5); }, false, "",
+         [] { EXPECT_EQ(pdataObj().findSceneRole(8), -1); }},
+        {"1005 won: five vanish", 1005, kWon,
+         [] {
+             for (short i = 0; i < 5; ++i)
+                 putRole(short(3 + i), short(301 + i), short(5 + i), 5);
+         },
+         false, "vanish 301; vanish 302; vanish 303; vanish 304; vanish 305", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        stopScript = gameEnded = gameOver = 0;
+        engine.calls.clear();
+        if (c.before)
+            c.before();
+        EXPECT_EQ(fight(c.battle, c.result), c.result);
+        EXPECT_EQ(gameEnded, c.over ? 1 : 0);
+        EXPECT_EQ(stopScript, c.over ? 1 : 0);
+        EXPECT_EQ(gameOver, 0);
+        std::string got;
+        for (const std::string& s : engine.calls)
+            if (s.rfind("say", 0) == 0 || s.rfind("vanish", 0) == 0)
+                got += (got.empty() ? "" : "; ") + s;
+        EXPECT_EQ(got, c.speeches);
+        if (c.check)
+            c.check();
+    }
+}
+
+TEST_F(BattleTest, TheOrdersBlockNamesTheFightersTheEnemyAndTheBackground)
+{
+    putRole(3, 40, 5, 5);
+    engine.joinParty(40);
+    putRole(3, 41, 7, 5);
+    battle.outcomes.push_back({kWon, 0});
+    engine.runBattle(999, 41);  // the enemy on the map fights as its person
+    ASSERT_EQ(battle.fought.size(), 1u);
+    const FIGHT_PARAMS& f = battle.fought[0];
+    EXPECT_EQ(f.battleId, -1);
+    EXPECT_EQ(f.enemy, 141);
+    EXPECT_EQ(f.partyCount, 2);
+    EXPECT_EQ(f.party[0], 0);
+    EXPECT_EQ(f.party[1], 40);
+    EXPECT_EQ(f.background, 11);                  // scene 1
+    EXPECT_EQ(pdataObj().findSceneRole(41), -1);  // won: the role passed in leaves the map
+
+    // Numbers past the battle table fight without an entry; battle 3 has its own party; an
+    // enemy that is not on the map is passed on as it is.
+    engine.runBattle(45, 200);
+    engine.runBattle(3, -1);
+    engine.runBattle(1000, -1);
+    ASSERT_EQ(battle.fought.size(), 4u);
+    EXPECT_EQ(battle.fought[1].battleId, -1);
+    EXPECT_EQ(battle.fought[1].enemy, 200);
+    EXPECT_EQ(battle.fought[2].battleId, 3);
+    EXPECT_EQ(battle.fought[2].partyCount, 4);
+    EXPECT_EQ(battle.fought[2].party[3], 40);
+    EXPECT_EQ(battle.fought[3].battleId, -1);
+}
+
+TEST_F(BattleTest, Battle38LetsThePlayerPickOneFighterFromTheSecondTimeOn)
+{
+    putRole(3, 40, 5, 5);
+    engine.joinParty(40);
+    engine.runBattle(38, -1);
+    EXPECT_EQ(battle.fought.back().partyCount, 2);  // the first time the party fights
+    EXPECT_TRUE(engine.only("choose").empty());
+    engine.choices.push_back(1);
+    engine.runBattle(38, 7);
+    EXPECT_EQ(battle.fought.back().partyCount, 1);
+    EXPECT_EQ(battle.fought.back().party[0], 40);
+    EXPECT_EQ(battle.fought.back().enemy, -1);
+    engine.runBattle(38, -1);  // Esc picks the first slot
+    EXPECT_EQ(battle.fought.back().party[0], 0);
+    EXPECT_EQ(pdState.flags[62], 3);
+}
+
+TEST_F(BattleTest, OnlyAWonBattlePaysAndALostOneDoesNotPayTheLastWinAgain)
+{
+    const int32_t start = pdState.money;
+    battle.outcomes.push_back({kWon, 150});
+    engine.runBattle(28, -1);
+    EXPECT_EQ(pdState.money, start + 150);
+    battle.outcomes.push_back({kLost, 0});
+    engine.runBattle(16, -1);
+    EXPECT_EQ(pdState.money, start + 150);
+    battle.outcomes.push_back({kFled, 0});
+    engine.runBattle(28, -1);
+    EXPECT_EQ(pdState.money, start + 150);
+    EXPECT_EQ(fightParams.learnedArt, -1);
+}
+
+TEST_F(BattleTest, WithoutABattleScreenABattleEndsWithoutResult)
+{
+    storyBattle = nullptr;
+    EXPECT_EQ(engine.runBattle(4, -1), kNoResult);
+    EXPECT_EQ(gameEnded, 0);
+}
+
+TEST_F(BattleTest, InTheDemoALostBattleEndsNothingAndANewGameForgetsIt)
+{
+    demoMode = 1;
+    fight(4, kLost);
+    EXPECT_EQ(gameEnded, 0);
+    EXPECT_EQ(gameOver, 1);
+    demoMode = 0;
+    const std::string was = pc::settings().dataDir;
+    pc::settings().dataDir = HAL_STORY_DATA_DIR;
+    const short started = pdataObj().startGame(-1);
+    pc::settings().dataDir = was;
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(gameOver, 0);
+    fight(28, kWon);
+    EXPECT_EQ(gameEnded, 0);
+}
+
+TEST_F(BattleTest, Role5SometimesLeavesAfterABattle)
+{
+    putRole(3, 5, 5, 5);
+    engine.joinParty(5);
+    // The seed whose first number is a multiple of 15.
+    unsigned seed = 1;
+    for (;; ++seed) {
+        pc::srand(seed);
+        if (pc::rand() % 15 == 0)
+            break;
+    }
+    pc::srand(seed);
+    fight(28, kWon);
+    EXPECT_EQ(engine.only("say").back(), "say 5:767");
+    EXPECT_EQ(pdataObj().findPartyRole(5), -1);
+}
+
+TEST(BattleBackground, ComesFromTheSceneAndOnTheWorldMapFromTheCell)
+{
+    struct Case {
+        short scene, x, y, background;
+    };
+    const Case cases[] = {{0, 57, 23, 15}, {0, 58, 23, 2},  {0, 93, 30, 14}, {0, 148, 31, 2},
+                          {0, 40, 100, 6}, {0, 40, 150, 2}, {1, 0, 0, 11},   {14, 0, 0, 21},
+                          {23, 0, 0, 19},  {302, 0, 0, 19}, {301, 0, 0, 0},  {501, 0, 0, 3},
+                          {702, 0, 0, 7},  {12, 0, 0, 2},   {-1, 0, 0, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Story::backgroundFor(c.scene, c.x, c.y), c.background)
+            << c.scene << " " << c.x << " " << c.y;
+}
+
+}  // namespace
