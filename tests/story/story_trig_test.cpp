@@ -1,0 +1,382 @@
+// The script engine's triggers: the rows of the scene entry's three passes, the steps, the
+// event points and the talks, each from a scene, flags and items to the flags and the calls
+// it leaves; the rides and members left on the map.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+#include "story/fight.h"
+#include "story/pdata.h"
+#include "story/story.h"
+#include "story_script.h"
+
+using namespace story;
+using scripttest::ScriptTest;
+
+namespace {
+
+class TriggerTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        engine.recordWaits = false;
+        engine.recordActions = true;
+    }
+    static void flags(std::initializer_list<int> on)
+    {
+        for (int f : on)
+            pdState.flags[f] = 1;
+    }
+    // The calls that start with one of the prefixes, joined.
+    std::string calls(std::initializer_list<const char*> prefixes) const
+    {
+        std::string s;
+        for (const std::string& c : engine.calls)
+            for (const char* p : prefixes)
+                if (c.rfind(p, 0) == 0) {
+                    s += (s.empty() ? "" : "; ") + c;
+                    break;
+                }
+        return s;
+    }
+    static std::string keys(const char* key, int n)
+    {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += (s.empty() ? "" : "; ") + std::string("key ") + key;
+        return s;
+    }
+};
+
+TEST_F(TriggerTest, SceneEntryRowsRunOnceByTheirFlags)
+{
+    struct Case {
+        const char* what;
+        short scene, previous;
+        std::vector<int> on;
+        std::string calls;  // say, event, action, battle calls and walks
+        std::vector<int> setAfter, clearAfter;
+    };
+    const std::string up18 = keys("72", 18);
+    const Case cases[] = {
+        {"the first arrival at the hall",
+         101,
+         5,
+         {},
+         up18 + "; say 34:15; say 0:16; say 34:17",
+         {5},
+         {}},
+        {"pass 1 runs only its first match",
+         101,
+         5,
+         {20},
+         up18 + "; say 34:15; say 0:16; say 34:17",
+         {5},
+         {21}},
+        {"a row whose flag is set runs nothing", 101, 5, {5}, "", {}, {}},
+        {"the hall after the vision", 101, 5, {5, 25}, up18 + "; say 37:287; say 40:288", {26}, {}},
+        {"the council's hall reports", 101, 5, {5, 76}, up18 + "; action 1100 1", {77}, {}},
+        {"a plain speech on the world map", 0, 3, {18}, "say 0:171", {19}, {}},
+        {"the second arrival at town 6 fights",
+         6,
+         0,
+         {},
+         keys("72", 3) +
+             "; say 9:586; say 9:588; say 1:589; say 9:590; say 1:591; say 9:592; say 1:593; "
+             "say 9:594",
+         {38},
+         {}},
+        {"the last row of pass 1", 10, 0, {48}, "say 1:937", {323}, {}},
+        {"pass 2: the spring heals",
+         103,
+         0,
+         {},
+         "fadeOut; " + keys("72", 5) + "; " + keys("75", 4) + "; " + keys("72", 8) +
+             "; key 80; fadeIn; message 341",
+         {},
+         {}},
+        {"pass 2: the end at scene 2",
+         2,
+         0,
+         {308},
+         keys("72", 6) + "; say 3:1692; event 105",
+         {},
+         {}},
+        {"pass 2: role 17 leaves after town 10",
+         0,
+         10,
+         {48},
+         "say 1:941; say 17:942; say 17:943; say 17:944; say 1:945; say 17:946",
+         {324},
+         {}},
+        {"pass 2 and 3 of scene 3 both run",
+         3,
+         0,
+         {307},
+         keys("72", 4) + "; " + keys("75", 2) + "; " + keys("72", 3) + "; key 72",
+         {96},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        engine.calls.clear();
+        pdState.sceneNumber = c.scene;
+        pdState.previousScene = c.previous;
+        for (int f : c.on)
+            pdState.flags[f] = 1;
+        engine.onSceneEnter();
+        std::string got = calls({"say", "event", "action", "key", "fade", "message"});
+        if (c.scene == 6) {
+            got = calls({"say", "key"});
+        }
+        if (c.scene == 3) {
+            got = calls({"key"});
+        }
+        EXPECT_EQ(got, c.calls);
+        for (int f : c.setAfter)
+            EXPECT_EQ(pdState.flags[f], 1) << f;
+        for (int f : c.clearAfter)
+            EXPECT_EQ(pdState.flags[f], 0) << f;
+    }
+}
+
+TEST_F(TriggerTest, SceneEntryMirrorsTheInventoryInFlags100To202)
+{
+    pdState.items[1] = 5;
+    pdState.itemCount = 2;
+    pdState.flags[106] = 1;
+    pdState.sceneNumber = 9;
+    engine.onSceneEnter();
+    EXPECT_EQ(pdState.flags[105], 1);
+    EXPECT_EQ(pdState.flags[188], 1);  // item 88 of the new game
+    EXPECT_EQ(pdState.flags[106], 0);
+    // An item taken afterwards keeps its flag until the next scene change.
+    pdataObj().removeItem(5);
+    EXPECT_EQ(pdState.flags[105], 1);
+}
+
+TEST_F(TriggerTest, ExtraRoleFilesOfThirdPassAddToTheSceneAndAMissingOneKeepsTheCount)
+{
+    // Scene 1 always reads its empty file and hides role 77; here the file is missing.
+    putRole(0, 77, 4, 4);
+    putRole(1, 30, 5, 4);
+    pdState.sceneNumber = 1;
+    pdState.flags[28] = 1;
+    engine.onSceneEnter();
+    EXPECT_EQ(calls({"roles"}), "roles empty.rle; roles god5.rle");
+    EXPECT_EQ(pdState.sceneRoleCount, 2);  // no file was read: the count stays
+    EXPECT_EQ(sceneRoles()[0].getState(), 0);
+    EXPECT_EQ(sceneRoles()[1].getState(), 1);
+}
+
+TEST_F(TriggerTest, TheFinaleShowsTheGroupsWhoseMembersAllCame)
+{
+    putRole(0, 3, 4, 4);
+    putRole(1, 9, 5, 4);
+    for (short id : {15, 16, 6, 12, 13}) {
+        putRole(2, id, 6, 6);
+        engine.joinParty(id);
+    }
+    pdState.sceneNumber = 14;
+    pdState.previousScene = 0;
+    flags({95, 63, 64, 65, 310});
+    engine.onSceneEnter();
+    EXPECT_EQ(pdataObj().findSceneRole(3), -1);
+    EXPECT_EQ(pdataObj().findSceneRole(9), -1);
+    EXPECT_EQ(calls({"roles"}),
+              "roles final1.rle; roles final2.rle; roles fin15.rle; roles fin6.rle");
+    EXPECT_EQ(pdState.flags[310], 1);
+    EXPECT_EQ(pdState.flags[311], 1);
+    EXPECT_EQ(pdState.flags[312], 0);  // role 14 did not come
+}
+
+TEST_F(TriggerTest, RandomEncountersNeverComeInTheFirstFiveSteps)
+{
+    pc::srand(7);
+    int steps = 0, last = 0;
+    std::vector<int> gaps;
+    for (; steps < 400; ++steps) {
+        const size_t before = battle.fought.size();
+        engine.onStep(22, 5, 5);
+        if (battle.fought.size() != before) {
+            gaps.push_back(steps + 1 - last);
+            last = steps + 1;
+            EXPECT_EQ(battle.fought.back().battleId, -1);
+            const short e = battle.fought.back().enemy;
+            EXPECT_TRUE(e == 68 || e == 76 || (e >= 90 && e <= 120 && e % 5 == 0)) << e;
+        }
+    }
+    ASSERT_GT(gaps.size(), 10u);
+    for (int g : gaps)
+        EXPECT_GT(g, 5);
+    engine.onStep(21, 5, 5);  // another scene counts nothing
+}
+
+TEST_F(TriggerTest, StepRows)
+{
+    pdState.flags[32] = 1;
+    engine.onStep(5, 2, 13);
+    EXPECT_EQ(calls({"say"}), "");
+    engine.onStep(5, 2, 14);
+    EXPECT_EQ(calls({"say"}), "say 1:492; say 1:493");
+    EXPECT_EQ(pdState.flags[35], 1);
+    engine.calls.clear();
+    engine.onStep(5, 2, 14);
+    EXPECT_EQ(calls({"say"}), "");
+
+    // Scene 13's ambush: the speeches, the battle, the last speech only when won.
+    engine.calls.clear();
+    battle.outcomes.push_back({kNoResult, 0});
+    engine.onStep(13, 19, 3);
+    EXPECT_EQ(calls({"say"}), "");
+    engine.onStep(13, 20, 3);
+    EXPECT_EQ(calls({"say", "roles"}), "say 1:1120; roles ambush13.rle; say 58:1122");
+    EXPECT_EQ(battle.fought.back().battleId, 25);
+    EXPECT_EQ(pdState.flags[79], 1);
+
+    // Scene 3 with f21: only f22.
+    engine.calls.clear();
+    pdState.flags[21] = 1;
+    engine.onStep(3, 1, 1);
+    EXPECT_EQ(pdState.flags[22], 1);
+}
+
+TEST_F(TriggerTest, EventPoints)
+{
+    EXPECT_EQ(engine.onEventPoint(-1, 302, 0, 0), 0);
+    // The bandit of scene 302: won gives the token and sets f17, lost leaves both.
+    battle.outcomes.push_back({kLost, 0});
+    engine.onEventPoint(120, 302, 5, 5);
+    EXPECT_EQ(pdState.flags[17], 0);
+    EXPECT_EQ(pdataObj().findItem(47), -1);
+    engine.onEventPoint(120, 302, 5, 5);
+    EXPECT_EQ(pdState.flags[17], 1);
+    EXPECT_GE(pdataObj().findItem(47), 0);
+    EXPECT_EQ(battle.fought.back().battleId, 1);
+
+    // The rooms of scenes 10 and 11 take a tenth of life and gauge.
+    roleStats[0].life = 1000;
+    roleStats[0].full = 50;
+    engine.onEventPoint(640, 10, 1, 1);
+    EXPECT_EQ(roleStats[0].life, 900);
+    EXPECT_EQ(roleStats[0].full, 45);
+    engine.calls.clear();
+    engine.onEventPoint(641, 11, 1, 1);
+    EXPECT_EQ(calls({"sound", "message"}), "sound light; message 2611");
+    engine.onEventPoint(641, 10, 1, 1);  // on another scene nothing
+    EXPECT_EQ(roleStats[0].life, 810);
+}
+
+TEST_F(TriggerTest, ThePointOfTheFiveBooksAsksForEveryItemAndEveryGrade)
+{
+    flags({93, 89});
+    for (short i = 61; i <= 65; ++i)
+        pdataObj().addItem(i);
+    for (short i = 98; i <= 102; ++i)  // the books themselves
+        pdataObj().addItem(i);
+    for (short b = 0; b < kBooks; ++b)
+        for (short g = 0; g <= 2; ++g)
+            if (!(b == 4 && g == 2))
+                pdataObj().addBookEntry(b, g);
+    engine.onEventPoint(610, 0, 1, 1);
+    EXPECT_EQ(calls({"say"}), "say 1:1825; say 1:1826");
+    EXPECT_EQ(pdState.flags[307], 0);
+    pdataObj().addBookEntry(4, 2);
+    pdataObj().addBookEntry(0, 2);
+    engine.calls.clear();
+    engine.onEventPoint(610, 0, 1, 1);
+    EXPECT_EQ(calls({"say", "message"}), "say 1:1825; message 2610");
+    EXPECT_EQ(pdState.flags[307], 1);
+    EXPECT_EQ(pdState.bookCounts[0], 1);  // one of each grade taken, the second 2 stays
+    EXPECT_EQ(pdState.books[0][0], 2);
+    EXPECT_EQ(pdState.bookCounts[4], 0);
+}
+
+TEST_F(TriggerTest, TalksRunTheirRecordOrTheirSequence)
+{
+    load({{kTalkKind, 7, kOpFlag, 600}});
+    EXPECT_EQ(engine.talk(-1, 7, 0), 0);
+    EXPECT_EQ(engine.talk(20, 7, 0), 1);
+    EXPECT_EQ(pdState.flags[600], 1);
+    EXPECT_EQ(engine.talkPartner, 20);
+    EXPECT_EQ(engine.lastSpeaker, 20);
+    EXPECT_EQ(engine.talk(20, 8, 0), 0);  // no such talk record
+
+    // The council: after talking to all three, in any order, once.
+    for (short role : {49, 37}) {
+        engine.calls.clear();
+        engine.talk(role, 8, 0);
+        EXPECT_EQ(calls({"say"}), "");
+    }
+    engine.talk(40, 8, 0);
+    EXPECT_EQ(engine.only("say").size(), 13u);
+    EXPECT_EQ(pdState.flags[1], 1);
+    engine.calls.clear();
+    engine.talk(40, 8, 0);
+    EXPECT_TRUE(engine.only("say").empty());
+
+    // Talk 131 fights; won, it clears the talker's slot, unless there is none.
+    putRole(4, 60, 6, 6);
+    engine.talk(60, 131, -1);
+    EXPECT_EQ(battle.fought.back().battleId, 0);
+    EXPECT_EQ(pdState.flags[12], 1);
+    EXPECT_TRUE(sceneRoles()[4].isActive());
+    engine.talk(60, 131, 4);
+    EXPECT_FALSE(sceneRoles()[4].isActive());
+
+    // Talk 84 and 173 (the latter only with item 47).
+    engine.calls.clear();
+    engine.talk(7, 173, 0);
+    EXPECT_EQ(calls({"say"}), "");
+    engine.talk(7, 84, 0);
+    EXPECT_EQ(calls({"say"}), "say 0:85; say 7:86");
+    EXPECT_EQ(pdState.flags[8], 1);
+}
+
+TEST_F(TriggerTest, AMemberDroppedOnTheMapNeedsAFreeSlot)
+{
+    putRole(0, 30, 6, 6);
+    engine.joinParty(30);
+    partyRoles()[1].setPos(8, 9);
+    engine.dropMember(30);
+    EXPECT_EQ(pdState.partyCount, 1);
+    const short s = pdataObj().findSceneRole(30);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(sceneRoles()[s].getX(), 8);
+    EXPECT_EQ(sceneRoles()[s].getKind(), 0);
+    EXPECT_EQ(pdState.sceneRoleCount, 1);
+
+    engine.joinParty(30);
+    for (short i = 0; i < kSceneSlots; ++i)
+        putRole(i, short(200 + i % 10), 1, 1);
+    const short count = pdState.sceneRoleCount;
+    engine.dropMember(30);  // no free slot: the member stays
+    EXPECT_EQ(pdState.partyCount, 2);
+    EXPECT_EQ(pdState.sceneRoleCount, count);
+    engine.dropMember(99);  // not in the party
+}
+
+TEST_F(TriggerTest, ACarrierTakesTheLeaderAcrossAndComesBack)
+{
+    ROLE_RECORD r = blankRoleRecord();
+    r.x = 30;
+    r.y = 10;
+    r.id = 501;
+    sceneRoles()[0].setup(&r, &objects().ukPeople);
+    putRole(1, 40, 5, 5);
+    engine.joinParty(40);
+    engine.onStep(4, 30, 10);
+    EXPECT_EQ(calls({"key"}), keys("75", 12));  // carrier 501 goes left
+    EXPECT_EQ(sceneRoles()[0].getX(), 30);
+    EXPECT_EQ(partyRoles()[1].getState(), 1);
+    engine.calls.clear();
+    engine.onStep(4, 31, 10);  // no carrier there
+    EXPECT_EQ(calls({"key"}), "");
+}
+
+}  // namespace
