@@ -200,6 +200,18 @@ protected:
     // The role hidden, the vanishing clip played, the role shown again.
     void appear(short role);
     void hideParty();
+    // vanish r: the vanishing effect, then off the map.
+    void vanish(short role);
+    // The role turns toward the other (both searched in the party first).
+    void faceRole(short who, short toward);
+    // The two-answer choice of the events (sentences 327, 328): 0 the first, 1 the second or Esc.
+    short choice();
+    void playTrackAgain(short track);
+    // Events 46 (books kept too) and 101. 0 when the way back did not load (nothing changed).
+    short returnFromFlashback(bool withBooks);
+    void choiceOfRole65(bool played);
+    short pickMember();
+    void trial();
     short goThrough(const SCENE_LINK& link, short state);
     void playMovies(std::initializer_list<MovieShot> shots, short ms, const char* sound = nullptr,
                     short soundAt = -1, const std::function<void()>& afterFrame = {});

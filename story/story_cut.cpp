@@ -496,8 +496,11 @@ void Story::hideParty()
 
 void Story::enterBigMap()
 {
-    if (!pdataObj().saveGame(99))
+    // Without the way back saved the party would never come back: it stays.
+    if (!pdataObj().saveGame(99)) {
         std::printf("The way back could not be saved.\n");
+        return;
+    }
     hideParty();
     goThrough(madeUpLink(101, 5, "bigmap2.frm", 0, 1, "big6.rle"), 0);
     hideParty();
@@ -506,8 +509,10 @@ void Story::enterBigMap()
 
 short Story::enterSpecialScene()
 {
-    if (!pdataObj().saveGame(99))
+    if (!pdataObj().saveGame(99)) {
         std::printf("The way back could not be saved.\n");
+        return 0;
+    }
     return goThrough(madeUpLink(159, 111, kSpecialFrame, 2, 0, kSpecialRoles), 1);
 }
 

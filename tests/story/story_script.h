@@ -172,7 +172,7 @@ public:
 // Each test in a data directory of its own with a small running game (StoryTest), a
 // recording engine and a scripted battle screen.
 class ScriptTest : public StoryTest {
-protected:
+public:
     void SetUp() override
     {
         StoryTest::SetUp();

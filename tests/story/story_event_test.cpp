@@ -1,0 +1,416 @@
+// The script engine's scripted events: one case per event with what it leaves (party, map,
+// flags, statistics, inventory, the calls it makes), the trial of three duels by its results,
+// role 65's choice, the end of the game, and the return from a flash-back over a real slot 99.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "story/fight.h"
+#include "story/pdata.h"
+#include "story/story.h"
+#include "story_script.h"
+#include "view_fixture.h"
+
+using namespace story;
+using scripttest::RecordingStory;
+using scripttest::ScriptTest;
+
+namespace {
+
+class EventTestBase : public ScriptTest {
+public:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        engine.recordWaits = false;
+        engine.recordEvents = false;
+        engine.recordActions = true;
+    }
+    std::string calls(std::initializer_list<const char*> prefixes) const
+    {
+        std::string s;
+        for (const std::string& c : engine.calls)
+            for (const char* p : prefixes)
+                if (c.rfind(p, 0) == 0) {
+                    s += (s.empty() ? "" : "; ") + c;
+                    break;
+                }
+        return s;
+    }
+    static void member(short slot, short id)
+    {
+        putRole(slot, id, short(20 + slot), 20);
+        ASSERT_TRUE(story::pdataObj().findSceneRole(id) >= 0);
+    }
+    void join(short id)
+    {
+        putRole(100, id, 21, 20);
+        engine.joinParty(id);
+    }
+    static bool onMap(short id) { return pdataObj().findSceneRole(id) >= 0; }
+    static bool inParty(short id) { return pdataObj().findPartyRole(id) >= 0; }
+};
+
+TEST_F(EventTestBase, EachEventLeavesTheStoryAsItShould)
+{
+    struct Case {
+        short event;
+        std::function<void(EventTestBase&)> before;
+        std::string calls;  // say, vanish, event, action, message, roles, choose, clip
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {2, [](auto&) { putRole(1, 28, 5, 5); }, "vanish 28", [] { EXPECT_FALSE(onMap(28)); }},
+        {6,
+         [](auto&) {
+             for (short r = 22; r <= 26; ++r)
+                 putRole(short(r - 20), r, 30, short(r));
+         },
+         "",
+         [] {
+             EXPECT_GE(pdataObj().findItem(44), 0);
+             for (short r = 22; r <= 26; ++r)
+                 EXPECT_FALSE(onMap(r));
+         }},
+        {9, [](EventTestBase& t) { t.join(4); }, "", [] { EXPECT_FALSE(inParty(4)); }},
+        {12,
+         [](EventTestBase&) {
+             putRole(1, 1, 9, 9);
+             roleStats[0].level = 20;
+             roleStats[0].weapon = 3;
+         },
+         "roles ev12.rle",
+         [] {
+             EXPECT_EQ(roleStats[1].level, 22);
+             EXPECT_EQ(roleStats[1].weapon, 3);
+             EXPECT_TRUE(inParty(1));
+             EXPECT_FALSE(inParty(0));
+         }},
+        {15, [](auto&) { pdataObj().addItem(44); }, "",
+         [] { EXPECT_EQ(pdataObj().findItem(44), -1); }},
+        {17,
+         [](EventTestBase&) {
+             for (short r : {25, 26, 62})
+                 putRole(short(r % 10), r, 5, 5);
+             putRole(9, 8, 6, 6);
+         },
+         "vanish 26; vanish 25; vanish 62",
+         [] {
+             EXPECT_TRUE(inParty(8));
+             EXPECT_EQ(pdState.cdTrack, 22);
+         }},
+        {19, nullptr, "roles ev19.rle",
+         [] { EXPECT_EQ(roleStats[1].attr2, builtinRoleStats[1].attr2 + 5); }},
+        {23, nullptr, "",
+         [] {
+             EXPECT_GE(pdataObj().findItem(12), 0);
+             EXPECT_GE(pdataObj().findItem(13), 0);
+         }},
+        {28,
+         [](auto&) {
+             putRole(1, 8, 5, 5);
+             putRole(2, 4, 6, 5);
+             roleStats[8].attr1 = 99;
+         },
+         "",
+         [] {
+             EXPECT_EQ(roleStats[8].attr1, 100);
+             EXPECT_TRUE(inParty(8));
+             EXPECT_FALSE(onMap(4));
+             EXPECT_EQ(pdState.flags[322], 1);
+             EXPECT_STREQ(pdState.roleFile, "none");
+         }},
+        {29,
+         [](auto&) {
+             for (SEARCH_SPOT& s : searchSpots)
+                 if (s.content == 78)
+                     s.available = 0;
+         },
+         "",
+         [] {
+             EXPECT_GE(pdataObj().findItem(79), 0);
+             int open = 0, all = 0;
+             for (const SEARCH_SPOT& s : searchSpots)
+                 if (s.content == 78)
+                     ++all, open += s.available;
+             EXPECT_EQ(open, all > 0 ? 1 : 0);
+         }},
+        {31, [](auto&) { putRole(1, 8, 5, 5); }, "action 541 1", nullptr},
+        {32,
+         [](auto&) {
+             for (short r : {12, 13, 14})
+                 putRole(short(r - 10), r, 5, 5);
+         },
+         "",
+         [] {
+             EXPECT_EQ(pdState.partyCount, 4);
+             EXPECT_EQ(pdState.flags[65], 1);
+         }},
+        {37,
+         [](EventTestBase& t) {
+             t.engine.choices = {0};
+             putRole(1, 17, 5, 5);
+         },
+         "choose; say 1:932",
+         [] {
+             EXPECT_TRUE(inParty(17));
+             EXPECT_EQ(pdState.flags[48], 1);
+             EXPECT_EQ(pdState.flags[70], 1);
+         }},
+        {37, [](EventTestBase& t) { t.engine.choices = {-1}; }, "choose; say 1:934; say 17:935",
+         [] { EXPECT_EQ(pdState.flags[70], 0); }},
+        {41, [](auto&) { putRole(1, 30, 5, 5); }, "vanish 30",
+         [] {
+             EXPECT_EQ(pdState.itemCount, 4);
+             EXPECT_FALSE(onMap(30));
+         }},
+        {55,
+         [](EventTestBase& t) {
+             t.engine.choices = {1};
+             t.battle.outcomes.push_back({kWon, 0});
+         },
+         "choose; say 40:1096; vanish 40; say 40:1098", nullptr},
+        {56, [](EventTestBase& t) { t.join(8); }, "",
+         [] {
+             const short s = pdataObj().findSceneRole(8);
+             ASSERT_GE(s, 0);
+             EXPECT_EQ(sceneRoles()[s].getRecord()->entries[0].value, 1117);
+         }},
+        {66, [](EventTestBase& t) { t.join(6); },
+         "say 27:1311; say 6:1312; message 2112; say 27:1314; say 1:1315; say 27:1316; say 1:1317; "
+         "say 27:1318",
+         [] { EXPECT_EQ(pdState.flags[314], 1); }},
+        {66, nullptr, "", [] { EXPECT_EQ(pdState.flags[314], 0); }},
+        {73,
+         [](EventTestBase&) {
+             for (short r : {3, 9, 27, 15, 16, 6})
+                 putRole(short(r), r, 5, 5);
+             pdState.flags[310] = 1;
+         },
+         "",
+         [] {
+             EXPECT_EQ(pdState.partyCount, 6);
+             EXPECT_FALSE(inParty(6));
+         }},
+        {76,
+         [](auto&) {
+             for (short r = 601; r <= 604; ++r)
+                 putRole(short(r - 600), r, 5, 5);
+         },
+         "", [] { EXPECT_EQ(pdState.sceneRoleCount, 0); }},
+        {87,
+         [](EventTestBase& t) {
+             t.join(3);
+             putRole(2, 9, 5, 5);
+             putRole(3, 27, 6, 5);
+             pdataObj().addItem(53);
+         },
+         "vanish 3; vanish 9",
+         [] {
+             EXPECT_FALSE(inParty(3));
+             EXPECT_TRUE(inParty(27));
+             EXPECT_EQ(pdataObj().findItem(53), -1);
+         }},
+        {99, [](auto&) { putRole(1, 18, 5, 5); }, "",
+         [] {
+             EXPECT_TRUE(inParty(18));
+             EXPECT_EQ(pdState.flags[330], 1);
+         }},
+        {110,
+         [](EventTestBase& t) {
+             t.join(1);
+             t.join(30);
+         },
+         "",
+         [] {
+             EXPECT_EQ(pdState.partyCount, 1);
+             EXPECT_EQ(partyRoles()[0].getId(), 1);
+             EXPECT_TRUE(onMap(0));
+             EXPECT_TRUE(onMap(30));
+         }},
+        {111,
+         [](auto&) {
+             roleStats[1].magic = 95;
+             pdataObj().addItem(91);
+         },
+         "",
+         [] {
+             EXPECT_EQ(roleStats[1].magic, 100);
+             EXPECT_EQ(pdataObj().findItem(91), -1);
+         }},
+        {113, [](auto&) { pdState.flags[62] = 4; }, "message 2637", nullptr},
+        {200, nullptr, "", nullptr},  // no such event
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        resetGame();
+        engine.calls.clear();
+        engine.choices.clear();
+        battle.outcomes.clear();
+        if (c.before)
+            c.before(*this);
+        EXPECT_EQ(engine.runEvent(c.event), c.event);
+        EXPECT_EQ(calls({"say", "vanish", "action", "message", "roles", "choose"}), c.calls);
+        if (c.check)
+            c.check();
+    }
+}
+
+TEST_F(EventTestBase, TheTrialEndsByItsLosses)
+{
+    struct Case {
+        std::vector<short> results;
+        size_t battles;
+        std::string speeches;  // those after the opening
+        bool over;
+        int flag;
+    };
+    const Case cases[] = {
+        {{kWon, kWon}, 2, "say 48:1794; say 48:1796; say 48:1805", false, 308},
+        {{kLost, kWon, kWon},
+         3,
+         "say 48:1792; say 48:1796; say 48:1802; say 48:1803; say 48:1807",
+         false,
+         308},
+        {{kWon, kLost, kLost}, 3, "say 48:1794; say 48:1796; say 48:1798; say 3:1809", true, 308},
+        {{kLost, kLost}, 2, "say 48:1792; say 48:1796; say 3:1800", true, 308},
+        {{kNoResult, kWon}, 2, "say 48:1794; say 48:1796; say 48:1805", false, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speeches);
+        resetGame();
+        pdState.flags[93] = c.flag == 99 ? 1 : 0;
+        stopScript = gameEnded = 0;
+        engine.calls.clear();
+        battle.fought.clear();
+        for (short r : c.results)
+            battle.outcomes.push_back({r, 0});
+        roleStats[0].life = 1;
+        engine.runEvent(104);
+        ASSERT_EQ(battle.fought.size(), c.battles);
+        EXPECT_EQ(battle.fought[0].battleId, 39);
+        EXPECT_EQ(battle.fought[0].partyCount, 1);
+        EXPECT_EQ(battle.fought[0].enemy, 0);
+        std::string got;
+        for (size_t i = 8; i < engine.calls.size(); ++i)  // after the event and its opening
+            if (engine.calls[i].rfind("say", 0) == 0)
+                got += (got.empty() ? "" : "; ") + engine.calls[i];
+        EXPECT_EQ(got, c.speeches);
+        EXPECT_EQ(gameEnded, c.over ? 1 : 0);
+        EXPECT_EQ(pdState.flags[c.flag], 1);
+        EXPECT_EQ(roleStats[0].life, roleStats[0].maxLife);  // restored after each duel
+        battle.outcomes.clear();
+    }
+}
+
+TEST_F(EventTestBase, Role65sChoice)
+{
+    auto setUp = [&](std::vector<short> choices) {
+        resetGame();
+        engine.calls.clear();
+        engine.choices.assign(choices.begin(), choices.end());
+        putRole(1, 65, 10, 10);
+        join(1);
+        join(8);
+        join(30);
+    };
+    // Both first: roles 1 and 8 leave the map, the flags turn, the statistics grow.
+    setUp({0, 0});
+    const int a1 = roleStats[1].attr1;
+    engine.runEvent(98);
+    EXPECT_EQ(pdState.flags[93], 0);
+    EXPECT_EQ(pdState.flags[94], 1);
+    EXPECT_EQ(pdState.flags[582], 1);
+    EXPECT_EQ(roleStats[1].attr1, std::min(100, a1 + 10));
+    EXPECT_EQ(calls({"message"}), "message 2440; message 2443");
+    EXPECT_EQ(pdState.partyCount, 4);  // no one dropped: f93 is off again
+
+    // First, then second: f93 stays, and every member but role 1 is dropped on the map.
+    setUp({0, 1});
+    engine.runEvent(98);
+    EXPECT_EQ(pdState.flags[93], 1);
+    EXPECT_EQ(pdState.partyCount, 1);
+    EXPECT_EQ(partyRoles()[0].getId(), 1);
+    EXPECT_TRUE(onMap(30));
+
+    // Second: role 65 goes; with f93 left from before the members are dropped all the same.
+    setUp({1});
+    pdState.flags[93] = 1;
+    engine.runEvent(98);
+    EXPECT_EQ(calls({"say", "vanish"}), "say 65:1663; vanish 65");
+    EXPECT_EQ(pdState.partyCount, 1);
+
+    // Played without the player: no choice asked, f93 untouched, nobody dropped.
+    setUp({});
+    engine.runEvent(20001);
+    EXPECT_TRUE(engine.only("choose").empty());
+    EXPECT_EQ(pdState.flags[93], 0);
+    EXPECT_EQ(engine.only("say").back(), "say 65:1648");
+    EXPECT_EQ(pdState.partyCount, 4);
+}
+
+TEST_F(EventTestBase, TheEndStopsTheRecordThatStartedIt)
+{
+    load({{kActionKind, 1, kOpEvent, 105, kOpFlag, 700}});
+    engine.runAction(1, 1);
+    EXPECT_EQ(gameFinished, 1);
+    EXPECT_EQ(gameEnded, 1);
+    EXPECT_EQ(pdState.flags[700], 0);
+    EXPECT_EQ(calls({"say", "message"}), "say 72:1694; say 3:1695; message 2495");
+    gameFinished = 0;
+}
+
+// Event 46 over the sample set with a real view and a real slot 99.
+class FlashbackReturnTest : public ViewTest {};
+
+TEST_F(FlashbackReturnTest, TheWayBackComesWithEverythingGainedMeanwhile)
+{
+    Story engine(view_);
+    PData& pd = pdataObj();
+    const short x = leader().getX(), y = leader().getY();
+    ASSERT_EQ(pd.saveGame(99), 1);
+    // Meanwhile, elsewhere: the party moved, gained and learned.
+    leader().setPos(short(x + 3), y);
+    roleStats[0].attr1 = 77;
+    pdState.flags[640] = 1;
+    pdState.money = 4321;
+    pd.addItem(20);
+    pd.addItem(99);
+    pd.addBookEntry(1, 2);
+    pdState.fastBattle = 1;
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), x);
+    EXPECT_EQ(roleStats[0].attr1, 77);
+    EXPECT_EQ(pdState.flags[640], 1);
+    EXPECT_EQ(pdState.money, 4321);
+    EXPECT_GE(pd.findItem(20), 0);
+    EXPECT_EQ(pdState.bookCounts[1], 1);
+    EXPECT_EQ(pdState.fastBattle, 1);
+
+    // Event 101 leaves the books of the way back.
+    pd.addBookEntry(1, 0);
+    engine.runEvent(101);
+    EXPECT_EQ(pdState.bookCounts[1], 0);
+}
+
+TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)
+{
+    Story engine(view_);
+    leader().setPos(20, 20);
+    pdState.money = 55;
+    std::filesystem::remove(dir() / "SAVE" / "DATA.99");
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), 20);
+    EXPECT_EQ(pdState.money, 55);
+    EXPECT_EQ(pdState.partyCount, 1);
+    // The made-up links refuse to go when the way back cannot be saved.
+    std::filesystem::remove_all(dir() / "SAVE");
+    EXPECT_EQ(engine.enterSpecialScene(), 0);
+    engine.enterBigMap();
+    EXPECT_EQ(leader().getX(), 20);
+    EXPECT_EQ(leader().getState(), 1);
+}
+
+}  // namespace
