@@ -55,6 +55,7 @@ inline std::string join(const std::vector<std::string>& v)
 class RecordingStory : public story::Story {
 public:
     using story::Story::Story;
+    using story::Story::appear;
 
     std::vector<std::string> calls;
     short eventAnswer = 0;
