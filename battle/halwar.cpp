@@ -291,7 +291,7 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
 {
     drawn_ = false;
     animationOn = 0;
-    if (!rules.setUp(params))
+    if (!rules.setUpSides(params))
         return 0;
     playMusic();
     GNotifier::setKeySpeed(0, 0);
@@ -378,6 +378,9 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
     drawCommandPanel();
     GViewPort::fadeIn(4, 0);
     drawn_ = true;
+    // Officers the historical rule keeps out of the battle are seen to leave the field.
+    rules.historicalRule();
+    rules.retreated = 0;
     animationOn = 1;
     return 1;
 }
@@ -459,8 +462,7 @@ void WarWindow::leaveField(bool player, int i)
 
 void WarWindow::report(const WarEvent& e)
 {
-    // What the rules say during set-up (units the historical rule takes off the field) is
-    // drawn with the rest once the pictures are there.
+    // Nothing is drawn before the pictures are there.
     if (!drawn_)
         return;
     const bool unitShown = e.unit >= 0 && e.unit < rules.count(e.player);

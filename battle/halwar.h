@@ -98,7 +98,7 @@ public:
     void report(const WarEvent& e) override;
     int answerChallenge(int16_t challenged, int16_t challenger, int16_t kind) override;
 
-    // ---- Animations, the duel screen and the results (halwar_anim.cpp). ----
+    // ---- Animations and the duel screen (halwar_anim.cpp), the results (halwar_results.cpp).
     // Plays what the rules report beyond panels, soldiers, messages and sounds: walks, bolts,
     // FLC animations, hit flashes, rising numbers, a unit dissolving (before its panel goes),
     // the duel screen.

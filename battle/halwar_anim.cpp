@@ -1,4 +1,4 @@
-// What the window hands to its animations and duel screen, and the results at the end.
+// What the window hands to its animations and duel screen.
 #include "halwar.h"
 
 void WarWindow::animate(const WarEvent& e)
@@ -8,5 +8,3 @@ void WarWindow::animate(const WarEvent& e)
 }
 
 int WarWindow::exchangeFrames(const char* flc) { return duelScreen.exchangeFrames(flc); }
-
-void WarWindow::showResults() { rules.finish(); }

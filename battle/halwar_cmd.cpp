@@ -166,6 +166,13 @@ private:
 short WarWindow::run()
 {
     for (;;) {
+        // The historical rule may have taken every enemy off the field before the first order.
+        if (rules.over()) {
+            commandDone = 0;
+            animationOn = 0;
+            showResults();
+            return 1;
+        }
         openIconBar();
         if (iconChoice == -1) {
             rules.stepBack();
@@ -186,12 +193,6 @@ short WarWindow::run()
         } else if (rules.turnRequest == 4) {
             automaticBattle();
             rules.turnRequest = 0;
-        }
-        if (rules.over()) {
-            commandDone = 0;
-            animationOn = 0;
-            showResults();
-            return 1;
         }
         animationOn = 1;
         iconChoice = -1;

@@ -242,6 +242,15 @@ bool fieldCode(int16_t v) { return (v >= 0 && v < kCities) || (v >= 100 && v <= 
 
 bool WarRules::setUp(WAR_PARAMS& p)
 {
+    if (!setUpSides(p))
+        return false;
+    historicalRule();
+    retreated = 0;
+    return true;
+}
+
+bool WarRules::setUpSides(WAR_PARAMS& p)
+{
     int16_t fieldA = p.fieldA, fieldB = p.fieldB;
     if (!fieldCode(fieldA) || !fieldCode(fieldB)) {
         std::fprintf(stderr, "halwar: no battlefield %d/%d\n", fieldA, fieldB);
@@ -313,8 +322,6 @@ bool WarRules::setUp(WAR_PARAMS& p)
 
     for (WAR_ORDER& o : orders)
         o = {0, 0, 0, 0, 1, 0, 0};
-    historicalRule();
-    retreated = 0;
     return true;
 }
 

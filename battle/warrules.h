@@ -115,9 +115,13 @@ public:
     explicit WarRules(WarDice& dice = warRandomDice(), WarReport* report = nullptr);
 
     // --- Set-up: sides, troops, formations and terrain from WAR_PARAMS (kept by reference and
-    // written at the end). False, with a line on standard error, when the block names officers
-    // or a battlefield that do not exist; the battle must not run then.
+    // written at the end), then the historical rule. False, with a line on standard error,
+    // when the block names officers or a battlefield that do not exist; the battle must not
+    // run then.
     bool setUp(WAR_PARAMS& params);
+    // The set-up but its last step, for a screen that draws the field before the historical
+    // rule takes its officers off it (historicalRule() follows once they are shown).
+    bool setUpSides(WAR_PARAMS& params);
     int16_t backgroundRecord() const;  // record of the battlefield picture, 0..14
 
     // --- Units.

@@ -3,19 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "battle/halwar.h"
-#include "lib/gvideo.h"
-#include "lib/gviewprt.h"
-#include "lib/text.h"
-#include "pc/headless.h"
-#include "pc/pc.h"
-#include "tests/support/golden.h"
-#include "tests/support/picture.h"
-#include "tests/support/tempdir.h"
 #include "screenfixture.h"
 
 namespace {

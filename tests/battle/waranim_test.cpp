@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/mkdata/flcenc.h"
-#include "warscreen.h"
+#include "screenfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "warscreen.h"
+#include "screenfixture.h"
 
 namespace {
 

@@ -1,0 +1,13 @@
+// The end of a battle on the screen: the rewards, deaths, captures and the troops the officers
+// keep, told over the battlefield in the rules' own messages (the money of a won battle, each
+// officer's experience and what he learned, the captured and the fallen), and the outcome
+// written into the block the war routine reads.
+#include "halwar.h"
+#include "lib/gnotifir.h"
+
+void WarWindow::showResults()
+{
+    // Keys still waiting from the last turn must not close the results unread.
+    GNotifier::clearKey();
+    rules.finish();
+}
