@@ -57,21 +57,16 @@ public:
             put(at, r);
         }
     }
-    int32_t money(int16_t lord) const
+    // The lord's record; a record of nobody when he has none.
+    KING_RECORD king(int16_t lord) const
     {
         const KING_LIST k = kings();
         for (int i = 0; i < k.count; ++i)
             if (k.kings[i].role == lord)
-                return k.kings[i].money;
-        return -1;
-    }
-    int32_t reputation(int16_t lord) const
-    {
-        const KING_LIST k = kings();
-        for (int i = 0; i < k.count; ++i)
-            if (k.kings[i].role == lord)
-                return k.kings[i].reputation;
-        return -1;
+                return k.kings[i];
+        KING_RECORD none{};
+        none.role = -1;
+        return none;
     }
 
 private:
@@ -195,15 +190,22 @@ TEST(BattleProgram, AWonAttackGivesTheCityMoneyGrainAndPrisoners)
         x.troops = 200;
         s.setOfficer(o, x);
     }
+    OFFICER_RECORD lord = s.officer(0);
+    lord.formations = int16_t(lord.formations | 1);  // he knows formation 0 as well
+    s.setOfficer(0, lord);
     g.setSave(s);
-    // Two turns of attacks, then the third order: the last enemy falls, the results show over
-    // the field (the money first), the war's last box waits on the map, and the party enters
-    // the city it took.
-    const std::string script = kLoadSlot1 + kAttackCity9 + "dump field.png; " + attackRound(1) +
-                               attackRound(1) + keys({"Enter", "Enter"}) +
-                               "wait 1000; dump money.png; wait 1500; dump experience.png; "
-                               "wait 5000; dump won.png; key Enter; wait 3000; dump city.png; " +
-                               kSaveAndLeave + kQuit;
+    // The lord's own sheet from the status list (the enemies come first): he takes formation
+    // 0. Two turns of attacks, then the third order: the last enemy falls, the results show
+    // over the field (the money first), the war's last box waits on the map, and the party
+    // enters the city it took.
+    const std::string script =
+        kLoadSlot1 + kAttackCity9 + "dump field.png; " +
+        keys({"Right", "Right", "Right", "Enter", "Down", "Down", "Down", "Enter", "Enter"}) +
+        "dump sheet.png; " + keys({"Esc", "Esc"}) + "dump formation.png; " + attackRound(1) +
+        attackRound(1) + keys({"Enter", "Enter"}) +
+        "wait 1000; dump money.png; wait 1500; dump experience.png; "
+        "wait 5000; dump won.png; key Enter; wait 3000; dump city.png; " +
+        kSaveAndLeave + kQuit;
     const Outcome r = g.run(script);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     for (const char* shot : {"money.png", "experience.png"})
@@ -213,6 +215,8 @@ TEST(BattleProgram, AWonAttackGivesTheCityMoneyGrainAndPrisoners)
 
     const SaveFile after = g.save();
     EXPECT_EQ(after.city(9).owner, 0);
+    EXPECT_EQ(after.officer(0).formation, 1) << "chosen on his sheet";
+    EXPECT_FALSE(readPng(g / "formation.png") == readPng(g / "field.png")) << "his men's picture";
     EXPECT_EQ(after.officer(0).city, 9) << "the party entered the city it took";
     EXPECT_GT(after.officer(0).troops, 0);
     EXPECT_LT(after.officer(0).troops, s.officer(0).troops);
@@ -222,13 +226,13 @@ TEST(BattleProgram, AWonAttackGivesTheCityMoneyGrainAndPrisoners)
     // + a number below 30, and the city's gold. The city's grain grows by its own figure.
     const int64_t people = std::max<int64_t>(0, c9.population / 10000);
     const int64_t cityGold = int64_t(std::sqrt(double(people * c9.commerce * c9.loyalty)) * 10);
-    const int32_t reward = after.money(0) - s.money(0) - int32_t(cityGold);
+    const int32_t reward = after.king(0).money - s.king(0).money - int32_t(cityGold);
     const int32_t least = s.officer(0).experience + 3 * 3;
     EXPECT_GE(reward, least);
     EXPECT_LT(reward, least + 30);
     EXPECT_EQ(after.city(9).grain,
               int32_t(c9.grain + std::sqrt(double(people * c9.agriculture * c9.loyalty)) * 10));
-    EXPECT_EQ(after.reputation(0), std::min(s.reputation(0) + 30, 999));
+    EXPECT_EQ(after.king(0).reputation, std::min<int32_t>(s.king(0).reputation + 30, 999));
 
     // Every neighbour of city 9 has an owner other than lord 54: the beaten are taken prisoner
     // in the city (with the prisoner's 1000 food), fall, or go to lord 54's city 13.
