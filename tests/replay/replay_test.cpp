@@ -1,14 +1,20 @@
 // A whole game replayed through the real programs, started by the launcher as a player starts
-// it: the opening, a new game, a save and a load through the system menu, the hidden commands'
-// win, the ending. Run twice headless it gives the same screens and save bytes; run in a window
-// under Xvfb it ends the same way.
+// it: the opening, a new game, a save and a load through the system menu, a weapon bought and
+// put on, free officers recruited, months passing with the computer lords acting, a war won on
+// the battle screen, the hidden commands' win, the ending. Run twice headless it gives the same
+// screens and save bytes, its screens are golden pictures (HAL_RERECORD=1 re-records them); a
+// shorter game in a window under Xvfb ends the same way.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "pc/le.h"
+#include "strategy/sdata.h"
+#include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
@@ -19,8 +25,12 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kPrograms = {"launch",      "s3fix",     "picview",    "haltitw.xxx",
                                             "halmemw.xxx", "mir2w.xxx", "mir2vmm.xxx"};
-const std::vector<std::string> kShots = {"01-start.png", "02-walked.png", "03-loaded.png",
-                                         "04-won.png"};
+// The screens the whole game dumps; all but the walk and the loaded game (which must equal the
+// start) are golden pictures.
+const std::vector<std::string> kShots = {
+    "01-start.png",   "02-walked.png",     "03-loaded.png", "05-shop.png",   "06-equipped.png",
+    "07-recruit.png", "08-month.png",      "09-war.png",    "10-choose.png", "11-field.png",
+    "12-attack.png",  "13-battle-won.png", "14-won.png"};
 
 // The opening and the ending: Esc ends a caption, and in the wait after one the pictures.
 const std::string kShowKeys =
@@ -44,7 +54,7 @@ public:
     }
 
     // The launcher started with the replay's scripts; `wrap` runs it under another program.
-    Outcome play(const std::map<std::string, std::string>& more = {},
+    Outcome play(const std::string& gameKeys, const std::map<std::string, std::string>& more = {},
                  const std::vector<std::string>& wrap = {}) const
     {
         Program p;
@@ -56,10 +66,11 @@ public:
             p.args.assign(wrap.begin() + 1, wrap.end());
             p.args.push_back((path() / "launch").string());
         }
-        p.env = {{"PC_XMS_KB", "65535"},
-                 {"PC_FREE_MEMORY", "20000000"},
-                 {"PC_KEYS_HALTITW_XXX", kShowKeys},
-                 {"PC_SCRIPT_MIR2W_XXX", std::string(HAL_SOURCE_DIR) + "/tests/replay/game.keys"}};
+        p.env = {
+            {"PC_XMS_KB", "65535"},
+            {"PC_FREE_MEMORY", "20000000"},
+            {"PC_KEYS_HALTITW_XXX", kShowKeys},
+            {"PC_SCRIPT_MIR2W_XXX", std::string(HAL_SOURCE_DIR) + "/tests/replay/" + gameKeys}};
         for (const auto& [k, v] : more)
             p.env[k] = v;
         p.seconds = 240;
@@ -71,38 +82,107 @@ public:
 constexpr int kEndedCode = 66;
 // The save file: its size, and where the city's people and the relations begin.
 constexpr size_t kSaveSize = 68388, kSceneRolesAt = 46297, kRelationsAt = 66466;
+constexpr size_t kStateAt = 4, kOfficersAt = 21385, kCitiesAt = 41803;
+constexpr size_t kKingsAt = kSaveSize - sizeof(KING_LIST);
 
-TEST(Replay, AWholeGameGivesTheSameScreensAndSavesEveryRun)
+// Values of a save file.
+int32_t at16(const std::string& save, size_t offset)
+{
+    return int16_t(le::get16(save.data() + offset));
+}
+int32_t state(const std::string& save, size_t field) { return at16(save, kStateAt + field); }
+int32_t officer(const std::string& save, int id, size_t field)
+{
+    return at16(save, kOfficersAt + sizeof(OFFICER_RECORD) * size_t(id) + field);
+}
+int32_t cityOwner(const std::string& save, int city)
+{
+    return at16(save, kCitiesAt + sizeof(CITY_RECORD) * size_t(city));
+}
+int32_t money(const std::string& save)
+{
+    for (int k = 0; k < at16(save, kKingsAt); ++k) {
+        const size_t r = kKingsAt + 2 + sizeof(KING_RECORD) * size_t(k);
+        if (at16(save, r) == 0)
+            return int32_t(le::get32(save.data() + r + offsetof(KING_RECORD, money)));
+    }
+    return -1;
+}
+int stored(const std::string& save, int goods)
+{
+    const size_t store = kStateAt + offsetof(SDATA_STATE, store);
+    for (int i = 0; i < at16(save, store); ++i)
+        if (at16(save, store + 2 + 4 * size_t(i)) == goods)
+            return at16(save, store + 4 + 4 * size_t(i));
+    return 0;
+}
+int32_t months(const std::string& save)
+{
+    return state(save, offsetof(SDATA_STATE, year)) * 12 +
+           state(save, offsetof(SDATA_STATE, month));
+}
+
+TEST(Replay, AWholeGameGivesTheSameScreensAndSavesEveryRunGolden)
 {
     GameDir first, second;
-    const Outcome a = first.play(), b = second.play();
+    const Outcome a = first.play("whole.keys"), b = second.play("whole.keys");
     ASSERT_EQ(a.code, kEndedCode) << a.out << a.err;
     ASSERT_EQ(b.code, kEndedCode) << b.out << b.err;
     for (const std::string& shot : kShots) {
         ASSERT_TRUE(first.exists(shot)) << shot;
         EXPECT_TRUE(readPng(first / shot) == readPng(second / shot)) << shot;
+        if (shot != "02-walked.png" && shot != "03-loaded.png") {
+            EXPECT_TRUE(matchesGoldenPicture("replay/golden/" + shot, readPng(first / shot)));
+        }
     }
-    const std::string saved = first.read("SAVE/DATA.1");
-    ASSERT_EQ(saved.size(), kSaveSize);
-    EXPECT_TRUE(second.read("SAVE/DATA.1") == saved);
-    EXPECT_TRUE(second.read("SAVE/DATA.2") == first.read("SAVE/DATA.2"));
-    // The game loaded from slot 1 and saved again into slot 2 is the game of slot 1, but for
-    // the people walking the city, who walked on between the load and the save.
-    const std::string again = first.read("SAVE/DATA.2");
-    ASSERT_EQ(again.size(), kSaveSize);
-    EXPECT_TRUE(again.compare(0, kSceneRolesAt, saved, 0, kSceneRolesAt) == 0);
-    EXPECT_TRUE(again.compare(kRelationsAt, std::string::npos, saved, kRelationsAt) == 0);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const std::string name = "SAVE/DATA." + std::to_string(slot);
+        ASSERT_EQ(first.read(name).size(), kSaveSize) << name;
+        EXPECT_TRUE(second.read(name) == first.read(name)) << name;
+    }
+
+    // Slot 1, saved where the game began, loaded after a walk: the same picture as the new game,
+    // and saved again into slot 2 the same game, but for the people walking the city, who
+    // walked on between the load and the save.
+    const std::string start = first.read("SAVE/DATA.1"), again = first.read("SAVE/DATA.2");
     EXPECT_FALSE(readPng(first / "02-walked.png") == readPng(first / "03-loaded.png"));
+    EXPECT_TRUE(readPng(first / "01-start.png") == readPng(first / "03-loaded.png"));
+    EXPECT_TRUE(again.compare(0, kSceneRolesAt, start, 0, kSceneRolesAt) == 0);
+    EXPECT_TRUE(again.compare(kRelationsAt, std::string::npos, start, kRelationsAt) == 0);
+
+    // Slot 3: the shop's first weapon bought and put on the lord, his own back in the store.
+    const std::string equipped = first.read("SAVE/DATA.3");
+    constexpr int kBought = 13;
+    const int32_t own = officer(start, 0, offsetof(OFFICER_RECORD, weapon));
+    ASSERT_NE(own, kBought);
+    EXPECT_EQ(officer(equipped, 0, offsetof(OFFICER_RECORD, weapon)), kBought);
+    EXPECT_EQ(stored(equipped, own), stored(start, own) + 1);
+    EXPECT_EQ(money(equipped), money(start) - goodsTable[kBought].price);
+
+    // Slot 4, after the war: city 9 taken, its three free officers serving, two months and the
+    // march gone by, and city 22 won on the battle screen.
+    const std::string won = first.read("SAVE/DATA.4");
+    EXPECT_EQ(cityOwner(start, 9), 208);
+    EXPECT_EQ(cityOwner(won, 9), 0);
+    for (int o : {8, 10, 18}) {
+        EXPECT_NE(officer(start, o, offsetof(OFFICER_RECORD, status)), 1) << o;
+        EXPECT_EQ(officer(won, o, offsetof(OFFICER_RECORD, status)), 1) << o;
+    }
+    EXPECT_GE(months(won), months(start) + 2);
+    EXPECT_NE(cityOwner(start, 22), 0);
+    EXPECT_EQ(cityOwner(won, 22), 0);
 }
 
-// The same replay through the window front end, in real time, under a virtual X server.
+// A shorter game (a new game, a save and a load, the win, the ending) through the window front
+// end, in real time, under a virtual X server: its time is mostly the script's own waits.
 TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
 {
     if (!fs::exists("/usr/bin/xvfb-run"))
         GTEST_SKIP() << "no xvfb-run";
     GameDir dir;
     const std::string suppressions = std::string(HAL_SOURCE_DIR) + "/tests/replay/lsan.supp";
-    const Outcome r = dir.play({{"PC_FRONTEND", "sdl"},
+    const Outcome r = dir.play("game.keys",
+                               {{"PC_FRONTEND", "sdl"},
                                 {"SDL_AUDIODRIVER", "dummy"},
                                 {"LSAN_OPTIONS", "suppressions=" + suppressions}},
                                {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
