@@ -39,7 +39,9 @@ static_assert(offsetof(FIGHT_PARAMS, turnOrder) == 28);
 extern FIGHT_PARAMS fightParams;
 
 // The battle screen: runs one battle from `fightParams` (set-up, turns, end) and writes result,
-// money and learned art back into it. The program that carries the mode registers it.
+// money and learned art back into it. It is called with the screen faded out and cleared, and
+// fades in itself (the runner fades out again afterwards). The program that carries the mode
+// registers it.
 class StoryBattle {
 public:
     virtual ~StoryBattle() = default;

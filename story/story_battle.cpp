@@ -357,9 +357,12 @@ short Story::startBattle(short battleId, short scene, short enemy, short member)
     fadeOut(4);
     if (view)
         GViewPort::bar(0, 0, 639, 479, 0);
-    if (storyBattle)
+    // The battle screen fades in at its set-up; without one the screen is still faded out,
+    // and a second fade would keep black as the palette to come back to.
+    if (storyBattle) {
         storyBattle->fight(f);
-    fadeOut(4);
+        fadeOut(4);
+    }
     if (view)
         GViewPort::bar(0, 0, 639, 479, 0);
     drawView();

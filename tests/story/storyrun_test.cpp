@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
@@ -142,6 +143,37 @@ TEST_F(StoryRun, TheFireMoviePlaysAndAGameSavedFromTheConsoleStartsAgain)
     const Outcome missing = play("", "0");  // the console saves slots 1..10 only
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(has(missing, "cannot start the game from slot 0")) << missing.out;
+}
+
+// The sample story from a new game to its end: 許雪 in the valley sends the leader to her
+// master's trial (two duels, which the starter's stand-in battle wins), gives him a sword and
+// shows the way; through the town into the forest, where 石磊 and the keeper of the forest end
+// the journey and the game. Each speech box is closed with Enter, the member for each duel is
+// picked with Enter.
+TEST_F(StoryRun, TheSampleStoryPlaysFromANewGameToItsEnd)
+{
+    const std::string enters = repeat("key Enter; wait 200", 12);
+    // From the talk's cell to the town link, then from the town's arrival to the forest link
+    // (the party arrives facing down; a new direction first turns the leader).
+    const std::string toTown =
+        repeat("key Down", 14) + repeat("key Left", 20) + repeat("key Down", 2) + "wait 2500; ";
+    const std::string toForest =
+        repeat("key Down", 37) + repeat("key Left", 3) + repeat("key Down", 2) + "wait 2500; ";
+    const Outcome r =
+        play(repeat("key Up", 3) + repeat("key Left", 5) + "key Up; key Space; wait 200; " +
+             repeat("key Enter; wait 200", 3) + "dump " + shot("trial.png") + "; " + enters +
+             "wait 300; dump " + shot("sword.png") + "; " + toTown + toForest + "dump " +
+             shot("keeper.png") + "; " + repeat("key Enter; wait 300", 3) + "wait 50; dump " +
+             shot("end.png") + "; wait 3000");
+    EXPECT_EQ(r.code, 0) << r.err;
+    for (const char* line :
+         {"talk 21 1 0", "action 1 0", "story event 104", "fight 39 0 1", "fight 40 0 1", "item 12",
+          "entered town.frm", "entered forest.frm", "story event 105", "the game has ended"})
+        EXPECT_TRUE(has(r, line)) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("fight 41"), std::string::npos);  // two duels won: no third
+    for (const char* name : {"trial", "keeper", "end"})
+        EXPECT_TRUE(matchesGoldenPicture(std::string("story/golden/story_") + name + ".png",
+                                         readPng(shot(std::string(name) + ".png"))));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void makeStorySet(DataSet& set)
     set.write("mirpal.dat", {pal.begin(), pal.end()});
     makeStoryPictures(set);
     makeStoryWorld(set);
+    set.write("pflow.atn", actionFile(sourceDir() / "story_flow.txt"));
     // The mode's effects are loose RIFF WAVE files under wav\.
     for (const char* n : {"treasure", "send", "step", "tou", "gigon1", "reward", "level", "recover",
                           "learn", "watfall", "boxing1", "boxing2"})

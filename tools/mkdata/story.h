@@ -3,6 +3,8 @@
 // names with other contents (menu.dat, stat.dat, head.dat, border.dat).
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ void makeStoryPictures(DataSet& set);
 // The tile set map\world.cel, the scenes with their frames and role files, the people files,
 // and two movies of the start scene (mov\fire.mv, mov\wolf.mv with their frame files).
 void makeStoryWorld(DataSet& set);
+
+// The action file "pflow.atn" from a readable source (story_flow.txt).
+std::vector<uint8_t> actionFile(const std::filesystem::path& source);
 
 namespace story {
 

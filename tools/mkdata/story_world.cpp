@@ -858,6 +858,8 @@ void makeStoryWorld(DataSet& set)
     // The flash-backs' role files.
     world::writeRoles(set, "mem1.rle", {{13, 8, 1, 1, 1, 0, {{0, 10}}}});
     world::writeRoles(set, "mem3.rle", {{9, 6, 3, 3, 1, 0, {{0, 9}}}});
+    // The end of the sample story in the forest: the keeper of the forest and 石磊.
+    world::writeRoles(set, "vesko13.rle", {{20, 9, 72, 72, 0, 0, {}}, {22, 2, 3, 3, 2, 0, {}}});
 
     // People: the mode's fixed set (a figure for every role number and more), the people of
     // roles 500..549 and the boat of role 550.

@@ -85,6 +85,7 @@ public:
     void fight(FIGHT_PARAMS& p) override
     {
         tell("fight %d %d %d\n", int(p.battleId), int(p.enemy), int(p.partyCount));
+        GViewPort::fadeIn(4, 0);  // as a battle screen's set-up does
         p.result = kWon;
     }
 };
