@@ -121,10 +121,10 @@ public:
     GDialog* getStonePanel() const { return stonePanel; }
 
 protected:
-    // The game menu comes with its own dialog; without it Esc opens nothing.
-    virtual void gameMenu() {}
-    // The trade dialog; without it the shop question answers no.
-    virtual void openShop(short /*level*/) {}
+    // The game menu (menudlg.cpp); a game that ended in it ends the loop running the view.
+    virtual void gameMenu();
+    // The trade dialog for the shop question's answer (traddlg.cpp).
+    virtual void openShop(short level);
     void console();
     void showFlags();
     void notice(const char* text);

@@ -96,6 +96,7 @@ void PView::messageBox(short x, short y, short w, short h, short sentence, const
 short PView::chooseFromList(short x, short y, const int16_t* sentences, short count, GWindow* owner)
 {
     Invalid off(owner);
+    Invalid self(this);  // the view takes no keys meant for the list (Esc would open the menu)
     std::vector<short> items(sentences, sentences + std::max<short>(count, 0));
     ChoiceList* list = new ChoiceList(x, y, this);
     list->setItems(count, 1, 100, 18, items.data(), count, 1);

@@ -17,7 +17,7 @@ void makeStorySet(DataSet& set)
     set.write("pflow.atn", actionFile(sourceDir() / "story_flow.txt"));
     // The mode's effects are loose RIFF WAVE files under wav\.
     for (const char* n : {"treasure", "send", "step", "tou", "gigon1", "reward", "level", "recover",
-                          "learn", "watfall", "boxing1", "boxing2"})
+                          "learn", "merge", "watfall", "boxing1", "boxing2"})
         set.write(std::string("wav/") + n + ".wav", wavEffect(std::string("story ") + n));
     set.makeDir("SAVE");  // the programs never make directories
 }

@@ -1,0 +1,95 @@
+// The party's order: moving members between the two lists by key, the order applied on Esc with
+// each place keeping its cell, and Enter on the empty new-order list moving nobody.
+#include "story/argdlg.h"
+
+#include <gtest/gtest.h>
+
+#include "story/listbox.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using namespace story;
+
+class ArrangeTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        makeParty();
+    }
+    // Roles 0, 3 and 5 on three cells in a row, so a place's cell tells which place it is.
+    static void makeParty()
+    {
+        const short ids[3] = {0, 3, 5};
+        GRole* party = partyRoles();
+        for (short i = 0; i < kPartySlots; ++i) {
+            ROLE_RECORD r = blankRoleRecord();
+            r.id = i < 3 ? ids[i] : short(0);
+            r.person = r.id;
+            r.x = short(54 - i);
+            r.y = 84;
+            party[i].setup(i < 3 ? &r : nullptr, i < 3 ? currentPeople : nullptr);
+        }
+        pdataObj().compactParty();
+    }
+    std::vector<short> arranged(const std::string& keys)
+    {
+        PArrangeDialog* d = new PArrangeDialog(100, 10, view_);
+        frameDialog(d);
+        runWith(d, keys);
+        d->destroy();
+        return partyIds();
+    }
+};
+
+TEST_F(ArrangeTest, EscAppliesTheNewOrderFirstAndTheRestAfter)
+{
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::vector<short> order;
+    } cases[] = {
+        {"nothing moved", "key Esc", {0, 3, 5}},
+        {"the third member leads", "key Down; key Down; key Enter; key Esc", {5, 0, 3}},
+        {"all three in reverse",
+         "key Down; key Down; key Enter; key Down; key Enter; key Enter; key Esc",
+         {5, 3, 0}},
+        {"moved back to the end of the left list",
+         "key Enter; key Tab; key Enter; key Esc",
+         {3, 5, 0}},
+        {"the focus by Right and Left",
+         "key Enter; key Right; key Enter; key Left; key Down; key Enter; key Esc",
+         {5, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        makeParty();
+        EXPECT_EQ(arranged(c.keys), c.order) << c.what;
+    }
+}
+
+TEST_F(ArrangeTest, EachPlaceKeepsItsCellAndTheViewHoldsTheNewParty)
+{
+    arranged("key Down; key Down; key Enter; key Esc");
+    EXPECT_EQ(partyRoles()[0].getId(), 5);
+    EXPECT_EQ(partyRoles()[0].getX(), 54);
+    EXPECT_EQ(partyRoles()[1].getX(), 53);
+    EXPECT_EQ(partyRoles()[2].getX(), 52);
+    for (short i = 0; i < 3; ++i)
+        EXPECT_EQ(view_->getPartyRole(i), &partyRoles()[i]);
+}
+
+TEST_F(ArrangeTest, EnterOnTheEmptyNewOrderMovesNobody)
+{
+    PArrangeDialog* d = new PArrangeDialog(100, 10, view_);
+    EXPECT_EQ(d->count(0), 3);
+    EXPECT_EQ(d->count(1), 0);  // the new order starts empty, whatever the party's size
+    runWith(d, "key Tab; key Enter; key Enter; key Down; key Enter; key Esc");
+    EXPECT_EQ(d->count(0), 3);
+    EXPECT_EQ(d->count(1), 0);
+    EXPECT_EQ(d->focused(), 1);
+    d->destroy();
+    EXPECT_EQ(partyIds(), (std::vector<short>{0, 3, 5}));
+}
+
+}  // namespace
