@@ -1,0 +1,114 @@
+// The equipment dialog: putting on each kind of piece (a worn one goes back to the end of the
+// inventory), taking a piece off by its place, what cannot be chosen or taken off, the picture
+// records, and the screen with its panel.
+#include "story/putdlg.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/gviewprt.h"
+#include "story/listbox.h"
+#include "tests/support/golden.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using namespace story;
+
+class EquipTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        roleStats[0].weapon = 0;
+        roleStats[0].armour = -1;
+        roleStats[0].accessory = -1;
+    }
+    void equip(const std::string& keys)
+    {
+        PEquipDialog* d = new PEquipDialog(0, 0, view_);
+        d->setRole(0);
+        runWith(d, keys);
+        d->destroy();
+    }
+    static std::vector<short> held()
+    {
+        std::vector<short> v;
+        for (short i = 0; i < pdState.itemCount; ++i)
+            v.push_back(pdState.items[i]);
+        return v;
+    }
+};
+
+TEST_F(EquipTest, EachKindGoesToItsPlaceAndAWornPieceBackToTheEnd)
+{
+    // 88 cannot be worn; then a sword (1), a coat (17) and boots (29).
+    holdItems({88, 1, 17, 29});
+    const short before = pdataObj().attackValue(0);
+    equip("key Right; key Enter; key Enter; key Enter; key Esc");
+    EXPECT_EQ(roleStats[0].weapon, 1);
+    EXPECT_EQ(roleStats[0].armour, 17);
+    EXPECT_EQ(roleStats[0].accessory, 29);
+    // The staff worn before is at the end of the inventory.
+    EXPECT_EQ(held(), (std::vector<short>{88, 0}));
+    EXPECT_EQ(pdataObj().attackValue(0), before - itemTable[0].power + itemTable[1].power);
+}
+
+TEST_F(EquipTest, APlaceGivesItsPieceBackUnlessTheInventoryIsFull)
+{
+    holdItems({88});
+    equip("key Tab; key Enter; key Down; key Enter; key Esc");
+    EXPECT_EQ(roleStats[0].weapon, -1);
+    EXPECT_EQ(held(), (std::vector<short>{88, 0}));
+
+    // With 64 items nothing can be taken off.
+    roleStats[0].weapon = 0;
+    holdItems({});
+    for (short i = 0; i < kInventory; ++i)
+        pdState.items[i] = 80;
+    pdataObj().compactItems();
+    equip("key Tab; key Enter; key Esc");
+    EXPECT_EQ(roleStats[0].weapon, 0);
+    EXPECT_EQ(pdState.itemCount, kInventory);
+}
+
+TEST_F(EquipTest, AHealingItemCannotBeChosen)
+{
+    holdItems({80, 1});
+    PEquipDialog* d = new PEquipDialog(0, 0, view_);
+    d->setRole(0);
+    EXPECT_EQ(d->inventory()->getChoice(), -1);  // the cursor on 80
+    runWith(d, "key Enter; key Esc");
+    d->destroy();
+    EXPECT_EQ(roleStats[0].weapon, 0);
+    EXPECT_EQ(held(), (std::vector<short>{80, 1}));
+}
+
+TEST_F(EquipTest, PictureRecords)
+{
+    const struct {
+        short item, record;
+    } cases[] = {{-1, 35}, {0, 0}, {34, 34}, {35, 36}, {90, 36}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PEquipDialog::pictureRecord(c.item), c.record) << c.item;
+}
+
+TEST_F(EquipTest, GoldenEquipmentScreen)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    holdItems({88, 1, 17, 29, 80, 90});
+    roleStats[0].armour = 90;  // an item without a picture of its own
+    PEquipDialog* d = new PEquipDialog(0, 0, view_);
+    d->setRole(0);
+    slowScript("key Right; wait 100; dump " + (dir() / "equip.png").string() + "; key Esc");
+    Invalidated off(view_);
+    d->modal();
+    d->destroy();
+    const Picture shot = readPng(dir() / "equip.png");
+    if (const char* keep = std::getenv("HAL_UI_PREVIEW"))
+        writePng(std::filesystem::path(keep) / "equip.png", shot);
+    EXPECT_TRUE(matchesGoldenPicture("story/golden/equip.png", shot));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The shop: the shop row for the leader's level, buying with enough money, with exactly the
+// price and with too little or a full inventory, selling at seven tenths of the price, the list's
+// shape in each mode, and its panels on the screen.
+#include "story/traddlg.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/gviewprt.h"
+#include "story/listbox.h"
+#include "tests/support/golden.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using namespace story;
+
+using TradeTest = MenuFixture;
+
+TEST_F(TradeTest, TheShopRowFollowsTheLeadersLevel)
+{
+    const struct {
+        short level, row;
+    } cases[] = {{0, 0},  {1, 0},  {5, 0},  {6, 1},  {12, 1}, {13, 2},
+                 {47, 6}, {48, 7}, {54, 7}, {55, 8}, {60, 8}, {-3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PTradeDialog::shopRow(c.level), c.row) << c.level;
+    short items[8] = {};
+    EXPECT_EQ(PTradeDialog::shopItems(7, items), 7);
+    EXPECT_EQ(items[0], 10);
+    EXPECT_EQ(items[6], 35);
+    EXPECT_EQ(PTradeDialog::shopItems(9, items), 0);
+}
+
+TEST_F(TradeTest, SevenTenthsOfThePriceCutTowardZero)
+{
+    const struct {
+        int32_t price, sale;
+    } cases[] = {{5, 3}, {0, 0}, {1, 0}, {300, 210}, {1100, 770}, {150, 105}, {30000, 21000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PTradeDialog::salePrice(c.price), c.sale) << c.price;
+}
+
+TEST_F(TradeTest, BuyingAboveAndBelowTheLeadersLevel)
+{
+    // Level 5 buys from row 0, level 6 from row 1: the same place holds another weapon.
+    for (const auto& [level, weapon] : {std::pair<short, short>{5, 1}, {6, 2}}) {
+        holdItems({88});
+        pdState.money = 100000;
+        PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+        shop->setShop(level);
+        EXPECT_EQ(shop->rowCount(), 7);
+        EXPECT_EQ(shop->columns(), 1);
+        EXPECT_EQ(shop->rows(), 7);
+        runWith(shop, "key Enter; key Down; key Enter; key Esc");
+        shop->destroy();
+        EXPECT_EQ(pdState.itemCount, 3) << level;
+        EXPECT_EQ(pdState.items[1], weapon) << level;
+        EXPECT_EQ(pdState.items[2], level < 6 ? 17 : 18) << level;
+        EXPECT_EQ(pdState.money,
+                  100000 - itemTable[pdState.items[1]].price - itemTable[pdState.items[2]].price);
+    }
+}
+
+TEST_F(TradeTest, APurchaseNeedsTheMoneyAndAFreePlace)
+{
+    const int32_t price = itemTable[1].price;
+    const struct {
+        const char* what;
+        int32_t money;
+        int held;
+        int32_t moneyAfter;
+        int heldAfter;
+    } cases[] = {
+        {"exactly the price", price, 1, 0, 2},
+        {"a coin short", price - 1, 1, price - 1, 1},
+        {"a full inventory", price * 2, 64, price * 2, 64},
+    };
+    for (const auto& c : cases) {
+        holdItems({});
+        for (int i = 0; i < c.held; ++i)
+            pdState.items[i] = 88;
+        pdataObj().compactItems();
+        pdState.money = c.money;
+        PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+        shop->setShop(1);
+        runWith(shop, "key Enter; wait 1200; key Esc");
+        shop->destroy();
+        EXPECT_EQ(pdState.money, c.moneyAfter) << c.what;
+        EXPECT_EQ(pdState.itemCount, c.heldAfter) << c.what;
+    }
+}
+
+TEST_F(TradeTest, SellingTakesTheItemOutForSevenTenths)
+{
+    // 88 and 36 may not be sold: the list holds 1 and 5 only.
+    holdItems({88, 1, 36, 5});
+    pdState.money = 0;
+    PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+    shop->setShop(-1);
+    EXPECT_EQ(shop->rowCount(), 2);
+    EXPECT_EQ(shop->itemAt(0), 1);
+    EXPECT_EQ(shop->itemAt(1), 5);
+    runWith(shop, "key Down; key Enter; key Esc");
+    EXPECT_EQ(shop->rowCount(), 1);
+    shop->destroy();
+    EXPECT_EQ(pdState.money, itemTable[5].price * 7 / 10);
+    EXPECT_EQ(pdataObj().findItem(5), -1);
+    EXPECT_EQ(pdState.itemCount, 3);
+}
+
+TEST_F(TradeTest, TheSellingListsShapeIsKeptAfterASale)
+{
+    const struct {
+        int sellable, columns, rows;
+    } cases[] = {{0, 1, 0}, {11, 1, 11}, {12, 4, 3}, {13, 4, 4}, {40, 4, 10}};
+    for (const auto& c : cases) {
+        holdItems({88});
+        for (int i = 0; i < c.sellable; ++i)
+            pdState.items[1 + i] = 1;
+        pdataObj().compactItems();
+        PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+        shop->setShop(-1);
+        EXPECT_EQ(shop->columns(), c.columns) << c.sellable;
+        EXPECT_EQ(shop->rows(), c.rows) << c.sellable;
+        if (c.sellable > 0) {
+            runWith(shop, "key Enter; key Esc");
+            EXPECT_EQ(shop->rowCount(), c.sellable - 1);
+            EXPECT_EQ(shop->getList()->cols(), c.columns);
+            EXPECT_EQ(shop->getList()->rows(), c.rows);
+        }
+        shop->destroy();
+    }
+}
+
+TEST_F(TradeTest, GoldenShopScreens)
+{
+    holdItems({88, 1, 17, 80, 80});
+    pdState.money = 2500;
+    // The dialog alone on a black screen: no movie draws into it.
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    for (short level : {short(7), short(-1)}) {
+        PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+        shop->setShop(level);
+        const std::string name = level < 0 ? "shop-selling.png" : "shop-buying.png";
+        slowScript("key Down; wait 100; dump " + (dir() / name).string() + "; key Esc");
+        Invalidated off(view_);
+        shop->modal();
+        shop->destroy();
+        const Picture shot = readPng(dir() / name);
+        if (const char* keep = std::getenv("HAL_UI_PREVIEW"))
+            writePng(std::filesystem::path(keep) / name, shot);
+        EXPECT_TRUE(matchesGoldenPicture("story/golden/" + name, shot));
+    }
+}
+
+}  // namespace
