@@ -8,6 +8,7 @@
 #include "engine/gborder.h"
 #include "lib/gnotifir.h"
 #include "lib/text.h"
+#include "dialogs.h"
 #include "listbox.h"
 #include "pc/pc.h"
 #include "pview.h"
@@ -148,6 +149,7 @@ short PView::speechBox(short role, short sentence, short layout, const int32_t* 
 
 short PView::shopQuestion()
 {
+    Invalidated off(this);  // Esc is the question's, not the menu's
     shopList = new StoryListBox(300, 200, this, 1);
     const short answers[2] = {358, 359};
     shopList->setItems(2, 1, 60, 18, answers, 2, 1);
