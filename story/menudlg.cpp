@@ -17,6 +17,7 @@
 #include "pdata.h"
 #include "pview.h"
 #include "statdlg.h"
+#include "story.h"
 
 namespace story {
 
@@ -113,7 +114,7 @@ short PMenuDialog::key(uint8_t scan, uint8_t ascii)
                 systemMenu();
                 break;
         }
-        gameEnded();
+        endedInside();
         return 1;
     }
     short to = -1;
@@ -138,9 +139,9 @@ short PMenuDialog::key(uint8_t scan, uint8_t ascii)
     return 1;
 }
 
-bool PMenuDialog::gameEnded()
+bool PMenuDialog::endedInside()
 {
-    if (!gameOver)
+    if (!gameOver && !gameEnded)
         return false;
     endModal();
     return true;
@@ -218,7 +219,9 @@ void PMenuDialog::systemMenu()
             pdState.fastBattle = pdState.fastBattle == 1 ? 0 : 1;
             break;
         case 5:
+            // Every loop of the mode ends, nested ones too, not only the innermost.
             gameOver = 1;
+            gameEnded = 1;
             notifier().stop();
             break;
         default:
@@ -318,7 +321,7 @@ void PView::gameMenu()
     menu->destroy();
     // Quitting, or a battle lost from the menu, ends the loop that runs the view as well, also
     // when that is not the innermost one the notifier stopped.
-    if (gameOver) {
+    if (gameOver || gameEnded) {
         if (isModal())
             endModal();
         notifier().stop();

@@ -69,7 +69,7 @@ public:
 protected:
     void select(short i);
     // Something the menu opened ended the game: the menu ends too. True then.
-    bool gameEnded();
+    bool endedInside();
     void say(short sentence, short role = -1, const int32_t* numbers = nullptr, short w = 380,
              short h = 60, short x = 100, short y = 379);
     // The item lists of "use" and "throw away" (mode 0 use, 2 throw away).

@@ -12,6 +12,7 @@
 #include "pdata.h"
 #include "putdlg.h"
 #include "pview.h"
+#include "story.h"
 #include "storyif.h"
 
 namespace story {
@@ -106,7 +107,7 @@ short PMenuDialog::itemsChosen()
             inventory(k);
         }
     }
-    if (gameOver)
+    if (gameOver || gameEnded)
         itemsList->endModal();
     return 1;
 }
@@ -191,7 +192,7 @@ short PMenuDialog::inventoryChosen()
                 pdataObj().removeItem(item);
         }
     }
-    if (gameOver) {
+    if (gameOver || gameEnded) {
         itemList->endModal();
         return 1;
     }

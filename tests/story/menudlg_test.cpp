@@ -1,0 +1,436 @@
+// The game menu: the arrows between its five buttons, the system menu's entries (music, effect
+// volume, fast battle animations, saving and loading through the slot list, quitting, also when
+// the view runs in a loop of its own or the game ends inside a nested list), the slot mark of
+// "seq.dat", using the special items, and learning with fixed seeds including a rare result
+// that is given once.
+#include "story/menudlg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/coordrry.h"
+#include "engine/gpicbttn.h"
+#include "lib/gnotifir.h"
+#include "pc/pc.h"
+#include "story/story.h"
+#include "tests/support/golden.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using namespace story;
+using B = PMenuDialog::Button;
+
+class MenuTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        gameEnded = 0;
+        menu_ = new PMenuDialog(231, 151, view_);
+    }
+    void TearDown() override
+    {
+        if (menu_)
+            menu_->destroy();
+        gameEnded = 0;
+        gameOver = 0;
+        MenuFixture::TearDown();
+    }
+    void run(const std::string& keys) { runWith(menu_, keys); }
+    PMenuDialog* menu_ = nullptr;
+};
+
+TEST_F(MenuTest, TheArrowsMoveTheSelectionAlongTheCross)
+{
+    // From each button: left, right, up, down (the button itself where the cross ends).
+    const struct {
+        B from;
+        B to[4];
+    } cases[] = {
+        {B::kCentre, {B::kLeft, B::kRight, B::kTop, B::kBottom}},
+        {B::kTop, {B::kLeft, B::kRight, B::kTop, B::kCentre}},
+        {B::kBottom, {B::kLeft, B::kRight, B::kCentre, B::kBottom}},
+        {B::kLeft, {B::kLeft, B::kCentre, B::kTop, B::kBottom}},
+        {B::kRight, {B::kCentre, B::kRight, B::kTop, B::kBottom}},
+    };
+    const uint8_t scans[4] = {75, 77, 72, 80};
+    EXPECT_EQ(menu_->selected(), B::kCentre);
+    for (const auto& c : cases)
+        for (int k = 0; k < 4; ++k) {
+            // Reach the button first: the centre, then one arrow.
+            menu_->key(scans[0], 0);
+            menu_->key(scans[1], 0);
+            menu_->key(scans[1], 0);
+            menu_->key(scans[0], 0);
+            ASSERT_EQ(menu_->selected(), B::kCentre);
+            const int first = c.from == B::kLeft     ? 0
+                              : c.from == B::kRight  ? 1
+                              : c.from == B::kTop    ? 2
+                              : c.from == B::kBottom ? 3
+                                                     : -1;
+            if (first >= 0)
+                menu_->key(scans[first], 0);
+            ASSERT_EQ(menu_->selected(), c.from);
+            menu_->key(scans[k], 0);
+            EXPECT_EQ(menu_->selected(), c.to[k]) << int(c.from) << " arrow " << k;
+            int valid = 0;
+            for (short b = 0; b < PMenuDialog::kButtons; ++b)
+                valid += menu_->button(b)->valid();
+            EXPECT_EQ(valid, 1);
+        }
+}
+
+TEST_F(MenuTest, MusicVolumeAndFastBattlesFromTheSystemMenu)
+{
+    pdState.musicOn = 1;
+    pdState.fastBattle = 0;
+    pdState.effectVolume = 9;
+    // Music off, then the volume list (cursor on 9) up six to 3, then fast battles on.
+    run("key Enter; key Down; key Down; key Enter; wait 1600; key Enter; key Down; key Down; "
+        "key Down; key Enter; wait 1600; " +
+        std::string("key Up; key Up; key Up; key Up; key Up; key Up; key Enter; ") +
+        "key Enter; key Down; key Down; key Down; key Down; key Enter; wait 1600; key Esc");
+    EXPECT_EQ(pdState.musicOn, 0);
+    EXPECT_EQ(pdState.effectVolume, 3);
+    EXPECT_EQ(pdState.fastBattle, 1);
+}
+
+TEST_F(MenuTest, SavingAndLoadingThroughTheSlotList)
+{
+    // Save into slot 3 (the list's third row): the slot and the mark in seq.dat.
+    run("key Enter; key Down; key Enter; key Down; key Down; key Enter; key Esc");
+    ASSERT_TRUE(std::filesystem::exists(dir() / "SAVE" / "DATA.3"));
+    EXPECT_EQ(PMenuDialog::lastSlot(), 2);
+    const short money = short(pdState.money);
+    pdState.money = 7;
+    leader().setPos(50, 80);
+    // Load: the list's cursor starts on the slot saved last.
+    run("key Enter; key Enter; key Enter");
+    EXPECT_EQ(pdState.money, money);
+    EXPECT_EQ(leader().getX(), 54);
+    EXPECT_EQ(view_->getPartyRole(0), &leader());
+
+    // An empty slot is refused and the game goes on as it was.
+    pdState.money = 7;
+    run("key Enter; key Enter; key Down; key Enter; wait 3100; key Esc");
+    EXPECT_EQ(pdState.money, 7);
+}
+
+TEST_F(MenuTest, TheSlotMarkTakesOnlyTheTenSlots)
+{
+    EXPECT_EQ(PMenuDialog::lastSlot(), -1);  // no seq.dat yet
+    const struct {
+        std::string bytes;
+        short slot;
+    } cases[] = {
+        {std::string("\x02\x00", 2), 2},  {std::string("\x09\x00", 2), 9},
+        {std::string("\x0A\x00", 2), -1}, {std::string("\xFD\xFF", 2), -1},
+        {std::string("\x39\x00", 2), -1}, {std::string("\x02", 1), -1},
+    };
+    for (const auto& c : cases) {
+        data_->write("SAVE/seq.dat", c.bytes);
+        EXPECT_EQ(PMenuDialog::lastSlot(), c.slot) << int(uint8_t(c.bytes[0]));
+    }
+    // A mark from another program's file shows the list anyway, marking nothing.
+    run("key Enter; key Down; key Enter; key Esc; key Esc");
+    EXPECT_EQ(menu_->isBusy(), 0);
+}
+
+TEST_F(MenuTest, QuitEndsTheLoopThatRunsTheView)
+{
+    // The view in a loop of its own, as a program carrying the mode runs it: quitting in the
+    // menu's system list ends that loop too.
+    slowScript("key Esc; key Enter; key Down; key Down; key Down; key Down; key Down; key Enter");
+    menu_->destroy();
+    menu_ = nullptr;
+    view_->modal();
+    EXPECT_EQ(gameOver, 1);
+}
+
+TEST_F(MenuTest, AGameEndedInsideTheItemsListEndsTheMenuAndTheView)
+{
+    // Item 42 on scene 6 before role 9: the action it runs loses the game (as a lost battle
+    // does), which stops only the innermost loop.
+    holdItems({42});
+    pdState.sceneNumber = 6;
+    pdState.flags[73] = 1;
+    pdState.flags[41] = 0;
+    ROLE_RECORD r = blankRoleRecord();
+    r.id = 9;
+    r.x = leader().aheadX();
+    r.y = leader().aheadY();
+    sceneRoles()[0].setup(&r, currentPeople);
+    script_.onAction = [] {
+        gameEnded = 1;
+        notifier().stop();
+    };
+    slowScript("key Esc; key Down; key Enter; key Enter; key Enter");
+    menu_->destroy();
+    menu_ = nullptr;
+    view_->modal();
+    EXPECT_EQ(script_.only("runAction"), (std::vector<std::string>{"runAction 629 1"}));
+    EXPECT_EQ(pdataObj().findItem(42), 0);  // never used up
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items.
+
+TEST_F(MenuTest, ItemsThatRaiseARoleOrThePartyAreUsedUp)
+{
+    join(3);
+    const struct {
+        short item, role;
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> check;
+    } cases[] = {
+        {80, 3, "herb tea: gauge and life, capped",
+         [] {
+             roleStats[3].spirit = 99;
+             roleStats[3].life = roleStats[3].maxLife - 50;
+         },
+         [] {
+             EXPECT_EQ(roleStats[3].spirit, 100);
+             EXPECT_EQ(roleStats[3].life, roleStats[3].maxLife);
+         }},
+        {36, 3, "wind feather: speed", [] { roleStats[3].speed = 97; },
+         [] { EXPECT_EQ(roleStats[3].speed, 100); }},
+        {41, 3, "bear gall: second attribute", [] { roleStats[3].attr2 = 10; },
+         [] { EXPECT_EQ(roleStats[3].attr2, 15); }},
+        {66, 3, "tiger bone: first attribute", [] { roleStats[3].attr1 = 10; },
+         [] { EXPECT_EQ(roleStats[3].attr1, 15); }},
+        {97, 3, "star dew: magic", [] { roleStats[3].magic = 99; },
+         [] { EXPECT_EQ(roleStats[3].magic, 100); }},
+        {49, 3, "wisdom fruit: a level, at most 60", [] { pdataObj().setLevel(3, 60); },
+         [] { EXPECT_EQ(roleStats[3].level, 60); }},
+        {50, -1, "spring water: the whole party",
+         [] {
+             roleStats[0].life = 1;
+             roleStats[3].spirit = 0;
+         },
+         [] {
+             EXPECT_EQ(roleStats[0].life, roleStats[0].maxLife);
+             EXPECT_EQ(roleStats[3].spirit, 100);
+         }},
+        {60, -1, "bitter root: both attributes of everyone down one, not below 0",
+         [] {
+             roleStats[0].attr1 = 0;
+             roleStats[0].attr2 = 5;
+             roleStats[3].attr1 = 7;
+             pdState.flags[69] = 0;
+         },
+         [] {
+             EXPECT_EQ(roleStats[0].attr1, 0);
+             EXPECT_EQ(roleStats[0].attr2, 4);
+             EXPECT_EQ(roleStats[3].attr1, 6);
+             EXPECT_EQ(pdState.flags[69], 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        holdItems({88, c.item});
+        c.before();
+        menu_->useItem(c.item, c.role);
+        c.check();
+        EXPECT_EQ(pdataObj().findItem(c.item), -1) << c.what;
+        EXPECT_EQ(pdataObj().findItem(88), 0) << c.what;
+    }
+}
+
+TEST_F(MenuTest, ItemsUsableOnlyInTheirPlaceStay)
+{
+    // The map shows on any scene from the menu's use but is never used up; gate keys, the seals
+    // and the flute away from their places are kept.
+    for (short item : {short(88), short(67), short(54), short(79), short(42)}) {
+        holdItems({item});
+        slowScript("key Enter");  // the map picture waits for a key
+        Invalidated offView(view_), offMenu(menu_);
+        menu_->useItem(item, -1);
+        EXPECT_EQ(pdataObj().findItem(item), 0) << item;
+    }
+    EXPECT_TRUE(script_.only("runAction").empty());
+    EXPECT_EQ(pdState.flags[89], 0);
+}
+
+TEST_F(MenuTest, AGateKeyOpensItsOwnGateOnly)
+{
+    // Gate 205 (item 67) under the leader on scene 4.
+    GCoordArray points;
+    points.alloc(1);
+    points.set(leader().getX(), leader().getY(), 205);
+    gameData().getEvt()->swapEntries(points);
+    pdState.sceneNumber = 4;
+    holdItems({68, 67});
+    menu_->useItem(68, -1);  // another gate's key
+    EXPECT_EQ(pdataObj().findItem(68), 0);
+    const short placed = pdState.placedCount;
+    menu_->useItem(67, -1);
+    EXPECT_EQ(pdataObj().findItem(67), -1);
+    EXPECT_GT(pdState.placedCount, placed);  // the way over the gate is built
+    gameData().getEvt()->swapEntries(points);
+}
+
+TEST_F(MenuTest, TheFluteAtItsPointTellsTheStoryOnce)
+{
+    GCoordArray points;
+    points.alloc(1);
+    points.set(leader().getX(), leader().getY(), 701);
+    gameData().getEvt()->swapEntries(points);
+    pdState.sceneNumber = 14;
+    holdItems({42});
+    std::string keys;
+    for (int i = 0; i < 10; ++i)  // five pairs of speeches
+        keys += "key Enter; wait 100; ";
+    slowScript(keys);
+    Invalidated offView(view_), offMenu(menu_);  // as inside the items list
+    menu_->useItem(42, -1);
+    EXPECT_EQ(pdState.flags[89], 1);
+    EXPECT_EQ(pdataObj().findItem(42), 0);
+    // Again: the flag is set, nothing more is told.
+    menu_->useItem(42, -1);
+    gameData().getEvt()->swapEntries(points);
+}
+
+TEST_F(MenuTest, TheGlueMergesTwoEntriesOfAGradeIntoOneBetter)
+{
+    const struct {
+        std::vector<short> entries, after;
+        short merged;
+    } cases[] = {
+        {{1, 1, 2}, {0, 2}, 1},
+        {{1, 2, 2}, {1, 1}, 1},  // one of grade 1: the two of grade 2 make a second
+        {{2, 1, 1, 1, 1}, {0, 1, 1, 2}, 1},
+        {{2, 0}, {2, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        holdItems({35, 98});
+        pdataObj().takeBookEntry(0, -1);
+        for (short g : c.entries)
+            pdataObj().addBookEntry(0, g);
+        EXPECT_EQ(menu_->mergeBook(0), c.merged);
+        std::vector<short> now;
+        for (short i = 0; i < pdState.bookCounts[0]; ++i)
+            now.push_back(pdState.books[0][i]);
+        EXPECT_EQ(now, c.after);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Learning.
+
+// The dice of one learning in the order the game casts them: the success, the attribute that
+// rises (0 first, 1 second, 2 magic, 3 level, 4 resistance, -1 none: the first rises by one),
+// and the rare result.
+struct Dice {
+    bool success = false;
+    short gain = -1;
+    bool rare = false;
+};
+Dice cast(unsigned seed, int base, int rareChance, short stone)
+{
+    pc::srand(seed);
+    Dice d;
+    d.success = base == 1 || pc::rand() % base == 0;
+    if (!d.success)
+        return d;
+    for (short k : {0, 1, 2, 4, 3})
+        if (pc::rand() % PMenuDialog::kLearning[stone - 61][k][0] == 0) {
+            d.gain = k;
+            break;
+        }
+    d.rare = rareChance > 0 && pc::rand() % rareChance == 0;
+    return d;
+}
+
+class LearnTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        join(6);
+        holdItems({102, 65, 61});
+    }
+    // Role 6 learns from the thunder book (4) with `stone`; the entry of `grade`.
+    short learn(unsigned seed, short grade, short stone)
+    {
+        pdataObj().takeBookEntry(4, -1);
+        pdataObj().addBookEntry(4, grade);
+        pdataObj().addBookEntry(4, 2);
+        pc::srand(seed);
+        return menu_->learnFrom(6, 4, 0, stone);
+    }
+};
+
+TEST_F(LearnTest, WithItsOwnStoneAFirstEntryAlwaysTeachesWhatTheDiceSay)
+{
+    pdState.flags[581] = 1;  // no rare result here
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const ROLE_STATS before = roleStats[6];
+        const Dice d = cast(seed, 1, 0, 65);
+        EXPECT_EQ(learn(seed, 0, 65), 0);
+        EXPECT_EQ(pdState.bookCounts[4], 1);  // the entry is used up
+        const ROLE_STATS& now = roleStats[6];
+        const int gained[5] = {now.attr1 - before.attr1, now.attr2 - before.attr2,
+                               now.magic - before.magic, now.level - before.level,
+                               now.resistance - before.resistance};
+        for (short k = 0; k < 5; ++k) {
+            const int want = d.gain == k              ? PMenuDialog::kLearning[4][k][1]
+                             : d.gain == -1 && k == 0 ? 1
+                                                      : 0;
+            EXPECT_EQ(gained[k], want) << "seed " << seed << " attribute " << k;
+        }
+    }
+}
+
+TEST_F(LearnTest, AFailedAttemptStillUsesTheEntry)
+{
+    // Another stone on a grade 2 entry: one chance in 24. The first seed the dice fail.
+    unsigned seed = 1;
+    while (cast(seed, 24, 0, 61).success)
+        ++seed;
+    const ROLE_STATS before = roleStats[6];
+    EXPECT_EQ(learn(seed, 2, 61), 2);
+    EXPECT_EQ(pdState.bookCounts[4], 1);
+    EXPECT_EQ(roleStats[6].attr1, before.attr1);
+    EXPECT_EQ(roleStats[6].level, before.level);
+    EXPECT_EQ(menu_->rareResult(), -1);
+}
+
+TEST_F(LearnTest, ARareResultIsGivenOnce)
+{
+    // Role 6 with stone 65 and book 102, grade 0: one chance in 15, flag 581.
+    pdState.flags[581] = 0;
+    unsigned seed = 1;
+    while (!cast(seed, 1, 15, 65).rare)
+        ++seed;
+    EXPECT_EQ(learn(seed, 0, 65), 0);
+    EXPECT_EQ(menu_->rareResult(), 692);
+    EXPECT_EQ(pdState.flags[581], 1);
+    // The same dice again give it no more.
+    EXPECT_EQ(learn(seed, 0, 65), 0);
+    EXPECT_EQ(menu_->rareResult(), -1);
+    // And dice without it never give it.
+    pdState.flags[581] = 0;
+    unsigned plain = 1;
+    while (cast(plain, 1, 15, 65).rare)
+        ++plain;
+    learn(plain, 0, 65);
+    EXPECT_EQ(menu_->rareResult(), -1);
+    EXPECT_EQ(pdState.flags[581], 0);
+}
+
+TEST_F(LearnTest, WithoutBooksOrWithoutStonesNothingIsLearned)
+{
+    for (std::initializer_list<int16_t> held :
+         {std::initializer_list<int16_t>{65}, std::initializer_list<int16_t>{102}}) {
+        holdItems(held);
+        pdataObj().takeBookEntry(4, -1);
+        const ROLE_STATS before = roleStats[6];
+        menu_->learn();
+        EXPECT_EQ(roleStats[6].attr1, before.attr1);
+        EXPECT_EQ(menu_->isBusy(), 0);
+    }
+}
+
+}  // namespace
