@@ -1,0 +1,151 @@
+// The status sheet: the element keys 1 to 5 within the role's mask, a fighter shown from the
+// battle, the portraits that stand in for others, the skills that need their flag, the
+// equipment picture records (a damaged record is refused, not drawn), and a golden screen.
+#include "story/statdlg.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/gpicbttn.h"
+#include "lib/gviewprt.h"
+#include "tests/support/golden.h"
+#include "menu_fixture.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+using namespace story;
+
+class StatTest : public MenuFixture {
+protected:
+    PStatDialog* sheet(short role, short party = 1)
+    {
+        PStatDialog* d = new PStatDialog(55, 5, view_);
+        d->setRole(role, party, 11, 22, 33);
+        return d;
+    }
+    static short statusOf(PStatDialog* d, short k) { return d->button(k)->getStatus(); }
+};
+
+TEST_F(StatTest, TheNumberKeysTakeOnlyElementsOfTheMask)
+{
+    // Role 6 may be 2 or 8 (keys 3 and 5) and is 8.
+    const struct {
+        short role;
+        std::string keys;
+        short element;
+    } cases[] = {
+        {6, "key 3; key Esc", 2},
+        {6, "key 3; key 1; key 2; key 4; key Esc", 2},
+        {6, "key 3; key 5; key Esc", 8},
+        {0, "key 2; key 3; key 4; key 5; key Esc", 16},  // only its own element
+        {0, "key 1; key Esc", 16},
+    };
+    for (const auto& c : cases) {
+        roleStats[6].element = 8;
+        PStatDialog* d = sheet(c.role);
+        runWith(d, c.keys);
+        EXPECT_EQ(d->getElement(), c.element) << c.keys;
+        EXPECT_EQ(roleStats[c.role].element, c.element) << c.keys;
+        d->destroy();
+        EXPECT_EQ(roleStats[c.role].element, c.element) << c.keys;
+    }
+}
+
+TEST_F(StatTest, TheButtonsShowTheMaskAndTheElement)
+{
+    PStatDialog* d = sheet(6);
+    // Elements 16, 1, 2, 4, 8: 2 may be taken, 8 is held, the rest are disabled.
+    const short want[5] = {2, 2, 0, 2, 1};
+    for (short k = 0; k < 5; ++k)
+        EXPECT_EQ(statusOf(d, k), want[k]) << k;
+    runWith(d, "key 3; key Esc");
+    const short after[5] = {2, 2, 1, 2, 0};
+    for (short k = 0; k < 5; ++k)
+        EXPECT_EQ(statusOf(d, k), after[k]) << k;
+    d->destroy();
+}
+
+TEST_F(StatTest, AFighterFromTheBattleKeepsHisElementAndShowsNoEquipment)
+{
+    roleStats[6].element = 8;
+    PStatDialog* d = sheet(6, 0);
+    runWith(d, "key 3; key Esc");
+    EXPECT_EQ(d->getElement(), 8);
+    d->destroy();
+    EXPECT_EQ(roleStats[6].element, 8);
+    for (short item : {short(-1), short(0), short(30)})
+        EXPECT_EQ(PStatDialog::pictureRecord(item, 0), 36);
+    EXPECT_EQ(PStatDialog::pictureRecord(-1, 1), 35);
+    EXPECT_EQ(PStatDialog::pictureRecord(30, 1), 30);
+    EXPECT_EQ(PStatDialog::pictureRecord(90, 1), 36);
+}
+
+TEST_F(StatTest, PortraitsAndRareSkills)
+{
+    const struct {
+        short role, portrait;
+    } cases[] = {{130, 71}, {87, 1}, {10, 10}, {125, 66}, {157, 21}, {161, 58}, {162, 162}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PStatDialog::portraitOf(c.role), c.portrait) << c.role;
+    // Skill 82 of role 6 needs flag 581, whatever his level.
+    pdataObj().setLevel(6, 60);
+    pdState.flags[581] = 0;
+    EXPECT_FALSE(PStatDialog::skillShown(6, 82));
+    pdState.flags[581] = 1;
+    EXPECT_TRUE(PStatDialog::skillShown(6, 82));
+    // A skill of another role is not bound by that flag.
+    pdState.flags[581] = 0;
+    pdataObj().setLevel(10, 60);
+    EXPECT_TRUE(PStatDialog::skillShown(10, 82));
+    pdataObj().setLevel(6, 1);
+    EXPECT_EQ(PStatDialog::skillShown(6, 0), skillTable[0].level <= 1);
+}
+
+TEST_F(StatTest, ADamagedPictureRecordIsNotDrawn)
+{
+    // Record 0 of plgood.dat claims a picture larger than its record.
+    std::string bytes;
+    for (int r = 0; r < 37; ++r) {
+        const char side = char(r == 0 ? 200 : 75);
+        bytes +=
+            std::string{side, 0, side, 0} + std::string(PStatDialog::kPictureBytes - 4, '\x07');
+    }
+    data_->write("plgood.dat", bytes);
+    roleStats[0].weapon = 0;
+    GViewPort::bar(0, 0, 639, 479, 0);
+    CaptureStdout();
+    PStatDialog* d = sheet(0);
+    d->update();
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("Bad picture at 0 in plgood.dat."), std::string::npos) << out;
+    // The weapon's place shows the sheet; the other two places their pictures (all 7s).
+    EXPECT_NE(pixel(55 + 427 + 30, 5 + 63 + 30), 7);
+    EXPECT_EQ(pixel(55 + 427 + 30, 5 + 196 + 30), 7);
+    d->destroy();
+}
+
+TEST_F(StatTest, GoldenStatusSheet)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    join(6);
+    roleStats[6].weapon = 1;
+    roleStats[6].armour = 90;  // no picture of its own
+    roleStats[6].accessory = 29;
+    roleStats[6].abilities = 8 | 16;
+    pdataObj().setLevel(6, 40);
+    PStatDialog* d = sheet(6);
+    slowScript("key 3; wait 100; dump " + (dir() / "status.png").string() + "; key Esc");
+    Invalidated off(view_);
+    d->modal();
+    d->destroy();
+    const Picture shot = readPng(dir() / "status.png");
+    if (const char* keep = std::getenv("HAL_UI_PREVIEW"))
+        writePng(std::filesystem::path(keep) / "status.png", shot);
+    EXPECT_TRUE(matchesGoldenPicture("story/golden/status.png", shot));
+}
+
+}  // namespace
