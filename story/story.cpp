@@ -359,9 +359,15 @@ void Story::removeRole(short role)
         std::printf("Role %d to remove is not on the map.\n", role);
         return;
     }
-    sceneRoles()[s].setup(nullptr, nullptr);
-    if (pdState.sceneRoleCount > 0)
+    clearRole(sceneRoles()[s]);
+}
+
+void Story::clearRole(GRole& role)
+{
+    // The count is of the roles on the map, so a role cleared off it is one fewer.
+    if (role.isActive() && pdState.sceneRoleCount > 0)
         pdState.sceneRoleCount = short(pdState.sceneRoleCount - 1);
+    role.setup(nullptr, nullptr);
     rebuildSceneRoles();
 }
 

@@ -226,6 +226,8 @@ protected:
     void walk(short direction, short n);
     void restoreParty();
     void rebuildSceneRoles();
+    // A scene role off the map, one fewer counted.
+    void clearRole(GRole& role);
     void stepRole(short id, short direction, short delayMs, short redraw);
     bool flag(int n) const;
     void setFlag(int n, short value = 1);

@@ -200,10 +200,8 @@ short Story::runEvent(short event)
         case 20:
             for (short r : {52, 53}) {
                 moveRole(r, 2, 6, 40, 1);
-                if (GRole* g = findRoleSceneFirst(r)) {
-                    g->setup(nullptr, nullptr);
-                    rebuildSceneRoles();
-                }
+                if (GRole* g = findRoleSceneFirst(r))
+                    clearRole(*g);
             }
             break;
         case 21:

@@ -592,9 +592,9 @@ short Story::specialTalk(short role, short talkNumber, short sceneSlot)
         case 131:
             if (runBattle(0, -1) == kWon) {
                 setFlag(12);
-                if (sceneSlot >= 0 && sceneSlot < kSceneSlots) {
-                    sceneRoles()[sceneSlot].setup(nullptr, nullptr);
-                    rebuildSceneRoles();
+                if (sceneSlot >= 0 && sceneSlot < kSceneSlots &&
+                    sceneRoles()[sceneSlot].isActive()) {
+                    clearRole(sceneRoles()[sceneSlot]);
                     showView();
                 }
             }
@@ -655,10 +655,9 @@ void Story::leadAway(short slot)
         stepBoth(2);
     for (int k = 0; k < 7; ++k)
         stepBoth(1);
-    two->setup(nullptr, nullptr);
+    clearRole(*two);
     if (other)
-        other->setup(nullptr, nullptr);
-    rebuildSceneRoles();
+        clearRole(*other);
     showView();
 }
 
@@ -820,8 +819,7 @@ void Story::talkWithRole67()
             showView();
             wait(40);
         }
-        r->setup(nullptr, nullptr);
-        rebuildSceneRoles();
+        clearRole(*r);
         showView();
     }
 }

@@ -414,3 +414,39 @@ TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Every event, on a map that holds every role the events name and a party of the leader and
+// role 1: each returns its number and keeps the party and the scene's role count whole.
+TEST_F(EventTestBase, EveryEventRunsOnAFullMapAndKeepsTheCountsWhole)
+{
+    std::vector<short> events = {2, 3, 5, 6, 7};
+    for (short e = 9; e <= 114; ++e)
+        if (e != 46 && e != 49 && e != 77 && e != 100 && e != 101)  // 46 and 101 above
+            events.push_back(e);
+    events.push_back(20001);
+    for (short e : events) {
+        SCOPED_TRACE(e);
+        resetGame();
+        stopScript = gameEnded = 0;
+        short slot = 0;
+        for (short id = 2; id <= 80; ++id)
+            putRole(slot++, id, short(10 + id % 20), short(10 + id / 20));
+        for (short id : {106, 107, 108, 141, 601, 602, 603, 604})
+            putRole(slot++, id, 30, 30);
+        putRole(slot, 1, 9, 9);
+        engine.joinParty(1);
+        engine.choices = {0, 0, 0, 0};
+        EXPECT_EQ(engine.runEvent(e), e);
+        EXPECT_GE(pdState.partyCount, 1);
+        EXPECT_LE(pdState.partyCount, kPartySlots);
+        short active = 0;
+        for (short i = 0; i < kSceneSlots; ++i)
+            active = short(active + (sceneRoles()[i].isActive() ? 1 : 0));
+        EXPECT_EQ(pdState.sceneRoleCount, active);
+    }
+    gameFinished = 0;
+}
+
+}  // namespace
