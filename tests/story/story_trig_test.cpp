@@ -380,3 +380,112 @@ TEST_F(TriggerTest, ACarrierTakesTheLeaderAcrossAndComesBack)
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of the scene entry's passes, named by its scene, scene before and flags, with a
+// call only it makes.
+TEST_F(TriggerTest, EveryRowOfTheSceneEntryRuns)
+{
+    struct Row {
+        short scene, previous;
+        std::vector<int> on;
+        const char* call;
+    };
+    const Row rows[] = {
+        {101, 0, {}, "say 34:15"},
+        {1, 0, {6}, "roles god2.rle"},
+        {101, 0, {5, 20}, "say 34:214"},
+        {101, 0, {5, 25}, "say 37:287"},
+        {3, 0, {}, "sound fly"},
+        {0, 3, {18}, "say 0:171"},
+        {0, 3, {24}, "say 4:273"},
+        {1, 0, {27}, "say 49:302"},
+        {4, 0, {}, "roles uk.rle"},
+        {6, 0, {}, "say 9:586"},
+        {12, 0, {72}, "say 1:1020"},
+        {101, 0, {5, 49}, "say 37:1074"},
+        {0, 6, {41}, "say 9:1083"},
+        {101, 0, {5, 76}, "action 1100 1"},
+        {101, 0, {5, 79}, "action 1126 1"},
+        {101, 0, {5, 52}, "action 1221 1"},
+        {101, 0, {5, 54}, "action 1258 1"},
+        {0, 12, {82}, "action 1287 1"},
+        {10, 0, {85}, "action 1391 1"},
+        {10, 0, {48}, "say 1:937"},
+        {0, 10, {48}, "say 17:942"},
+        {0, 9, {88}, "roles boat2.rle"},
+        {0, 3, {88}, "roles boat.rle"},
+        {0, 3, {10}, "roles big3.rle"},
+        {103, 0, {}, "message 341"},
+        {303, 0, {87}, "action 1490 1"},
+        {6, 0, {38, 90}, "action 1563 1"},
+        {2, 0, {308}, "event 105"},
+        {2, 0, {9}, "roles vesko2.rle"},
+        {14, 0, {95}, "roles final1.rle"},
+        {3, 0, {307}, "sound inbody"},
+        {1, 0, {}, "roles empty.rle"},
+        {704, 0, {}, "roles empty2.rle"},
+        {1, 0, {28, 29}, "roles god7.rle"},  // needs f37: checked below as absent
+        {8, 0, {325}, "roles cave8.rle"},
+        {4, 0, {52}, "roles port4.rle"},
+        {6, 0, {38, 37}, "roles town6.rle"},
+        {301, 3, {14}, "roles gate301.rle"},
+        {1, 0, {37}, "roles god7.rle"},
+        {1, 0, {37}, "roles god14.rle"},
+        {1, 0, {42}, "roles god15.rle"},
+        {7, 0, {65}, "roles ins.rle"},
+        {1, 0, {303}, "roles god9.rle"},
+        {1, 0, {46}, "roles god13.rle"},
+        {1, 0, {53}, "roles god13.rle"},
+        {3, 5, {83}, "roles hall3.rle"},
+        {5, 0, {86}, "roles yard5.rle"},
+        {3, 5, {92}, "roles hall3b.rle"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.scene) + " " + r.call);
+        resetGame();
+        engine.calls.clear();
+        pdState.sceneNumber = r.scene;
+        pdState.previousScene = r.previous;
+        for (int f : r.on)
+            pdState.flags[f] = 1;
+        engine.onSceneEnter();
+        const bool absent = r.on.size() == 2 && r.on[0] == 28 && r.on[1] == 29;
+        EXPECT_EQ(engine.log().find(r.call) == std::string::npos, absent) << engine.log();
+    }
+}
+
+TEST_F(TriggerTest, EveryEventPointRowRuns)
+{
+    putRole(0, 550, 10, 10);
+    struct Row {
+        short point, scene;
+        std::vector<int> on;
+        const char* call;
+    };
+    const Row rows[] = {
+        {120, 302, {}, "say 67:157"},    {500, 8, {331}, "say 1:917"},
+        {130, 4, {51}, "action 1189 1"}, {600, 0, {88}, "key 72"},
+        {601, 0, {88}, "key 80"},        {610, 0, {93, 89}, "say 1:1826"},
+        {640, 10, {}, "message 2612"},   {641, 11, {}, "message 2611"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.point);
+        resetGame();
+        putRole(0, 550, 10, 10);
+        engine.calls.clear();
+        for (int f : r.on)
+            pdState.flags[f] = 1;
+        EXPECT_EQ(engine.onEventPoint(r.point, r.scene, 5, 5), 1);
+        EXPECT_NE(engine.log().find(r.call), std::string::npos) << engine.log();
+    }
+    // The special scene's point: once, leaving the way back in slot 99.
+    resetGame();
+    pdState.flags[328] = 1;
+    engine.onEventPoint(620, 0, 5, 5);
+    EXPECT_EQ(pdState.flags[329], 1);
+    EXPECT_TRUE(exists("SAVE/DATA.99"));
+}
+
+}  // namespace
