@@ -193,16 +193,24 @@ TEST(BattleProgram, AWonAttackGivesTheCityMoneyGrainAndPrisoners)
     OFFICER_RECORD lord = s.officer(0);
     lord.formations = int16_t(lord.formations | 1);  // he knows formation 0 as well
     s.setOfficer(0, lord);
+    SDATA_STATE st = s.state();
+    st.store.count = 1;  // one piece of goods 0, the smallest boost of an attack
+    st.store.entries[0].goods = 0;
+    st.store.entries[0].pieces = 1;
+    s.setState(st);
     g.setSave(s);
     // The lord's own sheet from the status list (the enemies come first): he takes formation
-    // 0. Two turns of attacks, then the third order: the last enemy falls, the results show
-    // over the field (the money first), the war's last box waits on the map, and the party
-    // enters the city it took.
+    // 0. A turn in which he uses the goods from the store (its first cell) on the first enemy,
+    // a turn of attack, then the third order: the last enemy falls, the results show over the
+    // field (the money first), the war's last box waits on the map, and the party enters the
+    // city it took.
     const std::string script =
         kLoadSlot1 + kAttackCity9 + "dump field.png; " +
         keys({"Right", "Right", "Right", "Enter", "Down", "Down", "Down", "Enter", "Enter"}) +
-        "dump sheet.png; " + keys({"Esc", "Esc"}) + "dump formation.png; " + attackRound(1) +
-        attackRound(1) + keys({"Enter", "Enter"}) +
+        "dump sheet.png; " + keys({"Esc", "Esc"}) + "dump formation.png; " +
+        keys({"Left", "Left", "Enter"}) + "dump goods.png; " +
+        keys({"Down", "Right", "Enter", "Enter"}) + "wait 30000; dump used.png; " + attackRound(1) +
+        keys({"Enter", "Enter"}) +
         "wait 1000; dump money.png; wait 1500; dump experience.png; "
         "wait 5000; dump won.png; key Enter; wait 3000; dump city.png; " +
         kSaveAndLeave + kQuit;
@@ -216,6 +224,7 @@ TEST(BattleProgram, AWonAttackGivesTheCityMoneyGrainAndPrisoners)
     const SaveFile after = g.save();
     EXPECT_EQ(after.city(9).owner, 0);
     EXPECT_EQ(after.officer(0).formation, 1) << "chosen on his sheet";
+    EXPECT_EQ(after.state().store.entries[0].goods, -1) << "the goods were used up";
     EXPECT_FALSE(readPng(g / "formation.png") == readPng(g / "field.png")) << "his men's picture";
     EXPECT_EQ(after.officer(0).city, 9) << "the party entered the city it took";
     EXPECT_GT(after.officer(0).troops, 0);
