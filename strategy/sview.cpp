@@ -228,7 +228,10 @@ short SView::secondTick()
     if (timerBusy == 1)
         return 1;
     timerBusy = 1;
-    if (autoMonths == 1)
+    // The automatic month waits while a box, a list or the command menu has the keys (the
+    // view is then not valid): a month run under an open menu let the menu take the keys meant
+    // for the month's news, and a game loaded from it mid-month broke the month's loop.
+    if (autoMonths == 1 && valid())
         sdata().nextMonth();
     if (soundObj && sdState.musicOn == 1 && hardDiskInstall != 0 && soundObj->trackStatus() == 3)
         soundObj->playTrack(short(sdState.song + 2));

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,7 +58,7 @@ public:
 
     // The launcher started with the replay's scripts; `wrap` runs it under another program.
     Outcome play(const std::string& gameKeys, const std::map<std::string, std::string>& more = {},
-                 const std::vector<std::string>& wrap = {}) const
+                 const std::vector<std::string>& wrap = {}, int seconds = 240) const
     {
         Program p;
         p.dir = path().string();
@@ -70,10 +73,12 @@ public:
             {"PC_XMS_KB", "65535"},
             {"PC_FREE_MEMORY", "20000000"},
             {"PC_KEYS_HALTITW_XXX", kShowKeys},
-            {"PC_SCRIPT_MIR2W_XXX", std::string(HAL_SOURCE_DIR) + "/tests/replay/" + gameKeys}};
+            {"PC_SCRIPT_MIR2W_XXX", gameKeys.find('/') == std::string::npos
+                                        ? std::string(HAL_SOURCE_DIR) + "/tests/replay/" + gameKeys
+                                        : gameKeys}};
         for (const auto& [k, v] : more)
             p.env[k] = v;
-        p.seconds = 240;
+        p.seconds = seconds;
         return run(p);
     }
 };
@@ -189,6 +194,60 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
     ASSERT_EQ(r.code, kEndedCode) << r.out << r.err;
     EXPECT_TRUE(dir.exists("04-won.png"));
     EXPECT_EQ(dir.read("SAVE/DATA.1").size(), kSaveSize);
+}
+
+// The long replay, run only when asked (HAL_LONG_REPLAY=1): in every scenario the computer lords
+// play up to 100 years while random keys stand in for the player (walks, talks, the command menu
+// and its dialogs, the overview map, and the hidden commands' next month, most of which a box or
+// a dialog takes instead). The game must never crash, hang or stop on an assertion (exit code
+// 3). A game lost, or left through the system menu, ends a run early; at the end the boxes are
+// closed and the game saved with the hidden "save", and the year it came to is printed.
+TEST(Replay, EveryScenarioPlaysAHundredYearsOnRandomKeys)
+{
+    const char* asked = std::getenv("HAL_LONG_REPLAY");
+    if (!asked || std::string(asked) != "1")
+        GTEST_SKIP() << "the long replay runs with HAL_LONG_REPLAY=1";
+    const char* const kRandomKeys[] = {"Up",    "Down",  "Left",  "Right", "Up", "Down", "Left",
+                                       "Right", "Enter", "Space", "Esc",   "F1", "PgDn", "Home",
+                                       "N",     "N",     "N",     "N",     "N",  "N"};
+    constexpr int kMonthKeys = 10000;  // about a tenth of them bring a month
+    for (int scenario = 0; scenario < 6; ++scenario) {
+        GameDir dir;
+        std::mt19937 random(unsigned(1000 + scenario));
+        std::string script =
+            "wait 300; key Enter; wait 300; key Enter; wait 300; "
+            "key Enter; wait 300; ";
+        for (int i = 0; i < scenario; ++i)
+            script += "key Down; wait 30; ";
+        script += "key Enter; wait 1000; ";
+        auto type = [&script](const std::string& word) {
+            for (char c : word)
+                script += std::string("key ") + c + "; wait 30\n";
+        };
+        type("fazel:onrun");
+        for (int months = 0; months < kMonthKeys;) {
+            const char* key = kRandomKeys[random() % std::size(kRandomKeys)];
+            months += std::string(key) == "N";
+            script +=
+                std::string("key ") + key + "; wait " + std::to_string(30 + random() % 400) + "\n";
+        }
+        for (int i = 0; i < 6; ++i)
+            script += "key Enter; wait 2000\n";
+        type("save");
+        script += "end 0\n";
+        dir.write("long.keys", script);
+        const Outcome r = dir.play((dir / "long.keys").string(), {}, {}, 1800);
+        EXPECT_FALSE(r.timedOut) << "scenario " << scenario;
+        EXPECT_TRUE(r.code == 0 || r.code == kEndedCode)
+            << "scenario " << scenario << ": exit code " << r.code << "\n"
+            << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0) << r.err;
+        const std::string saved = dir.read("SAVE/DATA.0");
+        if (saved.size() == kSaveSize)
+            std::cout << "scenario " << scenario << ": the game came to the year "
+                      << state(saved, offsetof(SDATA_STATE, year)) << "\n";
+        else
+            std::cout << "scenario " << scenario << ": not saved at the end\n";
+    }
 }
 
 }  // namespace

@@ -215,6 +215,20 @@ TEST_F(SViewTest, TypedWordsAndNumbersOfTheHiddenMode)
     EXPECT_EQ(sdState.year, 12);
 }
 
+// The automatic months of the hidden word "run" come only while the view has the keys.
+TEST_F(SViewTest, AutomaticMonthsWaitWhileADialogHasTheKeys)
+{
+    const int before = sdState.year * 12 + sdState.month;
+    SView::autoMonths = 1;
+    view->setValid(0);  // as while the command menu runs
+    view->secondTick();
+    EXPECT_EQ(sdState.year * 12 + sdState.month, before);
+    view->setValid(1);
+    view->secondTick();
+    SView::autoMonths = 0;
+    EXPECT_EQ(sdState.year * 12 + sdState.month, before + 1);
+}
+
 // Every party member travels with the lead, but only the lead is on the map and walks; the
 // others keep the cell where the party last arrived.
 TEST_F(SViewTest, OnlyTheLeadOfAPartyWalksOnTheMap)
