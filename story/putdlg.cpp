@@ -56,6 +56,13 @@ PEquipDialog::PEquipDialog(short x, short y, GWindow* parent) : GDialog(x, y, 64
     }
     infoPanel = new GDialog(0, 440, 300, 40, this, 1);
     frameDialog(infoPanel);
+    // The dialog puts back the whole screen; its parts keep none of their own (a part inside a
+    // part would put its piece back in the wrong place as they are taken down).
+    inventoryList->dropBackground();
+    equipPanel->dropBackground();
+    infoPanel->dropBackground();
+    for (StoryListBox* l : slotLists)
+        l->dropBackground();
     File f("plgoods.dat");
     if (!f.open(File::kRead)) {
         std::printf("Failed to open the file %s.\n", "plgoods.dat");
