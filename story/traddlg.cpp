@@ -198,8 +198,12 @@ short PTradeDialog::showInfo()
     short c, r;
     list->getCursor(&c, &r);
     const short k = short(r * columnCount + c);
-    if (k < 0 || k >= kRows || itemIds[k] < 0 || itemIds[k] >= kItems)
+    if (k < 0 || k >= kRows || itemIds[k] < 0 || itemIds[k] >= kItems) {
+        // Nothing under the cursor (the last item sold): no text or price of it stays behind.
+        itemPanel->update();
+        pricePanel->update();
         return 1;
+    }
     itemPanel->update();
     textObj->show_sentence(short(x + 20), short(y + 410), infoSentences[k], char(255), 50);
     pricePanel->update();
