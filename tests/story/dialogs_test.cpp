@@ -12,6 +12,7 @@
 #include "story/putdlg.h"
 #include "story/statdlg.h"
 #include "story/traddlg.h"
+#include "tests/support/golden.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -71,6 +72,42 @@ TEST_F(DialogsTest, EachDialogPutsBackTheScreenItCovered)
                     top = std::min<int>(top, y);
                 }
         EXPECT_EQ(wrong, 0) << c.what << " from " << left << ", " << top;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, GoldenMenuAndArrangement)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    join(6);
+    join(3);
+    const struct {
+        const char* name;
+        std::function<GDialog*()> make;
+        std::string keys;
+    } cases[] = {
+        {"menu.png", [&] { return new PMenuDialog(231, 151, view_); }, "key Left; wait 100"},
+        {"arrange.png",
+         [&] {
+             GDialog* d = new PArrangeDialog(100, 10, view_);
+             frameDialog(d);
+             return d;
+         },
+         "key Down; key Enter; key Tab; wait 100"},
+    };
+    for (const auto& c : cases) {
+        GViewPort::bar(0, 0, 639, 479, 0);
+        GDialog* d = c.make();
+        runWith(d, c.keys + "; dump " + (dir() / c.name).string() + "; key Esc");
+        d->destroy();
+        const Picture shot = readPng(dir() / c.name);
+        if (const char* keep = std::getenv("HAL_UI_PREVIEW"))
+            writePng(std::filesystem::path(keep) / c.name, shot);
+        EXPECT_TRUE(matchesGoldenPicture(std::string("story/golden/") + c.name, shot)) << c.name;
     }
 }
 
