@@ -681,48 +681,15 @@ bool GMapWin::composeChanges(short l, short t, short r, short b, bool* scrolled)
         }
     // Roles that stayed (same slot, picture and place) keep their order among themselves: the
     // draw list orders by cell, then by slot.
-    // The rectangles become runs of 16 x 16 tiles, so every pixel is composed once: a run of
-    // tiles across a tile row, grown downward while the rows below have the same run.
+    // The rectangles become runs of 16 x 16 tiles, so every pixel is composed once; past half
+    // the tiles the whole view is composed.
     constexpr int kTile = 16;
-    const int tilesAcross = (w + kTile - 1) / kTile, tilesDown = (h + kTile - 1) / kTile;
-    std::vector<uint8_t>& dirty = dirtyTiles_;
-    dirty.assign(size_t(tilesAcross) * tilesDown, 0);
-    int marked = 0;
+    DirtyGrid& dirty = dirtyTiles_;
+    dirty.reset(w, h, kTile, kTile);
     for (int i = 0; i < n; ++i)
-        for (int ty = boxes[i].y0 / kTile; ty <= (boxes[i].y1 - 1) / kTile; ++ty)
-            for (int tx = boxes[i].x0 / kTile; tx <= (boxes[i].x1 - 1) / kTile; ++tx) {
-                uint8_t& d = dirty[size_t(ty) * tilesAcross + tx];
-                marked += !d;
-                d = 1;
-            }
+        dirty.add(boxes[i]);
     std::vector<Box>& runs = changed_;
-    runs.clear();
-    if (2 * marked > tilesAcross * tilesDown) {
-        runs.push_back(Box{0, 0, w, h});
-    } else {
-        for (int ty = 0; ty < tilesDown; ++ty) {
-            const int y0 = ty * kTile, y1 = std::min(y0 + kTile, h);
-            const uint8_t* row = dirty.data() + size_t(ty) * tilesAcross;
-            for (int tx = 0; tx < tilesAcross;) {
-                if (!row[tx]) {
-                    ++tx;
-                    continue;
-                }
-                int end = tx;
-                while (end < tilesAcross && row[end])
-                    ++end;
-                const int x0 = tx * kTile, x1 = std::min(end * kTile, w);
-                auto above = std::find_if(runs.begin(), runs.end(), [&](const Box& k) {
-                    return k.x0 == x0 && k.x1 == x1 && k.y1 == y0;
-                });
-                if (above != runs.end())
-                    above->y1 = y1;
-                else
-                    runs.push_back(Box{x0, y0, x1, y1});
-                tx = end;
-            }
-        }
-    }
+    dirty.boxes(runs, 0.5);
     if (!runs.empty()) {
         // Each layer laid out where it is needed, and its hook on it, as a composition of the
         // whole view would give them there.

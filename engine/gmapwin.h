@@ -30,6 +30,7 @@
 #include "coordrry.h"
 #include "gdiskrry.h"
 #include "grole.h"
+#include "lib/dirtygrid.h"
 #include "lib/gwindow.h"
 
 class GMapWin : public GWindow {
@@ -251,9 +252,7 @@ private:
         bool operator==(const Placed&) const = default;
     };
     // A rectangle of buffer pixels, right and bottom edges exclusive.
-    struct Box {
-        int x0, y0, x1, y1;
-    };
+    using Box = PixelBox;
     // What a kept composition depends on beyond the set-up (whose setters drop it).
     struct Kept {
         bool valid = false;
@@ -297,7 +296,7 @@ private:
     Kept kept_;
     std::vector<uint8_t> ground_, upper_;
     std::vector<Box> changed_;  // what the last redraw composed again, none overlapping
-    std::vector<uint8_t> dirtyTiles_;
+    DirtyGrid dirtyTiles_;
     Placed drawn_[kDrawSlots];
     int16_t drawSlot_[kDrawSlots] = {};  // slot of each draw list entry (party, then people)
 };

@@ -363,6 +363,7 @@ short GMovie::draw(GPlayWin* window, short overlay)
         if (left <= right && top <= bottom) {
             if (overlay) {
                 GViewPort::putImage1(X, Y, picture, 639, 479, 0, 0);
+                window->drewOver(X, Y, short(X + w - 1), short(Y + h - 1));
             } else {
                 short k1, k2, k3, k4;
                 GViewPort::getValidArea(&k1, &k2, &k3, &k4);

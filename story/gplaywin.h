@@ -15,6 +15,7 @@
 
 #include "engine/coordrry.h"
 #include "engine/grole.h"
+#include "lib/dirtygrid.h"
 #include "lib/gwindow.h"
 #include "gcellrry.h"
 #include "gdiskrry.h"
@@ -104,12 +105,20 @@ public:
     void setPassCallback(TheObjMethod method, TheObj* target) { pass_ = {target, method}; }
 
     // 1: draws in the view port's buffer mode and ends with a copy to the screen. Drawn into
-    // the view port's off-screen buffer, the layers' picture is kept: the next draw at the same
-    // place paints only the roles again, and a scroll by less than the view moves the kept
-    // picture and paints the cells that came into view. Everything the window is handed
-    // (layers, cell array, cell lists, also changed in place) is watched for that.
+    // the view port's off-screen buffer, the window keeps a picture of its layers (and one of
+    // the cells that stand in front of roles): a scroll by less than the view moves them and
+    // paints only the cells that came into view. While nothing else drew meanwhile, a draw at
+    // the same place composes again only the cells where roles were or now are, and copies only
+    // those to the screen. The cell lists are watched for changes made in place; a change of
+    // the layers or tiles in place needs recompose().
     void setBuffered(short on) { buffered_ = on; }
     short isBuffered() const { return buffered_; }
+    // For the after-layers callback: it drew over the window's picture in this rectangle
+    // (screen coordinates, inclusive) of the off-screen buffer. The rectangle goes to the
+    // screen with the draw and is composed again by the next one. A callback that draws and
+    // names no rectangle makes the whole picture go to the screen and the next draw compose
+    // it all.
+    void drewOver(short x1, short y1, short x2, short y2);
     // Only scene slots below n block the leader.
     void setSceneRoleLimit(short n) { sceneRoleLimit_ = n; }
     short getSceneRoleLimit() const { return sceneRoleLimit_; }
@@ -138,19 +147,17 @@ public:
     void drawCursor();
     void eraseCursor();
 
-    // Drops the kept picture of the layers: the next draw paints them all again.
+    // Drops the kept pictures: the next draw paints every layer again.
     void recompose() { ++setupGen_; }
-    // For inspection: whether the last draw could keep its picture of the layers.
-    short keepsLayers() const { return composed_.valid ? 1 : 0; }
+    // For inspection: whether the last draw could keep its picture of the layers, and whether
+    // it composed and copied only the cells that changed.
+    short keepsLayers() const { return kept_.valid ? 1 : 0; }
+    short drewInPart() const { return kept_.inPart ? 1 : 0; }
 
     // The wander timer (every 30 ticks).
     short wanderTimer();
 
 private:
-    struct Placed {
-        const CELL_CHANGE* entry;
-        short index;
-    };
     bool inMap(int x, int y) const { return x >= 0 && y >= 0 && x < mapWidth_ && y < mapHeight_; }
     bool visible(int x, int y) const;
     // The visible extent (cells of the map inside the window from the origin).
@@ -167,7 +174,7 @@ private:
     GRole* roleOn(short x, short y, short limit) const;
     void buildChangeGrids();
     void paintCell(short x, short y, short layer);
-    // Every layer of the visible cells, from the kept picture where it can.
+    // Every layer of the visible cells through the view port (a draw that keeps no picture).
     void paintLayers(short w, short h);
     void drawRoles();
     uint8_t& mark(short x, short y);
@@ -205,14 +212,67 @@ private:
         uint32_t drawsAt = 0;
     } cursor_;
     uint32_t draws_ = 0;  // draws so far (the cursor's strips are stale after one)
-    struct Composed {
-        std::vector<char> pixels;  // w x h cells of every layer, rows of w cells' pixels
-        int originX = 0, originY = 0, w = 0, h = 0, x1 = 0, y1 = 0;
+    // A role as a draw put it in the picture: its image at picture pixel (x, y), the visible
+    // cells it covers (the cells in front of it are laid over those again).
+    struct Placed {
+        const char* img;
+        int x, y, w, h;
+        int cx0, cy0, cx1, cy1;  // view cells, right and bottom exclusive
+    };
+    // The kept pictures: the cells painted lately, each in slot (x mod slotsX, y mod slotsY) of
+    // two pictures twice the view's size, so that a scroll, and a walk back, paints only cells
+    // not painted since the last change. Then what the last draw left in the off-screen buffer
+    // and on the screen.
+    struct Kept {
+        std::vector<uint8_t> ground;  // every layer of each cell
+        std::vector<uint8_t> front;   // the layers in front of roles, 0 where none
+        std::vector<int32_t> held;    // per slot: y * 65536 + x of the cell there, -1 none
+        // Per slot: 0 nothing in front; 1 what is in front shows in the ground already; 2 a
+        // cell behind roles lies over some of it in the ground.
+        std::vector<uint8_t> frontAny;
+        int slotsX = 0, slotsY = 0;
         uint32_t gen = 0;
         bool valid = false;
-    } composed_;
-    uint32_t setupGen_ = 0;      // moves on with every change of what the layers show
-    uint64_t changesPrint_ = 0;  // of the cell lists at the last draw
+        // The last draw.
+        bool shown = false;  // the buffer and the screen hold it (but for what was drawn over)
+        int scrollX = 0, scrollY = 0, w = 0, h = 0, x1 = 0, y1 = 0;
+        uint32_t paintedGen = 0;
+        const char* buffer = nullptr;
+        int stride = 0;
+        uint32_t drawings = 0;            // the view port's count after it
+        std::vector<uint64_t> cellPrint;  // per view cell: the roles it put over the cell
+        std::vector<PixelBox> over;       // drawn over by the after-layers callback
+        short validArea[4] = {};
+        bool inPart = false;
+    } kept_;
+    // Where a rectangle of view pixels lies in the kept pictures: up to four pieces, each
+    // contiguous there.
+    struct Piece {
+        PixelBox view;
+        size_t at;  // of its top-left pixel in the kept pictures
+    };
+    int keptPieces(const PixelBox& box, Piece* out) const;
+    bool keepPicture(short w, short h) const;
+    // Paints the visible cells the kept pictures lack; false when they were all dropped.
+    bool updateKept(short w, short h);
+    void paintKept(short x, short y);  // every layer of one cell into its slot
+    void placeRoles(std::vector<Placed>& out);
+    void composeBox(const PixelBox& box, const std::vector<Placed>& placed,
+                    const std::vector<uint8_t>& covered);
+    void drawKept(short w, short h, bool untouched);
+    // The roles a draw shows, in the order it draws them.
+    void rolesInOrder(std::vector<GRole*>& out) const;
+    std::vector<GRole*> order_;
+    std::vector<Placed> placed_;
+    std::vector<uint8_t> covered_;  // per view cell: a role stands over it this draw
+    std::vector<uint64_t> cellPrint_;
+    std::vector<PixelBox> runs_;
+    DirtyGrid dirty_;
+    std::vector<PixelBox> over_;  // what the after-layers callback names this draw
+    bool named_ = false;          // the callback named where it drew
+    bool inDraw_ = false;         // buffered and composing from the kept pictures
+    uint32_t setupGen_ = 0;       // moves on with every change of what the layers show
+    uint64_t changesPrint_ = 0;   // of the cell lists at the last draw
 };
 
 }  // namespace story

@@ -595,6 +595,9 @@ void PView::drawStonePanel()
     if (!stonePanel)
         return;
     stonePanel->update();
+    short x1, y1, x2, y2;
+    stonePanel->absBoundry(&x1, &y1, &x2, &y2);
+    drewOver(x1, y1, x2, y2);  // the stones' names are written inside the panel
     short x = 10, y = 390;
     for (short k = 0; k < stonesEntered; ++k) {
         if (k == 7 || k == 14 || k == 21) {

@@ -2,7 +2,9 @@
 // 40x40 tiles over a 100x100 map (the upper layers partly behind, partly in front of the
 // roles), 16 roles in sight, against a memcpy of 640x480 bytes in the same run:
 //   RolesMove   every role steps one cell (and back the next time), the window is redrawn;
-//   ScrollStep  the view scrolls by one cell (and back), the window is redrawn.
+//   ScrollStep  the view scrolls by one cell (and back), the window is redrawn;
+//   ScrollAhead the view scrolls by one cell on and on (36 cells one way, then back), so
+//               that most steps paint cells the window has not kept: walking into new ground.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -166,9 +168,23 @@ void ScrollStep(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
 }
 
+void ScrollAhead(benchmark::State& state)
+{
+    Scene& s = scene();
+    int64_t tick = 0;
+    for (auto _ : state) {
+        const short d = (tick++ / 36) & 1 ? short(-1) : short(1);
+        s.win->scroll(d, 0);
+        s.win->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
 BENCHMARK(Memcpy);
 BENCHMARK(RolesMove);
 BENCHMARK(ScrollStep);
+BENCHMARK(ScrollAhead);
 
 }  // namespace
 

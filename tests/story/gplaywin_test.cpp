@@ -269,6 +269,133 @@ TEST_F(PlayWinTest, TheKeptPictureOfTheLayersFollowsChangesAndScrolls)
     GViewPort::setBufferAddress(nullptr, 0, 0);
 }
 
+// Draws over the window's picture after the layers, as the movies do: a bar, named to the
+// window or not.
+class Overlay : public TheObj {
+public:
+    GPlayWin* win = nullptr;
+    short x = -1, y = 0;  // the bar's top-left on the screen; -1 none
+    bool named = true;
+    short draw()
+    {
+        if (x < 0)
+            return 1;
+        GViewPort::bar(x, y, short(x + 6), short(y + 4), char(77));
+        if (named)
+            win->drewOver(x, y, short(x + 6), short(y + 4));
+        return 1;
+    }
+};
+
+TEST_F(PlayWinTest, DrawingOnlyWhatChangedShowsWhatAWholeDrawShows)
+{
+    std::vector<char> buffer(size_t(640) * 480);
+    GViewPort::setBufferAddress(buffer.data(), 640, 480);
+    // Three layers: the ground, layer 1 in front of roles or behind them, and layer 2 behind
+    // roles over a front cell (whose front then hides more than the ground shows).
+    std::vector<int16_t> top(size_t(kMapW) * kMapH, -1);
+    std::vector<uint8_t> topSeq(seq_.size(), 0xAA);  // 2 everywhere
+    for (int i = 0; i < kMapW * kMapH; ++i)
+        layers_[0][size_t(i)] = int16_t(i % 4);
+    for (int x = 0; x < kMapW; x += 2)
+        for (int y = 0; y < kMapH; ++y) {
+            cell(1, x, y) = 5;
+            setSeq(x, y, (x + y) % 4 == 0 ? 2 : 0);
+        }
+    for (int y = 0; y < kMapH; ++y)
+        top[size_t(y * kMapW + 4)] = 4;
+    // A cell whose front (layer 1) is hidden in the ground by a cell behind roles (layer 2):
+    // a role standing over it shows the front over the whole cell.
+    cell(1, 6, 2) = 6;
+    setSeq(6, 2, 0);
+    top[size_t(2 * kMapW + 6)] = 7;
+    win_->setLayerCount(3);
+    win_->setMemLayer(top.data(), 2, 7, 3);
+    win_->setSeqLayer(topSeq.data(), 2);
+    Overlay overlay;
+    overlay.win = win_;
+    win_->setAfterLayers(objMethod(&Overlay::draw), &overlay);
+    GRole* a = role(1, 3, 0, 1, 10);
+    GRole* b = role(3, 3, 1, 1, 20);
+    GRole* c = role(4, 5, 2, 2, 30);
+    win_->setSceneRole(a, 0);
+    win_->setSceneRole(b, 1);
+    win_->setSceneRole(c, 2);
+    win_->setPlacedCells(placed_, 1);
+    win_->setBuffered(1);
+    ASSERT_EQ(win_->update(), 1);
+    auto screen = [] {
+        std::vector<uint8_t> s;
+        for (int y = kY; y < kY + 60; ++y)
+            for (int x = kX; x < kX + 80; ++x)
+                s.push_back(pixel(x, y));
+        return s;
+    };
+    // The same picture painted afresh, and painted through the view port straight on the
+    // screen, cell by cell, as a draw without the kept pictures does.
+    auto whole = [&] {
+        win_->setBuffered(0);
+        win_->update();
+        const std::vector<uint8_t> direct = screen();
+        win_->setBuffered(1);
+        win_->recompose();
+        win_->update();
+        EXPECT_EQ(direct, screen());
+        return direct;
+    };
+
+    GRole* twin = role(2, 3, 2, 1, 20);  // b's id: only the slots order the two
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool inPart;
+    };
+    const std::vector<std::vector<Step>> runs = {
+        {{"a steps right", [&] { a->setPos(2, 3); }, true},
+         {"b turns", [&] { b->setFacing(0); }, true},
+         {"c steps up, behind a and b", [&] { c->setPos(2, 2); }, true},
+         {"nothing", [] {}, true}},
+        {{"a and b on one cell: the lower id over", [&] { b->setPos(2, 3); }, true},
+         {"a leaves", [&] { a->setState(0); }, true},
+         {"b's twin on b's cell", [&] { win_->setSceneRole(twin, 3); }, true},
+         {"the twins trade slots", [&] { win_->setSceneRole(twin, 1), win_->setSceneRole(b, 3); },
+          true}},
+        {{"a named bar", [&] { overlay.x = kX + 31, overlay.y = kY + 12; }, true},
+         {"the bar is seen", [&] { EXPECT_EQ(pixel(kX + 33, kY + 14), 77); }, true},
+         {"the bar goes", [&] { overlay.x = -1; }, true}},
+        {{"a bar drawn unnamed", [&] { overlay.named = false, overlay.x = kX + 3; }, true},
+         {"the bar goes", [&] { overlay.x = -1, overlay.named = true; }, false},
+         {"the view scrolls", [&] { win_->scroll(1, 1); }, false},
+         {"b steps out of view", [&] { b->setPos(0, 3); }, true}},
+        {{"a drawn-on cell", [&] { placed_[0] = {7, 3, 3, 4, 2, 0, 0}; }, false},
+         {"the view scrolls back", [&] { win_->scroll(-1, -1); }, false},
+         {"c steps down the map", [&] { c->setPos(2, 6); }, true},
+         {"every role moves", [&] { a->setState(1), b->setPos(5, 2), c->setPos(6, 4); }, true}},
+    };
+    for (const auto& run : runs) {
+        for (const Step& step : run) {
+            step.change();
+            win_->update();
+            EXPECT_EQ(win_->drewInPart(), step.inPart ? 1 : 0) << step.what;
+        }
+        const std::vector<uint8_t> drawn = screen();
+        EXPECT_EQ(drawn, whole()) << run.back().what;
+    }
+    EXPECT_EQ(at(6, 2, 7, 7), tileColour(6));  // the front over b's cell beside his picture
+
+    // Only the cells that changed go to the screen: a pixel put on the screen behind the view
+    // port's back stays where nothing changed.
+    win_->update();
+    pc::card().vram[size_t(kY + 55) * 640 + kX + 75] = 3;
+    pc::card().vram[size_t(kY + 21) * 640 + kX + 21] = 3;
+    a->setPos(1, 3);
+    win_->update();
+    EXPECT_EQ(win_->drewInPart(), 1);
+    EXPECT_EQ(pixel(kX + 75, kY + 55), 3);
+    EXPECT_NE(pixel(kX + 21, kY + 21), 3);
+    GViewPort::setBufferAddress(nullptr, 0, 0);
+}
+
 TEST_F(PlayWinTest, AMapSmallerThanTheWindowIsDrawnFromItsTopLeftBufferedOrNot)
 {
     for (short buffered : {0, 1}) {
