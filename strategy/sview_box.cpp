@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/flcplay.h"
 #include "common/msgdlg.h"
-#include "engine/flxlib.h"
 #include "engine/listbox.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
@@ -352,30 +352,7 @@ short SView::loadList(short mode)
 
 short SView::playFlc(short x, short y, const char* path, short once, short direct)
 {
-    FlxPlayer player;
-    // Only 8-bit animations that fit the screen open.
-    if (!player.open(path)) {
-        std::printf("error loading file %s\n", path);
-        return 0;
-    }
-    const short w = player.width(), h = player.high();
-    std::vector<char> frame(size_t(w) * size_t(h) + 4), under(size_t(w) * size_t(h) + 4);
-    putImageSize(frame.data(), w, h);
-    GViewPort::getImage(x, y, short(x + w - 1), short(y + h - 1), under.data());
-    const short frames = once == 1 ? short(1) : player.frames();
-    for (short i = 0; i < frames; ++i) {
-        GViewPort::waitVS();
-        player.readFrame(frame.data() + 4);
-        if (direct) {
-            GViewPort::putImage0(x, y, frame.data(), 639, 479, 0, 0);
-        } else {
-            GViewPort::putImage0(x, y, under.data(), 639, 479, 0, 0);
-            GViewPort::putImage1(x, y, frame.data(), 639, 479, 0, 0);
-        }
-        GNotifier::delay(30);
-    }
-    player.close();
-    return 1;
+    return ::playFlc(x, y, path, once, direct);
 }
 
 // ---------------------------------------------------------------------------------------------
