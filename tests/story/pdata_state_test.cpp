@@ -65,6 +65,26 @@ TEST_F(StateTest, ALoadThatFailsKeepsTheRunningGame)
     EXPECT_EQ(partyRoles()[0].getX(), 40);
 }
 
+TEST_F(StateTest, RolesSetUpBeforeThePeopleFileIsReadTakeItsFramesOnceItIs)
+{
+    ASSERT_EQ(pdataObj().saveGame(5), 1);
+    StoryPeopleArray* people = gameData().getPeople();
+    const short frames = people->getFrames();
+    ASSERT_GT(frames, 1);
+    // As at the program's start: no scene, and so no people file, read yet.
+    for (short slot : {short(-1), short(5)}) {
+        people->unload();
+        ASSERT_EQ(pdataObj().startGame(slot), 1) << slot;
+        EXPECT_EQ(leader().getFramesPerFacing(), frames) << slot;
+        EXPECT_EQ(leader().getX(), 54) << slot;
+        EXPECT_EQ(leader().getFacing(), 0) << slot;
+        for (int i = 0; i < kSceneSlots; ++i)
+            if (sceneRoles()[i].isActive() && sceneRoles()[i].getPeople() == people) {
+                EXPECT_EQ(sceneRoles()[i].getFramesPerFacing(), frames) << slot << " " << i;
+            }
+    }
+}
+
 TEST_F(StateTest, ASceneThatCannotBeReadLeavesTheSceneThatWasLoaded)
 {
     const char* sceneFile = gameData().getScenePath();

@@ -231,6 +231,32 @@ TEST_F(PViewTest, MapCellsTheGamePlacesAndErases)
     EXPECT_EQ(view_->cellImage(0, 50, 81), -1);
 }
 
+TEST_F(PViewTest, TheSampleRoleClipsPlayAndLeaveTheViewAsItWas)
+{
+    view_->update();
+    auto area = [] {
+        std::vector<uint8_t> a;
+        for (int y = 140; y < 340; ++y)
+            for (int x = 200; x < 400; ++x)
+                a.push_back(pixel(x, y));
+        return a;
+    };
+    const std::vector<uint8_t> before = area();
+    for (short n = 0; n < PView::kClipCount; ++n)
+        for (short variant : {0, 1}) {
+            EXPECT_EQ(view_->playRoleClip(n, variant), 1) << n << variant;
+            EXPECT_EQ(area(), before) << n << variant;
+        }
+    // Their last frames: the light gone out, and grown to fill the window (white in the middle).
+    EXPECT_EQ(view_->playFlc(200, 140, "mov\\clip3a.flc", 0, 1), 1);
+    EXPECT_NE(pixel(300, 240), 255);
+    EXPECT_EQ(view_->playFlc(200, 140, "mov\\clip1b.flc", 0, 1), 1);
+    EXPECT_EQ(pixel(300, 240), 255);
+    if (const char* preview = std::getenv("HAL_UI_PREVIEW")) {
+        EXPECT_TRUE(pc::dumpPng(preview));
+    }
+}
+
 TEST_F(PViewTest, AnimationsPlayOnlyWhatThePlayerOpens)
 {
     CaptureStdout();

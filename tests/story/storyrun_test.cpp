@@ -106,6 +106,20 @@ TEST_F(StoryRun, ANewGameWalksTheStartSceneTalksAndFinds)
     EXPECT_FALSE(said == foundShot);
 }
 
+TEST_F(StoryRun, ASearchFindsAnItem)
+{
+    // The console's pass-through lets the leader straight up from (54, 84) to row 36, then
+    // left to (18, 36); a turn up faces the item hidden at (18, 35), and Space finds it.
+    const Outcome r = play(typed("vdq584:on") + repeat("key Up", 48) + repeat("key Left", 37) +
+                           "key Up; key Space; wait 300; dump " + shot("item.png") +
+                           "; wait 2000; key Down; key Down; wait 100");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r, "step 1 18 36 1000 1")) << r.out;
+    EXPECT_TRUE(has(r, "step 1 18 37 1000 2")) << r.out;  // the first item and the find
+    const Picture item = readPng(shot("item.png"));
+    EXPECT_EQ(item.width, 640);
+}
+
 TEST_F(StoryRun, ALinkLeadsIntoTheTownAndBack)
 {
     // Along row 84 and column 46 to the bottom row, then to the link at (31, 95); in the town

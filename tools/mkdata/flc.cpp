@@ -1,5 +1,6 @@
 // Animations: a soldier that jumps out of hiding and one FLI (an explosion), drawn in the
-// sample palette's ramps on colour 0 (shown transparent where the games overlay them).
+// sample palette's ramps on colour 0 (shown transparent where the games overlay them), and the
+// role-playing mode's role clips with their sounds.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,7 +67,50 @@ std::vector<Pixels> soldier(int w, int h, int frames)
     return out;
 }
 
+// A role clip: the element's light in a dark round window; it flickers and goes out (`won`
+// false) or grows into a ring that fills the window (`won` true).
+std::vector<Pixels> roleClip(int size, int frames, int hue, bool won)
+{
+    std::vector<Pixels> out;
+    const double c = size / 2.0;
+    for (int f = 0; f < frames; ++f) {
+        const double t = double(f) / (frames - 1);
+        Pixels px(size_t(size * size), uint8_t(pal::kGrey + 1));
+        disc(px, size, size, c, c, c - 4, pal::kGrey + 3, pal::kGold + 2);
+        disc(px, size, size, c, c, c - 8, pal::kGrey + 2, pal::kGrey + 2);
+        if (won) {
+            disc(px, size, size, c, c, 12 + (c - 22) * t, hue + 14, hue + 9);
+            if (t > 0.3)
+                disc(px, size, size, c, c, (c - 22) * (t - 0.3), pal::kWhite, hue + 15);
+        } else {
+            const double r = 40 * (1 - t) + (f % 2) * 4;
+            if (r > 2)
+                disc(px, size, size, c, c, r, hue + 10 - int(t * 8), hue + 6 - int(t * 5));
+        }
+        out.push_back(std::move(px));
+    }
+    return out;
+}
+
 }  // namespace
+
+void makeRoleClips(DataSet& set)
+{
+    const Palette palette = makePalette(false);
+    Palette rgb8{};
+    for (size_t i = 0; i < rgb8.size(); ++i)
+        rgb8[i] = uint8_t(palette[i] << 2 | palette[i] >> 4);
+    // Fire, water, wind, earth, thunder: the stones' and the books' order.
+    const int hues[5] = {pal::kRed, pal::kCyan, pal::kGreen, pal::kOlive, pal::kGold};
+    for (int n = 0; n < 5; ++n)
+        for (bool won : {false, true}) {
+            const std::string name = "clip" + std::to_string(n + 1) + (won ? "b" : "a");
+            set.write(
+                "mov/" + name + ".flc",
+                flcenc::encode(true, 200, 200, roleClip(200, 12, hues[n], won), 70, rgb8.data()));
+            set.write("wav/" + name + ".wav", wavEffect("story " + name));
+        }
+}
 
 void makeMovies(DataSet& set)
 {

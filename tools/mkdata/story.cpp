@@ -19,6 +19,7 @@ void makeStorySet(DataSet& set)
     for (const char* n : {"treasure", "send", "step", "tou", "gigon1", "reward", "level", "recover",
                           "learn", "merge", "watfall", "boxing1", "boxing2"})
         set.write(std::string("wav/") + n + ".wav", wavEffect(std::string("story ") + n));
+    makeRoleClips(set);
     set.makeDir("SAVE");  // the programs never make directories
 }
 
