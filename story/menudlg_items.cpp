@@ -214,13 +214,11 @@ void PMenuDialog::useItem(short item, short role)
     const bool withRole = role >= 0 && role < kRoles;
     ROLE_STATS* s = withRole ? &roleStats[role] : nullptr;
     GRole& leader = partyRoles()[0];
-    auto numbers = [](int32_t a, int32_t b = 0) {
-        static int32_t n[5];
-        n[0] = a;
-        n[1] = b;
-        n[2] = n[3] = n[4] = 0;
-        return n;
+    // The numbers of a message; the array lives as long as the call it is made for.
+    struct Numbers {
+        int32_t v[5] = {};
     };
+    auto numbers = [](int32_t a, int32_t b = 0) { return Numbers{{a, b, 0, 0, 0}}; };
 
     if (item == kMapItem) {
         PMapPicture map;
@@ -237,8 +235,9 @@ void PMenuDialog::useItem(short item, short role)
                                : rec.power != 0                    ? 362
                                                                    : 363;
         say(sentence, role,
-            sentence == 364 ? numbers(s->spirit, s->life)
-                            : numbers(sentence == 362 ? int32_t(s->spirit) : int32_t(s->life)),
+            (sentence == 364 ? numbers(s->spirit, s->life)
+                             : numbers(sentence == 362 ? int32_t(s->spirit) : int32_t(s->life)))
+                .v,
             400, 80);
         return;
     }
@@ -265,7 +264,7 @@ void PMenuDialog::useItem(short item, short role)
             pd.removeItem(item);
             capped(s->speed, rec.power, 100);
             pd.playSound("reward");
-            say(339, role, numbers(s->speed));
+            say(339, role, numbers(s->speed).v);
             break;
         case 41:
             if (!s)
@@ -273,7 +272,7 @@ void PMenuDialog::useItem(short item, short role)
             pd.removeItem(item);
             capped(s->attr2, rec.power, 100);
             pd.playSound("reward");
-            say(344, role, numbers(s->attr2));
+            say(344, role, numbers(s->attr2).v);
             break;
         case 42:
             if (pdState.sceneNumber == 14 && eventCodeAt(leader.getX(), leader.getY()) == 701 &&
@@ -303,7 +302,7 @@ void PMenuDialog::useItem(short item, short role)
             pd.removeItem(item);
             pd.setLevel(role, short(std::min(int(s->level) + rec.power, int(kMaxLevel))));
             pd.playSound("level");
-            say(340, role, numbers(s->level));
+            say(340, role, numbers(s->level).v);
             break;
         case 50:
             pd.removeItem(item);
@@ -347,7 +346,7 @@ void PMenuDialog::useItem(short item, short role)
             pd.removeItem(item);
             capped(s->attr1, rec.power, 100);
             pd.playSound("reward");
-            say(342, role, numbers(s->attr1));
+            say(342, role, numbers(s->attr1).v);
             break;
         case 97:
             if (!s)
@@ -355,7 +354,7 @@ void PMenuDialog::useItem(short item, short role)
             pd.removeItem(item);
             capped(s->magic, rec.power, 100);
             pd.playSound("reward");
-            say(343, role, numbers(s->magic));
+            say(343, role, numbers(s->magic).v);
             break;
         default:
             if (item >= kFirstBook && item < kFirstBook + kBooks)
