@@ -109,7 +109,6 @@ void composeFrame(const char* frame, int w, int x, int y, bool mirrored, const O
 }  // namespace war
 
 using war::grabScreen;
-using war::Image;
 using war::putOpaque;
 using war::putTransparent;
 
@@ -176,7 +175,7 @@ bool WarAnimations::play(const WarEvent& e)
 
 void WarAnimations::blink(bool player, int unit)
 {
-    const Image& under = w_.soldierBackgrounds[player][unit];
+    const war::Image& under = w_.soldierBackgrounds[player][unit];
     for (int k = 0; k < 8; ++k) {
         putOpaque(soldierX(unit), kSoldierY[player], under);
         pc::delay(30);
@@ -192,11 +191,11 @@ void WarAnimations::walk(bool player, int unit, int target)
         return;
     const int x0 = soldierX(unit), y0 = kSoldierY[player];
     const int dx = (soldierX(target) - x0) / 10, dy = player ? -10 : 10;
-    const Image& man = w_.sprites[player][unit][0];
+    const war::Image& man = w_.sprites[player][unit][0];
     putOpaque(x0, y0, w_.soldierBackgrounds[player][unit]);
     auto step = [&](int i, unsigned ms, bool restore) {
         const int x = x0 + i * dx, y = y0 + i * dy;
-        const Image under = grabScreen(x, y, kSoldier, kSoldier);
+        const war::Image under = grabScreen(x, y, kSoldier, kSoldier);
         putTransparent(x, y, man);
         pc::delay(ms);
         if (restore)
@@ -216,10 +215,10 @@ void WarAnimations::bolt(bool player, int unit, int target)
         return;
     const int x0 = soldierX(unit), y0 = kSoldierY[player];
     const int dx = (soldierX(target) - x0) / 15, dy = player ? -10 : 10;
-    const Image& shot = player ? w_.magicBolt : w_.magicBoltEnemy;
+    const war::Image& shot = player ? w_.magicBolt : w_.magicBoltEnemy;
     for (int i = 1; i <= 15; ++i) {
         const int x = x0 + i * dx, y = y0 + i * dy;
-        const Image under = grabScreen(x, y, kBolt, kBolt);
+        const war::Image under = grabScreen(x, y, kBolt, kBolt);
         putTransparent(x, y, shot);
         pc::delay(15);
         putOpaque(x, y, under);
@@ -232,12 +231,12 @@ void WarAnimations::hitFlash(bool player, int unit)
         return;
     war::playSound("sound\\injured1.wav");
     // The soldier's first frame in one colour.
-    Image flash = w_.sprites[player][unit][0];
+    war::Image flash = w_.sprites[player][unit][0];
     for (size_t i = 4; i < flash.size(); ++i)
         if (flash[i])
             flash[i] = char(102);
     const int x = soldierX(unit), y = kSoldierY[player];
-    const Image& under = w_.soldierBackgrounds[player][unit];
+    const war::Image& under = w_.soldierBackgrounds[player][unit];
     for (int k = 0; k < 6; ++k) {
         putOpaque(x, y, under);
         pc::delay(50);
@@ -255,7 +254,7 @@ void WarAnimations::risingNumber(bool player, int unit, int32_t number)
     const int x = soldierX(unit), y0 = player ? 300 : 140;
     for (int k = 0; k < 20; ++k) {
         const int y = y0 - k;
-        const Image under = grabScreen(x, y, 120, 15);
+        const war::Image under = grabScreen(x, y, 120, 15);
         if (textObj)
             textObj->show_number(short(x), short(y), std::max<int32_t>(number, 0), 255, 0);
         pc::delay(20);
@@ -265,11 +264,11 @@ void WarAnimations::risingNumber(bool player, int unit, int32_t number)
 
 void WarAnimations::dissolve(bool player, int unit)
 {
-    const Image& under = w_.soldierBackgrounds[player][unit];
+    const war::Image& under = w_.soldierBackgrounds[player][unit];
     if (under.empty())
         return;
     const int x = soldierX(unit), y = kSoldierY[player];
-    Image now = grabScreen(x, y, kSoldier, kSoldier);
+    war::Image now = grabScreen(x, y, kSoldier, kSoldier);
     // The points are the screen's own, drawn from the program's generator rather than the
     // battle's dice: how a soldier fades must not change how the battle goes on.
     const int points = player ? 30000 : 20000;
@@ -305,9 +304,9 @@ short WarAnimations::playFlc(const char* file, int x, int y, bool mirrored, cons
 
     // Only the part on the screen is composed and drawn.
     const war::OnScreen part = war::onScreen(x, y, w, h);
-    const Image under =
-        part.visible() ? grabScreen(part.left, part.top, part.width, part.height) : Image();
-    Image shown = under;
+    const war::Image under =
+        part.visible() ? grabScreen(part.left, part.top, part.width, part.height) : war::Image();
+    war::Image shown = under;
     std::vector<char> frame(size_t(w) * size_t(h));
 
     const int frames = flc.frames();

@@ -10,7 +10,6 @@
 #include "lib/text.h"
 #include "pc/pc.h"
 
-using war::Image;
 using war::putOpaque;
 
 namespace {
@@ -24,9 +23,9 @@ constexpr int kMiddleX1 = 212, kMiddleY1 = 162, kMiddleX2 = 417, kMiddleY2 = 337
 constexpr int kStripW = 60, kStripH = 20;
 
 // The battlefield of this battle, or an empty image when its file is missing or damaged.
-Image battlefield(const WarWindow& w)
+war::Image battlefield(const WarWindow& w)
 {
-    Image field;
+    war::Image field;
     war::readPictures("halwarbk.raw", uint32_t(w.rules.backgroundRecord()) * kFieldRecord, 640, 480,
                       &field, 1);
     return field;
@@ -82,7 +81,7 @@ void WarDuelWindow::open(int16_t enemyOfficer, int16_t playerOfficer, int16_t ki
     kind_ = kind;
     open_ = true;
     panelsDrawn_ = false;
-    const Image field = battlefield(w_);
+    const war::Image field = battlefield(w_);
     centre_.clear();
     if (!field.empty()) {
         const int cw = kMiddleX2 - kMiddleX1 + 1, ch = kMiddleY2 - kMiddleY1 + 1;
@@ -107,7 +106,7 @@ void WarDuelWindow::drawPanels()
         if (officer < 0 || officer >= kOfficers)
             continue;
         // Without "head.dat" the panel shows no face.
-        Image head;
+        war::Image head;
         if (war::readPictures("head.dat", uint32_t(officer) * uint32_t(kHeadW * kHeadH + 4), kHeadW,
                               kHeadH, &head, 1))
             putOpaque(x + 6, y + 6, head);
@@ -159,7 +158,7 @@ int WarDuelWindow::exchangeFrames(const char* flc)
     const int w = player->width(), h = player->high();
     part_ = war::onScreen(kCentreX, kCentreY, w, h);
     under_ = part_.visible() ? war::grabScreen(part_.left, part_.top, part_.width, part_.height)
-                             : Image();
+                             : war::Image();
     shown_ = under_;
     frame_.assign(size_t(w) * size_t(h), 0);
     flc_ = std::move(player);
@@ -195,7 +194,7 @@ void WarDuelWindow::close()
 {
     endExchange();
     open_ = false;
-    const Image field = battlefield(w_);
+    const war::Image field = battlefield(w_);
     if (field.empty())
         GViewPort::bar(0, 0, 639, 479, 0);
     else

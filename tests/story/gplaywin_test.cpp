@@ -175,7 +175,7 @@ public:
     GPlayWin* win_ = nullptr;
 };
 
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+constexpr uint8_t kUp = 72, kLeft = 75, kRight = 77;
 
 // ---------------------------------------------------------------------------------------------
 // Drawing.
