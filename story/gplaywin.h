@@ -105,12 +105,12 @@ public:
     void setPassCallback(TheObjMethod method, TheObj* target) { pass_ = {target, method}; }
 
     // 1: draws in the view port's buffer mode and ends with a copy to the screen. Drawn into
-    // the view port's off-screen buffer, the window keeps a picture of its layers (and one of
-    // the cells that stand in front of roles): a scroll by less than the view moves them and
-    // paints only the cells that came into view. While nothing else drew meanwhile, a draw at
-    // the same place composes again only the cells where roles were or now are, and copies only
-    // those to the screen. The cell lists are watched for changes made in place; a change of
-    // the layers or tiles in place needs recompose().
+    // the view port's off-screen buffer, the window keeps the cells it painted (every layer,
+    // and the layers in front of roles on their own), so that a scroll paints only cells it
+    // has not kept. While nothing else drew meanwhile, a draw at the same place composes again
+    // only the cells where roles were or now are, and copies only those to the screen. The cell
+    // lists are watched for changes made in place; a change of the layers or tiles in place
+    // needs recompose().
     void setBuffered(short on) { buffered_ = on; }
     short isBuffered() const { return buffered_; }
     // For the after-layers callback: it drew over the window's picture in this rectangle
@@ -236,7 +236,6 @@ private:
         // The last draw.
         bool shown = false;  // the buffer and the screen hold it (but for what was drawn over)
         int scrollX = 0, scrollY = 0, w = 0, h = 0, x1 = 0, y1 = 0;
-        uint32_t paintedGen = 0;
         const char* buffer = nullptr;
         int stride = 0;
         uint32_t drawings = 0;            // the view port's count after it
