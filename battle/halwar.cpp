@@ -380,7 +380,6 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
     drawn_ = true;
     // Officers the historical rule keeps out of the battle are seen to leave the field.
     rules.historicalRule();
-    rules.retreated = 0;
     animationOn = 1;
     return 1;
 }
