@@ -196,57 +196,73 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
     EXPECT_EQ(dir.read("SAVE/DATA.1").size(), kSaveSize);
 }
 
-// The long replay, run only when asked (HAL_LONG_REPLAY=1): in every scenario the computer lords
-// play up to 100 years while random keys stand in for the player (walks, talks, the command menu
-// and its dialogs, the overview map, and the hidden commands' next month, most of which a box or
-// a dialog takes instead). The game must never crash, hang or stop on an assertion (exit code
-// 3). A game lost, or left through the system menu, ends a run early; at the end the boxes are
-// closed and the game saved with the hidden "save", and the year it came to is printed.
+// The long replay, run only when asked (HAL_LONG_REPLAY=1; some minutes): in every scenario the
+// computer lords play 100 years while random keys stand in for the player (walks, talks, the
+// command menu and its dialogs, the overview map, and the hidden commands' next month, most of
+// which a box or a dialog takes instead). The game must never crash, hang or stop on an
+// assertion (exit code 3). It is played in runs of a few thousand keys, the hidden "save" typed
+// every fifty keys (taken whenever the map has the keys), each run loading slot 1 from the title
+// menu where the run before left it; a game that goes no further in a run (lost) is followed by
+// a new one, and the years of all are counted.
 TEST(Replay, EveryScenarioPlaysAHundredYearsOnRandomKeys)
 {
     const char* asked = std::getenv("HAL_LONG_REPLAY");
     if (!asked || std::string(asked) != "1")
         GTEST_SKIP() << "the long replay runs with HAL_LONG_REPLAY=1";
-    const char* const kRandomKeys[] = {"Up",    "Down",  "Left",  "Right", "Up", "Down", "Left",
-                                       "Right", "Enter", "Space", "Esc",   "F1", "PgDn", "Home",
-                                       "N",     "N",     "N",     "N",     "N",  "N"};
-    constexpr int kMonthKeys = 10000;  // about a tenth of them bring a month
+    // Half of them the next month, which also closes a box that waits for a key.
+    const char* const kRandomKeys[] = {"Up", "Down", "Left", "Right", "Enter", "Space", "Esc", "F1",
+                                       "N",  "N",    "N",    "N",     "N",     "N",     "N",   "N"};
+    constexpr int kYears = 100, kRuns = 120, kKeysARun = 3000;
     for (int scenario = 0; scenario < 6; ++scenario) {
         GameDir dir;
-        std::mt19937 random(unsigned(1000 + scenario));
-        std::string script =
-            "wait 300; key Enter; wait 300; key Enter; wait 300; "
-            "key Enter; wait 300; ";
-        for (int i = 0; i < scenario; ++i)
-            script += "key Down; wait 30; ";
-        script += "key Enter; wait 1000; ";
-        auto type = [&script](const std::string& word) {
-            for (char c : word)
-                script += std::string("key ") + c + "; wait 30\n";
-        };
-        type("fazel:onrun");
-        for (int months = 0; months < kMonthKeys;) {
-            const char* key = kRandomKeys[random() % std::size(kRandomKeys)];
-            months += std::string(key) == "N";
-            script +=
-                std::string("key ") + key + "; wait " + std::to_string(30 + random() % 400) + "\n";
+        int years = 0, last = -1;  // the years played, the year of the last save
+        bool fresh = true;
+        for (int run = 0; run < kRuns && years < kYears; ++run) {
+            std::mt19937 random(unsigned(1000 * scenario + run));
+            std::string script;
+            if (fresh) {
+                script =
+                    "wait 300; key Enter; wait 300; key Enter; wait 300; key Enter; wait 300; ";
+                for (int i = 0; i < scenario; ++i)
+                    script += "key Down; wait 30; ";
+                script += "key Enter; wait 1000\n";
+            } else {
+                script =
+                    "wait 300; key Down; wait 300; key Enter; wait 300; key Enter; wait 2500; "
+                    "key Space; wait 300\n";
+            }
+            auto type = [&script](const std::string& word) {
+                for (char c : word)
+                    script += std::string("key ") + c + "; wait 30\n";
+            };
+            type("fazel:onrun");
+            // The hidden "save" typed now and then is taken whenever the map has the keys.
+            for (int k = 1; k <= kKeysARun; ++k) {
+                script += std::string("key ") + kRandomKeys[random() % std::size(kRandomKeys)] +
+                          "; wait " + std::to_string(30 + random() % 400) + "\n";
+                if (k % 50 == 0)
+                    type("save");
+            }
+            script += "end 0\n";
+            dir.write("long.keys", script);
+            const Outcome r = dir.play((dir / "long.keys").string(), {}, {}, 600);
+            ASSERT_FALSE(r.timedOut) << "scenario " << scenario << ", run " << run;
+            ASSERT_TRUE(r.code == 0 || r.code == kEndedCode)
+                << "scenario " << scenario << ", run " << run << ": exit code " << r.code << "\n"
+                << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0) << r.err;
+            // A game that went no further (lost, or won) is followed by a new one.
+            const std::string saved = dir.read("SAVE/DATA.1");
+            const int year =
+                saved.size() == kSaveSize ? state(saved, offsetof(SDATA_STATE, year)) : -1;
+            if (year > last && last >= 0 && !fresh)
+                years += year - last;
+            fresh = year <= last && !fresh;
+            last = year;
+            if (fresh)
+                dir.remove("SAVE/DATA.1");
         }
-        for (int i = 0; i < 6; ++i)
-            script += "key Enter; wait 2000\n";
-        type("save");
-        script += "end 0\n";
-        dir.write("long.keys", script);
-        const Outcome r = dir.play((dir / "long.keys").string(), {}, {}, 1800);
-        EXPECT_FALSE(r.timedOut) << "scenario " << scenario;
-        EXPECT_TRUE(r.code == 0 || r.code == kEndedCode)
-            << "scenario " << scenario << ": exit code " << r.code << "\n"
-            << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0) << r.err;
-        const std::string saved = dir.read("SAVE/DATA.0");
-        if (saved.size() == kSaveSize)
-            std::cout << "scenario " << scenario << ": the game came to the year "
-                      << state(saved, offsetof(SDATA_STATE, year)) << "\n";
-        else
-            std::cout << "scenario " << scenario << ": not saved at the end\n";
+        std::cout << "scenario " << scenario << ": " << years << " years played\n";
+        EXPECT_GE(years, kYears) << "scenario " << scenario;
     }
 }
 
