@@ -14,52 +14,19 @@
 #include <vector>
 
 #include "tests/support/picture.h"
-#include "tests/support/run.h"
-#include "tests/support/tempdir.h"
+#include "tests/story/starter_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class StoryMenuRun : public testing::Test {
+class StoryMenuRun : public StarterRun {
 protected:
-    void SetUp() override
-    {
-        for (const auto& e : fs::recursive_directory_iterator(HAL_STORY_DATA_DIR)) {
-            const fs::path rel = fs::relative(e.path(), HAL_STORY_DATA_DIR);
-            if (*rel.begin() == "SAVE")
-                continue;  // saves are the test's own, never written through a link
-            const fs::path to = data_.path() / rel;
-            if (e.is_directory())
-                fs::create_directories(to);
-            else
-                fs::create_symlink(e.path(), to);
-        }
-        fs::create_directories(data_.path() / "SAVE");
-        const char* keep = std::getenv("HAL_UI_PREVIEW");
-        shots_ = keep ? fs::path(keep) : data_.path() / "shots";
-        fs::create_directories(shots_);
-    }
-    Outcome play(const std::string& keys, const std::string& slot = "")
-    {
-        Program p;
-        p.path = testProgram("storyrun");
-        p.dir = data_.path().string();
-        if (!slot.empty())
-            p.args = {slot};
-        p.script = keys + "; end 0";
-        p.seconds = 120;
-        return run(p);
-    }
     std::string dump(const std::string& name) const
     {
         return "dump " + (shots_ / name).string() + "; ";
     }
     Picture shot(const std::string& name) const { return readPng(shots_ / name); }
-    static bool has(const Outcome& r, const std::string& line)
-    {
-        return r.out.find(line + "\n") != std::string::npos;
-    }
     std::vector<uint8_t> save(int slot) const
     {
         std::ifstream f(data_.path() / "SAVE" / ("DATA." + std::to_string(slot)), std::ios::binary);
@@ -69,27 +36,7 @@ protected:
     {
         return at + 1 < b.size() ? int16_t(b[at] | b[at + 1] << 8) : -9999;
     }
-
-    TempDir data_{"storymenu"};
-    fs::path shots_;
 };
-
-std::string repeat(const std::string& step, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += step + "; ";
-    return s;
-}
-
-// Typed text, a key at a time.
-std::string typed(const std::string& text)
-{
-    std::string s;
-    for (char c : text)
-        s += std::string("key ") + c + "; wait 30; ";
-    return s;
-}
 
 // Where the save game keeps what the menu changes.
 constexpr size_t kState = 4, kRoleStats = 35448, kParty = 49739;

@@ -11,69 +11,16 @@
 
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
-#include "tests/support/run.h"
-#include "tests/support/tempdir.h"
+#include "tests/story/starter_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class StoryRun : public testing::Test {
+class StoryRun : public StarterRun {
 protected:
-    void SetUp() override
-    {
-        for (const auto& e : fs::recursive_directory_iterator(HAL_STORY_DATA_DIR)) {
-            const fs::path rel = fs::relative(e.path(), HAL_STORY_DATA_DIR);
-            if (*rel.begin() == "SAVE")
-                continue;  // saves are the test's own, never written through a link
-            const fs::path to = data_.path() / rel;
-            if (e.is_directory())
-                fs::create_directories(to);
-            else
-                fs::create_symlink(e.path(), to);
-        }
-        fs::create_directories(data_.path() / "SAVE");
-        const char* keep = std::getenv("HAL_UI_PREVIEW");
-        shots_ = keep ? fs::path(keep) : data_.path() / "shots";
-        fs::create_directories(shots_);
-    }
-    Outcome play(const std::string& keys, const std::string& slot = "")
-    {
-        Program p;
-        p.path = testProgram("storyrun");
-        p.dir = data_.path().string();
-        if (!slot.empty())
-            p.args = {slot};
-        p.script = keys + "; end 0";
-        p.seconds = 120;
-        return run(p);
-    }
     std::string shot(const std::string& name) const { return (shots_ / name).string(); }
-    static bool has(const Outcome& r, const std::string& line)
-    {
-        return r.out.find(line + "\n") != std::string::npos;
-    }
-
-    TempDir data_{"storyrun"};
-    fs::path shots_;
 };
-
-std::string repeat(const std::string& step, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += step + "; ";
-    return s;
-}
-
-// Typed text, a key at a time (a burst of keys would reach the view as one).
-std::string typed(const std::string& text)
-{
-    std::string s;
-    for (char c : text)
-        s += std::string("key ") + c + "; wait 30; ";
-    return s;
-}
 
 TEST_F(StoryRun, ANewGameWalksTheStartSceneTalksAndFinds)
 {
