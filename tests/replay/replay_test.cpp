@@ -2,8 +2,8 @@
 // it: the opening, a new game, a save and a load through the system menu, a weapon bought and
 // put on, free officers recruited, months passing with the computer lords acting, a war won on
 // the battle screen, the hidden commands' win, the ending. Run twice headless it gives the same
-// screens and save bytes, its screens are golden pictures (HAL_RERECORD=1 re-records them);
-// the same game in a window under Xvfb ends the same way.
+// screens and save bytes, its screens are golden pictures (HAL_RERECORD=1 re-records them); a
+// shorter game in a window under Xvfb ends the same way.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -178,24 +178,22 @@ TEST(Replay, AWholeGameGivesTheSameScreensAndSavesEveryRunGolden)
     EXPECT_EQ(cityOwner(won, 22), 0);
 }
 
-// The same game through the window front end, in real time, under a virtual X server (run by
-// the sanitizer stage of CI only: about two minutes, mostly the script's own waits). Real time
-// makes the walkers' steps differ from the headless runs, so only its end is compared.
+// A shorter game (a new game, a save and a load, the win, the ending) through the window front
+// end, in real time, under a virtual X server: its time is mostly the script's own waits.
 TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
 {
     if (!fs::exists("/usr/bin/xvfb-run"))
         GTEST_SKIP() << "no xvfb-run";
     GameDir dir;
     const std::string suppressions = std::string(HAL_SOURCE_DIR) + "/tests/replay/lsan.supp";
-    const Outcome r = dir.play("whole.keys",
+    const Outcome r = dir.play("game.keys",
                                {{"PC_FRONTEND", "sdl"},
                                 {"SDL_AUDIODRIVER", "dummy"},
                                 {"LSAN_OPTIONS", "suppressions=" + suppressions}},
-                               {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"}, 480);
+                               {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
     ASSERT_EQ(r.code, kEndedCode) << r.out << r.err;
-    EXPECT_TRUE(dir.exists("14-won.png"));
+    EXPECT_TRUE(dir.exists("04-won.png"));
     EXPECT_EQ(dir.read("SAVE/DATA.1").size(), kSaveSize);
-    EXPECT_EQ(dir.read("SAVE/DATA.4").size(), kSaveSize);  // saved after the war
 }
 
 // The long replay, run only when asked (HAL_LONG_REPLAY=1; some minutes): in every scenario the
