@@ -141,19 +141,6 @@ void WarWindow::blinkMarker()
 
 namespace {
 
-// Remembers a window's valid flag and clears it; puts it back at the end.
-class Invalid {
-public:
-    explicit Invalid(GWindow* w) : w_(w), was_(w->valid()) { w_->setValid(0); }
-    ~Invalid() { w_->setValid(was_); }
-    Invalid(const Invalid&) = delete;
-    Invalid& operator=(const Invalid&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
 void frame(GWindow* w, GBorder* border)
 {
     SPictures& p = pictures();

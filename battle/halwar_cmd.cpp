@@ -26,19 +26,6 @@ void put(int x, int y, const WarWindow::Image& img, short type)
         GViewPort::putImage(short(x), short(y), img.data(), type);
 }
 
-// Remembers a window's valid flag and clears it; puts it back at the end.
-class Invalid {
-public:
-    explicit Invalid(GWindow* w) : w_(w), was_(w->valid()) { w_->setValid(0); }
-    ~Invalid() { w_->setValid(was_); }
-    Invalid(const Invalid&) = delete;
-    Invalid& operator=(const Invalid&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
 // The eight command icons over the command panel; the arrows move the highlight (wrapping),
 // Enter or Space chooses, Esc steps back. An invisible full-screen window that runs modal.
 class WarIconBar : public GWindow {
