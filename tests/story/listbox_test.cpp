@@ -28,8 +28,19 @@ protected:
     {
         UiTest::SetUp();
         pc::settings().dataDir = HAL_STORY_DATA_DIR;
+        // The mode's objects, built once for the whole binary, own a text renderer: keep it
+        // for the tests that follow and put it back after this test's own.
+        kept_ = textObj;
         useText();
     }
+    void TearDown() override
+    {
+        UiTest::TearDown();
+        textObj = kept_;
+    }
+
+private:
+    TEXT* kept_ = nullptr;
 };
 
 // Logs the list's callbacks with what it reports, and ends the loop on a choice.

@@ -114,6 +114,10 @@ protected:
     }
     void TearDown() override
     {
+        // The console is the program's, not the view's: a test that opened it closes it, or
+        // its figures stay over every later test's screen.
+        if (view_ && story::PView::debugMode())
+            type("vdq584:off");
         if (view_)
             view_->destroy();
         story::storyObj = nullptr;
