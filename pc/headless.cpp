@@ -17,7 +17,7 @@ Headless::Headless()
         idleLimit_ = limit;
 }
 
-void Headless::sleepMs(uint32_t ms) { now_ += ms; }
+void Headless::sleepMs(uint32_t ms) { time_.sleep(ms); }
 
 void Headless::giveUp(const char* why)
 {
@@ -30,21 +30,14 @@ void Headless::giveUp(const char* why)
 
 void Headless::poll(Poll why)
 {
-    // A delay's time is the delay itself. Any other poll moves time a little, so a loop that
-    // only polls still moves on, but not right after a delay or an idle pass moved it: a
-    // delay of 1 ms between key tests costs 1 ms, as the program meant.
+    time_.poll(why);
     if (why == Poll::Delay)
         return;
-    if (why == Poll::Idle)
-        now_ += 10;
-    else if (now_ == lastPoll_)
-        now_ += 1;
-    lastPoll_ = now_;
     bool input =
         why == Poll::KeyPeek || why == Poll::KeyRead || why == Poll::Mouse || why == Poll::Idle;
     if (!input)
         return;
-    script_.run(now_);
+    script_.run(time_.now());
     if (scriptSpent() && keysWaiting() == 0) {
         if (++idlePolls_ > idleLimit_)
             giveUp("no more scripted input");
@@ -56,15 +49,12 @@ void Headless::poll(Poll why)
 void Headless::waitKey()
 {
     while (keysWaiting() == 0) {
-        script_.run(now_);
+        script_.run(time_.now());
         if (keysWaiting() > 0)
             return;
         if (scriptSpent())
             giveUp("the program waits for a key and the script is spent");
-        if (now_ < script_.due())
-            now_ = script_.due();
-        else
-            now_ += 1;
+        time_.waitFor(script_.due());
     }
 }
 

@@ -12,12 +12,10 @@
 //
 // Script steps: see pc/keyscript.h.
 //
-// Time: delays and waits move virtual time by their length, an idle event-loop pass by 10 ms,
-// and clock reads (the DOS time too), input polls and retrace tests by 1 ms unless time moved
-// since the last of them: a show's virtual time is the sum of its delays, and a loop that only
-// polls still moves on. Nothing ever sleeps. When the
-// script is spent, a blocking key read ends the program at once, and PC_IDLE_LIMIT further
-// polls end it too: exit code 124 with a line on standard error, so a test can never hang.
+// Time: virtual, moved only by the program's waits and polls (pc/progtime.h); nothing ever
+// sleeps. When the script is spent, a blocking key read ends the program at once, and
+// PC_IDLE_LIMIT further polls end it too: exit code 124 with a line on standard error, so a
+// test can never hang.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +24,7 @@
 
 #include "pc/keyscript.h"
 #include "pc/pc.h"
+#include "pc/progtime.h"
 
 namespace pc {
 
@@ -35,7 +34,8 @@ class Headless : public Frontend {
 public:
     Headless();  // reads the environment
     const char* name() const override { return "headless"; }
-    uint64_t nowMs() override { return now_; }
+    uint64_t nowMs() override { return time_.now(); }
+    bool programTime() const override { return true; }
     void sleepMs(uint32_t ms) override;
     void poll(Poll why) override;
     void waitKey() override;
@@ -45,7 +45,7 @@ public:
     void addScript(const std::string& text) { script_.add(text); }  // '\n' or ';' between steps
     bool scriptSpent() const { return script_.spent(); }
     void setIdleLimit(uint64_t n) { idleLimit_ = n; }
-    void advance(uint64_t ms) { now_ += ms; }
+    void advance(uint64_t ms) { time_.advance(ms); }
 
     using Step = KeyScript::Step;
     static bool parseStep(const std::string& line, Step& out, std::string& error)
@@ -57,8 +57,7 @@ public:
 private:
     [[noreturn]] void giveUp(const char* why);
 
-    uint64_t now_ = 0;
-    uint64_t lastPoll_ = UINT64_MAX;  // virtual time after the last poll that moves time
+    ProgramTime time_;
     KeyScript script_{"headless"};
     uint64_t idlePolls_ = 0;
     uint64_t idleLimit_ = 100000;

@@ -301,6 +301,9 @@ public:
     virtual void poll(Poll why) = 0;
     // The program blocks in int 16h 00h until a key is there.
     virtual void waitKey() = 0;
+    // True when nowMs() is the program's own time (pc/progtime.h): the day then is a fixed
+    // one moved on by that time, so a seed taken from the time of day is the same every run.
+    virtual bool programTime() const { return false; }
     virtual void textMode() {}  // the program went back to 80x25 text
     virtual void shutdown() {}  // at exit: restore what the front end changed
 };

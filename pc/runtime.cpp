@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pc/headless.h"
 #include "pc/machine.h"
 
 extern char** environ;
@@ -46,15 +45,15 @@ void srand(unsigned seed) { machine().randState = seed; }
 
 namespace {
 
-// Headless runs see a fixed day, moved on by virtual time, so a seed taken from the time of
-// day is the same in every run. A read counts as a clock read, so the hundredths move on even
+// Runs on the program's own time see a fixed day, moved on by that time, so a seed taken from
+// the time of day is the same in every run. A read counts as a clock read, so the hundredths move on even
 // in a loop that does nothing else (the battles' generator lives on them).
 std::tm wallTime(int& hundredths)
 {
     Frontend& f = frontend();
     f.poll(Poll::Clock);
     std::tm t{};
-    if (dynamic_cast<Headless*>(&f)) {
+    if (f.programTime()) {
         uint64_t ms = f.nowMs();
         uint64_t secs = 12 * 3600 + ms / 1000;
         t.tm_year = 96;

@@ -105,13 +105,32 @@ SdlFrontend::SdlFrontend()
         frameMs_ = uint32_t(std::max(1, 1000 / dm.refresh_rate));
     const char* scale = std::getenv("PC_SCALE");
     integer_ = !(scale && std::string(scale) == "fit");
-    pc::ail::setBackend(&soundBackend());
     script_.addFromEnvironment();
+    const char* clock = std::getenv("PC_CLOCK");
+    programClock_ = clock && std::string(clock) == "program";
+    // The audio device plays on the host's clock, and a program sees when its sounds end: on
+    // the program's time the sound library runs without a device, on that time, unheard.
+    if (!programClock_)
+        pc::ail::setBackend(&soundBackend());
 }
 
 SdlFrontend::~SdlFrontend() { shutdown(); }
 
-uint64_t SdlFrontend::nowMs() { return SDL_GetTicks64() - start_; }
+uint64_t SdlFrontend::realMs() const { return SDL_GetTicks64() - start_; }
+
+uint64_t SdlFrontend::nowMs() { return programClock_ ? time_.now() : realMs(); }
+
+bool SdlFrontend::paced() const { return programClock_ && !script_.spent(); }
+
+void SdlFrontend::keepAlive()
+{
+    // On program time nothing sleeps: the window's events and frames keep to the host's clock.
+    const uint64_t now = realMs();
+    if (now - lastPump_ >= kPumpMs)
+        pump(true);
+    repeatKeys(now);
+    maybePresent(now);
+}
 
 void SdlFrontend::ensureWindow()
 {
@@ -160,7 +179,7 @@ void SdlFrontend::keyDown(const SDL_KeyboardEvent& k)
         return;
     pushKey(w);
     held_ = sc;
-    nextRepeat_ = nowMs() + typematicDelayMs(typematic().delay);
+    nextRepeat_ = realMs() + typematicDelayMs(typematic().delay);
 }
 
 void SdlFrontend::repeatKeys(uint64_t now)
@@ -180,7 +199,7 @@ void SdlFrontend::repeatKeys(uint64_t now)
 void SdlFrontend::handle(const SDL_Event& e)
 {
     if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN)
-        lastActivity_ = nowMs();
+        lastActivity_ = realMs();
     switch (e.type) {
         case SDL_QUIT:
             quit();
@@ -237,7 +256,7 @@ void SdlFrontend::pump(bool host)
 {
     if (host) {
         SDL_PumpEvents();
-        lastPump_ = nowMs();
+        lastPump_ = realMs();
     }
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -246,18 +265,18 @@ void SdlFrontend::pump(bool host)
 
 void SdlFrontend::wait(uint32_t maxMs)
 {
-    uint64_t now = nowMs();
+    uint64_t now = realMs();
     uint32_t t = maxMs;
     if (held_ != SDL_SCANCODE_UNKNOWN)
         t = std::min<uint64_t>(t, nextRepeat_ > now ? nextRepeat_ - now : 0);
     if (t > 0) {
         SDL_WaitEventTimeout(nullptr, int(t));  // asks the host for its events itself
-        lastPump_ = nowMs();
+        lastPump_ = realMs();
         pump(false);
     } else {
         pump(true);
     }
-    now = nowMs();
+    now = realMs();
     repeatKeys(now);
     maybePresent(now);
 }
@@ -276,23 +295,31 @@ void SdlFrontend::poll(Poll why)
     }
     if (input || card().graphics)
         ensureWindow();
+    if (programClock_)
+        time_.poll(why);
+    if (paced()) {
+        keepAlive();
+        if (input)
+            script_.run(nowMs());
+        return;
+    }
     if (why == Poll::Idle) {
         // The event loop has nothing to do: sleep until input or the next clock tick. After a
         // quiet second (no input, nothing new on the screen) a tick may come a little late: the
         // programs' timers run at a tenth of a second and slower, and waking less is what
         // makes idling cost nothing.
-        bool quiet = nowMs() - lastActivity_ > 1000;
+        bool quiet = realMs() - lastActivity_ > 1000;
         wait(quiet ? kQuietIdleMs : 10);
         script_.run(nowMs());
         return;
     }
     // Asking the host for its events costs a little; a program polling in a tight loop does so
     // every few milliseconds and reads the events already queued in between.
-    uint64_t now = nowMs();
+    uint64_t now = realMs();
     pump(now - lastPump_ >= kPumpMs || why == Poll::KeyRead);
     repeatKeys(now);
     if (input)
-        script_.run(now);
+        script_.run(nowMs());
     maybePresent(now);
 }
 
@@ -305,6 +332,13 @@ uint64_t SdlFrontend::nowUs() const
 
 void SdlFrontend::sleepMs(uint32_t ms)
 {
+    if (programClock_) {
+        time_.sleep(ms);
+        if (paced()) {
+            keepAlive();
+            return;
+        }
+    }
     // Waits of whole milliseconds end up to a millisecond late each; the last stretch is slept
     // to the microsecond, and the schedule takes back what that still overshoots (pc/sdl/pace.h).
     const uint64_t end = schedule_.due(nowUs(), ms);
@@ -315,9 +349,9 @@ void SdlFrontend::sleepMs(uint32_t ms)
             continue;
         }
         // Under 2 ms: the window stays alive without waiting on its events.
-        if (nowMs() - lastPump_ >= kPumpMs) {
+        if (realMs() - lastPump_ >= kPumpMs) {
             pump(true);
-            const uint64_t ms2 = nowMs();
+            const uint64_t ms2 = realMs();
             repeatKeys(ms2);
             maybePresent(ms2);
             continue;
@@ -330,10 +364,17 @@ void SdlFrontend::sleepMs(uint32_t ms)
 void SdlFrontend::waitKey()
 {
     ensureWindow();
+    while (paced() && keysWaiting() == 0) {
+        script_.run(nowMs());
+        if (keysWaiting() > 0)
+            return;
+        time_.waitFor(script_.due());
+        keepAlive();
+    }
     // Nothing draws while the program waits here: once the screen is up to date, only input
     // (and a held key's repeat) can end the wait.
-    uint64_t since = nowMs();
-    script_.run(since);
+    uint64_t since = realMs();
+    script_.run(nowMs());
     while (keysWaiting() == 0) {
         // A script's next step is due at its time; without one only the host's input comes.
         const uint64_t now = nowMs();
@@ -341,6 +382,8 @@ void SdlFrontend::waitKey()
         if (!script_.spent())
             t = uint32_t(std::min<uint64_t>(t, script_.due() > now ? script_.due() - now : 1));
         wait(t);
+        if (programClock_)
+            time_.sleep(t);
         script_.run(nowMs());
     }
 }

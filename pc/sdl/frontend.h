@@ -4,8 +4,12 @@
 // Chosen when a display is there (or PC_FRONTEND=sdl). Environment: PC_SCALE=fit fills the
 // window (4:3 kept) instead of the default whole multiples of 640x480; PC_SOUNDFONT and
 // PC_CD_AUDIO_DIR for the sound (pc/ail.h); PC_SCRIPT and PC_KEYS give scripted input as in the
-// headless front end, in real time. Alt+Enter toggles full screen; closing the window ends the
-// program with exit code 0.
+// headless front end, in real time, or with PC_CLOCK=program on the program's own time
+// (pc/progtime.h): while the script lasts nothing sleeps and its waits count only the
+// program's, so it plays the same however slow the machine (the window then runs on, in step
+// with the host's clock, for whoever takes over); the sound then follows that time unheard.
+// Alt+Enter toggles full screen; closing the window
+// ends the program with exit code 0.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,7 @@
 
 #include "pc/keyscript.h"
 #include "pc/pc.h"
+#include "pc/progtime.h"
 #include "pc/sdl/pace.h"
 
 namespace pc::sdl {
@@ -25,6 +30,7 @@ public:
     ~SdlFrontend() override;
     const char* name() const override { return "sdl"; }
     uint64_t nowMs() override;
+    bool programTime() const override { return programClock_; }
     void sleepMs(uint32_t ms) override;
     void poll(Poll why) override;
     void waitKey() override;
@@ -49,13 +55,18 @@ private:
     bool frameChanged();
     void present();
     void quit();
-    uint64_t nowUs() const;  // the host's steady clock, for delays
+    uint64_t nowUs() const;   // the host's steady clock, for delays
+    uint64_t realMs() const;  // the host's clock since start, for the window's own upkeep
+    bool paced() const;       // on program time with a script to play: nothing sleeps
+    void keepAlive();         // the window's events and frames while nothing sleeps
 
     static constexpr uint64_t kPumpMs = 4;
     static constexpr uint32_t kQuietCheckMs = 50;
     static constexpr uint32_t kQuietIdleMs = 40;
 
-    KeyScript script_{"window"};  // PC_SCRIPT / PC_KEYS, run in real time
+    KeyScript script_{"window"};  // PC_SCRIPT / PC_KEYS, run on nowMs()
+    bool programClock_ = false;   // PC_CLOCK=program
+    ProgramTime time_;
     SDL_Window* window_ = nullptr;
     uint64_t start_ = 0;
     uint64_t lastPresent_ = 0, lastPump_ = 0, lastActivity_ = 0;

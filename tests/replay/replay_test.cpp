@@ -2,8 +2,8 @@
 // it: the opening, a new game, a save and a load through the system menu, a weapon bought and
 // put on, free officers recruited, months passing with the computer lords acting, a war won on
 // the battle screen, the hidden commands' win, the ending. Run twice headless it gives the same
-// screens and save bytes, its screens are golden pictures (HAL_RERECORD=1 re-records them); a
-// shorter game in a window under Xvfb ends the same way.
+// screens and save bytes, its screens are golden pictures (HAL_RERECORD=1 re-records them); in a
+// window under Xvfb it ends the same way.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -178,22 +178,32 @@ TEST(Replay, AWholeGameGivesTheSameScreensAndSavesEveryRunGolden)
     EXPECT_EQ(cityOwner(won, 22), 0);
 }
 
-// A shorter game (a new game, a save and a load, the win, the ending) through the window front
-// end, in real time, under a virtual X server: its time is mostly the script's own waits.
+// The same whole game through the window front end under a virtual X server, on the program's
+// own time (PC_CLOCK=program): however slow the sanitizers and a busy machine make it, the
+// script's waits count only what the program waits, so it plays as headless: the same screens
+// and saves.
 TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
 {
     if (!fs::exists("/usr/bin/xvfb-run"))
         GTEST_SKIP() << "no xvfb-run";
-    GameDir dir;
+    GameDir window, headless;
     const std::string suppressions = std::string(HAL_SOURCE_DIR) + "/tests/replay/lsan.supp";
-    const Outcome r = dir.play("game.keys",
-                               {{"PC_FRONTEND", "sdl"},
-                                {"SDL_AUDIODRIVER", "dummy"},
-                                {"LSAN_OPTIONS", "suppressions=" + suppressions}},
-                               {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
+    const Outcome r = window.play("whole.keys",
+                                  {{"PC_FRONTEND", "sdl"},
+                                   {"PC_CLOCK", "program"},
+                                   {"SDL_AUDIODRIVER", "dummy"},
+                                   {"LSAN_OPTIONS", "suppressions=" + suppressions}},
+                                  {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"}, 480);
     ASSERT_EQ(r.code, kEndedCode) << r.out << r.err;
-    EXPECT_TRUE(dir.exists("04-won.png"));
-    EXPECT_EQ(dir.read("SAVE/DATA.1").size(), kSaveSize);
+    const Outcome h = headless.play("whole.keys");
+    ASSERT_EQ(h.code, kEndedCode) << h.out << h.err;
+    for (const std::string& shot : kShots)
+        EXPECT_TRUE(readPng(window / shot) == readPng(headless / shot)) << shot;
+    for (int slot = 1; slot <= 4; ++slot) {
+        const std::string name = "SAVE/DATA." + std::to_string(slot);
+        ASSERT_EQ(window.read(name).size(), kSaveSize) << name;
+        EXPECT_TRUE(window.read(name) == headless.read(name)) << name;
+    }
 }
 
 // The long replay, run only when asked (HAL_LONG_REPLAY=1; some minutes): in every scenario the
