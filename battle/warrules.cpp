@@ -13,11 +13,6 @@ namespace {
 // The standard message box of the battle.
 constexpr int16_t kBoxX = 150, kBoxY = 280, kBoxW = 350, kBoxH = 120;
 
-class WarRandomDice : public WarDice {
-public:
-    int next() override { return warRandom(); }
-};
-
 void logLine(const char* what, int officer, int value)
 {
     std::fprintf(stderr, "halwar: officer %d: %s %d\n", officer, what, value);
@@ -40,12 +35,6 @@ int16_t noneUnless(int16_t v, int16_t count, const char* what, int officer)
 }
 
 }  // namespace
-
-WarDice& warRandomDice()
-{
-    static WarRandomDice dice;
-    return dice;
-}
 
 WarRules::WarRules(WarDice& dice, WarReport* report) : dice_(dice), report_(report)
 {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "common/warrand.h"
 #include "strategy/sdata.h"
 
 constexpr int kSideUnits = 5;
@@ -100,15 +101,6 @@ public:
         return -1;
     }
 };
-
-// Where the battle's random numbers (0..32767) come from: warRandom unless a test or a replay
-// gives its own.
-class WarDice {
-public:
-    virtual ~WarDice() = default;
-    virtual int next() = 0;
-};
-WarDice& warRandomDice();
 
 class WarRules {
 public:

@@ -4,8 +4,15 @@
 #include "pc/pc.h"
 
 namespace {
+
 uint32_t seed = 13;
-}
+
+class WarRandomDice : public WarDice {
+public:
+    int next() override { return warRandom(); }
+};
+
+}  // namespace
 
 short warRandom()
 {
@@ -17,3 +24,9 @@ short warRandom()
 
 uint32_t warRandomSeed() { return seed; }
 void setWarRandomSeed(uint32_t s) { seed = s; }
+
+WarDice& warRandomDice()
+{
+    static WarRandomDice dice;
+    return dice;
+}

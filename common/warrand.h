@@ -14,3 +14,12 @@ short warRandom();
 // The seed (13 when the program starts, never reset by the game), for tests and replays.
 uint32_t warRandomSeed();
 void setWarRandomSeed(uint32_t seed);
+
+// Where a battle's random numbers (0..32767) come from: warRandom unless a test or a replay
+// gives its own. Both battles take one.
+class WarDice {
+public:
+    virtual ~WarDice() = default;
+    virtual int next() = 0;
+};
+WarDice& warRandomDice();
