@@ -109,6 +109,12 @@ protected:
         ASSERT_EQ(story::pdataObj().loadUiPictures(), 1);
         GVIDEO::setPalette(story::pdataObj().palette());
         view_ = new story::PView(nullptr);
+        // The role slots belong to the mode's objects, built once for the whole binary: a slot
+        // set up again keeps the stride of its last walk, so each test starts them afresh.
+        for (int i = 0; i < story::kPartySlots; ++i)
+            story::partyRoles()[i].reset();
+        for (int i = 0; i < story::kSceneSlots; ++i)
+            story::sceneRoles()[i].reset();
         ASSERT_EQ(story::pdataObj().startGame(-1), 1);
         ASSERT_EQ(view_->setupView(), 1);
     }

@@ -20,6 +20,7 @@ void makeStorySet(DataSet& set)
                           "learn", "merge", "watfall", "boxing1", "boxing2"})
         set.write(std::string("wav/") + n + ".wav", wavEffect(std::string("story ") + n));
     makeRoleClips(set);
+    makeStoryCuts(set);
     set.makeDir("SAVE");  // the programs never make directories
 }
 

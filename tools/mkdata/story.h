@@ -22,6 +22,10 @@ void makeStoryPictures(DataSet& set);
 // and two movies of the start scene (mov\fire.mv, mov\wolf.mv with their frame files).
 void makeStoryWorld(DataSet& set);
 
+// The cut-scenes' movies, clips and sounds, the extra role files, and the places only a
+// made-up link reaches (the big map, the special scene, the inner hall, the demo's places).
+void makeStoryCuts(DataSet& set);
+
 // The action file "pflow.atn" from a readable source (story_flow.txt).
 std::vector<uint8_t> actionFile(const std::filesystem::path& source);
 
