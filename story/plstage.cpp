@@ -367,42 +367,67 @@ void PlStage::hidePointer()
 // ---------------------------------------------------------------------------------------------
 // Animations.
 
-uint32_t PlStage::frameMs(short speed) { return uint32_t(std::clamp(speed * 1000 / 70, 10, 200)); }
+PlAnimation::PlAnimation() : flc_(new FlxPlayer) {}
+
+PlAnimation::~PlAnimation()
+{
+    flc_->close();
+    delete flc_;
+}
+
+short PlAnimation::open(const char* file)
+{
+    if (!file || !flc_->open(file))
+        return 0;
+    w_ = flc_->width();
+    h_ = flc_->high();
+    if (w_ > kWorkW || h_ > kWorkH) {
+        std::printf("The animation %s (%d x %d) is larger than the battlefield.\n", file, w_, h_);
+        flc_->close();
+        return 0;
+    }
+    frames_ = flc_->frames();
+    speed_ = flc_->header() ? flc_->header()->speed : 0;
+    pixels_.assign(size_t(w_) * size_t(h_), 0);
+    frame_ = -1;
+    return 1;
+}
+
+uint32_t PlAnimation::frameMs() const { return uint32_t(std::clamp(speed_ * 1000 / 70, 10, 200)); }
+
+bool PlAnimation::next(bool fast, bool mirrored, const pl::Image& under, pl::Image& shown)
+{
+    for (;;) {
+        if (frame_ + 1 >= frames_ || !flc_->readFrame(pixels_.data()))
+            return false;
+        ++frame_;
+        if (!(fast && frame_ % 2 == 1 && frame_ != frames_ - 1))
+            break;
+    }
+    shown = under;
+    if (shown.size() != size_t(pl::recordBytes(kWorkW, kWorkH)))
+        shown = pl::blank(kWorkW, kWorkH);
+    for (int y = 0; y < h_; ++y) {
+        const char* src = pixels_.data() + size_t(y) * size_t(w_);
+        char* dst = shown.data() + 4 + size_t(y) * kWorkW;
+        for (int x = 0; x < w_; ++x)
+            if (src[x])
+                dst[mirrored ? kWorkW - 1 - x : x] = src[x];
+    }
+    return true;
+}
 
 short PlStage::playAnimation(const char* file, bool mirrored, bool fast)
 {
-    FlxPlayer flc;
-    if (!file || !flc.open(file))
+    PlAnimation anim;
+    if (!anim.open(file))
         return 0;
-    const int w = flc.width(), h = flc.high();
-    if (w > kWorkW || h > kWorkH) {
-        std::printf("The animation %s (%d x %d) is larger than the battlefield.\n", file, w, h);
-        flc.close();
-        return 0;
-    }
     const pl::Image saved = pl::grab(0, 0, kWorkW, kWorkH);
-    pl::Image shown = saved;
-    std::vector<char> frame(size_t(w) * size_t(h));
-    const uint32_t ms = frameMs(flc.header() ? flc.header()->speed : 0);
-    const int frames = flc.frames();
-    for (int f = 0; f < frames; ++f) {
-        // Delta frames build on the one before: every frame is decoded, drawn or not.
-        if (!flc.readFrame(frame.data()))
-            break;
-        if (fast && f % 2 == 1 && f != frames - 1)
-            continue;
-        std::memcpy(shown.data() + 4, saved.data() + 4, size_t(kWorkW) * kWorkH);
-        for (int y = 0; y < h; ++y) {
-            const char* src = frame.data() + size_t(y) * size_t(w);
-            char* dst = shown.data() + 4 + size_t(y) * kWorkW;
-            for (int x = 0; x < w; ++x)
-                if (src[x])
-                    dst[mirrored ? kWorkW - 1 - x : x] = src[x];
-        }
+    pl::Image shown;
+    while (anim.next(fast, mirrored, saved, shown)) {
         pl::putOpaque(0, 0, shown);
-        pc::delay(ms);
+        pc::delay(anim.frameMs());
     }
-    flc.close();
     pl::putOpaque(0, 0, saved);
     return 1;
 }

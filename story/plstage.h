@@ -12,10 +12,43 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plpics.h"
 
+class FlxPlayer;
+
 namespace story {
+
+// One FLC animation over the 640 x 320 battlefield, frame by frame: each frame drawn is the
+// battlefield as it was with the frame's non-zero pixels laid over it (mirrored left to right
+// across the battlefield when asked).
+class PlAnimation {
+public:
+    static constexpr int kWorkW = 640, kWorkH = 320;
+    PlAnimation();
+    ~PlAnimation();
+    PlAnimation(const PlAnimation&) = delete;
+    PlAnimation& operator=(const PlAnimation&) = delete;
+
+    // 0 when the file does not open or is larger than the battlefield (with a line saying so).
+    short open(const char* file);
+    // Decodes up to the next frame to draw and composes it over `under` (a 640 x 320 image)
+    // into `shown`. With `fast` the odd frames but the last are decoded and not drawn: a delta
+    // frame builds on the one before it. False after the last frame or on a damaged one.
+    bool next(bool fast, bool mirrored, const pl::Image& under, pl::Image& shown);
+    // The frame `next` composed last (0 first).
+    int frame() const { return frame_; }
+    int frames() const { return frames_; }
+    // Milliseconds between frames, from the header's speed (1/70 s), 10..200.
+    uint32_t frameMs() const;
+
+private:
+    FlxPlayer* flc_;
+    std::vector<char> pixels_;
+    int w_ = 0, h_ = 0, frames_ = 0, frame_ = -1;
+    short speed_ = 0;
+};
 
 class PlStage {
 public:
@@ -112,8 +145,6 @@ public:
     // the last are drawn. 0 when the file does not open or does not fit the 640 x 320
     // battlefield (with a line saying so), else 1.
     short playAnimation(const char* file, bool mirrored, bool fast);
-    // Milliseconds between frames of an animation whose header gives `speed` (1/70 s).
-    static uint32_t frameMs(short speed);
 
     const pl::Image& background() const { return back; }
 
