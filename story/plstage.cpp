@@ -290,7 +290,7 @@ void PlStage::floatNumber(short side, short i, int32_t value) const
 
 short PlStage::lampPicture(short element, int32_t value, int32_t most)
 {
-    short colour = 4;
+    short colour = 0;
     for (short k = 0; k < 5; ++k)
         if (element == (1 << k))
             colour = k;

@@ -129,7 +129,7 @@ public:
     // (enemies mirrored except portraits 6 and 12); none above 77 or below 0.
     void drawPortrait(short side, short portrait);
     void clearPortraits() const;
-    // Lamp picture of an element (bits 1, 2, 4, 8, 16; others as 16) filled to `value` of `most`.
+    // Lamp picture of an element (bits 1, 2, 4, 8, 16; others as 1) filled to `value` of `most`.
     static short lampPicture(short element, int32_t value, int32_t most);
 
     // ---- Pointer. ----

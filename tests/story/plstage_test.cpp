@@ -199,7 +199,7 @@ TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
     };
     const LampCase lamps[] = {
         {1, 100, 100, 3},  {2, 1, 100, 4},    {4, 50, 100, 9}, {8, 51, 100, 14}, {16, 25, 100, 16},
-        {16, 26, 100, 17}, {0, 100, 100, 19}, {1, 0, 100, 0},  {1, 5, 0, 0},
+        {16, 26, 100, 17}, {0, 100, 100, 3}, {1, 0, 100, 0},  {1, 5, 0, 0},
     };
     for (const LampCase& c : lamps)
         EXPECT_EQ(PlStage::lampPicture(c.element, c.value, c.most), c.record)

@@ -32,13 +32,17 @@ protected:
         shots_ = keep ? fs::path(keep) : data_.path() / "shots";
         fs::create_directories(shots_);
     }
-    Outcome play(const std::string& keys, const std::string& slot = "")
+    // The keys played on a new game (or the game of `slot`); with `standIn` every battle is won
+    // at once instead of being fought on the battle screen.
+    Outcome play(const std::string& keys, const std::string& slot = "", bool standIn = false)
     {
         Program p;
         p.path = testProgram("storyrun");
         p.dir = data_.path().string();
-        if (!slot.empty())
-            p.args = {slot};
+        if (!slot.empty() || standIn)
+            p.args = {slot.empty() ? "-1" : slot};
+        if (standIn)
+            p.args.push_back("stand-in");
         p.script = keys + "; end 0";
         p.seconds = 120;
         return run(p);

@@ -122,10 +122,11 @@ TEST_F(StoryRun, TheSampleStoryPlaysFromANewGameToItsEnd)
         repeat("key Down", 37) + repeat("key Left", 3) + repeat("key Down", 2) + "wait 2500; ";
     const Outcome r =
         play(repeat("key Up", 3) + repeat("key Left", 5) + "key Up; key Space; wait 200; " +
-             repeat("key Enter; wait 200", 3) + "dump " + shot("trial.png") + "; " + enters +
-             "wait 300; dump " + shot("sword.png") + "; " + toTown + toForest + "dump " +
-             shot("keeper.png") + "; " + repeat("key Enter; wait 300", 3) + "wait 50; dump " +
-             shot("end.png") + "; wait 3000");
+                 repeat("key Enter; wait 200", 3) + "dump " + shot("trial.png") + "; " + enters +
+                 "wait 300; dump " + shot("sword.png") + "; " + toTown + toForest + "dump " +
+                 shot("keeper.png") + "; " + repeat("key Enter; wait 300", 3) + "wait 50; dump " +
+                 shot("end.png") + "; wait 3000",
+             "", true);
     EXPECT_EQ(r.code, 0) << r.err;
     for (const char* line :
          {"talk 21 1 0", "action 1 0", "story event 104", "fight 39 0 1", "fight 40 0 1", "item 12",

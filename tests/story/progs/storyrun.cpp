@@ -1,14 +1,16 @@
 // A starter of the role-playing mode for its tests and for looking at it; no program of the
 // system starts the mode, and this one is built beside the tests, never installed. Run from a
 // data directory of the mode (with a SAVE folder for saving):
-//   storyrun [slot]      a new game, or save slot 0..10 loaded
+//   storyrun [slot] [stand-in]   a new game, or save slot 0..10 loaded (-1: a new game)
 // It builds the mode's objects, a sound manager, the main view and the script engine over the
 // data's "pflow.atn", then runs the event loop until the key script ends the program or the
 // game ends. After each step it prints "step scene x y money items"; scene entries, event
-// points, talks, given items, action records and battles print a line each. Battles are won
-// at once by a stand-in until the mode has its battle screen.
+// points, talks, given items, action records and battles print a line each, and every battle
+// fought "fight battle enemy members" before and "fought result money art" after. Battles are
+// fought on the battle screen; with "stand-in" they are won at once without it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/gsound.h"
 #include "lib/gnotifir.h"
@@ -16,6 +18,7 @@
 #include "lib/gviewprt.h"
 #include "lib/main_entry.h"
 #include "story/fight.h"
+#include "story/plwar.h"
 #include "story/pview.h"
 #include "story/story.h"
 #include "story/storyif.h"
@@ -87,6 +90,18 @@ public:
         tell("fight %d %d %d\n", int(p.battleId), int(p.enemy), int(p.partyCount));
         GViewPort::fadeIn(4, 0);  // as a battle screen's set-up does
         p.result = kWon;
+        tell("fought %d %ld %d\n", int(p.result), long(p.money), int(p.learnedArt));
+    }
+};
+
+// The battle screen, telling what it was given and what came of it.
+class ReportingBattle : public PlBattle {
+public:
+    void fight(FIGHT_PARAMS& p) override
+    {
+        tell("fight %d %d %d\n", int(p.battleId), int(p.enemy), int(p.partyCount));
+        PlBattle::fight(p);
+        tell("fought %d %ld %d\n", int(p.result), long(p.money), int(p.learnedArt));
     }
 };
 
@@ -95,6 +110,7 @@ public:
 int gmain(int argc, char* argv[])
 {
     const short slot = short(argc > 1 ? std::atoi(argv[1]) : -1);
+    const bool standIn = argc > 2 && std::strcmp(argv[2], "stand-in") == 0;
     if (!GViewPort::open("Svga256", 2)) {
         std::printf("cannot open the screen\n");
         return 1;
@@ -109,8 +125,9 @@ int gmain(int argc, char* argv[])
     PView* view = new PView(nullptr);
     ReportingStory* engine = new ReportingStory(view);
     storyObj = engine;
-    static WinningBattle battle;
-    storyBattle = &battle;
+    static WinningBattle winning;
+    static ReportingBattle screen;
+    storyBattle = standIn ? static_cast<StoryBattle*>(&winning) : &screen;
     if (!pd.startGame(slot)) {
         std::printf("cannot start the game from slot %d\n", slot);
         return 1;

@@ -1,0 +1,293 @@
+// The story battle's window on the main view of a new game, over plain battle pictures: the
+// command handlers driven by keys (orders given, the item back on Esc, the joint attack's
+// messages, an empty skill list), a set-up that cannot run, the tick's wait keeping keys, a
+// battle without a sound manager, and a missing role picture file ending the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/gsound.h"
+#include "lib/gnotifir.h"
+#include "story/plmenu.h"
+#include "story/plwar.h"
+#include "tests/story/menu_fixture.h"
+#include "tests/story/plpics_fixture.h"
+
+namespace {
+
+using namespace story;
+
+// The battle window, noting every message it shows.
+class NotingWar : public PlWar {
+public:
+    using PlWar::PlWar;
+    std::vector<short> said;
+    void message(short sentence, short ticks, const int16_t* subs, const int16_t* colours,
+                 const int32_t* numbers) override
+    {
+        said.push_back(sentence);
+        PlWar::message(sentence, ticks, subs, colours, numbers);
+    }
+};
+
+class PlWarTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        std::copy(std::begin(roleStats), std::end(roleStats), stats_);
+        writeBattleSet(dir());
+        view_->setValid(0);  // as the battle runner leaves it
+    }
+    void TearDown() override
+    {
+        if (war_) {
+            war_->end();
+            war_->destroy();
+        }
+        std::copy(std::begin(stats_), std::end(stats_), roleStats);
+        MenuFixture::TearDown();
+    }
+    // Battle `battle` of the table (-1: without an entry, against role 92) for the party.
+    NotingWar* start(short battle, std::initializer_list<short> party, short expectInit = 1)
+    {
+        fightParams = FIGHT_PARAMS{};
+        fightParams.battleId = battle;
+        fightParams.enemy = 92;
+        fightParams.background = 1;
+        short n = 0;
+        for (short id : party)
+            fightParams.party[n++] = id;
+        fightParams.partyCount = n;
+        fightParams.result = kNoResult;
+        fightParams.learnedArt = -1;
+        war_ = new NotingWar(nullptr, fightParams);
+        EXPECT_EQ(war_->init(), expectInit);
+        return war_;
+    }
+    // Runs a command of the menu with the keys of `keys` for the lists and pointers.
+    void command(short c, const std::string& keys = "")
+    {
+        if (!keys.empty())
+            slowScript(keys);
+        war_->command(c);
+    }
+    PL_ORDER& order(short member) { return war_->rules.order(kPartySide, member); }
+    static bool holds(short item) { return pdataObj().findItem(item) >= 0; }
+
+    NotingWar* war_ = nullptr;
+    ROLE_STATS stats_[kRoles];
+};
+
+TEST_F(PlWarTest, CommandsGiveOrdersAndMoveToTheNextMember)
+{
+    struct Case {
+        const char* what;
+        short command;
+        std::string keys;
+        short type, target, value;  // the order of member 0; type -1: none given
+        short next;                 // my_peo_no afterwards
+    };
+    const Case cases[] = {
+        {"attack the first", kCmdAttack, "key Enter", kOrderAttack, 0, 0, 1},
+        {"attack the third", kCmdAttack, "key Right; key Right; key Enter", kOrderAttack, 2, 0, 1},
+        {"attack left of the first", kCmdAttack, "key Left; key Enter", kOrderAttack, 2, 0, 1},
+        {"Esc in the pointer", kCmdAttack, "key Esc", -1, 0, 0, 0},
+        {"defend", kCmdDefend, "", kOrderDefend, 0, 0, 1},
+        {"flee", kCmdFlee, "", kOrderFlee, 0, 0, 1},
+        {"no skill yet: back to the menu", kCmdSkill, "", -1, 0, 0, 0},
+        {"a healing item on the second", kCmdItem, "key Enter; key Right; key Enter", kOrderItem, 1,
+         80, 1},
+        {"an attack item: the enemies", kCmdItem, "key Right; key Enter; key Right; key Enter",
+         kOrderItem, 1, 93, 1},
+        {"Esc from the pointer picks again", kCmdItem,
+         "key Enter; key Esc; key Right; key Enter; key Enter", kOrderItem, 0, 93, 1},
+        {"Esc in the list", kCmdItem, "key Esc", -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        holdItems({80, 93});
+        start(2, {0, 1, 2});
+        command(c.command, c.keys);
+        if (c.type >= 0) {
+            EXPECT_EQ(order(0).type, c.type) << c.what;
+            EXPECT_EQ(order(0).target, c.target) << c.what;
+            EXPECT_EQ(order(0).value, c.value) << c.what;
+        } else {
+            EXPECT_EQ(order(0).type, 0) << c.what;
+        }
+        EXPECT_EQ(war_->rules.my_peo_no, c.next) << c.what;
+        EXPECT_EQ(war_->rules.phase, 0) << c.what;
+        // An item ordered has left the inventory.
+        EXPECT_EQ(holds(80), !(c.type == kOrderItem && c.value == 80)) << c.what;
+        EXPECT_EQ(holds(93), !(c.type == kOrderItem && c.value == 93)) << c.what;
+        EXPECT_TRUE(war_->said.empty()) << c.what;
+        war_->end();
+        war_->destroy();
+        war_ = nullptr;
+    }
+}
+
+TEST_F(PlWarTest, AnItemComesBackWhenItsMemberIsAskedAgain)
+{
+    holdItems({80});
+    start(2, {0, 1});
+    command(kCmdItem, "key Enter; key Enter");
+    ASSERT_EQ(war_->rules.my_peo_no, 1);
+    EXPECT_FALSE(holds(80));
+    command(-1);  // Esc in the menu of member 1
+    EXPECT_EQ(war_->rules.my_peo_no, 0);
+    EXPECT_TRUE(holds(80));
+    command(-1);  // Esc at the first member changes nothing
+    EXPECT_EQ(war_->rules.my_peo_no, 0);
+    EXPECT_TRUE(holds(80));
+}
+
+TEST_F(PlWarTest, AJointAttackNeedsTheAbilitySpiritAndAPartner)
+{
+    struct Case {
+        const char* what;
+        short member;  // asks for the joint attack
+        short spirit;  // of role 1
+        short said;    // message, 0 none
+    };
+    const Case cases[] = {
+        {"role 0 has not the ability", 0, 100, 576},
+        {"role 1 is short of spirit", 1, 39, 582},
+        {"role 2 is the last", 2, 100, 581},
+        {"roles 1 and 2 attack together", 1, 40, 0},
+    };
+    for (const Case& c : cases) {
+        roleStats[1].spirit = c.spirit;
+        start(2, {0, 1, 2});
+        war_->rules.my_peo_no = c.member;
+        command(kCmdJoint, c.said ? "" : "key Right; key Enter");
+        if (c.said) {
+            EXPECT_EQ(war_->said, std::vector<short>{c.said}) << c.what;
+            EXPECT_EQ(war_->rules.my_peo_no, c.member) << c.what;  // asked again
+        } else {
+            EXPECT_TRUE(war_->said.empty()) << c.what;
+            for (short m : {1, 2}) {
+                EXPECT_EQ(order(m).type, kOrderJoint) << c.what;
+                EXPECT_EQ(order(m).target, 1) << c.what;
+                EXPECT_EQ(order(m).joined, 1) << c.what;
+            }
+            EXPECT_EQ(war_->rules.phase, 1) << c.what;  // nobody left to ask
+        }
+        war_->end();
+        war_->destroy();
+        war_ = nullptr;
+    }
+}
+
+TEST_F(PlWarTest, ASkillIsChosenFromTheListThenItsTarget)
+{
+    start(2, {1});
+    int16_t skills[8];
+    const short n = war_->rules.usableSkills(0, skills);
+    ASSERT_GT(n, 0);
+    command(kCmdSkill, "key Enter; key Right; key Enter");
+    EXPECT_EQ(order(0).value, skills[0]);
+    EXPECT_EQ(order(0).type, skillTable[skills[0]].type);
+    EXPECT_EQ(war_->rules.phase, 1);
+}
+
+TEST_F(PlWarTest, AWholeBattleFoughtByTheMenuEndsWithItsResult)
+{
+    // Auto battle from the menu (command 3: one up from the first row), to its end.
+    start(2, {0, 3});
+    slowScript("key Up; key Enter");
+    war_->run();
+    EXPECT_TRUE(fightParams.result == kWon || fightParams.result == kLost);
+    war_->end();
+    for (short row : {92, 93, 94})
+        EXPECT_EQ(roleStats[row].life, stats_[row].life) << "the enemies are put back";
+    war_->destroy();
+    war_ = nullptr;
+}
+
+TEST_F(PlWarTest, ASetUpThatCannotRunHasNoResult)
+{
+    struct Case {
+        const char* missing;
+        short battle;
+        std::vector<short> party;
+    };
+    const Case cases[] = {
+        {"sno.raw", 2, {0}},   {"light.raw", 2, {0}}, {"warmenu.raw", 2, {0}},
+        {"plpnt.raw", 2, {0}}, {"", 2, {}},  // nobody to fight with
+    };
+    for (const Case& c : cases) {
+        if (*c.missing)
+            std::filesystem::remove(dir() / c.missing);
+        fightParams = FIGHT_PARAMS{};
+        fightParams.battleId = c.battle;
+        fightParams.enemy = -1;
+        for (size_t k = 0; k < c.party.size(); ++k)
+            fightParams.party[k] = c.party[k];
+        fightParams.partyCount = short(c.party.size());
+        fightParams.money = 77;  // as the last battle left it
+        PlBattle battle;
+        battle.fight(fightParams);
+        EXPECT_EQ(fightParams.result, kNoResult) << c.missing;
+        EXPECT_EQ(fightParams.money, 0) << c.missing;
+        writeBattleSet(dir());
+    }
+}
+
+TEST_F(PlWarTest, TheTickKeepsTheKeysPressedWhileThePointerBlinks)
+{
+    start(2, {0, 1});
+    script("key a");
+    pc::delay(10);  // the key arrives
+    ASSERT_TRUE(biosKeyWaiting());
+    const uint8_t under = pixel(415 + 10, 140 + 10);
+    war_->tick();
+    EXPECT_TRUE(biosKeyWaiting()) << "the key is still there for the menu";
+    EXPECT_EQ(pixel(415 + 10, 140 + 10), under) << "the pointer is taken off after its blink";
+    EXPECT_EQ(war_->pointerFrame, 1);
+    EXPECT_TRUE(war_->keyPressed());
+    war_->clearKeys();
+    EXPECT_FALSE(war_->keyPressed());
+}
+
+TEST_F(PlWarTest, ABattleRunsWithoutASoundManagerAndWithOne)
+{
+    for (bool withSound : {false, true}) {
+        delete soundObj;
+        soundObj = withSound ? new GSound(GSound::kStoryBuild) : nullptr;
+        pdState.musicOn = 1;
+        pdState.effectVolume = 5;
+        start(2, {3});
+        war_->tick();
+        war_->sound("wav\\kill.wav");
+        slowScript("key Up; key Enter");
+        war_->run();
+        EXPECT_NE(fightParams.result, kNoResult);
+        war_->end();
+        war_->destroy();
+        war_ = nullptr;
+    }
+}
+
+using PlWarDeathTest = PlWarTest;
+
+TEST_F(PlWarDeathTest, AMissingRolePictureFileEndsTheProgram)
+{
+    for (const char* file : {"warrole.raw", "warspec.raw"}) {
+        std::filesystem::remove(dir() / file);
+        EXPECT_EXIT(
+            {
+                start(2, {0});
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "")
+            << file;
+        writeBattleSet(dir());
+    }
+}
+
+}  // namespace
