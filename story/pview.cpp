@@ -110,13 +110,16 @@ short PView::registerRoles()
 {
     clearPartyRoles();
     clearSceneRoles();
+    // Inside the view the window's kPartySlots and kSceneSlots (how many it shows) hide the
+    // game's (how many slots there are): the game's are named with story:: throughout.
     GRole* party = partyRoles();
-    for (short i = 0; i < pdState.partyCount && i < kPartySlots && i < GPlayWin::kPartySlots; ++i)
+    for (short i = 0; i < pdState.partyCount && i < story::kPartySlots && i < GPlayWin::kPartySlots;
+         ++i)
         setPartyRole(&party[i], i);
     // The window shows 64 scene roles; only those shown can be talked to or block the way.
     short n = 0;
     GRole* roles = sceneRoles();
-    for (int i = 0; i < kSceneSlots && n < GPlayWin::kSceneSlots; ++i)
+    for (int i = 0; i < story::kSceneSlots && n < GPlayWin::kSceneSlots; ++i)
         if (roles[i].isActive())
             setSceneRole(&roles[i], n++);
     return n;
@@ -257,7 +260,7 @@ void PView::console()
     } else if (last == '@') {
         // Only a role that exists can join, and only into a free slot.
         short slot = -1;
-        for (short i = 0; i < kPartySlots && slot < 0; ++i)
+        for (short i = 0; i < story::kPartySlots && slot < 0; ++i)
             if (!partyRoles()[i].isActive())
                 slot = i;
         if (typedNumber(&n) && n < kRoles && slot >= 0) {
@@ -273,7 +276,7 @@ void PView::console()
             update();
         }
     } else if (last == '!') {
-        if (typedNumber(&n) && n >= 1 && n < kPartySlots) {
+        if (typedNumber(&n) && n >= 1 && n < story::kPartySlots) {
             partyRoles()[n].setup(nullptr, nullptr);
             pd.compactParty();
             update();
@@ -303,7 +306,7 @@ void PView::console()
         std::fill(pdState.talkHeard + 1, pdState.talkHeard + kTalks, int16_t(0));
     } else if (last == 'l') {
         if (typedNumber(&n) && n >= 1 && n <= 99)
-            for (short i = 0; i < pdState.partyCount && i < kPartySlots; ++i)
+            for (short i = 0; i < pdState.partyCount && i < story::kPartySlots; ++i)
                 roleStats[partyRoles()[i].getId()].level = short(n);
     } else if (last == '+') {
         if (typedNumber(&n) && n < kItems && storyObj)

@@ -217,7 +217,7 @@ short PView::changeScene(const SCENE_LINK* link, short x, short y, short state)
     scrollTo(short(link->toX - (width / kCell) / 2), short(link->toY - (height / kCell) / 2));
 
     GRole* party = partyRoles();
-    for (int i = 0; i < kPartySlots; ++i) {
+    for (int i = 0; i < story::kPartySlots; ++i) {
         if (!party[i].isActive())
             continue;
         party[i].setPos(link->toX, link->toY);
@@ -247,7 +247,7 @@ short PView::changeScene(const SCENE_LINK* link, short x, short y, short state)
     }
     const short step = flashBack ? 2 : 4;
     GViewPort::fadeOut(step, 0);
-    for (int i = 0; i < kPartySlots; ++i)
+    for (int i = 0; i < story::kPartySlots; ++i)
         if (party[i].isActive())
             party[i].setState(state);
     forgetStones();
@@ -440,7 +440,7 @@ void PView::resetStones()
 short PView::partyAt(short x, short y) const
 {
     const GRole* party = partyRoles();
-    for (int i = 0; i < kPartySlots; ++i)
+    for (int i = 0; i < story::kPartySlots; ++i)
         if (party[i].isActive() && party[i].getX() == x &&
             (party[i].getY() == y || party[i].getY() == y + 1))
             return 1;
@@ -475,7 +475,7 @@ short PView::showFlashback(short type)
     }
     flashBack = 1;
     GRole* party = partyRoles();
-    for (int i = 0; i < kPartySlots; ++i)
+    for (int i = 0; i < story::kPartySlots; ++i)
         if (party[i].isActive())
             party[i].setState(0);
 

@@ -145,6 +145,36 @@ TEST_F(CutScreen, RoleThirtyFourGoesUpInSmoke)
     EXPECT_TRUE(matchesGoldenPicture("story/golden/cut_smoke.png", taken("smoke.png")));
 }
 
+// The made-up links: the big map crossed hidden, with the way back left in slot 99; the special
+// scene, the leader arriving at (159, 111) facing left.
+TEST_F(CutScreen, MadeUpLinksLeadToTheBigMapAndTheSpecialScene)
+{
+    ShotStory engine(view_);
+    engine.enterBigMap();
+    EXPECT_EQ(pdState.sceneNumber, 700);
+    EXPECT_STREQ(pdState.frameFile, "bigmap2.frm");
+    EXPECT_EQ(leader().getX(), 101);
+    EXPECT_EQ(leader().getY(), 5);
+    EXPECT_EQ(leader().getState(), 0);
+    // Only the party crosses hidden: the roles of big6.rle stand there to be seen.
+    const short five = pdataObj().findSceneRole(5);
+    ASSERT_GE(five, 0);
+    EXPECT_EQ(sceneRoles()[five].getState(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
+    EXPECT_TRUE(pc::dumpPng(shot("bigmap.png")));
+    taken("bigmap.png");
+
+    EXPECT_EQ(engine.enterSpecialScene(), 1);
+    EXPECT_EQ(pdState.sceneNumber, 706);
+    EXPECT_STREQ(pdState.frameFile, "oldhome.frm");
+    EXPECT_EQ(leader().getX(), 159);
+    EXPECT_EQ(leader().getY(), 111);
+    EXPECT_EQ(leader().getFacing(), 2);
+    EXPECT_GE(pdataObj().findSceneRole(11), 0);  // oldhome.rle
+    EXPECT_TRUE(pc::dumpPng(shot("oldhome.png")));
+    taken("oldhome.png");
+}
+
 TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
 {
     ShotStory engine(view_);
