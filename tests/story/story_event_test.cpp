@@ -241,6 +241,137 @@ TEST_F(EventTestBase, EachEventLeavesTheStoryAsItShould)
              EXPECT_EQ(pdataObj().findItem(91), -1);
          }},
         {113, [](auto&) { pdState.flags[62] = 4; }, "message 2637", nullptr},
+        // The jump to (35, 14): the five roles there go, the leader stays hidden under the
+        // first frame of the rise.
+        {10,
+         [](auto&) {
+             for (short r : {21, 22, 24, 25, 26})
+                 putRole(short(r - 20), r, 5, short(r - 15));
+         },
+         "",
+         [] {
+             for (short r : {21, 22, 24, 25, 26})
+                 EXPECT_FALSE(onMap(r));
+             EXPECT_EQ(partyRoles()[0].getX(), 35);
+             EXPECT_EQ(partyRoles()[0].getY(), 14);
+             EXPECT_EQ(partyRoles()[0].getState(), 0);
+         }},
+        {16, [](auto&) { putRole(1, 1, 5, 5); }, "roles ev16.rle",
+         [] {
+             const GRole& leader = partyRoles()[0];
+             EXPECT_EQ(leader.getX(), 10);
+             EXPECT_EQ(leader.getY(), 13);
+             EXPECT_EQ(leader.getState(), 1);
+             EXPECT_EQ(leader.getFacing(), 0);
+         }},
+        {22,
+         [](EventTestBase& t) {
+             t.join(8);
+             putRole(2, 4, 6, 5);
+         },
+         "",
+         [] {
+             EXPECT_FALSE(inParty(8));
+             EXPECT_FALSE(onMap(4));
+             EXPECT_EQ(pdState.flags[315], 1);
+         }},
+        {24, [](auto&) { putRole(1, 2, 5, 5); }, "", [] { EXPECT_TRUE(inParty(2)); }},
+        {30, [](auto&) { putRole(1, 5, 5, 5); }, "",
+         [] {
+             EXPECT_TRUE(inParty(5));
+             EXPECT_EQ(pdState.flags[67], 1);
+         }},
+        {36, [](auto&) { putRole(1, 74, 5, 5); }, "",
+         [] {
+             EXPECT_FALSE(onMap(74));
+             EXPECT_STREQ(pdState.roleFile, "vesko14.rle");
+         }},
+        {47, [](auto&) { putRole(1, 72, 5, 5); }, "", [] { EXPECT_FALSE(onMap(72)); }},
+        // The three leave the party, stand on the map and vanish there.
+        {53,
+         [](EventTestBase& t) {
+             for (short r : {34, 37, 40})
+                 t.join(r);
+         },
+         "vanish 34; vanish 37; vanish 40",
+         [] {
+             for (short r : {34, 37, 40}) {
+                 EXPECT_FALSE(inParty(r));
+                 EXPECT_FALSE(onMap(r));
+             }
+             EXPECT_EQ(pdState.partyCount, 1);
+         }},
+        {59, [](auto&) { putRole(1, 8, 5, 5); }, "",
+         [] {
+             EXPECT_TRUE(inParty(8));
+             EXPECT_EQ(pdState.flags[326], 1);
+         }},
+        {62,
+         [](EventTestBase& t) {
+             t.join(40);
+             putRole(1, 4, 8, 5);
+         },
+         "roles god10.rle",
+         [] {
+             EXPECT_TRUE(inParty(4));
+             EXPECT_FALSE(inParty(40));
+             EXPECT_TRUE(onMap(40));  // left where he stood
+         }},
+        {64, [](EventTestBase& t) { t.join(4); }, "",
+         [] {
+             EXPECT_FALSE(inParty(4));
+             EXPECT_FALSE(onMap(4));
+         }},
+        {65,
+         [](auto&) {
+             for (short r : {31, 32, 33, 47})
+                 putRole(short(r - 30), r, 5, 5);
+         },
+         "vanish 31; vanish 32; vanish 33; vanish 47",
+         [] { EXPECT_EQ(pdState.sceneRoleCount, 0); }},
+        {68,
+         [](auto&) {
+             putRole(1, 50, 5, 5);
+             putRole(2, 4, 6, 5);
+         },
+         "roles vesko10.rle", [] { EXPECT_FALSE(onMap(4)); }},
+        {72,
+         [](auto&) {
+             putRole(1, 37, 5, 5);
+             putRole(2, 3, 6, 5);
+             roleStats[4].weapon = 5;
+         },
+         "roles vesko11.rle",
+         [] {
+             EXPECT_TRUE(inParty(3));
+             EXPECT_EQ(roleStats[3].weapon, 5);
+             EXPECT_STREQ(pdState.roleFile, "none");
+         }},
+        {93, [](auto&) { putRole(1, 19, 5, 5); }, "",
+         [] {
+             EXPECT_TRUE(inParty(19));
+             EXPECT_STREQ(pdState.roleFile, "none");
+         }},
+        // Role 10's third clip ends it: 10 and 37 go, 19 leaves the party and vanishes.
+        {97,
+         [](EventTestBase& t) {
+             putRole(1, 10, 5, 5);
+             putRole(2, 37, 6, 5);
+             t.join(19);
+         },
+         "vanish 19",
+         [] {
+             EXPECT_FALSE(onMap(10));
+             EXPECT_FALSE(onMap(37));
+             EXPECT_FALSE(inParty(19));
+             EXPECT_FALSE(onMap(19));
+         }},
+        {102, [](auto&) { pdataObj().addItem(38); }, "",
+         [] { EXPECT_EQ(pdataObj().findItem(38), -1); }},
+        {112, [](auto&) { pdataObj().addItem(78); }, "",
+         [] { EXPECT_EQ(pdataObj().findItem(78), -1); }},
+        {114, [](auto&) { pdataObj().addItem(89); }, "",
+         [] { EXPECT_EQ(pdataObj().findItem(89), -1); }},
         {200, nullptr, "", nullptr},  // no such event
     };
     for (const Case& c : cases) {

@@ -338,6 +338,128 @@ TEST_F(TriggerTest, TalksRunTheirRecordOrTheirSequence)
     EXPECT_EQ(pdState.flags[8], 1);
 }
 
+// The talks the program answers itself, each with what it leaves: the flag it sets, its
+// speeches (the first ones), the roles it brings or takes away.
+TEST_F(TriggerTest, EveryTalkOfItsOwnRuns)
+{
+    struct Row {
+        short talk;
+        std::function<void()> before;
+        const char* calls;  // the says, roles and messages it starts with
+        std::vector<int> set;
+        std::function<void()> check;
+    };
+    auto onMap = [](short id) { return pdataObj().findSceneRole(id) >= 0; };
+    const Row rows[] = {
+        {53, nullptr, "roles god2.rle", {6}, nullptr},
+        {55,
+         [] {
+             putRole(1, 2, 54, 83);
+             putRole(2, 51, 55, 83);
+         },
+         "say 0:56; say 2:57; say 0:58; say 2:59",
+         {7},
+         [&] {
+             EXPECT_FALSE(onMap(2));
+             EXPECT_FALSE(onMap(51));
+         }},
+        {61, nullptr, "say 16:62; say 15:63", {11}, nullptr},
+        {81, nullptr, "say 16:82", {}, nullptr},
+        {101,
+         [] {
+             putRole(1, 15, 30, 10);
+             putRole(2, 16, 31, 10);
+         },
+         "say 0:102; say 15:103",
+         {10},
+         [] {
+             // The two walk off down the road and turn to face the party.
+             EXPECT_EQ(sceneRoles()[1].getY(), 19);
+             EXPECT_EQ(sceneRoles()[1].getX(), 31);
+             EXPECT_EQ(sceneRoles()[2].getFacing(), 2);
+         }},
+        {88,
+         [] { putRole(1, 74, 20, 20); },
+         "say 0:89; say 74:90",
+         {9},
+         [] {
+             EXPECT_EQ(partyRoles()[0].getX(), 13);
+             EXPECT_EQ(partyRoles()[0].getY(), 8);
+             EXPECT_EQ(sceneRoles()[1].getY(), 24);  // from (13, 12), twelve cells down
+         }},
+        {122, nullptr, "say 0:123; say 74:124", {}, nullptr},
+        {126, nullptr, "say 0:126; say 74:127", {}, nullptr},
+        {177, nullptr, "", {}, [] { EXPECT_EQ(pdState.flags[20], 0); }},  // no item 47
+        {177,
+         [] {
+             pdataObj().addItem(47);
+             putRole(1, 74, 20, 20);
+             putRole(2, 4, 22, 20);
+             putRole(3, 7, 23, 20);
+         },
+         "say 0:178; say 74:180; roles vesko3.rle",
+         {20},
+         [] { EXPECT_GE(pdataObj().findPartyRole(4), 0); }},
+        {136,
+         [] { putRole(1, 28, 20, 20); },
+         "say 0:137; say 28:138",
+         {13},
+         [] {
+             EXPECT_GE(pdataObj().findItem(49), 0);
+             EXPECT_EQ(sceneRoles()[1].getX(), 25);
+             EXPECT_EQ(sceneRoles()[1].getY(), 9);
+         }},
+        {144, nullptr, "", {14}, nullptr},
+        {161, nullptr, "say 0:0", {}, [] { EXPECT_EQ(pdState.flags[18], 0); }},
+        {161,
+         [] {
+             pdState.flags[17] = 1;
+             pdataObj().addItem(47);
+         },
+         "say 0:162; say 0:164",
+         {18},
+         nullptr},
+        {146,
+         [] { putRole(1, 67, 20, 20); },
+         "say 0:147; say 67:148",
+         {16},
+         [&] { EXPECT_FALSE(onMap(67)); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.talk);
+        resetGame();
+        engine.calls.clear();
+        if (r.before)
+            r.before();
+        EXPECT_EQ(engine.talk(30, r.talk, -1), 1);
+        const std::string got = calls({"say", "roles", "message"});
+        EXPECT_EQ(got.substr(0, std::string(r.calls).size()), r.calls) << got;
+        for (int f : r.set)
+            EXPECT_EQ(pdState.flags[f], 1) << f;
+        if (r.check)
+            r.check();
+    }
+}
+
+// The floor of scene 3 at (20, 29) lets the party sink through: each member slides down and
+// is shown again; the ambient sounds of the start scene stop off their cells.
+TEST_F(TriggerTest, TheSinkingFloorAndTheSilencedStart)
+{
+    engine.onStep(3, 20, 29);
+    EXPECT_EQ(pdState.flags[15], 1);
+    EXPECT_EQ(calls({"sound"}), "sound fly");
+    EXPECT_EQ(partyRoles()[0].getState(), 1);
+    engine.onStep(3, 20, 28);  // only that cell
+    EXPECT_EQ(engine.only("sound fly").size(), 1u);
+
+    pdState.flags[332] = pdState.flags[334] = 1;
+    engine.onStep(2, 5, 5);  // another scene keeps them
+    EXPECT_EQ(pdState.flags[332], 1);
+    engine.onStep(1, 5, 5);
+    EXPECT_EQ(pdState.flags[332], 0);
+    EXPECT_EQ(pdState.flags[334], 0);
+}
+
 TEST_F(TriggerTest, AMemberDroppedOnTheMapNeedsAFreeSlot)
 {
     putRole(0, 30, 6, 6);
