@@ -3,6 +3,7 @@
 
 #include "media.h"
 #include "palette.h"
+#include "story_battle.h"
 
 namespace mkdata {
 
@@ -21,6 +22,7 @@ void makeStorySet(DataSet& set)
         set.write(std::string("wav/") + n + ".wav", wavEffect(std::string("story ") + n));
     makeRoleClips(set);
     makeStoryCuts(set);
+    makeStoryBattlePictures(set);
     set.makeDir("SAVE");  // the programs never make directories
 }
 
