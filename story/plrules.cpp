@@ -116,6 +116,8 @@ short PlRules::setupEnemies()
         for (int k = 0; k < my_peo_max; ++k)
             if (partyIds[k] == row)
                 return false;
+        if (pdataObj().findPartyRole(row) >= 0)
+            return false;
         for (int k = 0; k < before; ++k)
             if (enemyRows_[k] == row)
                 return false;

@@ -194,6 +194,9 @@ public:
     // Runs turns until a party member can act or a side is beaten.
     void doTurn();
     void buildTurnOrder();
+    // One fighter's part of a turn: a sleeper loses life, any other carries out its order.
+    // False ends the turn (nobody left to target, or the party fled).
+    bool takeTurn(short side, short i);
     bool enemiesBeaten() const;
     bool partyBeaten() const;
     // A side is beaten or the party fled.
@@ -283,9 +286,6 @@ public:
 private:
     int rnd() { return dice_.next(); }
     PlShow& show() { return *show_; }
-    // Carries out the order of a living fighter; false ends the turn (nobody left to target,
-    // or the party fled).
-    bool takeTurn(short side, short i);
     void giveItemBack(short item);
     // The animation of an action, with the other side's file mirrored when the own is missing.
     void animate(const char* name, short actorSide);

@@ -1,0 +1,501 @@
+// The story battle's actions: the damage formula with its battle factors, the shield and
+// evasion, joint attacks, status skills, healing, items, flight, the end of a turn, and the
+// animations chosen for an action.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pl_fixture.h"
+
+using namespace story;
+using pltest::PlTest;
+using pltest::ScriptedDice;
+
+namespace {
+
+class PlActTest : public PlTest {
+protected:
+    // Battle 7 with a party of `members`, then two plain fighters: party member 0 and enemy 0
+    // at level 10, attributes 50, attack 20, defence 10, no element, spirit 0, life 100.
+    void plainFighters(std::initializer_list<short> members = {0})
+    {
+        battle(7, members);
+        rules = std::make_unique<PlRules>(params, dice, &show);
+        ASSERT_EQ(rules->setup(), 1);
+        for (ROLE_STATS* s : {&rules->stats(kPartySide, 0), &rules->stats(kEnemySide, 0)}) {
+            s->level = 10;
+            s->attr1 = 50;
+            s->attr2 = 50;
+            s->attr3 = 0;
+            s->attack = 20;
+            s->defence = 10;
+            s->spirit = 0;
+            s->element = 0;
+            s->abilities = 0;
+            s->weapon = -1;
+            s->armour = -1;
+            s->accessory = -1;
+            s->life = 100;
+            s->maxLife = 100;
+        }
+        show.clear();
+    }
+    void TearDown() override
+    {
+        if (rules)
+            rules->end();
+        PlTest::TearDown();
+    }
+
+    ScriptedDice dice;
+    std::unique_ptr<PlRules> rules;
+};
+
+TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)
+{
+    struct Case {
+        const char* what;
+        short battleId, attackerSide, type, skill;
+        bool autoMode;
+        std::function<void(PlRules&)> before;
+        int32_t damage;
+    };
+    const Case cases[] = {
+        // (110 + 60 + 1.8 x 110) x 22 / 96 = 84; x 232 / 101 = 192; x 1.8 (level) = 345; the
+        // element relation of two fighters without element: x 0.8.
+        {"a plain attack in a table battle", 7, kPartySide, kOrderAttack, -1, false, nullptr, 276},
+        {"a joint attack counts as a plain one", 7, kPartySide, kOrderJoint, -1, false, nullptr,
+         276},
+        {"the party hits twice as hard in a random battle", -1, kPartySide, kOrderAttack, -1, false,
+         nullptr, 552},
+        {"battle 20: x 1.8", 20, kPartySide, kOrderAttack, -1, false, nullptr, 496},
+        {"battle 2: x 1.6 and x 0.7", 2, kPartySide, kOrderAttack, -1, false, nullptr, 308},
+        {"enemies in a random battle: x 0.15", -1, kEnemySide, kOrderAttack, -1, false, nullptr,
+         40},
+        {"and twice that during an auto battle", -1, kEnemySide, kOrderAttack, -1, true, nullptr,
+         81},
+        {"an enemy in a table battle", 7, kEnemySide, kOrderAttack, -1, false, nullptr, 276},
+        // (1.8 x (110 + 60 + 110) + 135) x 22 / 75 = 187; x 364 / 101 = 673; x 1.2 (one
+        // target) = 807; x 1.8 = 1452; x 0.8.
+        {"an attack skill", 7, kPartySide, kOrderSkill, 0, false, nullptr, 1161},
+        {"an element the target is weak to: x 1.2", 7, kPartySide, kOrderAttack, -1, false,
+         [](PlRules& r) {
+             r.stats(kPartySide, 0).element = 16;
+             r.stats(kEnemySide, 0).element = 8;
+             r.stats(kPartySide, 0).attack = short(20 - 12);  // less the elements' bonuses
+             r.stats(kEnemySide, 0).defence = short(10 - 10);
+         },
+         414},
+        {"a skill of full power", 7, kPartySide, kOrderSkill, 112, false, nullptr, 50000},
+        {"against armour 27", 7, kPartySide, kOrderSkill, 112, false,
+         [](PlRules& r) { r.stats(kEnemySide, 0).armour = 27; }, 100},
+        {"never below 1", 7, kPartySide, kOrderAttack, -1, false,
+         [](PlRules& r) {
+             ROLE_STATS& a = r.stats(kPartySide, 0);
+             a.level = 1;
+             a.attr1 = a.attr2 = 0;
+             a.attack = 0;
+             a.life = 1;
+             a.maxLife = 1000;
+             ROLE_STATS& t = r.stats(kEnemySide, 0);
+             t.level = 60;
+             t.attr1 = t.attr2 = 100;
+             t.defence = 100;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.battleId = c.battleId;
+        r.autoMode = c.autoMode ? 1 : 0;
+        if (c.before)
+            c.before(r);
+        EXPECT_EQ(r.damage(c.attackerSide, 0, 0, c.type, c.skill), c.damage);
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, TheShieldBlocksUntilItRunsOutAndTheLastBlowToo)
+{
+    struct Case {
+        short shield;
+        short message;  // 0: the blow lands
+        short after;
+    };
+    const Case cases[] = {{3, 601, 2}, {2, 601, 1}, {1, 602, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shield);
+        plainFighters();
+        PlRules& r = *rules;
+        r.enemyOrders[0].shield = c.shield;
+        r.applyDamage(kPartySide, 0, 0, kOrderAttack, -1, 2, 0);
+        EXPECT_EQ(r.enemyOrders[0].shield, c.after);
+        if (c.message) {
+            EXPECT_EQ(show.messages, std::vector<short>{c.message});
+            EXPECT_EQ(r.stats(kEnemySide, 0).life, 100);
+        } else {
+            EXPECT_EQ(show.messages, std::vector<short>{550});
+            EXPECT_EQ(r.stats(kEnemySide, 0).life, 0) << "276 against 100 life";
+            EXPECT_TRUE(show.has("fall 0 0"));
+            EXPECT_TRUE(show.has("number 0 0 100")) << "the life it had is shown";
+        }
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, EvasionByAbilityBits)
+{
+    struct Case {
+        const char* what;
+        short abilities, type, skill;
+        int draw;
+        short message;  // 0 hits
+    };
+    const Case cases[] = {
+        {"bit 64 evades an attack", 64, kOrderAttack, -1, 4, 573},
+        {"bit 64 evades one time in four", 64, kOrderAttack, -1, 5, 0},
+        {"bit 64 evades an attack skill", 64, kOrderSkill, 0, 0, 573},
+        {"nobody evades skill 112", 64, kOrderSkill, 112, 0, 0},
+        {"bit 128 evades a joint attack", 128, kOrderJoint, -1, 0, 574},
+        {"bit 64 does not evade a joint attack", 64, kOrderJoint, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.stats(kEnemySide, 0).abilities = c.abilities;
+        r.stats(kEnemySide, 0).life = r.stats(kEnemySide, 0).maxLife = 60000;
+        dice.set({c.draw}, 1);
+        r.applyDamage(kPartySide, 0, 0, c.type, c.skill, 2, 0);
+        if (c.message) {
+            EXPECT_EQ(show.messages, std::vector<short>{c.message});
+            EXPECT_EQ(r.stats(kEnemySide, 0).life, 60000);
+        } else {
+            EXPECT_LT(r.stats(kEnemySide, 0).life, 60000);
+        }
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, AJointAttackIsWeakenedBySleepingPartnersAndCostsTheOthersSpirit)
+{
+    plainFighters({0, 1});
+    PlRules& r = *rules;
+    r.stats(kEnemySide, 0).life = r.stats(kEnemySide, 0).maxLife = 5000;
+    r.stats(kPartySide, 1).spirit = 50;
+    r.partyOrders[0].joined = 1;
+    r.partyOrders[1].joined = 1;
+    r.partyOrders[1].ready = -1;
+    r.stats(kPartySide, 0).spirit = 0;
+    // 276 x 5 / 2 = 690; x 1.6 = 1104; the sleeping partner: x 0.85 = 938.
+    r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
+    EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - 938);
+    EXPECT_EQ(show.messages, std::vector<short>{575});
+    EXPECT_EQ(r.stats(kPartySide, 1).spirit, 50) << "the sleeper pays nothing";
+
+    show.clear();
+    r.partyOrders[1].ready = 1;
+    r.stats(kPartySide, 0).spirit = 0;  // the damage formula reads the actor's spirit
+    r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
+    EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - 938 - 1104);
+    EXPECT_EQ(r.stats(kPartySide, 1).spirit, 30) << "an awake partner pays 20";
+}
+
+TEST_F(PlActTest, AgainstTheParty)
+{
+    struct Case {
+        const char* what;
+        short battleId, enemies;
+        short guard;
+        int32_t damage;
+    };
+    const Case cases[] = {
+        {"a single enemy hits a quarter harder", 36, 1, kOrderAttack, 345},
+        {"but not in battle 2", 2, 1, kOrderAttack, 276},
+        {"two enemies", 7, 2, kOrderAttack, 276},
+        {"a guarding member takes half", 7, 2, kOrderGuard, 138},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.battleId = c.battleId;
+        const short enemies = r.anti_peo_max;
+        r.anti_peo_max = c.enemies;
+        r.partyOrders[0].type = c.guard;
+        r.stats(kPartySide, 0).life = r.stats(kPartySide, 0).maxLife = 5000;
+        r.stats(kEnemySide, 0).life = 100;
+        r.stats(kEnemySide, 0).maxLife = 100;
+        r.applyDamage(kEnemySide, 0, 0, kOrderAttack, -1, 2, 0);
+        EXPECT_EQ(r.stats(kPartySide, 0).life, 5000 - c.damage);
+        r.anti_peo_max = enemies;
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, AStatusSkillPutsToSleepOrKillsTheWeak)
+{
+    struct Case {
+        const char* what;
+        int32_t life;
+        short resistance;
+        short code;  // the battle's code
+        short ready;
+        bool succeeds;
+        int32_t lifeAfter;
+    };
+    const Case cases[] = {
+        {"a strong target sleeps with 90 % life", 200, 0, 0, 1, true, 180},
+        {"100 life is strong", 100, 0, 0, 1, true, 90},
+        {"99 life falls", 99, 0, 0, 1, true, 0},
+        {"a sleeper sleeps one turn longer", 200, 0, 0, -2, true, 180},
+        {"a strong will resists", 200, 100, 0, 1, false, 200},
+        {"battles of code 102 refuse the party's status skills", 200, 0, 102, 1, false, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.stats(kPartySide, 0).magic = 60;
+        r.stats(kEnemySide, 0).life = c.life;
+        r.stats(kEnemySide, 0).maxLife = 1000;
+        r.stats(kEnemySide, 0).spirit = 50;
+        r.stats(kEnemySide, 0).resistance = c.resistance;
+        r.enemyOrders[0].ready = c.ready;
+        if (c.code == kCodeNoStatus)
+            r.battleId = 41;
+        ASSERT_EQ(battleTable[r.battleId][1], c.code);
+        dice.set({9, 0, 1}, 1);  // random % 10, random % 30, the sleep's length
+        EXPECT_EQ(r.statusSkill(kPartySide, 0, 0, 3), c.succeeds ? 1 : 0);
+        EXPECT_EQ(r.stats(kEnemySide, 0).life, c.lifeAfter);
+        if (c.succeeds) {
+            EXPECT_EQ(r.enemyOrders[0].ready, c.ready > 0 ? -3 : c.ready - 1);
+            EXPECT_TRUE(show.shown(570));
+            EXPECT_EQ(r.stats(kEnemySide, 0).spirit, c.lifeAfter ? 45 : 0);
+        } else {
+            EXPECT_EQ(r.enemyOrders[0].ready, c.ready);
+        }
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, HealingBySkillAndByItem)
+{
+    struct Case {
+        const char* what;
+        short value;
+        int32_t life;
+        short abilities;
+        std::vector<int> dice;
+        int32_t lifeAfter;
+        short spiritAfter;
+        short message;
+    };
+    const Case cases[] = {
+        {"an item: its life and spirit", kItemHealing + 82, 100, 0, {}, 1100, 4, 564},
+        {"capped at the maximum", kItemHealing + 82, 1900, 0, {}, 2000, 4, 564},
+        {"bit 16 doubles it one time in five", kItemHealing + 82, 100, 16, {5}, 2000, 8, 564},
+        // power 27 x a2 50 x level 10 / 25 = 540; spirit (random & 1) + 27 / 12.
+        {"a skill", 5, 100, 0, {3, 1}, 640, 3, 564},
+        {"the fallen are not healed", kItemHealing + 82, 0, 0, {}, 0, 0, 578},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        ROLE_STATS& t = r.stats(kPartySide, 0);
+        t.life = c.life;
+        t.maxLife = 2000;
+        t.abilities = c.abilities;
+        dice.set(c.dice, 1);
+        r.healOne(kPartySide, 0, 0, c.value);
+        EXPECT_EQ(t.life, c.lifeAfter);
+        EXPECT_EQ(t.spirit, c.spiritAfter);
+        EXPECT_EQ(show.messages.back(), c.message);
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, ItemsInATurn)
+{
+    struct Case {
+        const char* what;
+        short item, target;
+        std::function<void(PlRules&)> before;
+        std::vector<int> dice;
+        std::function<void(PlRules&)> check;
+        std::vector<short> messages;
+    };
+    const Case cases[] = {
+        {"the warding charm gives a shield of 2..4",
+         95,
+         1,
+         nullptr,
+         {2},
+         [](PlRules& r) { EXPECT_EQ(r.partyOrders[1].shield, 4); },
+         {563}},
+        {"the bell wakes by one or two",
+         96,
+         1,
+         [](PlRules& r) { r.partyOrders[1].ready = -3; },
+         {1},
+         [](PlRules& r) { EXPECT_EQ(r.partyOrders[1].ready, -1); },
+         {563}},
+        {"and says so when awake",
+         96,
+         1,
+         [](PlRules& r) { r.partyOrders[1].ready = -1; },
+         {1},
+         [](PlRules& r) { EXPECT_EQ(r.partyOrders[1].ready, 1); },
+         {603, 563}},
+        {"the waking salts wake at once",
+         84,
+         1,
+         [](PlRules& r) { r.partyOrders[1].ready = -3; },
+         {},
+         [](PlRules& r) { EXPECT_EQ(r.partyOrders[1].ready, 1); },
+         {597}},
+        {"a healing item",
+         80,
+         1,
+         [](PlRules& r) { r.stats(kPartySide, 1).life = 1; },
+         {},
+         [](PlRules& r) { EXPECT_EQ(r.stats(kPartySide, 1).life, 201); },
+         {564, 563}},
+        {"fire powder strikes critically",
+         93,
+         0,
+         nullptr,
+         {},
+         [](PlRules& r) { EXPECT_LT(r.stats(kEnemySide, 0).life, 100); },
+         {551, 563}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters({0, 1});
+        PlRules& r = *rules;
+        r.stats(kPartySide, 1).maxLife = 1000;
+        r.stats(kPartySide, 1).life = 1000;
+        r.stats(kPartySide, 1).abilities = 0;
+        if (c.before)
+            c.before(r);
+        r.setPartyOrder(c.target, 0, kOrderItem, c.item, short(c.item - 92));
+        dice.set(c.dice, 1);
+        r.useItem(kPartySide, 0);
+        c.check(r);
+        EXPECT_EQ(show.messages, c.messages);
+        if (c.item == 93) {
+            EXPECT_TRUE(show.has("sound wav\\att03.wav"));
+        }
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, FlightSucceedsOnlyInARandomBattle)
+{
+    struct Case {
+        short battleId;
+        int draw;
+        short fled;
+        short message;
+    };
+    const Case cases[] = {{-1, 3, 1, 580}, {-1, 10, 0, 579}, {7, 3, 0, 579}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.battleId);
+        plainFighters();
+        PlRules& r = *rules;
+        r.battleId = c.battleId;
+        dice.set({c.draw});
+        r.flee(kPartySide, 0);
+        EXPECT_EQ(r.fled, c.fled);
+        EXPECT_EQ(show.messages, std::vector<short>{c.message});
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlActTest, TheEndOfATurn)
+{
+    plainFighters({0, 1});
+    PlRules& r = *rules;
+    r.stats(kPartySide, 1).attr2 = 45;  // + 3 spirit a turn
+    r.stats(kPartySide, 1).spirit = 99;
+    r.stats(kPartySide, 1).abilities = 0;
+    r.partyOrders[0].ready = -1;
+    r.partyOrders[1].ready = -2;
+    r.partyOrders[0].joined = 1;
+    r.enemyOrders[0].joined = 1;
+    r.endOfTurn();
+    EXPECT_EQ(r.partyOrders[0].ready, 1) << "-1 counts up to 0: awake";
+    EXPECT_EQ(r.partyOrders[1].ready, -1);
+    EXPECT_EQ(r.stats(kPartySide, 1).spirit, 100);
+    EXPECT_EQ(r.stats(kPartySide, 0).spirit, 3) << "a2 50 / 15";
+    EXPECT_EQ(r.partyOrders[0].joined, 0);
+    EXPECT_EQ(r.enemyOrders[0].joined, 0);
+    EXPECT_TRUE(show.shown(571));
+
+    // While flag 69 holds (and 71 is not 1) the party regains no spirit.
+    show.clear();
+    pdState.flags[69] = 1;
+    r.endOfTurn();
+    EXPECT_EQ(r.stats(kPartySide, 0).spirit, 3);
+    EXPECT_TRUE(show.shown(608));
+    EXPECT_EQ(r.stats(kEnemySide, 0).spirit, 6) << "the enemies regain theirs";
+}
+
+TEST_F(PlActTest, AnAttackPlaysItsSideFileOrTheOtherSidesMirrored)
+{
+    struct Case {
+        const char* what;
+        short side, target;
+        std::vector<std::string> files;
+        std::string expected;  // "" nothing played
+    };
+    const Case cases[] = {
+        {"the party's own file", kPartySide, 2, {"mmm\\attk3.ooo"}, "anim mmm\\attk3.ooo"},
+        {"an enemy's file has an a",
+         kEnemySide,
+         0,
+         {"mmm\\attk1a.ooo", "mmm\\attk1.ooo"},
+         "anim mmm\\attk1a.ooo"},
+        {"missing: the other side's, mirrored, 1 for 5",
+         kEnemySide,
+         0,
+         {"mmm\\attk5.ooo"},
+         "anim mmm\\attk5.ooo mirrored"},
+        {"2 for 4", kPartySide, 1, {"mmm\\attk4a.ooo"}, "anim mmm\\attk4a.ooo mirrored"},
+        {"neither: nothing", kPartySide, 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters({0, 1, 2});
+        PlRules& r = *rules;
+        show.files = {c.files.begin(), c.files.end()};
+        r.order(c.side, 0).target = c.target;
+        dice.set({}, 1);  // no critical blow
+        r.act(kOrderAttack, 0, c.side, 0, c.side == kPartySide ? kEnemySide : kPartySide);
+        bool played = false;
+        for (const std::string& e : show.events)
+            if (e.rfind("anim ", 0) == 0) {
+                EXPECT_EQ(e, c.expected);
+                played = true;
+            }
+        EXPECT_EQ(played, !c.expected.empty());
+        r.end();
+        rules.reset();
+    }
+}
+
+}  // namespace
