@@ -1,0 +1,260 @@
+// The orders the story battle chooses: the enemies' (healing, skills, attacks, items, joint
+// attacks, waking) with the element change they bring, and the party's in an auto battle.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pl_fixture.h"
+
+using namespace story;
+using pltest::PlTest;
+using pltest::ScriptedDice;
+
+namespace {
+
+class PlOrdersTest : public PlTest {
+protected:
+    // Battle `id` (or a random one against `enemy`) against the party {3, 17}.
+    PlRules& start(short id, short enemy = -1, std::vector<int> setupDice = {})
+    {
+        battle(id, {3, 17}, enemy);
+        dice.set(setupDice, 0);
+        rules = std::make_unique<PlRules>(params, dice, &show);
+        EXPECT_EQ(rules->setup(), 1);
+        show.clear();
+        return *rules;
+    }
+    void TearDown() override
+    {
+        if (rules)
+            rules->end();
+        PlTest::TearDown();
+    }
+    ScriptedDice dice;
+    std::unique_ptr<PlRules> rules;
+};
+
+TEST_F(PlOrdersTest, AnEnemyWithoutSkillsAttacksAndNowAndThenUsesAnItem)
+{
+    struct Case {
+        const char* what;
+        short battleId;
+        std::vector<int> dice;  // after the set-up
+        short type, value;
+    };
+    // The enemies are given no spirit, so no skill is affordable.
+    const Case cases[] = {
+        // target 0, random % 3 (1: a skill first; none), limit (random & 3) + 3 = 3,
+        // random % 3 = 1: no item; random % 4, random % 3: neither wakes nor joins.
+        {"a plain attack", 7, {0, 1, 0, 1, 1, 1}, kOrderAttack, 0},
+        // random % limit 0: an item; nobody sleeps; random % 10 = 5: healing, nobody wounded:
+        // an attack item 93 + (random & 1).
+        {"an item in a table battle", 7, {0, 1, 0, 0, 5, 1, 0}, kOrderItem, 94},
+        // A random battle's limit is 1000.
+        {"no item in a random battle at 999", -1, {0, 1, 999, 1, 1}, kOrderAttack, 0},
+        {"an item at 1000", -1, {0, 1, 1000, 1, 0, 0}, kOrderItem, 93},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (short row : {66, 102})
+            roleStats[row].spirit = 0;  // no skill is affordable
+        PlRules& r = start(c.battleId, 66, {0, 0, 0, 0});
+        for (short i = 0; i < r.anti_peo_max; ++i) {
+            r.stats(kEnemySide, i).spirit = 0;
+            r.stats(kEnemySide, i).abilities = 0;
+            r.stats(kEnemySide, i).elementMask = 0;
+        }
+        r.anti_peo_max = 1;
+        dice.set(c.dice, 1);
+        r.planEnemyOrders();
+        EXPECT_EQ(r.enemyOrders[0].type, c.type);
+        EXPECT_EQ(r.enemyOrders[0].value, c.value);
+        if (c.type == kOrderItem) {
+            EXPECT_EQ(r.enemyOrders[0].extra, c.value - 92);
+        }
+        r.anti_peo_max = short(c.battleId == -1 ? 1 : 3);
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlOrdersTest, AnEnemyHealsTheMostWoundedAlly)
+{
+    PlRules& r = start(7);
+    r.stats(kEnemySide, 1).life = r.stats(kEnemySide, 1).maxLife / 2;
+    r.stats(kEnemySide, 2).life = r.stats(kEnemySide, 2).maxLife / 3;
+    EXPECT_EQ(r.mostWounded(kEnemySide), 2);
+    r.stats(kEnemySide, 2).life = r.stats(kEnemySide, 2).maxLife;
+    EXPECT_EQ(r.mostWounded(kEnemySide), 1);
+    r.stats(kEnemySide, 1).life = r.stats(kEnemySide, 1).maxLife * 2 / 3 + 1;
+    EXPECT_EQ(r.mostWounded(kEnemySide), -1) << "two thirds and more is not wounded";
+
+    // Row 102 (enemy 0) knows healing skill 15 from level 15 on.
+    r.stats(kEnemySide, 0).level = 20;
+    r.stats(kEnemySide, 0).elementMask = 0;
+    r.stats(kEnemySide, 2).life = 1;
+    dice.set({0}, 1);
+    r.planEnemyOrders();
+    EXPECT_EQ(r.enemyOrders[0].type, kOrderHeal);
+    EXPECT_EQ(r.enemyOrders[0].value, 15);
+    EXPECT_EQ(r.enemyOrders[0].target, 2);
+
+    // Nobody wounded when its turn comes: it attacks a party member instead.
+    r.stats(kEnemySide, 2).life = r.stats(kEnemySide, 2).maxLife;
+    show.clear();
+    dice.set({1}, 1);
+    r.takeTurn(kEnemySide, 0);
+    EXPECT_EQ(r.enemyOrders[0].type, kOrderAttack);
+    EXPECT_EQ(r.enemyOrders[0].target, 1);
+    EXPECT_TRUE(show.shown(550) || show.shown(551) || show.shown(552) || show.shown(573));
+}
+
+TEST_F(PlOrdersTest, UsableSkillTakesTheLastAffordableOfItsType)
+{
+    struct Case {
+        const char* what;
+        short role, level, spirit, type;
+        std::function<void()> before;
+        short skill;
+    };
+    const Case cases[] = {
+        // Role 1's list: 5 62 68 77 78 6 113.
+        {"the last healing skill that level and spirit allow", 1, 60, 100, kOrderHeal,
+         [] { pdState.flags[582] = 1; }, 6},
+        {"a skill waiting for its condition is left", 1, 60, 100, kOrderHeal, nullptr, 5},
+        {"too little spirit", 1, 60, 0, kOrderHeal, nullptr, -1},
+        {"too low a level", 1, 1, 100, kOrderHeal, nullptr, -1},
+        {"role 49 at the top uses only skill 112", 49, 58, 70, kOrderSkill, nullptr, 112},
+        {"and no other type", 49, 58, 70, kOrderStatus, nullptr, -1},
+        {"below the top its own list", 49, 57, 100, kOrderSkill, nullptr, 89},
+        {"a role without skills", 162, 60, 100, kOrderSkill, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.before)
+            c.before();
+        roleStats[c.role].level = c.level;
+        roleStats[c.role].spirit = c.spirit;
+        PlRules& r = start(7);
+        EXPECT_EQ(r.usableSkill(c.role, c.type), c.skill);
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
+{
+    struct Case {
+        const char* what;
+        std::vector<short> abilities;  // of enemies 0..2
+        std::vector<short> ready;
+        bool joint;
+    };
+    const Case cases[] = {
+        {"three able", {2, 2, 2}, {1, 1, 1}, true},
+        {"two able", {2, 0, 2}, {1, 1, 1}, true},
+        {"a sleeping partner does not count", {2, 2, 0}, {1, 0, 1}, false},
+        {"alone", {2, 0, 0}, {1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlRules& r = start(7);
+        for (short i = 0; i < 3; ++i) {
+            ROLE_STATS& s = r.stats(kEnemySide, i);
+            s.abilities = c.abilities[i];
+            s.elementMask = 0;
+            s.level = 1;  // no skill
+            r.enemyOrders[i].ready = c.ready[i];
+        }
+        r.stats(kEnemySide, 0).spirit = 40;
+        // Enemy 0: target 0, random % 3 = 1, limit 3, no item (1), no waking (1), joint (0).
+        dice.set({0, 1, 0, 1, 1, 0}, 1);
+        r.planEnemyOrders();
+        EXPECT_EQ(r.enemyOrders[0].type, c.joint ? kOrderJoint : kOrderAttack);
+        EXPECT_EQ(r.enemyOrders[0].joined, c.joint ? 1 : 0);
+        for (short i = 1; i < 3; ++i) {
+            const bool in = c.joint && c.abilities[i] && c.ready[i] > 0;
+            EXPECT_EQ(r.enemyOrders[i].joined, in ? 1 : 0) << i;
+            if (in) {
+                EXPECT_EQ(r.enemyOrders[i].type, kOrderJoint) << i;
+            }
+        }
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlOrdersTest, TheElementFollowsTheOrder)
+{
+    struct Case {
+        const char* what;
+        short mask, type, spirit;
+        short element;  // 0: as it was (1 here)
+    };
+    const Case cases[] = {
+        {"bit 16 always wins", 16 | 4 | 2, kOrderStatus, 50, 16},
+        {"a status skill takes 4", 4 | 2, kOrderStatus, 50, 4},
+        {"an item takes 2", 2 | 8, kOrderItem, 50, 2},
+        {"low spirit: 2 before 8", 2 | 8, kOrderAttack, 10, 2},
+        {"low spirit: 8", 8 | 1, kOrderAttack, 10, 8},
+        {"high spirit: 1", 8 | 1, kOrderAttack, 30, 1},
+        {"nothing fits: it stays", 4, kOrderAttack, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlRules& r = start(7);
+        ROLE_STATS& s = r.stats(kEnemySide, 0);
+        s.elementMask = c.mask;
+        s.element = 1;
+        if (c.element == 1)
+            s.element = 4;
+        s.spirit = c.spirit;
+        r.setEnemyOrder(1, 0, c.type, 0, 0);
+        EXPECT_EQ(s.element, c.element ? c.element : 1);
+        EXPECT_EQ(r.enemyOrders[0].type, c.type);
+        EXPECT_TRUE(show.has("panel 0 0")) << "its lamps change";
+        r.end();
+        rules.reset();
+    }
+}
+
+TEST_F(PlOrdersTest, WeakestWillAndSleepers)
+{
+    PlRules& r = start(7);
+    r.stats(kEnemySide, 0).resistance = 80;
+    r.stats(kEnemySide, 1).resistance = 40;
+    r.stats(kEnemySide, 2).resistance = 40;
+    EXPECT_EQ(r.weakestWill(kEnemySide), 1) << "the first of equals";
+    r.enemyOrders[1].ready = -1;
+    dice.set({2}, 0);
+    EXPECT_EQ(r.weakestWill(kEnemySide), 2) << "asleep: a random living one";
+    EXPECT_EQ(r.firstSleepingEnemy(), 1);
+    for (short i = 0; i < 3; ++i)
+        r.stats(kEnemySide, i).resistance = 100;
+    dice.set({0}, 0);
+    EXPECT_EQ(r.weakestWill(kEnemySide), 0);
+}
+
+TEST_F(PlOrdersTest, TheAutoPartyHealsTheMostWoundedOrFights)
+{
+    // Roles 3 and 17 both know healing skill 65.
+    PlRules& r = start(7);
+    r.stats(kPartySide, 0).life = 10;
+    // Member 0: target 0, no healing (1 in 2 missed), an attack skill (random % 3 = 1);
+    // member 1: target 0, healing (0).
+    dice.set({0, 1, 1, 0, 0}, 0);
+    r.partyAutoOrders();
+    EXPECT_EQ(r.partyOrders[0].type, kOrderSkill);
+    EXPECT_EQ(r.partyOrders[0].value, r.usableSkill(3, kOrderSkill));
+    EXPECT_EQ(r.partyOrders[1].type, kOrderHeal);
+    EXPECT_EQ(r.partyOrders[1].target, 0);
+    EXPECT_EQ(r.partyOrders[1].value, 65);
+}
+
+}  // namespace
