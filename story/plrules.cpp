@@ -131,7 +131,11 @@ short PlRules::setupEnemies()
         for (int k = 0; k < my_peo_max; ++k)
             sum += stats(kPartySide, short(k)).level;
         averageLevel = int16_t(sum / my_peo_max);
-        const short first = params.enemy;
+        short first = params.enemy;
+        if (!usable(first, 0)) {
+            logLine("enemy row refused:", first);
+            first = kFallbackEnemy;
+        }
         short base = first;
         for (const Followers& f : kFollowers)
             if (f.first == first)
@@ -505,8 +509,9 @@ bool PlRules::over() const { return fled != 0 || enemiesBeaten() || partyBeaten(
 
 void PlRules::doTurn()
 {
-    // Sleepers wake within four turns; the bound only keeps a broken state from hanging.
-    for (int round = 0; round < 64; ++round) {
+    // Sleepers wake by one a turn and lose life while they sleep, so this ends; the bound
+    // only keeps a broken state from hanging.
+    for (int round = 0; round < 100000; ++round) {
         planEnemyOrders();
         buildTurnOrder();
         int n = 0;
@@ -699,11 +704,13 @@ short PlRules::fightUnattended(int32_t maxTurns)
         params.result = kNoResult;
         return kNoResult;
     }
-    autoMode = 1;
+    // As the screen's auto battle: turns in auto mode, the end told as after any turn.
     bool done = false;
     while (turns_ < maxTurns) {
+        autoMode = 1;
         partyAutoOrders();
         doTurn();
+        autoMode = 0;
         if ((done = checkOver()))
             break;
     }
