@@ -50,6 +50,14 @@ public:
         engine.joinParty(id);
     }
     static bool onMap(short id) { return pdataObj().findSceneRole(id) >= 0; }
+    // A file of the mode's sample set in the test's directory.
+    void sample(const std::string& name) { copySample(name); }
+    static const GRole& scene(short id)
+    {
+        static GRole none;
+        const short s = pdataObj().findSceneRole(id);
+        return s >= 0 ? sceneRoles()[s] : none;
+    }
     static bool inParty(short id) { return pdataObj().findPartyRole(id) >= 0; }
 };
 
@@ -545,6 +553,253 @@ TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)
 }
 
 }  // namespace
+
+// The events of the cut-scenes: the roles they bring (the sample set's files), walk, show and
+// take away, and the clips they play.
+TEST_F(EventTestBase, EachCutSceneEventBringsMovesAndTakesItsRoles)
+{
+    struct Case {
+        short event;
+        std::function<void(EventTestBase&)> before;
+        std::string calls;  // say, vanish, roles, clip
+        std::function<void()> check;
+    };
+    auto at = [](short id, short x, short y) {
+        EXPECT_TRUE(onMap(id)) << id;
+        EXPECT_EQ(scene(id).getX(), x) << id;
+        EXPECT_EQ(scene(id).getY(), y) << id;
+    };
+    auto gone = [](std::initializer_list<short> ids) {
+        for (short id : ids)
+            EXPECT_FALSE(onMap(id)) << id;
+    };
+    auto put = [](std::initializer_list<short> ids) {
+        short slot = 1;  // one after another from (11, 20)
+        for (short id : ids) {
+            putRole(slot, id, short(10 + slot), 20);
+            ++slot;
+        }
+    };
+    const Case cases[] = {
+        {3, [](EventTestBase& t) { t.join(4); }, "",
+         [] { EXPECT_EQ(partyRoles()[pdataObj().findPartyRole(4)].getFacing(), 2); }},
+        {5,
+         [&](EventTestBase& t) {
+             t.sample("peo/groom3.rle"), put({34, 37, 40});
+         },
+         "say 34:300; roles groom3.rle; say 72:299; say 34:300; vanish 34; vanish 37; vanish 40",
+         [&] {
+             gone({34, 37, 40, 72});
+         }},
+        {7, nullptr, "", nullptr},
+        {11, nullptr, "", [] { EXPECT_EQ(partyRoles()[0].getState(), 0); }},
+        {13, [](EventTestBase& t) { t.sample("peo/ev13.rle"); }, "roles ev13.rle",
+         [&] {
+             at(32, 36, 14);
+             at(33, 38, 15);
+             EXPECT_EQ(scene(32).getFacing(), 0);
+         }},
+        {14, nullptr, "", nullptr},
+        {20,
+         [&](EventTestBase&) {
+             put({52, 53});
+         },
+         "",
+         [&] {
+             gone({52, 53});
+         }},
+        {21, [&](EventTestBase&) { putRole(1, 1, 5, 5), putRole(2, 8, 9, 5); }, "",
+         [] { EXPECT_EQ(scene(1).getFacing(), 3); }},
+        {25, [](EventTestBase& t) { t.sample("peo/groom4.rle"); }, "roles groom4.rle",
+         [&] { at(24, 20, 16); }},
+        {26, [&](EventTestBase&) { put({24}); }, "", [&] { gone({24}); }},
+        {27, [](EventTestBase& t) { t.sample("peo/groom3.rle"); }, "roles groom3.rle",
+         [&] { at(72, 20, 16); }},
+        {33, [](EventTestBase& t) { t.sample("peo/vesko5.rle"); }, "roles vesko5.rle",
+         [&] {
+             at(49, 14, 10);
+             at(51, 14, 11);
+         }},
+        {34,
+         [&](EventTestBase& t) {
+             t.sample("peo/vesko6.rle"), put({49, 51});
+         },
+         "roles vesko6.rle",
+         [&] {
+             gone({49, 51});
+             at(27, 15, 13);
+         }},
+        {35, [](EventTestBase& t) { t.sample("peo/vesko7.rle"); }, "roles vesko7.rle",
+         [&] { at(4, 15, 14); }},
+        {38, [&](EventTestBase&) { put({40}); }, "clip mov\\b02.flc",
+         [] { EXPECT_EQ(scene(40).getState(), 1); }},
+        {39, [](EventTestBase& t) { t.sample("peo/groom5.rle"); },
+         "roles groom5.rle; vanish 31; vanish 32; vanish 33",
+         [] {
+             for (short id : {31, 32, 33})
+                 EXPECT_EQ(scene(id).getState(), 1) << id;
+         }},
+        {40, [&](EventTestBase&) { put({34}); }, "clip mov\\b01.flc", nullptr},
+        {43,
+         [&](EventTestBase&) {
+             put({49, 36, 39, 41});
+         },
+         "clip mov\\b03.flc; clip mov\\n0041.flc",
+         [&] {
+             gone({49, 36, 39, 41});
+         }},
+        {44, [](EventTestBase& t) { t.sample("peo/big7.rle"); }, "roles big7.rle",
+         [&] { at(51, 20, 12); }},
+        {45,
+         [&](EventTestBase&) {
+             put({21, 22, 23, 24, 25});
+         },
+         "", [&] { at(21, 17, 20); }},
+        {48, [&](EventTestBase&) { put({141}); }, "", [&] { at(141, 20, 8); }},
+        {50, [](EventTestBase& t) { t.sample("peo/ev50.rle"); }, "roles ev50.rle",
+         [&] { at(32, 20, 12); }},
+        {51, [&](EventTestBase&) { put({32}); }, "", [&] { gone({32}); }},
+        {52, [&](EventTestBase&) { put({30}); }, "", [&] { gone({30}); }},
+        {54, [](EventTestBase& t) { t.sample("peo/ev54.rle"); }, "roles ev54.rle; vanish 40",
+         [&] {
+             at(40, 17, 24);
+             EXPECT_EQ(scene(40).getState(), 1);
+         }},
+        {57, [](EventTestBase& t) { t.sample("peo/ev57.rle"); }, "roles ev57.rle",
+         [&] { at(8, 20, 16); }},
+        {58, [&](EventTestBase& t) { t.sample("peo/ev58.rle"), put({21}); }, "roles ev58.rle",
+         [&] {
+             gone({21});
+             EXPECT_TRUE(onMap(22));
+         }},
+        {60, [](EventTestBase& t) { t.sample("peo/groom3.rle"); }, "roles groom3.rle; say 72:1226",
+         [&] { gone({72}); }},
+        {61, [&](EventTestBase&) { put({40}); }, "", [] { EXPECT_TRUE(inParty(40)); }},
+        {63,
+         [&](EventTestBase&) {
+             put({30, 40});
+         },
+         "vanish 30; vanish 40",
+         [&] {
+             gone({30, 40});
+         }},
+        {67, [](EventTestBase& t) { t.sample("peo/vesko9.rle"); }, "roles vesko9.rle",
+         [&] {
+             at(50, 13, 10);
+             EXPECT_EQ(scene(50).getFacing(), 0);
+         }},
+        {69, [&](EventTestBase&) { put({50}); }, "", [] { EXPECT_EQ(scene(50).getExtra(), 49); }},
+        // Role 8 leaves the party and walks to stand below role 50, facing it.
+        {70,
+         [](EventTestBase& t) {
+             t.join(8);
+             putRole(1, 50, 25, 18);
+         },
+         "",
+         [&] {
+             EXPECT_FALSE(inParty(8));
+             at(8, 25, 17);
+             EXPECT_EQ(scene(8).getFacing(), 0);
+         }},
+        {71,
+         [&](EventTestBase&) {
+             put({50, 51});
+         },
+         "vanish 50; vanish 51",
+         [&] {
+             gone({50, 51});
+         }},
+        {74, [&](EventTestBase&) { put({51}); }, "clip mov\\n0033.flc", nullptr},
+        {75, nullptr, "roles ev75.rle", nullptr},
+        {78, [&](EventTestBase& t) { t.join(8), put({49}); }, "",
+         [] { EXPECT_EQ(partyRoles()[pdataObj().findPartyRole(8)].getFacing(), 2); }},
+        {79, [&](EventTestBase&) { put({8}); }, "", [&] { gone({8}); }},
+        {80, [](EventTestBase& t) { t.sample("peo/ev80.rle"); }, "roles ev80.rle",
+         [&] { at(37, 20, 10); }},
+        {81,
+         [&](EventTestBase&) {
+             put({49, 51});
+         },
+         "vanish 49; vanish 51",
+         [&] {
+             gone({49, 51});
+         }},
+        {82, [](EventTestBase& t) { t.sample("peo/ev82.rle"); }, "roles ev82.rle",
+         [&] {
+             at(27, 12, 10);
+             at(28, 12, 11);
+         }},
+        {83,
+         [&](EventTestBase&) {
+             put({28, 30});
+         },
+         "vanish 28; vanish 30",
+         [&] {
+             gone({28, 30});
+         }},
+        {84, [](EventTestBase& t) { t.sample("peo/ev84.rle"); }, "roles ev84.rle",
+         [&] {
+             at(65, 15, 10);
+             at(9, 15, 11);
+         }},
+        {85, [&](EventTestBase&) { put({37}); }, "vanish 37", [&] { gone({37}); }},
+        {86, [&](EventTestBase&) { put({65}); }, "vanish 65", [&] { gone({65}); }},
+        {89, [](EventTestBase& t) { t.sample("peo/ev89.rle"); }, "roles ev89.rle",
+         [&] { at(47, 12, 12); }},
+        {90,
+         [&](EventTestBase&) {
+             put({47, 1});
+         },
+         "", [] { EXPECT_EQ(scene(47).getExtra(), 37); }},
+        {91, [&](EventTestBase&) { put({47}); }, "clip mov\\b05.flc",
+         [] { EXPECT_EQ(scene(47).getState(), 1); }},
+        {92, [&](EventTestBase&) { put({47}); }, "vanish 47", [&] { gone({47}); }},
+        {94, [](EventTestBase& t) { t.sample("peo/ev94.rle"); }, "roles ev94.rle; vanish 37",
+         [] { EXPECT_EQ(scene(37).getState(), 1); }},
+        {95,
+         [&](EventTestBase&) {
+             put({37, 10});
+         },
+         "clip mov\\z0088.flc",
+         [] {
+             EXPECT_EQ(scene(37).getState(), 0);
+             EXPECT_EQ(scene(10).getState(), 0);
+         }},
+        {96, [&](EventTestBase&) { put({10}); }, "clip mov\\z0089.flc", nullptr},
+        // The party's walks are the player's keys: left once and up four; up five, left
+        // three, up three.
+        {18, nullptr, "",
+         [this] {
+             EXPECT_EQ(scripttest::join(engine.only("key")),
+                       "key 75; key 72; key 72; key 72; key 72");
+         }},
+        {88, nullptr, "", [this] { EXPECT_EQ(engine.only("key").size(), 11u); }},
+        {103, nullptr, "", nullptr},
+        {106, nullptr, "clip mov\\bird.flc", nullptr},
+        {107, nullptr, "roles mem2_2.rle", nullptr},
+        {108, nullptr, "", nullptr},
+        {109, nullptr, "clip mov\\bird.flc", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        resetGame();
+        engine.calls.clear();
+        if (c.before)
+            c.before(*this);
+        EXPECT_EQ(engine.runEvent(c.event), c.event);
+        // A vanishing's clip is one of five by chance: "vanish" stands for it.
+        std::string got;
+        for (const std::string& call : engine.calls)
+            for (const char* p : {"say", "vanish", "roles", "clip"})
+                if (call.rfind(p, 0) == 0 && call.rfind("clip mov\\run", 0) != 0) {
+                    got += (got.empty() ? "" : "; ") + call;
+                    break;
+                }
+        EXPECT_EQ(got, c.calls);
+        if (c.check)
+            c.check();
+    }
+}
 
 namespace {
 
