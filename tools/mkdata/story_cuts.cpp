@@ -50,8 +50,8 @@ void ring(Canvas& c, double cx, double cy, double r0, double r1, int colour)
 {
     for (int y = int(cy - r1) - 1; y <= int(cy + r1) + 1; ++y)
         for (int x = int(cx - r1) - 1; x <= int(cx + r1) + 1; ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            if (d >= r0 && d <= r1)
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = dx * dx + dy * dy;
+            if (d >= r0 * r0 && d <= r1 * r1)
                 c.dot(x, y, colour);
         }
 }
@@ -239,7 +239,7 @@ void makeShots(DataSet& set)
          [](Canvas& c, int, double t) { bolt(c, 10, 60, 114, 60, t, pal::kCyan); }},
         // Role 49 strikes at everyone: rings of fire and forks of lightning from where he
         // stands (140, 220).
-        {"attall", 280, 280, 12,
+        {"attall", 280, 280, 8,
          [](Canvas& c, int, double t) {
              for (int k = 0; k < 3; ++k) {
                  const double r = 30 + 110 * std::fmod(t + k / 3.0, 1.0);
@@ -268,7 +268,7 @@ void makeShots(DataSet& set)
              c.bar(18, top, 21, 110, pal::kWhite);
              c.ellipse(20, top, 6, 6, pal::kWhite);
          }},
-        {"fing2", 300, 200, 12,
+        {"fing2", 300, 200, 8,
          [](Canvas& c, int, double t) {
              const int tip = 20 + int(150 * std::min(1.0, t * 1.3));
              c.bar(128, 0, 171, tip - 20, pal::kGold + 3);  // the finger
@@ -281,7 +281,7 @@ void makeShots(DataSet& set)
                           pal::kWhite);
          }},
         // A great head appears in the sky and speaks.
-        {"bighd", 320, 240, 10,
+        {"bighd", 320, 240, 6,
          [](Canvas& c, int f, double t) {
              const double s = 0.4 + 0.6 * std::min(1.0, t * 1.5);
              c.ellipse(160, 120, 110 * s, 118 * s, pal::kSkin + 9);
@@ -305,7 +305,7 @@ void makeShots(DataSet& set)
              arrow(c, x, 30, x - 40, 30, 34);
          }},
         // A flower opens.
-        {"flower", 200, 200, 14,
+        {"flower", 200, 200, 10,
          [](Canvas& c, int, double t) {
              const int top = 190 - int(110 * std::min(1.0, t * 2));
              c.bar(98, top, 101, 190, pal::kLeaf + 8);
