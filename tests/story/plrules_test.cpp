@@ -107,7 +107,7 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
          {6},
          [](PlRules& r) { EXPECT_EQ(r.stats(kEnemySide, 0).level, 40); }},
         {"153 fights as 21 with its own statistics",
-         41,
+         37,
          -1,
          {0},
          {},
@@ -193,7 +193,7 @@ TEST_F(PlRulesTest, EndPutsBackTheEnemiesAndTheRowsTheyFoughtAs)
 {
     // After a whole battle (the enemies' life, elements and levels changed), every row but the
     // party's is as it was, the rows 153 and 64 fought as included.
-    for (short id : {41, 36, 6, 13}) {
+    for (short id : {37, 36, 6, 13}) {
         SCOPED_TRACE(id);
         SetUp();
         battle(id, {3, 17, 18, 19, 20});
