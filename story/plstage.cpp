@@ -311,7 +311,9 @@ void PlStage::drawPanel(short side, short i, short role, int32_t hp, int32_t max
         textObj->show_sentence(short(x + 4), 388, short(role + 1), char(kNameColour), 1);
     auto number = [&](short nx, short ny, int32_t v) {
         char text[16];
-        std::snprintf(text, sizeof text, "%d", int(std::max<int32_t>(v, 0)));
+        const int n = std::snprintf(text, sizeof text, "%d", int(std::max<int32_t>(v, 0)));
+        // A number too long for its place moves left so it ends inside the panel.
+        nx = short(std::max<int>(x, std::min<int>(nx, x + kPanelW - 1 - kDigitAdvance * n)));
         for (int k = 0; text[k]; ++k)
             pl::putSilhouette(nx + kDigitAdvance * k, ny, digits[text[k] - '0'], kDigitColour);
     };

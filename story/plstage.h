@@ -122,7 +122,8 @@ public:
 
     // ---- Panels and portraits. ----
     // The panel put back, the name (sentence role + 1, one glyph a row), HP and spirit in digits
-    // and the two lamps (HP and spirit, in the element's colour).
+    // (a number too long for its place ends at the panel's right edge) and the two lamps (HP
+    // and spirit, in the element's colour).
     void drawPanel(short side, short i, short role, int32_t hp, int32_t maxHp, short spirit,
                    short element) const;
     // Both portrait places put back, then portrait n of "head.dat" at the side's place

@@ -214,6 +214,13 @@ TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
     EXPECT_EQ(pixel(x + 20 + 6 * 3, 378), 255);  // four digits
     EXPECT_EQ(pixel(x + 20, 400), kLampColour + PlStage::lampPicture(4, 1234, 2000));
     EXPECT_EQ(pixel(x + 31, 400), kLampColour + PlStage::lampPicture(4, 88, 100));
+    // Five digits of HP and three of spirit end inside the panel, clear of the next one.
+    s.drawPanel(1, 1, -5, 28066, 30000, 100, 4);
+    EXPECT_EQ(pixel(419 + 44 + 43, 378), 255);
+    EXPECT_EQ(pixel(419 + 44 + 43 - 6 * 5 + 1, 378), 255);
+    EXPECT_EQ(pixel(419 + 44 + 43, 465), 255);
+    EXPECT_EQ(pixel(419 + 88, 378), 3) << "the next panel is left alone";
+    EXPECT_EQ(pixel(419 + 88, 465), 3);
     // Fallen: digits of 0 and no lamps.
     s.drawPanel(1, 2, -5, 0, 2000, 0, 4);
     EXPECT_EQ(pixel(x + 20 + 7, 378), 3);
