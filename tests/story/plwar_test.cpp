@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/gsound.h"
 #include "lib/gnotifir.h"
+#include "common/warrand.h"
+#include "lib/gtimer.h"
+#include "tests/support/golden.h"
+#include "story/gmovie.h"
 #include "story/plmenu.h"
 #include "story/plwar.h"
 #include "tests/story/menu_fixture.h"
@@ -40,8 +45,14 @@ protected:
     {
         MenuFixture::SetUp();
         std::copy(std::begin(roleStats), std::end(roleStats), stats_);
-        writeBattleSet(dir());
+        if (!samplePictures_)
+            writeBattleSet(dir());
         view_->setValid(0);  // as the battle runner leaves it
+        // The view's movies draw from their timers unless a modal loop runs inside the
+        // program's own; here the battle's loops are the outermost ones.
+        for (GMovie& m : objects().movies)
+            if (m.isOpen())
+                m.stop();
     }
     void TearDown() override
     {
@@ -65,6 +76,8 @@ protected:
         fightParams.partyCount = n;
         fightParams.result = kNoResult;
         fightParams.learnedArt = -1;
+        GViewPort::fadeOut(4, 0);  // as the battle runner leaves the screen
+        setWarRandomSeed(13);      // the same battle whatever ran before it
         war_ = new NotingWar(nullptr, fightParams);
         EXPECT_EQ(war_->init(), expectInit);
         return war_;
@@ -81,6 +94,7 @@ protected:
 
     NotingWar* war_ = nullptr;
     ROLE_STATS stats_[kRoles];
+    bool samplePictures_ = false;
 };
 
 TEST_F(PlWarTest, CommandsGiveOrdersAndMoveToTheNextMember)
@@ -271,6 +285,82 @@ TEST_F(PlWarTest, ABattleRunsWithoutASoundManagerAndWithOne)
         war_->destroy();
         war_ = nullptr;
     }
+}
+
+// Dumps the screen a few ticks after it is made: inside a modal loop (a message box) it shows
+// what the loop shows.
+class LateShot : public TheObj {
+public:
+    explicit LateShot(std::string file) : file_(std::move(file))
+    {
+        GTimer::add(this, objMethod(&LateShot::take), 5);
+    }
+    ~LateShot() override { GTimer::remove(this, objMethod(&LateShot::take)); }
+    short take()
+    {
+        GTimer::remove(this, objMethod(&LateShot::take));
+        pc::dumpPng(file_);
+        return 1;
+    }
+
+private:
+    std::string file_;
+};
+
+// The battle window noting messages and taking a picture of the first of one sentence.
+class ShootingWar : public NotingWar {
+public:
+    using NotingWar::NotingWar;
+    short shoot = -1;
+    std::string file;
+    void message(short sentence, short ticks, const int16_t* subs, const int16_t* colours,
+                 const int32_t* numbers) override
+    {
+        std::unique_ptr<LateShot> shot;
+        if (sentence == shoot) {
+            shot = std::make_unique<LateShot>(file);
+            shoot = -1;
+        }
+        NotingWar::message(sentence, ticks, subs, colours, numbers);
+    }
+};
+
+// The screens of a battle on the mode's sample pictures.
+class PlWarScreen : public PlWarTest {
+protected:
+    void SetUp() override
+    {
+        samplePictures_ = true;
+        PlWarTest::SetUp();
+    }
+    void golden(const std::string& name, const Picture& shot)
+    {
+        EXPECT_TRUE(matchesGoldenPicture("story/golden/battle_" + name + ".png", shot)) << name;
+    }
+};
+
+TEST_F(PlWarScreen, GoldenScreensOfABattle)
+{
+    holdItems({80, 81, 93});
+    join(1);
+    join(2);
+    start(2, {0, 1, 2});
+    golden("setup", screen("battle_setup.png"));
+
+    // The menu on its second command, the arrow over the second enemy, the items list.
+    slowScript("key Down; dump " + (dir() / "menu.png").string() + "; key Esc");
+    EXPECT_EQ(war_->menu(), -1);
+    golden("menu", readPng((dir() / "menu.png").string()));
+    slowScript("key Right; dump " + (dir() / "arrow.png").string() + "; key Esc");
+    command(kCmdAttack);
+    golden("arrow", readPng((dir() / "arrow.png").string()));
+    slowScript("key Right; dump " + (dir() / "list.png").string() + "; key Esc");
+    command(kCmdItem);
+    golden("list", readPng((dir() / "list.png").string()));
+
+    war_->end();
+    war_->destroy();
+    war_ = nullptr;
 }
 
 using PlWarDeathTest = PlWarTest;
