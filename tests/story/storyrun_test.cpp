@@ -106,14 +106,41 @@ TEST_F(StoryRun, TheFireMoviePlaysAndAGameSavedFromTheConsoleStartsAgain)
     EXPECT_TRUE(has(missing, "cannot start the game from slot 0")) << missing.out;
 }
 
-// The sample story from a new game to its end: 許雪 in the valley sends the leader to her
-// master's trial (two duels, which the starter's stand-in battle wins), gives him a sword and
-// shows the way; through the town into the forest, where 石磊 and the keeper of the forest end
-// the journey and the game. Each speech box is closed with Enter, the member for each duel is
-// picked with Enter.
+// The sample story from a new game to its end, its duels fought on the battle screen. Role 3
+// joins from the console with a healing herb. 許雪 in the valley sends the leader to her
+// master's trial: role 3 fights the first duel with the status sheet, the joint attack (he has
+// no partner), a flight (none from a duel), the herb, defending and a skill, which wins; the
+// leader alone loses the second in an auto battle, so a third duel follows, which role 3 wins
+// with an attack. She gives him a sword and shows the way; through the town into the forest,
+// where 石磊 and the keeper of the forest end the journey and the game. Speech boxes are closed
+// with Enter; battle messages close by themselves.
 TEST_F(StoryRun, TheSampleStoryPlaysFromANewGameToItsEnd)
 {
-    const std::string enters = repeat("key Enter; wait 200", 12);
+    const std::string setup =
+        typed("vdq584:on3@80+") + "wait 300; " + typed("vdq584:off") + "wait 300; ";
+    // To 許雪 and through her talk and the master's speeches to the choice of a fighter.
+    const std::string toTrial = repeat("key Up", 3) + repeat("key Left", 5) +
+                                "key Up; key Space; wait 200; " + repeat("key Enter; wait 200", 3) +
+                                "dump " + shot("trial.png") + "; " +
+                                repeat("key Enter; wait 200", 6);
+    // The menu opens on the attack (column 0, row 0); a turn of one fighter each side and its
+    // messages pass in well under 30 s.
+    const std::string firstDuel =
+        "key Down; wait 100; key Enter; wait 3000; dump " + shot("duel1.png") +
+        "; key Right; key Down; key Enter; wait 200; key Enter; wait 300; dump " +
+        shot("duel1-status.png") + "; key Esc; wait 200; key Esc; wait 300; " +
+        "key Right; key Down; key Down; key Enter; wait 3000; " +  // joint: refused
+        "key Right; key Up; key Enter; wait 30000; " +             // flee: fails
+        "key Down; key Enter; wait 200; key Enter; wait 200; key Enter; wait 30000; " +  // herb
+        "key Right; key Enter; wait 30000; " +                                           // defend
+        "key Down; key Down; key Enter; wait 300; dump " + shot("duel1-skills.png") +
+        "; key Enter; wait 200; key Enter; wait 60000; ";  // a skill wins
+    const std::string secondDuel =
+        "key Enter; wait 200; key Enter; wait 200; key Enter; wait 3000; dump " +
+        shot("duel2.png") + "; key Up; key Enter; wait 90000; ";  // auto battle, lost
+    const std::string thirdDuel =
+        "key Enter; wait 300; key Down; wait 100; key Enter; wait 3000; " +
+        std::string("key Enter; wait 200; key Enter; wait 60000; ");
     // From the talk's cell to the town link, then from the town's arrival to the forest link
     // (the party arrives facing down; a new direction first turns the leader).
     const std::string toTown =
@@ -121,18 +148,27 @@ TEST_F(StoryRun, TheSampleStoryPlaysFromANewGameToItsEnd)
     const std::string toForest =
         repeat("key Down", 37) + repeat("key Left", 3) + repeat("key Down", 2) + "wait 2500; ";
     const Outcome r =
-        play(repeat("key Up", 3) + repeat("key Left", 5) + "key Up; key Space; wait 200; " +
-                 repeat("key Enter; wait 200", 3) + "dump " + shot("trial.png") + "; " + enters +
-                 "wait 300; dump " + shot("sword.png") + "; " + toTown + toForest + "dump " +
-                 shot("keeper.png") + "; " + repeat("key Enter; wait 300", 3) + "wait 50; dump " +
-                 shot("end.png") + "; wait 3000",
-             "", true);
+        play(setup + toTrial + firstDuel + secondDuel + thirdDuel +
+             repeat("key Enter; wait 200", 2) + "wait 300; dump " + shot("sword.png") + "; " +
+             toTown + toForest + "dump " + shot("keeper.png") + "; " +
+             repeat("key Enter; wait 300", 3) + "wait 50; dump " + shot("end.png") + "; wait 3000");
     EXPECT_EQ(r.code, 0) << r.err;
     for (const char* line :
-         {"talk 21 1 0", "action 1 0", "story event 104", "fight 39 0 1", "fight 40 0 1", "item 12",
-          "entered town.frm", "entered forest.frm", "story event 105", "the game has ended"})
+         {"talk 21 1 0", "action 1 0", "story event 104", "fight 39 0 1", "fight 40 0 1",
+          "fought 0 0 -1", "fight 41 0 1", "item 12", "entered town.frm", "entered forest.frm",
+          "story event 105", "the game has ended"})
         EXPECT_TRUE(has(r, line)) << line << "\n" << r.out;
-    EXPECT_EQ(r.out.find("fight 41"), std::string::npos);  // two duels won: no third
+    // Both won duels pay, and the battle runner adds their money to the party's.
+    long paid = 0;
+    int won = 0;
+    for (size_t at = r.out.find("fought 1 "); at != std::string::npos;
+         at = r.out.find("fought 1 ", at + 1), ++won)
+        paid += std::atol(r.out.c_str() + at + 9);
+    EXPECT_EQ(won, 2) << r.out;
+    EXPECT_GT(paid, 0);
+    EXPECT_NE(r.out.find("step 0 25 2 " + std::to_string(1000 + paid) + " "), std::string::npos)
+        << "the town's first step shows the money won\n"
+        << r.out;
     for (const char* name : {"trial", "keeper", "end"})
         EXPECT_TRUE(matchesGoldenPicture(std::string("story/golden/story_") + name + ".png",
                                          readPng(shot(std::string(name) + ".png"))));
