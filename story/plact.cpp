@@ -308,6 +308,7 @@ int32_t PlRules::damage(short attackerSide, short attacker, short target, short 
         if (battleId == 2)
             times(0.7);
     }
+    // Elements the relation does not pair (no element at all included) count as 1.
     const short rel = elementRelation(A.element, T.element);
     if (rel == 2)
         times(1.2);

@@ -464,6 +464,7 @@ void PlRules::orderJoint(short target)
         partyOrders[k].joined = 1;
         ++jointCount;
     }
+    // 1, one for each member and 2 more, as the enemies count theirs: the attack's factor.
     jointCount = int16_t(jointCount + 2);
     nextMember();
 }
@@ -621,6 +622,7 @@ bool PlRules::takeTurn(short side, short i)
 
 bool PlRules::checkOver()
 {
+    // The enemies first: when both sides fall in one turn the battle is won.
     if (enemiesBeaten()) {
         if (rewardOnWin) {
             params.result = kWon;
