@@ -223,6 +223,42 @@ TEST_F(PlWarTest, AWholeBattleFoughtByTheMenuEndsWithItsResult)
     war_ = nullptr;
 }
 
+// The battle window that has a key pressed while the fighters of the first automatic turn
+// blink.
+class KeyDuringTurn : public NotingWar {
+public:
+    using NotingWar::NotingWar;
+    bool pressed = false;
+    void blinkReady(short times) override
+    {
+        if (!pressed)
+            pc::pushKey(pc::asciiKeyWord('a'));
+        pressed = true;
+        NotingWar::blinkReady(times);
+    }
+};
+
+TEST_F(PlWarTest, AKeyStopsTheAutoBattleAfterItsTurn)
+{
+    // The menu comes back after the turn with message 556; a second auto battle fights to the
+    // end.
+    fightParams = FIGHT_PARAMS{};
+    fightParams.battleId = 2;
+    for (short k = 0; k < 3; ++k)
+        fightParams.party[k] = k;
+    fightParams.partyCount = 3;
+    GViewPort::fadeOut(4, 0);
+    setWarRandomSeed(13);
+    KeyDuringTurn* w = new KeyDuringTurn(nullptr, fightParams);
+    war_ = w;
+    ASSERT_EQ(w->init(), 1);
+    slowScript("key Up; key Enter; wait 5000; key Up; key Enter");
+    w->run();
+    EXPECT_TRUE(w->pressed);
+    EXPECT_EQ(std::count(w->said.begin(), w->said.end(), short(556)), 1);
+    EXPECT_TRUE(fightParams.result == kWon || fightParams.result == kLost);
+}
+
 TEST_F(PlWarTest, ASetUpThatCannotRunHasNoResult)
 {
     struct Case {
