@@ -109,4 +109,44 @@ TEST(StoryBattleData, PicturesCanBeToldApart)
     EXPECT_FALSE(colours(pictureAt(ref::readFile(kStory / "warmenu.raw"), 0)).count(0));
 }
 
+// The animations are FLC files no larger than the battlefield, with frames to show; an enemy's
+// file ("a") exists for some actions only, so the battle turns the party's file for the others.
+// The sounds are RIFF WAVE files.
+TEST(StoryBattleData, AnimationsAndSoundsTheBattlePlays)
+{
+    struct Case {
+        const char* name;
+        bool present;
+    } animations[] = {
+        {"frame/l001.mmm", true},  {"frame/l006.mmm", true},  {"mmm/attk1.ooo", true},
+        {"mmm/attk5.ooo", true},   {"mmm/attk1a.ooo", true},  {"mmm/attk2a.ooo", false},
+        {"mmm/att03.ooo", true},   {"mmm/att03a.ooo", true},  {"mmm/att05.ooo", true},
+        {"mmm/att05a.ooo", false}, {"mmm/group.ooo", true},   {"mmm/groupa.ooo", false},
+        {"mmm/plm74.ooo", true},   {"mmm/plm75.ooo", true},   {"mmm/plm76.ooo", true},
+        {"mmm/plm00.ooo", true},   {"mmm/plm00a.ooo", true},  {"mmm/plm01a.ooo", false},
+        {"mmm/plm112.ooo", true},  {"mmm/change.ooo", true},  {"mmm/autowar.ooo", true},
+        {"mmm/plmm67a.ooo", true}, {"mmm/plmm64a.ooo", true}, {"mmm/plmm21a.ooo", true},
+    };
+    for (const Case& c : animations) {
+        ASSERT_EQ(fs::exists(kStory / c.name), c.present) << c.name;
+        if (!c.present)
+            continue;
+        const std::vector<uint8_t> b = ref::readFile(kStory / c.name);
+        ASSERT_GE(b.size(), 128u) << c.name;
+        EXPECT_EQ(ref::le32(b, 0), b.size()) << c.name;
+        EXPECT_EQ(ref::le16(b, 4) & 0xFFFF, 0xAF12) << c.name;
+        EXPECT_GE(ref::le16(b, 6), 2) << c.name;  // frames
+        EXPECT_EQ(ref::le16(b, 8), 640) << c.name;
+        EXPECT_EQ(ref::le16(b, 10), 320) << c.name;
+    }
+    for (const char* n :
+         {"kill", "att03", "att05", "ready2", "group", "plm00", "man0-1", "man0-1a", "man1-2",
+          "magic", "cure1", "injured1", "g02", "level", "learn", "change", "autowar"}) {
+        const std::vector<uint8_t> b = ref::readFile(kStory / "wav" / (std::string(n) + ".wav"));
+        ASSERT_GE(b.size(), 44u) << n;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << n;
+        EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE") << n;
+    }
+}
+
 }  // namespace

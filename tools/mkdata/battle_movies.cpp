@@ -32,8 +32,6 @@ using namespace pal;
 int soldierCentreX(int j) { return 149 + 80 * j; }
 constexpr int kEnemyRowY = 188, kPlayerRowY = 344;
 
-enum class Look { Blades, Fire, Ice, Lightning, Wind, Rings, Healing, Waves };
-
 flcenc::Pixels turned(const Canvas& c, bool mirror)
 {
     flcenc::Pixels px = c.pixels();
@@ -56,8 +54,8 @@ void writeFlc(DataSet& set, const std::string& name, const std::vector<Canvas>& 
         set.write("sound/" + name + ".wav", wavEffect(name + ".wav"));
 }
 
-// One effect around the centre (cx, cy) of a soldier at time t (0..1); `size` 1 small to 3
-// large; `hue` the ramp it is drawn in.
+}  // namespace
+
 void effect(Canvas& c, Look look, int cx, int cy, double t, int hue, int size)
 {
     const double s = 0.7 + 0.3 * size;
@@ -156,6 +154,8 @@ void effect(Canvas& c, Look look, int cx, int cy, double t, int hue, int size)
             break;
     }
 }
+
+namespace {
 
 // The look and ramp of a special of `gofu_data` row 0..43.
 struct Special {

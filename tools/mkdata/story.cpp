@@ -23,6 +23,7 @@ void makeStorySet(DataSet& set)
     makeRoleClips(set);
     makeStoryCuts(set);
     makeStoryBattlePictures(set);
+    makeStoryBattleMovies(set);
     set.makeDir("SAVE");  // the programs never make directories
 }
 

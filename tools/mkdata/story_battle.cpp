@@ -235,7 +235,7 @@ Canvas battlefield(int n)
 
 enum class Kind { Hero, Soldier, Mage, Brute, Beast, Bird, Ghost, Snake, Skeleton, Empty };
 
-struct Look {
+struct Figure {
     Kind kind;
     int coat, trim;  // palette entries
     bool staff;      // a hero's weapon: staff (magic) or sword
@@ -252,7 +252,7 @@ constexpr int kCoats[21] = {
 // The seven groups of five rows that share one picture of "warspec.raw", in its order.
 constexpr int kSharedFirst[7] = {90, 100, 115, 105, 110, 120, 95};
 
-Look sharedLook(int group)
+Figure sharedLook(int group)
 {
     switch (kSharedFirst[group]) {
         case 90:
@@ -268,27 +268,13 @@ Look sharedLook(int group)
         case 120:
             return {Kind::Brute, kOlive + 6, kOrange + 2, false, 120};  // ogres
         default:
-            return {Kind::Snake, kGreen + 8, kGold + 2, false, 95};
+            return {Kind::Snake, kOlive + 12, kRed + 5, false, 95};
     }
 }
 
-struct RoleStats {
-    int a1, magic;
-};
-
-std::vector<RoleStats> readRoleStats()
+Figure lookOf(int row, const std::vector<StoryRole>& roles)
 {
-    tabfile::File f(
-        (std::filesystem::path(HAL_SOURCE_DIR) / "story" / "tables" / "roles.txt").string());
-    std::vector<RoleStats> out;
-    for (const tabfile::Row& r : f.section("").rows)
-        out.push_back({int(f.num(r, 1, 0, 100)), int(f.num(r, 17, 0, 100))});
-    return out;
-}
-
-Look lookOf(int row, const std::vector<RoleStats>& stats)
-{
-    const RoleStats s = row < int(stats.size()) ? stats[size_t(row)] : RoleStats{50, 50};
+    const StoryRole s = row < int(roles.size()) ? roles[size_t(row)] : StoryRole{50, 50, {}};
     const bool magical = s.magic > s.a1;
     const int coat = kCoats[row <= 20 ? row : mix(uint32_t(row), 9) % 21];
     const int trim = kCoats[(row + 7) % 21];
@@ -299,7 +285,7 @@ Look lookOf(int row, const std::vector<RoleStats>& stats)
     if (row >= 90 && row <= 124) {
         for (int g = 0; g < 7; ++g)
             if (row >= kSharedFirst[g] && row < kSharedFirst[g] + 5) {
-                Look l = sharedLook(g);
+                Figure l = sharedLook(g);
                 l.number = row;
                 return l;
             }
@@ -317,7 +303,7 @@ Look lookOf(int row, const std::vector<RoleStats>& stats)
 }
 
 // A person facing left, feet at y 77.
-void person(Canvas& c, const Look& l)
+void person(Canvas& c, const Figure& l)
 {
     const int dark = kGrey + 3;
     const bool robe = l.kind == Kind::Mage || (l.kind == Kind::Hero && l.staff);
@@ -373,7 +359,7 @@ void person(Canvas& c, const Look& l)
     c.line(16, 27, 9, 38, kSkin + 8);
 }
 
-void creature(Canvas& c, const Look& l)
+void creature(Canvas& c, const Figure& l)
 {
     switch (l.kind) {
         case Kind::Brute:  // broad, small head, a club
@@ -450,7 +436,7 @@ void creature(Canvas& c, const Look& l)
 }
 
 // The fighter facing left (`facingRight` false) or right, its number over the head.
-Canvas fighter(const Look& l, bool facingRight)
+Canvas fighter(const Figure& l, bool facingRight)
 {
     Canvas c(40, 80, 0);
     if (l.kind == Kind::Empty)
@@ -544,7 +530,7 @@ Canvas general()
 // ---- Heads, lamps, digits, pointers, the lower screen ---------------------------------------
 
 // A small head of 45x45 facing left: the face of a portrait number's row, or a shared enemy.
-Canvas smallHead(const Look& l)
+Canvas smallHead(const Figure& l)
 {
     Canvas c(45, 45, 0);
     c.ellipse(22, 22, 21, 21, l.kind == Kind::Empty ? kGrey + 4 : l.coat);
@@ -765,6 +751,30 @@ void expect(const std::vector<uint8_t>& bytes, size_t size, const char* name)
 
 Canvas storyBattlefield(int n) { return battlefield(n); }
 
+std::vector<StoryRole> storyRoles()
+{
+    tabfile::File f(
+        (std::filesystem::path(HAL_SOURCE_DIR) / "story" / "tables" / "roles.txt").string());
+    std::vector<StoryRole> out;
+    for (const tabfile::Row& r : f.section("").rows) {
+        StoryRole role{int(f.num(r, 1, 0, 100)), int(f.num(r, 17, 0, 100)), {}};
+        for (size_t i = 21; i < r.fields.size(); ++i)
+            role.skills.push_back(int(f.num(r, i, 0, 119)));
+        out.push_back(role);
+    }
+    return out;
+}
+
+std::vector<StorySkill> storySkills()
+{
+    tabfile::File f(
+        (std::filesystem::path(HAL_SOURCE_DIR) / "story" / "tables" / "skills.txt").string());
+    std::vector<StorySkill> out;
+    for (const tabfile::Row& r : f.section("").rows)
+        out.push_back({int(f.num(r, 1, 1, 4)), int(f.num(r, 5, 1, 5))});
+    return out;
+}
+
 void makeStoryBattlePictures(DataSet& set)
 {
     Bytes fields;
@@ -773,9 +783,9 @@ void makeStoryBattlePictures(DataSet& set)
     expect(fields.data(), 23 * 204804, "warbk.raw");
     set.write("warbk.raw", fields.data());
 
-    const std::vector<RoleStats> stats = readRoleStats();
+    const std::vector<StoryRole> stats = storyRoles();
     Bytes roles;
-    std::vector<Look> looks;
+    std::vector<Figure> looks;
     for (int row = 0; row < 163; ++row) {
         looks.push_back(lookOf(row, stats));
         roles.raw(fighter(looks.back(), false).record());
