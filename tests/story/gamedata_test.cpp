@@ -302,6 +302,8 @@ TEST(StorySampleScenes, LoadWithTheirFindsOnFreeCells)
     for (const auto& e :
          std::filesystem::directory_iterator(std::string(HAL_STORY_DATA_DIR) + "/frame")) {
         const std::string name = e.path().filename().string();
+        if (e.path().extension() != ".frm")
+            continue;  // the folder holds the battle's openings (.mmm) too
         SCOPED_TRACE(name);
         GScene scene;
         File f("frame\\" + name);
