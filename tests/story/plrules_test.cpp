@@ -3,6 +3,7 @@
 // in turn with Esc, joint attacks, sleepers, the end of a battle and what stays afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -414,6 +415,57 @@ TEST_F(PlRulesTest, TheTurnOrderGoesBySpeedAndCountsTheActions)
         EXPECT_EQ(params.turnOrder[k].key, r.speedValue(side, short(f % 5)));
     }
     r.end();
+}
+
+TEST_F(PlRulesTest, OrdersMeetTheTurnAsItCame)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PlRules&)> orders;
+        std::function<void(PlRules&, const pltest::Recorder&)> check;
+    };
+    const Case cases[] = {
+        {"a joint attack runs once, by its first member to come",
+         [](PlRules& r) {
+             for (short m = 0; m < 2; ++m) {
+                 r.setPartyOrder(1, m, kOrderJoint, 0, 0);
+                 r.partyOrders[m].joined = 1;
+             }
+             r.jointCount = 5;
+         },
+         [](PlRules& r, const pltest::Recorder& seen) {
+             EXPECT_EQ(std::count(seen.messages.begin(), seen.messages.end(), 575), 1);
+             EXPECT_EQ(r.partyOrders[0].joined + r.partyOrders[1].joined, 0) << "cleared";
+         }},
+        {"powder thrown at a fallen enemy finds a living one",
+         [](PlRules& r) {
+             r.stats(kEnemySide, 0).life = 0;
+             r.setPartyOrder(0, 0, kOrderItem, 93, 1);
+             r.setPartyOrder(0, 1, kOrderDefend, 0, 0);
+         },
+         [](PlRules& r, const pltest::Recorder& seen) {
+             EXPECT_NE(r.partyOrders[0].target, 0);
+             EXPECT_TRUE(std::count(seen.messages.begin(), seen.messages.end(), 551) >= 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        battle(7, {3, 17});
+        pltest::SeededDice dice{5};
+        PlRules r(params, dice, &show);
+        ASSERT_EQ(r.setup(), 1);
+        for (short i = 0; i < r.anti_peo_max; ++i) {
+            r.stats(kEnemySide, i).abilities = 0;  // no joint attack of theirs
+            r.stats(kEnemySide, i).life = r.stats(kEnemySide, i).maxLife = 30000;
+        }
+        c.orders(r);
+        show.clear();
+        r.doTurn();
+        EXPECT_EQ(r.turnsRun(), 1);
+        c.check(r, show);
+        r.end();
+    }
 }
 
 TEST_F(PlRulesTest, TheAutoBattleStopsAtAKeyWithItsMessage)
