@@ -101,7 +101,8 @@ protected:
 
     // One battle from the saved start: a party of one to five of rows 0..20 near the level
     // the battle asks for, drawn from the seed.
-    Outcome fight(short battleId, short enemy, uint64_t seed)
+    // The battle draws from `battleDice` when given, else from a generator seeded with `seed`.
+    Outcome fight(short battleId, short enemy, uint64_t seed, WarDice* battleDice = nullptr)
     {
         std::memcpy(roleStats, start_, sizeof roleStats);
         SeededDice world(seed * 7919 + 17);
@@ -136,9 +137,9 @@ protected:
         for (short k = 0; k < n; ++k)
             params.party[k] = party[k];
 
-        SeededDice dice(seed);
+        SeededDice seeded(seed);
         Checker checker;
-        PlRules r(params, dice, &checker);
+        PlRules r(params, battleDice ? *battleDice : seeded, &checker);
         checker.rules = &r;
         const short result = r.fightUnattended(kTurnBound);
         EXPECT_EQ(checker.failure, "")
@@ -189,6 +190,19 @@ TEST_F(PlPropertyTest, UnattendedBattlesEndInRangeAndRepeatBySeed)
                 EXPECT_EQ(again.events, o.events);
                 EXPECT_EQ(again.result, o.result);
             }
+        }
+    }
+}
+
+TEST_F(PlPropertyTest, AGeneratorStuckOnOneNumberStillEndsEveryBattle)
+{
+    // The battles' generator gives one number over and over within a clock hundredth (0 when
+    // the hundredth is 0): every draw that retries must be bounded.
+    for (const int stuck : {0, 1, 2, 32767}) {
+        for (short id = -1; id < kBattleTable; ++id) {
+            pltest::ScriptedDice dice({}, stuck);
+            const Outcome o = fight(id, 66, 3, &dice);
+            EXPECT_LE(o.turns, kTurnBound) << "battle " << id << " stuck at " << stuck;
         }
     }
 }
