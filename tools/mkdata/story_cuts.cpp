@@ -301,7 +301,7 @@ void makeShots(DataSet& set)
          }},
         {"arr2", 120, 60, 8,
          [](Canvas& c, int, double t) {
-             const double x = 118 - 100 * t;
+             const double x = 118 - 64 * t;  // its head stops in the role
              arrow(c, x, 30, x - 40, 30, 34);
          }},
         // A flower opens.
@@ -464,17 +464,22 @@ void makeClips(DataSet& set)
                          }
                      }});
     // Lightning over the fight.
-    clips.push_back({"n0041", 480, 360, 8, [](Canvas& c, int f, double) {
-                         double x = 120 + 60 * f, y = 40;
-                         for (int s = 0; s < 9; ++s) {
-                             const double nx = x + ((mix(uint32_t(f), uint32_t(s)) % 80) - 40.0),
-                                          ny = y + 34;
-                             stroke(c, x, y, nx, ny, 4, pal::kCyan + 12);
-                             stroke(c, x, y, nx, ny, 2, pal::kWhite);
-                             x = nx;
-                             y = ny;
-                         }
-                     }});
+    clips.push_back(
+        {"n0041", 480, 360, 8, [](Canvas& c, int f, double) {
+             for (int bolt = 0; bolt < 2; ++bolt) {  // two forks a frame
+                 double x = 100 + 40 * f + 170 * bolt, y = 10;
+                 for (int s = 0; s < 9; ++s) {
+                     const double nx = x + double(mix(uint32_t(f * 2 + bolt), uint32_t(s)) % 80) -
+                                       40.0,
+                                  ny = y + 36;
+                     stroke(c, x, y, nx, ny, 8, pal::kCyan + 8);
+                     stroke(c, x, y, nx, ny, 3, pal::kWhite);
+                     x = nx;
+                     y = ny;
+                 }
+                 ring(c, x, y, 6, 16 + 4 * (f % 3), pal::kCyan + 12);  // it strikes
+             }
+         }});
     clips.push_back({"n0080", 360, 320, 12, [](Canvas& c, int, double t) { spirit(c, t, true); }});
     clips.push_back({"n0081", 360, 320, 12, [](Canvas& c, int, double t) { spirit(c, t, false); }});
     // Role 10 (at 60..100, 94..134): power gathers, he strikes, it bursts.
