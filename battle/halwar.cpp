@@ -187,7 +187,7 @@ void WarWindow::showMessage(short x, short y, short w, short h, short sentence, 
 {
     if (rules.autoBattle == 1 && biosKeyWaiting())
         autoAbort = 1;
-    Invalid off(this);
+    Invalidated off(this);
     const int16_t was = animationOn;
     animationOn = 0;
     MessageDialog* box = openBox(x, y, w, h, this, rules.autoBattle == 1 ? &autoAbort : nullptr);
@@ -229,7 +229,7 @@ short WarWindow::chooseFromList(short count, const int16_t* sentences, short sty
     list->setBorderWin(border);
     short r;
     {
-        Invalid off(this);
+        Invalidated off(this);
         GNotifier::clearKey();
         list->modal();
         r = list->getChoice();

@@ -23,19 +23,6 @@ inline int panelX(int i) { return 112 + 80 * i; }
 inline int soldierX(int i) { return 119 + 80 * i; }
 inline int markerX(int i) { return 142 + 80 * i; }
 
-// Remembers a window's valid flag and clears it; puts it back at the end.
-class Invalid {
-public:
-    explicit Invalid(GWindow* w) : w_(w), was_(w->valid()) { w_->setValid(0); }
-    ~Invalid() { w_->setValid(was_); }
-    Invalid(const Invalid&) = delete;
-    Invalid& operator=(const Invalid&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
 // The battle window: a full-screen window of the event loop that takes no key itself (orders
 // are given through its modal bars, lists and dialogs), with the animation timer that blinks
 // the marker over the unit being ordered and steps the soldiers.

@@ -189,7 +189,7 @@ short WarWindow::run()
 
 void WarWindow::openIconBar()
 {
-    Invalid off(this);
+    Invalidated off(this);
     WarIconBar* bar = new WarIconBar(icons);
     bar->modal();
     iconChoice = bar->result;
@@ -198,7 +198,7 @@ void WarWindow::openIconBar()
 
 short WarWindow::chooseTarget(bool player)
 {
-    Invalid off(this);
+    Invalidated off(this);
     short selectable[kSideUnits] = {};
     const short count = rules.count(player);
     for (int i = 0; i < count; ++i)
@@ -332,7 +332,7 @@ void WarWindow::commandStatus()
 
 void WarWindow::showStatus(short officer, bool enemy)
 {
-    Invalid off(this);
+    Invalidated off(this);
     sdView().officerSheet(officer, enemy ? 1 : 0);
 }
 
@@ -359,7 +359,7 @@ void WarWindow::commandGoods()
     const short officer = rules.roleOf(true, rules.my_peo_no);
     short g;
     {
-        Invalid off(this);
+        Invalidated off(this);
         g = sdView().battleGoods(officer);
     }
     if (g >= kGoods) {

@@ -250,3 +250,26 @@ public:
 private:
     short k1_, k2_, k3_, k4_;
 };
+
+// Clears a window's valid flag for the life of the object and puts it back as it was: while a
+// box, list or nested loop of its own runs, the keys are that one's, not the window's. A null
+// window is left alone.
+class Invalidated {
+public:
+    explicit Invalidated(GWindow* w) : w_(w), was_(w ? w->valid() : 0)
+    {
+        if (w_)
+            w_->setValid(0);
+    }
+    ~Invalidated()
+    {
+        if (w_)
+            w_->setValid(was_);
+    }
+    Invalidated(const Invalidated&) = delete;
+    Invalidated& operator=(const Invalidated&) = delete;
+
+private:
+    GWindow* w_;
+    short was_;
+};

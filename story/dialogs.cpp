@@ -32,18 +32,6 @@ public:
 
 }  // namespace
 
-Invalidated::Invalidated(GWindow* w) : w_(w), was_(w ? w->valid() : 0)
-{
-    if (w_)
-        w_->setValid(0);
-}
-
-Invalidated::~Invalidated()
-{
-    if (w_)
-        w_->setValid(was_);
-}
-
 void frameDialog(GWindow* w)
 {
     w->setBaseImg(&basePicture());

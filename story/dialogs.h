@@ -23,19 +23,6 @@ short chooseSentence(short x, short y, const int16_t* sentences, short count, sh
 // A short line of English in a framed box until a key or three seconds.
 void tellInEnglish(const char* text);
 
-// A window's valid flag, cleared while something else runs and put back as it was.
-class Invalidated {
-public:
-    explicit Invalidated(GWindow* w);
-    ~Invalidated();
-    Invalidated(const Invalidated&) = delete;
-    Invalidated& operator=(const Invalidated&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
 // Drawing composed off the screen for the life of the object and copied on in one piece at its
 // end: a buffer of its own, so the main view's off-screen picture is left alone.
 class OffScreen {

@@ -19,27 +19,6 @@ namespace story {
 
 namespace {
 
-// A window's valid flag, cleared while a box or list runs and put back as it was.
-class Invalid {
-public:
-    explicit Invalid(GWindow* w) : w_(w), was_(w ? w->valid() : 0)
-    {
-        if (w_)
-            w_->setValid(0);
-    }
-    ~Invalid()
-    {
-        if (w_)
-            w_->setValid(was_);
-    }
-    Invalid(const Invalid&) = delete;
-    Invalid& operator=(const Invalid&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
 GBorder* borderFor(GWindow* w, short width, short height)
 {
     GBorder* border = new GBorder(0, 0, width, height, w);
@@ -75,7 +54,7 @@ void PView::messageBox(short x, short y, short w, short h, short sentence, const
                        const int32_t* numbers, short ticks)
 {
     static const int16_t white[5] = {255, 255, 255, 255, 255};
-    Invalid off(this);
+    Invalidated off(this);
     MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, 1);
     box->setFrame(borderFor(box, short(w - 10), short(h - 10)));
     box->setBaseImg(&basePicture());
@@ -95,8 +74,8 @@ void PView::messageBox(short x, short y, short w, short h, short sentence, const
 
 short PView::chooseFromList(short x, short y, const int16_t* sentences, short count, GWindow* owner)
 {
-    Invalid off(owner);
-    Invalid self(this);  // the view takes no keys meant for the list (Esc would open the menu)
+    Invalidated off(owner);
+    Invalidated self(this);  // the view takes no keys meant for the list (Esc would open the menu)
     std::vector<short> items(sentences, sentences + std::max<short>(count, 0));
     ChoiceList* list = new ChoiceList(x, y, this);
     list->setItems(count, 1, 100, 18, items.data(), count, 1);
@@ -171,7 +150,7 @@ short PView::itemChosen()
 
 short PView::discardItems(short n)
 {
-    Invalid off(this);
+    Invalidated off(this);
     itemPanel = new GDialog(0, 440, 300, 40, this, 1);
     framed(itemPanel);
     itemPanel->update();

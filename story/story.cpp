@@ -20,27 +20,6 @@ short gameEnded = 0;
 
 namespace {
 
-// The view is not valid (it gets no keys) while a box of the scripts is open; put back after.
-class ViewOff {
-public:
-    explicit ViewOff(PView* v) : v_(v), was_(v ? v->valid() : 0)
-    {
-        if (v_)
-            v_->setValid(0);
-    }
-    ~ViewOff()
-    {
-        if (v_)
-            v_->setValid(was_);
-    }
-    ViewOff(const ViewOff&) = delete;
-    ViewOff& operator=(const ViewOff&) = delete;
-
-private:
-    PView* v_;
-    short was_;
-};
-
 // Operands of each opcode; -1 for a word that is no opcode.
 int operandCount(int16_t op)
 {
@@ -288,7 +267,7 @@ short Story::say(short role, short text, short layout, const int16_t* subs, cons
         ticks = 100;
     if (view) {
         // The box's closing key must not reach the view as a talk or the game menu.
-        ViewOff off(view);
+        Invalidated off(view);
         view->speechBox(role, text, layout, numbers, subs, ticks);
     }
     if (role < kRoles && text > 0)

@@ -237,10 +237,8 @@ void GoodDialog::refuse()
     if (!mapView)
         return;
     // The box's keys are its own: the dialog takes none of them meanwhile.
-    const short was = valid();
-    setValid(0);
+    Invalidated off(this);
     mapView->messageBox(100, 379, 300, 60, 1106, nullptr, nullptr, 150);
-    setValid(was);
 }
 
 short GoodDialog::key(uint8_t scan, uint8_t ascii)

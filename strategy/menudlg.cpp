@@ -32,27 +32,13 @@ struct ButtonPlace {
 constexpr ButtonPlace kPlaces[MenuDialog::kButtons] = {
     {61, 26, 2, 1}, {26, 61, 4, 3}, {96, 61, 6, 5}, {61, 96, 10, 9}, {61, 61, 8, 7}};
 
-// The window's valid flag is 0 while a command it started runs, so the keys of the command's
-// boxes and lists reach no further.
-class Waiting {
-public:
-    explicit Waiting(GWindow* w) : w_(w), was_(w->valid()) { w_->setValid(0); }
-    ~Waiting() { w_->setValid(was_); }
-    Waiting(const Waiting&) = delete;
-    Waiting& operator=(const Waiting&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
 // A message of the menu's commands on the map view: 150 ticks at (100, 379).
 void say(GWindow* menu, short sentence, std::initializer_list<int16_t> inserts = {}, short w = 300,
          short h = 60)
 {
     if (!mapView)
         return;
-    Waiting off(menu);
+    Invalidated off(menu);
     int16_t subs[5] = {-1, -1, -1, -1, -1};
     std::copy_n(inserts.begin(), std::min<size_t>(inserts.size(), 5), subs);
     mapView->messageBox(100, 379, w, h, sentence, subs, nullptr, 150);
@@ -62,7 +48,7 @@ void say(GWindow* menu, short sentence, std::initializer_list<int16_t> inserts =
 // no sentence of its own.
 void sayInEnglish(GWindow* menu, const char* text)
 {
-    Waiting off(menu);
+    Invalidated off(menu);
     GDialog* box = new GDialog(150, 220, 340, 40, mapView, 1);
     box->setMessage(text);
     box->setMessagePos(12, 14);
@@ -222,7 +208,7 @@ short MenuDialog::key(uint8_t scan, uint8_t ascii)
 
 void MenuDialog::goods()
 {
-    Waiting off(this);
+    Invalidated off(this);
     GoodDialog* d = new GoodDialog(120, 10, mapView);
     d->modal();
     d->destroy();
@@ -264,7 +250,7 @@ void MenuDialog::browseOfficers()
         const short officer = pickOfficer(officers, count, this);
         if (officer < 0 || officer >= kOfficers)
             return;
-        Waiting off(this);
+        Invalidated off(this);
         StatDialog* sheet = new StatDialog(0, 0, mapView);
         sheet->setRole(officer, 0);
         sheet->modal();
@@ -274,7 +260,7 @@ void MenuDialog::browseOfficers()
 
 void MenuDialog::worldMap()
 {
-    Waiting off(this);
+    Invalidated off(this);
     WorldDialog* d = new WorldDialog(120, 0, mapView);
     d->modal();
     d->destroy();
@@ -288,7 +274,7 @@ void MenuDialog::affairs()
     const int16_t items[4] = {764, 765, 766, 767};
     switch (choose(320, 300, items, 4, this)) {
         case 0: {
-            Waiting off(this);
+            Invalidated off(this);
             sdata().nextMonth();
             break;
         }
@@ -352,7 +338,7 @@ void MenuDialog::makeAlliance()
     if (k < 0 || k >= n)
         return;
     const short lord = lords[k];
-    Waiting off(this);
+    Invalidated off(this);
     if (sd.proposeAlliance(0, lord, 0)) {
         addReputation(0, 40);
         addReputation(lord, 40);
@@ -432,7 +418,7 @@ void MenuDialog::moveOfficers()
     const short moved = mapView ? mapView->multiList(0, 0, items, chosen, count, this, -1) : 0;
     if (moved <= 0)
         return;
-    Waiting off(this);
+    Invalidated off(this);
     for (short i = 0; i < moved; ++i) {
         if (chosen[i] < 0 || chosen[i] >= count)
             continue;
@@ -506,7 +492,7 @@ void MenuDialog::systemMenu()
     const int16_t items[7] = {664, 665, 666, 667, 678, 831, 668};
     short choice;
     {
-        Waiting off(this);
+        Invalidated off(this);
         GListBox* list = new GListBox(250, 200, mapView);
         list->setItems(7, 1, 65, 18, items, 7, 1);
         list->setOnChoose(objMethod(&GWindow::endModal), list);
@@ -576,7 +562,7 @@ void MenuDialog::saveLoadList(short mode)
     }
     short choice;
     {
-        Waiting off(this);
+        Invalidated off(this);
         GListBox* list = new GListBox(280, 100, mapView);
         list->setItems(10, 1, 80, 18, items, 10, 1);
         list->setInserts(inserts);

@@ -415,13 +415,11 @@ void SView::showOfficer(short officer)
     if (officer < 0 || officer >= kOfficers)
         return;
     // The view takes no keys while the sheet is open: the arrows are the sheet's.
-    const short was = valid();
-    setValid(0);
+    Invalidated off(this);
     StatDialog* sheet = new StatDialog(0, 0, this);
     sheet->setRole(officer, 0);
     sheet->modal();
     sheet->destroy();
-    setValid(was);
 }
 
 void SView::officerSheet(short officer, short readOnly)

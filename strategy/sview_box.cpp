@@ -18,36 +18,11 @@
 
 #define SV_ASSERT(cond) GASSERT(cond, "sview", __LINE__)
 
-namespace {
-
-// The view's valid flag, put back as it was when the box or list goes.
-class Invalid {
-public:
-    explicit Invalid(GWindow* w) : w_(w), was_(w ? w->valid() : 0)
-    {
-        if (w_)
-            w_->setValid(0);
-    }
-    ~Invalid()
-    {
-        if (w_)
-            w_->setValid(was_);
-    }
-    Invalid(const Invalid&) = delete;
-    Invalid& operator=(const Invalid&) = delete;
-
-private:
-    GWindow* w_;
-    short was_;
-};
-
-}  // namespace
-
 void SView::messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
                        const int32_t* numbers, short ticks)
 {
     const int16_t white[5] = {255, 255, 255, 255, 255};
-    Invalid off(this);
+    Invalidated off(this);
     MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, ticks == -1 ? 0 : 1);
     GBorder* border = new GBorder(0, 0, short(w - 10), short(h - 10), box);
     SPictures& p = pictures();
@@ -145,7 +120,7 @@ short SView::chooseInsertItem(short x, short y, const int16_t* items, const int1
 {
     if (count < 1)
         return -1;
-    Invalid off(owner);
+    Invalidated off(owner);
     GListBox* list = new GListBox(x, y, this);
     openList = list;
     short rows, cols;
@@ -171,7 +146,7 @@ short SView::chooseNumber(short x, short y, const int32_t* numbers, short count,
 {
     if (count < 1)
         return -1;
-    Invalid off(owner);
+    Invalidated off(owner);
     GListBox* list = new GListBox(x, y, this);
     openList = list;
     short rows, cols;
@@ -207,7 +182,7 @@ short SView::multiList(short x, short y, const int16_t* items, int16_t* chosen, 
         maxChoices = count;
     for (short i = 0; i < std::min(count, maxChoices); ++i)
         chosen[i] = i;
-    Invalid off(owner);
+    Invalidated off(owner);
     GListBox* list = new GListBox(x, y, this);
     openMultiList = list;
     short rows, cols;
@@ -292,7 +267,7 @@ namespace {
 // A short English line in a framed box until a key or three seconds.
 void sayInEnglish(SView* view, const char* text)
 {
-    Invalid off(view);  // its keys close the box and reach nothing else
+    Invalidated off(view);  // its keys close the box and reach nothing else
     GDialog* box = new GDialog(150, 220, 340, 40, view, 1);
     box->setMessage(text);
     box->setMessagePos(12, 14);

@@ -70,14 +70,12 @@ int bits(unsigned v)
 // sentences have no words for.
 void sayInEnglish(SView* view, const char* text)
 {
-    const short was = view->valid();
-    view->setValid(0);
+    Invalidated off(view);
     GDialog* box = new GDialog(150, 220, 340, 40, view, 1);
     box->setMessage(text);
     box->setMessagePos(12, 14);
     box->modal(300);
     box->destroy();
-    view->setValid(was);
 }
 
 }  // namespace

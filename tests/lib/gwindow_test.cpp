@@ -249,6 +249,26 @@ TEST_F(WindowTest, InvalidWindowIgnoresEveryEvent)
     EXPECT_EQ(w.mouseIsIn(), 0);
 }
 
+// The guard of the valid flag: a box opened from a box must not make the window valid again
+// when it closes, and the window takes its keys again only when the outer one goes.
+TEST_F(WindowTest, InvalidatedPutsTheValidFlagBackAsItWas)
+{
+    Recorder w("w", 0, 0, 50, 50);
+    {
+        Invalidated outer(&w);
+        {
+            Invalidated inner(&w);
+            EXPECT_EQ(w.valid(), 0);
+        }
+        EXPECT_EQ(w.valid(), 0);
+        log().clear();
+        w.sysKey(1, 'a');
+        EXPECT_TRUE(log().empty());
+    }
+    EXPECT_EQ(w.valid(), 1);
+    Invalidated none(nullptr);  // a box without an owner
+}
+
 TEST_F(WindowTest, DoubleClickNeedsTheSamePointWithinThePeriod)
 {
     struct Case {

@@ -51,7 +51,7 @@ protected:
     void runWith(GWindow* w, const std::string& keys)
     {
         slowScript(keys);
-        story::Invalidated off(view_);
+        Invalidated off(view_);
         w->modal();
     }
     // The screen as a picture (also written to HAL_UI_PREVIEW/<name> when that is set).
