@@ -288,6 +288,21 @@ void Story::message(short sentence, const int16_t* subs)
     showMessage(100, 379, 300, 60, sentence, subs, nullptr, 150);
 }
 
+void Story::converse(short a, short b, short from, short to)
+{
+    for (short t = from; t <= to; ++t)
+        speak((t - from) % 2 == 0 ? a : b, t);
+}
+
+void Story::backWithNote(short note)
+{
+    recentre();
+    showView();
+    fadeIn(4);
+    clearKeys();
+    showMessage(100, 379, 200, 60, note, nullptr, nullptr, 150);
+}
+
 short Story::joinParty(short role)
 {
     PData& pd = pdataObj();

@@ -199,6 +199,8 @@ protected:
     void slideRole(GRole& r, short dy, short pxStep);
     // The role hidden, the vanishing clip played, the role shown again.
     void appear(short role);
+    // The roles all hidden first, then appearing one after another.
+    void appearInTurn(std::initializer_list<short> roles);
     void hideParty();
     // vanish r: the vanishing effect, then off the map.
     void vanish(short role);
@@ -222,6 +224,11 @@ protected:
     }
     // The usual message box at (100, 379) of 300x60 for 150 ticks.
     void message(short sentence, const int16_t* subs = nullptr);
+    // Sentences from..to spoken by a and b in turn, a first.
+    void converse(short a, short b, short from, short to);
+    // The view back after a fade-out that moved the roles: centred, shown, faded in, the keys
+    // pressed meanwhile dropped, and a 200x60 note of what happened for 150 ticks.
+    void backWithNote(short note);
     // The party walks n cells: key presses of the direction.
     void walk(short direction, short n);
     void restoreParty();

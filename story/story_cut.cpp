@@ -116,6 +116,17 @@ void Story::appear(short role)
     showView();
 }
 
+void Story::appearInTurn(std::initializer_list<short> roles)
+{
+    for (short r : roles)
+        if (GRole* g = findRoleSceneFirst(r))
+            g->setState(0);
+    for (short r : roles) {
+        appear(r);
+        drawView();
+    }
+}
+
 void Story::vanishRole(short role)
 {
     GRole* r = findRoleSceneFirst(role);

@@ -330,13 +330,7 @@ short Story::runEvent(short event)
             break;
         case 39:
             loadRoles("groom5.rle");
-            for (short r : {31, 32, 33})
-                if (GRole* g = findRoleSceneFirst(r))
-                    g->setState(0);
-            for (short r : {31, 32, 33}) {
-                appear(r);
-                drawView();
-            }
+            appearInTurn({31, 32, 33});
             faceRole(1, 32);
             drawView();
             break;
@@ -913,8 +907,7 @@ short Story::pickMember()
 
 void Story::trial()
 {
-    for (short t = 1784; t <= 1789; ++t)
-        speak((t - 1784) % 2 == 0 ? short(48) : short(3), t);
+    converse(48, 3, 1784, 1789);
     speak(48, 1790);
     int losses = 0;
     if (startBattle(39, pdState.sceneNumber, 0, pickMember()) != kLost) {

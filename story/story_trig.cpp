@@ -273,13 +273,7 @@ void Story::sceneEnterPass1(short s, short p)
     } else if (s == 0 && p == 12 && flag(82) && !flag(83)) {
         walk(3, 2);
         loadRoles("big5.rle");
-        for (short r : {31, 32, 33})
-            if (GRole* g = findRoleSceneFirst(r))
-                g->setState(0);
-        for (short r : {31, 32, 33}) {
-            appear(r);
-            drawView();
-        }
+        appearInTurn({31, 32, 33});
         runAction(1287, 1);
     } else if (s == 10 && flag(85) && !flag(86)) {
         setFlag(86);
@@ -664,21 +658,17 @@ void Story::leadAway(short slot)
 void Story::pairTalk(short part)
 {
     const short lead = leaderId();
-    auto alternate = [&](short a, short b, short from, short to) {
-        for (short t = from; t <= to; ++t)
-            speak((t - from) % 2 == 0 ? a : b, t);
-    };
     if (part == 1) {
-        alternate(16, 15, 62, 69);
+        converse(16, 15, 62, 69);
         speak(lead, 70);
-        alternate(16, 15, 71, 78);
+        converse(16, 15, 71, 78);
         speak(lead, 79);
     } else if (part == 2) {
         speak(16, 82);
     } else if (part == 3) {
         speak(lead, 102);
-        alternate(15, 16, 103, 112);
-        alternate(16, 15, 113, 120);
+        converse(15, 16, 103, 112);
+        converse(16, 15, 113, 120);
         speak(16, 121);
         pdataObj().enableSpots(2, kFindBundle);
         const GRole& leader = partyRoles()[0];
@@ -703,8 +693,7 @@ void Story::talkWithRole74(short part)
     const short lead = leaderId();
     GRole& leader = partyRoles()[0];
     if (part == 1) {
-        for (short t = 89; t <= 98; ++t)
-            speak((t - 89) % 2 == 0 ? lead : short(74), t);
+        converse(lead, 74, 89, 98);
         fadeOut(4);
         leader.setPos(13, 8);
         leader.setFacing(1);
@@ -713,11 +702,7 @@ void Story::talkWithRole74(short part)
             r->setFacing(0);
         }
         loadRoles("vesko2.rle");
-        recentre();
-        showView();
-        fadeIn(4);
-        clearKeys();
-        showMessage(100, 379, 200, 60, 365, nullptr, nullptr, 150);
+        backWithNote(365);
         for (int k = 0; k < 4; ++k) {
             if (view)
                 view->scroll(0, 1);
@@ -745,16 +730,11 @@ void Story::talkWithRole74(short part)
             r->setFacing(1);
         if (GRole* r = findRoleSceneFirst(7))
             r->setPos(25, 12);
-        recentre();
-        showView();
-        fadeIn(4);
-        clearKeys();
-        showMessage(100, 379, 200, 60, 367, nullptr, nullptr, 150);
+        backWithNote(367);
         speak(74, 182);
         speak(lead, 183);
         speak(74, 184);
-        for (short t = 185; t <= 190; ++t)
-            speak((t - 185) % 2 == 0 ? lead : short(4), t);
+        converse(lead, 4, 185, 190);
         const short rest[12][2] = {{74, 191}, {4, 192},    {74, 193}, {4, 194},
                                    {74, 195}, {lead, 196}, {4, 197},  {lead, 198},
                                    {4, 199},  {74, 200},   {7, 201},  {-1, 0}};
@@ -770,8 +750,7 @@ void Story::talkWithRole28(short part)
 {
     const short lead = leaderId();
     if (part == 1) {
-        for (short t = 137; t <= 142; ++t)
-            speak((t - 137) % 2 == 0 ? lead : short(28), t);
+        converse(lead, 28, 137, 142);
         giveItem(49);
         const int16_t subs[5] = {229, 0, 0, 0, 0};
         message(350, subs);
@@ -781,11 +760,7 @@ void Story::talkWithRole28(short part)
             r->setPos(25, 9);
             r->setFacing(1);
         }
-        recentre();
-        showView();
-        fadeIn(4);
-        clearKeys();
-        showMessage(100, 379, 200, 60, 366, nullptr, nullptr, 150);
+        backWithNote(366);
     } else if (part == 3) {
         if (!flag(17) || pdataObj().findItem(47) < 0) {
             speak(lead, 0);
@@ -809,8 +784,7 @@ void Story::talkWithRole28(short part)
 void Story::talkWithRole67()
 {
     const short lead = leaderId();
-    for (short t = 147; t <= 154; ++t)
-        speak((t - 147) % 2 == 0 ? lead : short(67), t);
+    converse(lead, 67, 147, 154);
     if (GRole* r = findRoleSceneFirst(67)) {
         r->setFacing(2);
         for (int k = 0; k < 2; ++k) {

@@ -28,17 +28,6 @@ public:
         engine.recordEvents = false;
         engine.recordActions = true;
     }
-    std::string calls(std::initializer_list<const char*> prefixes) const
-    {
-        std::string s;
-        for (const std::string& c : engine.calls)
-            for (const char* p : prefixes)
-                if (c.rfind(p, 0) == 0) {
-                    s += (s.empty() ? "" : "; ") + c;
-                    break;
-                }
-        return s;
-    }
     static void member(short slot, short id)
     {
         putRole(slot, id, short(20 + slot), 20);

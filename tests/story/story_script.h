@@ -54,8 +54,8 @@ inline std::string join(const std::vector<std::string>& v)
 // "key scan", "choose", "clip path", "sound name", "vanish r".
 class RecordingStory : public story::Story {
 public:
-    using story::Story::Story;
     using story::Story::appear;
+    using story::Story::Story;
 
     std::vector<std::string> calls;
     short eventAnswer = 0;
@@ -213,6 +213,18 @@ public:
         story::sceneRoles()[slot].setup(&r, story::currentPeople);
         story::pdState.sceneRoleCount = short(story::pdState.sceneRoleCount + 1);
         return story::sceneRoles()[slot];
+    }
+    // The engine's calls that start with one of the prefixes, joined by "; ".
+    std::string calls(std::initializer_list<const char*> prefixes) const
+    {
+        std::string s;
+        for (const std::string& c : engine.calls)
+            for (const char* p : prefixes)
+                if (c.rfind(p, 0) == 0) {
+                    s += (s.empty() ? "" : "; ") + c;
+                    break;
+                }
+        return s;
     }
     RecordingStory engine;
     ScriptedBattle battle;

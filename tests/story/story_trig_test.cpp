@@ -31,18 +31,6 @@ protected:
         for (int f : on)
             pdState.flags[f] = 1;
     }
-    // The calls that start with one of the prefixes, joined.
-    std::string calls(std::initializer_list<const char*> prefixes) const
-    {
-        std::string s;
-        for (const std::string& c : engine.calls)
-            for (const char* p : prefixes)
-                if (c.rfind(p, 0) == 0) {
-                    s += (s.empty() ? "" : "; ") + c;
-                    break;
-                }
-        return s;
-    }
     static std::string keys(const char* key, int n)
     {
         std::string s;
