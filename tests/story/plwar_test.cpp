@@ -394,9 +394,45 @@ TEST_F(PlWarScreen, GoldenScreensOfABattle)
     command(kCmdItem);
     golden("list", readPng((dir() / "list.png").string()));
 
+    // An action's animation, its third frame as the battle draws it.
+    PlAnimation a;
+    if (a.open("mmm/att03.ooo")) {
+        const pl::Image under = pl::grab(0, 0, 640, 320);
+        pl::Image shown;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(a.next(false, false, under, shown));
+        pl::putOpaque(0, 0, shown);
+        golden("animation", screen("battle_animation.png"));
+        pl::putOpaque(0, 0, under);
+    } else {
+        ADD_FAILURE() << "the sample set has no mmm/att03.ooo";
+    }
     war_->end();
     war_->destroy();
     war_ = nullptr;
+}
+
+TEST_F(PlWarScreen, GoldenScreenOfTheRewards)
+{
+    // Role 3 (level 40) against two enemies of level 2, by the auto battle: the money's
+    // message is the first after it.
+    ShootingWar* w = new ShootingWar(nullptr, fightParams);
+    fightParams = FIGHT_PARAMS{};
+    fightParams.battleId = 0;
+    fightParams.party[0] = 3;
+    fightParams.partyCount = 1;
+    fightParams.enemy = -1;
+    fightParams.learnedArt = -1;
+    war_ = w;
+    GViewPort::fadeOut(4, 0);
+    ASSERT_EQ(w->init(), 1);
+    w->shoot = 554;
+    w->file = (dir() / "rewards.png").string();
+    slowScript("key Up; key Enter");
+    w->run();
+    EXPECT_EQ(fightParams.result, kWon);
+    EXPECT_GT(fightParams.money, 0);
+    golden("rewards", readPng(w->file));
 }
 
 using PlWarDeathTest = PlWarTest;
