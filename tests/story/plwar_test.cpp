@@ -45,6 +45,11 @@ protected:
     {
         MenuFixture::SetUp();
         std::copy(std::begin(roleStats), std::end(roleStats), stats_);
+        // The fighters as a new game of a program just started has them, whatever other tests
+        // did to them.
+        std::copy(std::begin(builtinRoleStats), std::end(builtinRoleStats), roleStats);
+        for (short id = 0; id < kRoles; ++id)
+            pdataObj().setLevel(id, roleStats[id].level);
         if (!samplePictures_)
             writeBattleSet(dir());
         view_->setValid(0);  // as the battle runner leaves it
@@ -425,6 +430,7 @@ TEST_F(PlWarScreen, GoldenScreenOfTheRewards)
     fightParams.learnedArt = -1;
     war_ = w;
     GViewPort::fadeOut(4, 0);
+    setWarRandomSeed(13);
     ASSERT_EQ(w->init(), 1);
     w->shoot = 554;
     w->file = (dir() / "rewards.png").string();
