@@ -81,6 +81,9 @@ protected:
     void useBook(short book);
     void glue();
     short chooseBook(short x, short y, GWindow* owner);
+    // A chooser of the book's entries at (dx, -100) from the menu's corner: the entry chosen,
+    // -1 for none (Esc, or an empty book, which is said).
+    short chooseEntry(short book, short dx, GWindow* owner);
     bool needsRole(short item) const;
 
     int16_t busy = 0;

@@ -44,6 +44,30 @@ constexpr RareResult kRare[] = {
     {15, 65, 102, 20, false, 589, 692}, {16, 65, 102, 20, false, 590, 638},
 };
 
+// Items that raise one statistic of the role by their power, and the sentence telling its
+// new value.
+struct RaisingItem {
+    short item;
+    le16 ROLE_STATS::*field;
+    short sentence;
+};
+constexpr RaisingItem kRaising[] = {{36, &ROLE_STATS::speed, 339},
+                                    {41, &ROLE_STATS::attr2, 344},
+                                    {66, &ROLE_STATS::attr1, 342},
+                                    {97, &ROLE_STATS::magic, 343}};
+
+// What learning raises (gain 0 first attribute, 1 second, 2 magic, 4 resistance) and the
+// sentence telling its new value; gain 3, the level, goes its own way.
+struct LearnedGain {
+    le16 ROLE_STATS::*field;
+    short sentence;
+};
+constexpr LearnedGain kGains[5] = {{&ROLE_STATS::attr1, 371},
+                                   {&ROLE_STATS::attr2, 372},
+                                   {&ROLE_STATS::magic, 373},
+                                   {nullptr, 374},
+                                   {&ROLE_STATS::resistance, 375}};
+
 le16& capped(le16& v, int add, int cap)
 {
     v = short(std::clamp(int(v) + add, 0, cap));
@@ -59,6 +83,27 @@ short eventCodeAt(short x, short y)
 }
 
 bool flag(int n) { return n >= 0 && n < kFlags && pdState.flags[n] != 0; }
+
+// f(statistics) for every party member on the map.
+template <class F>
+void forEachMember(F f)
+{
+    for (short i = 0; i < pdState.partyCount && i < kPartySlots; ++i) {
+        const GRole& r = partyRoles()[i];
+        if (r.isActive() && r.getId() >= 0 && r.getId() < kRoles)
+            f(roleStats[r.getId()]);
+    }
+}
+
+// The book's entries as their sentences, after the book is compacted; their number.
+short bookEntries(short book, int16_t (&entries)[kBookEntries])
+{
+    pdataObj().compactBooks();
+    const short n = std::clamp<short>(pdState.bookCounts[book], 0, kBookEntries);
+    for (short i = 0; i < n; ++i)
+        entries[i] = entrySentence(book, pdState.books[book][i]);
+    return n;
+}
 
 }  // namespace
 
@@ -254,25 +299,19 @@ void PMenuDialog::useItem(short item, short role)
         say(326);
         return;
     }
+    for (const RaisingItem& r : kRaising)
+        if (r.item == item) {
+            if (!s)
+                return;
+            pd.removeItem(item);
+            capped(s->*r.field, rec.power, 100);
+            pd.playSound("reward");
+            say(r.sentence, role, numbers(s->*r.field).v);
+            return;
+        }
     switch (item) {
         case kGlue:
             glue();
-            break;
-        case 36:
-            if (!s)
-                return;
-            pd.removeItem(item);
-            capped(s->speed, rec.power, 100);
-            pd.playSound("reward");
-            say(339, role, numbers(s->speed).v);
-            break;
-        case 41:
-            if (!s)
-                return;
-            pd.removeItem(item);
-            capped(s->attr2, rec.power, 100);
-            pd.playSound("reward");
-            say(344, role, numbers(s->attr2).v);
             break;
         case 42:
             if (pdState.sceneNumber == 14 && eventCodeAt(leader.getX(), leader.getY()) == 701 &&
@@ -306,13 +345,10 @@ void PMenuDialog::useItem(short item, short role)
             break;
         case 50:
             pd.removeItem(item);
-            for (short i = 0; i < pdState.partyCount && i < kPartySlots; ++i) {
-                const GRole& r = partyRoles()[i];
-                if (!r.isActive() || r.getId() < 0 || r.getId() >= kRoles)
-                    continue;
-                roleStats[r.getId()].life = roleStats[r.getId()].maxLife;
-                roleStats[r.getId()].spirit = 100;
-            }
+            forEachMember([](ROLE_STATS& m) {
+                m.life = m.maxLife;
+                m.spirit = 100;
+            });
             pd.playSound("recover");
             say(341);
             break;
@@ -332,29 +368,10 @@ void PMenuDialog::useItem(short item, short role)
         case 60:
             pdState.flags[69] = 1;
             pd.removeItem(item);
-            for (short i = 0; i < pdState.partyCount && i < kPartySlots; ++i) {
-                const short id = partyRoles()[i].getId();
-                if (!partyRoles()[i].isActive() || id < 0 || id >= kRoles)
-                    continue;
-                capped(roleStats[id].attr1, -1, 100);
-                capped(roleStats[id].attr2, -1, 100);
-            }
-            break;
-        case 66:
-            if (!s)
-                return;
-            pd.removeItem(item);
-            capped(s->attr1, rec.power, 100);
-            pd.playSound("reward");
-            say(342, role, numbers(s->attr1).v);
-            break;
-        case 97:
-            if (!s)
-                return;
-            pd.removeItem(item);
-            capped(s->magic, rec.power, 100);
-            pd.playSound("reward");
-            say(343, role, numbers(s->magic).v);
+            forEachMember([](ROLE_STATS& m) {
+                capped(m.attr1, -1, 100);
+                capped(m.attr2, -1, 100);
+            });
             break;
         default:
             if (item >= kFirstBook && item < kFirstBook + kBooks)
@@ -363,20 +380,19 @@ void PMenuDialog::useItem(short item, short role)
     }
 }
 
-void PMenuDialog::useBook(short book)
+void PMenuDialog::useBook(short book) { chooseEntry(book, 50, itemList); }
+
+short PMenuDialog::chooseEntry(short book, short dx, GWindow* owner)
 {
-    pdataObj().compactBooks();
-    const short n = pdState.bookCounts[book];
+    int16_t entries[kBookEntries];
+    const short n = bookEntries(book, entries);
     if (n < 1) {
         say(376, -1, nullptr, 200, 40, 200, 350);
-        return;
+        return -1;
     }
-    int16_t entries[kBookEntries];
-    for (short i = 0; i < n; ++i)
-        entries[i] = entrySentence(book, pdState.books[book][i]);
     short left, top, right, bottom;
     absBoundry(&left, &top, &right, &bottom);
-    chooseSentence(short(left + 50), short(top - 100), entries, n, 100, itemList);
+    return chooseSentence(short(left + dx), short(top - 100), entries, n, 100, owner);
 }
 
 short PMenuDialog::chooseBook(short x, short y, GWindow* owner)
@@ -474,20 +490,11 @@ void PMenuDialog::learn()
     const short book = chooseBook(50, 50, this);
     if (book < 0)
         return;
-    pd.compactBooks();
-    const short n = pdState.bookCounts[book];
-    if (n < 1) {
-        say(376, -1, nullptr, 200, 40, 200, 350);
-        return;
-    }
-    int16_t entries[kBookEntries];
-    for (short i = 0; i < n; ++i)
-        entries[i] = entrySentence(book, pdState.books[book][i]);
-    short left, top, right, bottom;
-    absBoundry(&left, &top, &right, &bottom);
-    const short entry = chooseSentence(short(left + 100), short(top - 100), entries, n, 100, this);
+    const short entry = chooseEntry(book, 100, this);
     if (entry < 0)
         return;
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
     int16_t stoneNames[5];
     for (short i = 0; i < nStones; ++i)
         stoneNames[i] = short(180 + stones[i]);
@@ -551,32 +558,15 @@ short PMenuDialog::learnFrom(short role, short book, short entry, short stone)
         return g;
     }
     tell(370, 0);
-    switch (gain) {
-        case 0:
-            pd.playSound("learn");
-            tell(371, capped(s.attr1, row[0][1], 100));
-            break;
-        case 1:
-            pd.playSound("learn");
-            tell(372, capped(s.attr2, row[1][1], 100));
-            break;
-        case 2:
-            pd.playSound("learn");
-            tell(373, capped(s.magic, row[2][1], 100));
-            break;
-        case 4:
-            pd.playSound("learn");
-            tell(375, capped(s.resistance, row[4][1], 100));
-            break;
-        case 3:
-            pd.setLevel(role, short(std::min(int(s.level) + row[3][1], int(kMaxLevel))));
-            pd.playSound("level");
-            tell(374, s.level);
-            break;
-        default:
-            pd.playSound("learn");
-            tell(371, capped(s.attr1, 1, 100));
-            break;
+    if (gain == 3) {
+        pd.setLevel(role, short(std::min(int(s.level) + row[3][1], int(kMaxLevel))));
+        pd.playSound("level");
+        tell(374, s.level);
+    } else {
+        // No gain drawn: the first attribute goes up by one all the same.
+        const LearnedGain& up = kGains[gain < 0 ? 0 : gain];
+        pd.playSound("learn");
+        tell(up.sentence, capped(s.*up.field, gain < 0 ? 1 : row[gain][1], 100));
     }
     if (rare) {
         pdState.flags[rare->flag] = 1;
