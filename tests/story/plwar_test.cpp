@@ -264,6 +264,21 @@ TEST_F(PlWarTest, AKeyStopsTheAutoBattleAfterItsTurn)
     EXPECT_TRUE(fightParams.result == kWon || fightParams.result == kLost);
 }
 
+TEST_F(PlWarTest, AMessagePutsBackWhatItCoveredAndIsNotShownInAnAutoBattle)
+{
+    start(2, {0});
+    const std::vector<uint8_t> before = pc::visibleRgb();
+    war_->say(555, 0, 30);
+    EXPECT_EQ(war_->said, std::vector<short>{555});
+    EXPECT_TRUE(pc::visibleRgb() == before) << "the battle does not draw itself again";
+    war_->said.clear();
+    war_->rules.autoMode = 1;
+    const uint32_t drawn = GViewPort::drawings();
+    war_->say(556, 0, 30);
+    EXPECT_EQ(GViewPort::drawings(), drawn);
+    war_->rules.autoMode = 0;
+}
+
 TEST_F(PlWarTest, ASetUpThatCannotRunHasNoResult)
 {
     struct Case {
