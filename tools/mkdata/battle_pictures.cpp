@@ -23,14 +23,6 @@ using namespace pal;
 
 constexpr int kBattleOfficers = 249;
 
-void frame(Canvas& c, int x0, int y0, int x1, int y1, int colour)
-{
-    c.bar(x0, y0, x1, y0, colour);
-    c.bar(x0, y1, x1, y1, colour);
-    c.bar(x0, y0, x0, y1, colour);
-    c.bar(x1, y0, x1, y1, colour);
-}
-
 // A small noise from a position, for grass, waves and rocks.
 int noise(int x, int y, int seed)
 {
@@ -97,11 +89,11 @@ std::vector<uint8_t> panelFrame()
 {
     Canvas c(75, 98, kDeepRed + 11);
     for (int k = 0; k < 3; ++k)
-        frame(c, k, k, 74 - k, 97 - k, k == 1 ? kGold + 2 : kGold + 8);
-    c.bar(4, 4, 70, 22, kGrey + 3);       // name strip
-    frame(c, 11, 27, 56, 80, kGold + 6);  // portrait
-    c.bar(61, 26, 69, 80, kGrey + 2);     // morale bar well
-    frame(c, 61, 26, 69, 80, kGold + 6);
+        c.frame(k, k, 74 - k, 97 - k, k == 1 ? kGold + 2 : kGold + 8);
+    c.bar(4, 4, 70, 22, kGrey + 3);      // name strip
+    c.frame(11, 27, 56, 80, kGold + 6);  // portrait
+    c.bar(61, 26, 69, 80, kGrey + 2);    // morale bar well
+    c.frame(61, 26, 69, 80, kGold + 6);
     c.bar(9, 83, 73, 91, kGrey + 2);  // troops strip
     return c.record();
 }
@@ -123,8 +115,8 @@ std::vector<uint8_t> duelScreen()
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{540, 335}}) {
         c.bar(x, y, x + 99, y + 144, kDeepRed + 11);
         for (int k = 0; k < 3; ++k)
-            frame(c, x + k, y + k, x + 99 - k, y + 144 - k, k == 1 ? kGold + 2 : kGold + 8);
-        frame(c, x + 5, y + 5, x + 94, y + 110, kGold + 6);
+            c.frame(x + k, y + k, x + 99 - k, y + 144 - k, k == 1 ? kGold + 2 : kGold + 8);
+        c.frame(x + 5, y + 5, x + 94, y + 110, kGold + 6);
         c.bar(x + 6, y + 117, x + 93, y + 139, kGrey + 2);
     }
     // The morale bars' wells, the enemy's along the top, the player's along the bottom, and
@@ -202,7 +194,7 @@ std::vector<uint8_t> commandIcons()
     for (int i = 0; i < 8; ++i)
         for (int lit = 0; lit < 2; ++lit) {
             Canvas c(35, 35, lit ? kAmber + 5 : kGrey + 3);
-            frame(c, 0, 0, 34, 34, lit ? kWhite : kGrey + 8);
+            c.frame(0, 0, 34, 34, lit ? kWhite : kGrey + 8);
             const int ink = lit ? kRed : kWhite;
             switch (i) {
                 case 0:  // a sword
@@ -256,8 +248,8 @@ std::vector<uint8_t> commandIcons()
     // The panel shows the eight icons in their places (the bar lights one at a time).
     Canvas panel(336, 94, kDeepRed + 11);
     for (int k = 0; k < 3; ++k)
-        frame(panel, k, k, 335 - k, 93 - k, k == 1 ? kGold + 2 : kGold + 8);
-    frame(panel, 27, 29, 28 + 8 * 35, 65, kGold + 6);
+        panel.frame(k, k, 335 - k, 93 - k, k == 1 ? kGold + 2 : kGold + 8);
+    panel.frame(27, 29, 28 + 8 * 35, 65, kGold + 6);
     for (int i = 0; i < 8; ++i)
         for (int y = 0; y < 35; ++y)
             for (int x = 0; x < 35; ++x)

@@ -34,6 +34,14 @@ public:
                     dot(x, y, c);
             }
     }
+    // The outline of a rectangle, one pixel wide.
+    void frame(int x0, int y0, int x1, int y1, int c)
+    {
+        bar(x0, y0, x1, y0, c);
+        bar(x0, y1, x1, y1, c);
+        bar(x0, y0, x0, y1, c);
+        bar(x1, y0, x1, y1, c);
+    }
     void line(int x0, int y0, int x1, int y1, int c)
     {
         int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));

@@ -26,6 +26,18 @@ void makeStoryWorld(DataSet& set);
 // made-up link reaches (the big map, the special scene, the inner hall, the demo's places).
 void makeStoryCuts(DataSet& set);
 
+// The rows of the mode's tables (story/tables/roles.txt, skills.txt) that pictures follow.
+struct StoryRole {
+    int a1, magic, level;
+    std::vector<int> skills;
+};
+std::vector<StoryRole> storyRoles();
+struct StorySkill {
+    int type;    // 1 status, 2 guard, 3 healing, 4 attack
+    int target;  // 1 one fighter, 5 the whole side
+};
+std::vector<StorySkill> storySkills();
+
 // The action file "pflow.atn" from a readable source (story_flow.txt).
 std::vector<uint8_t> actionFile(const std::filesystem::path& source);
 

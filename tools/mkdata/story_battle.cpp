@@ -55,14 +55,6 @@ Canvas mirrored(const Canvas& c)
     return m;
 }
 
-void outline(Canvas& c, int x0, int y0, int x1, int y1, int colour)
-{
-    c.bar(x0, y0, x1, y0, colour);
-    c.bar(x0, y1, x1, y1, colour);
-    c.bar(x0, y0, x0, y1, colour);
-    c.bar(x1, y0, x1, y1, colour);
-}
-
 void triangle(Canvas& c, int apexX, int apexY, int baseY, int halfWidth, int colour)
 {
     const int h = baseY - apexY;
@@ -274,7 +266,7 @@ Figure sharedLook(int group)
 
 Figure lookOf(int row, const std::vector<StoryRole>& roles)
 {
-    const StoryRole s = row < int(roles.size()) ? roles[size_t(row)] : StoryRole{50, 50, {}};
+    const StoryRole s = row < int(roles.size()) ? roles[size_t(row)] : StoryRole{50, 50, 1, {}};
     const bool magical = s.magic > s.a1;
     const int coat = kCoats[row <= 20 ? row : mix(uint32_t(row), 9) % 21];
     const int trim = kCoats[(row + 7) % 21];
@@ -622,7 +614,7 @@ std::vector<uint8_t> pointers()
     for (int k = 0; k <= 22; ++k)
         arrow.bar(1 + k * 19 / 22, 34 + k, 38 - k * 19 / 22, 34 + k, kRed + 9);
     arrow.bar(16, 4, 18, 32, kRed + 13);
-    outline(arrow, 13, 2, 26, 3, kWhite);
+    arrow.frame(13, 2, 26, 3, kWhite);
     out.push_back(arrow);
     Canvas asleep(40, 40, 0);
     auto zed = [&](int x, int y, int s, int colour) {
@@ -737,7 +729,7 @@ Canvas lowerScreen()
         }
     }
     well(256, 24, 381, 159);  // the command buttons (260.., 348..)
-    outline(c, 257, 25, 380, 158, kGold + 3);
+    c.frame(257, 25, 380, 158, kGold + 3);
     return c;
 }
 
@@ -757,7 +749,8 @@ std::vector<StoryRole> storyRoles()
         (std::filesystem::path(HAL_SOURCE_DIR) / "story" / "tables" / "roles.txt").string());
     std::vector<StoryRole> out;
     for (const tabfile::Row& r : f.section("").rows) {
-        StoryRole role{int(f.num(r, 1, 0, 100)), int(f.num(r, 17, 0, 100)), {}};
+        StoryRole role{
+            int(f.num(r, 1, 0, 100)), int(f.num(r, 17, 0, 100)), int(f.num(r, 14, 0, 60)), {}};
         for (size_t i = 21; i < r.fields.size(); ++i)
             role.skills.push_back(int(f.num(r, i, 0, 119)));
         out.push_back(role);

@@ -21,6 +21,7 @@
 #include "flcenc.h"
 #include "media.h"
 #include "palette.h"
+#include "story.h"
 #include "story_battle.h"
 
 namespace mkdata {

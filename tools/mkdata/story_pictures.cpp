@@ -6,11 +6,9 @@
 // equipment dialog ("plgoods.dat", 37 of 49x49), and the world map picture ("plmap.raw").
 // No picture holds text: every word on screen is a sentence of the fonts.
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../tabfile.h"
 #include "canvas.h"
 #include "palette.h"
 #include "story.h"
@@ -272,21 +270,6 @@ Canvas worldMap()
     return c;
 }
 
-struct RoleLook {
-    int a1, magic, level;
-};
-
-std::vector<RoleLook> readRoles()
-{
-    tabfile::File f(
-        (std::filesystem::path(HAL_SOURCE_DIR) / "story" / "tables" / "roles.txt").string());
-    std::vector<RoleLook> out;
-    for (const tabfile::Row& r : f.section("").rows)
-        out.push_back(
-            {int(f.num(r, 1, 0, 100)), int(f.num(r, 17, 0, 100)), int(f.num(r, 14, 0, 60))});
-    return out;
-}
-
 }  // namespace
 
 void makeStoryPictures(DataSet& set)
@@ -296,7 +279,7 @@ void makeStoryPictures(DataSet& set)
     set.write("border.dat", join(borderPictures()));
     set.write("put1.dat", equipPanel().record());
     set.write("stat.dat", join(statPictures()));
-    const std::vector<RoleLook> roles = readRoles();
+    const std::vector<StoryRole> roles = storyRoles();
     std::vector<Canvas> heads;
     for (size_t i = 0; i < roles.size(); ++i)
         heads.push_back(portrait(int(i), roles[i].a1, roles[i].magic, roles[i].level));

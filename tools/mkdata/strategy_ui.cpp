@@ -57,14 +57,6 @@ void bevel(Canvas& c, int x0, int y0, int x1, int y1, int face, int light, int d
     }
 }
 
-void frame(Canvas& c, int x0, int y0, int x1, int y1, int colour)
-{
-    c.bar(x0, y0, x1, y0, colour);
-    c.bar(x0, y1, x1, y1, colour);
-    c.bar(x0, y0, x0, y1, colour);
-    c.bar(x1, y0, x1, y1, colour);
-}
-
 // A parchment ground with a faint grain.
 void parchment(Canvas& c, int x0, int y0, int x1, int y1, uint32_t seed)
 {
@@ -177,7 +169,7 @@ std::vector<uint8_t> menuBackground()
     Canvas c(156, 156, kDeepRed + 12);
     parchment(c, 4, 4, 151, 151, 3);
     for (int k = 0; k < 4; ++k)
-        frame(c, k, k, 155 - k, 155 - k, k % 2 ? kGold + 4 : kDeepRed + 11);
+        c.frame(k, k, 155 - k, 155 - k, k % 2 ? kGold + 4 : kDeepRed + 11);
     // A cross of darker stone joins the five sockets.
     c.bar(59, 24, 96, 131, kGold + 12);
     c.bar(24, 59, 131, 96, kGold + 12);
@@ -385,8 +377,8 @@ std::vector<uint8_t> goodsPicture(int id, const Goods& g)
                              kGold + 13,   kOlive + 10,  kLeaf + 12};
     const int ground = grounds[g.kind];
     Canvas c(75, 75, uint8_t(ground));
-    frame(c, 0, 0, 74, 74, kGold + 8);
-    frame(c, 1, 1, 73, 73, kGold + 3);
+    c.frame(0, 0, 74, 74, kGold + 8);
+    c.frame(1, 1, 73, 73, kGold + 3);
     // Stronger goods stand in a larger halo.
     const int halo = 16 + std::min(12, g.power / 3 + (g.kind >= 5 ? g.power / 40 : 0));
     c.ellipse(37, 33, halo, halo, kGold + 1);
@@ -405,8 +397,8 @@ std::vector<uint8_t> takeOffPicture(int slot)
 {
     const int kinds[4] = {1, 2, 4, 3};
     Canvas c(75, 75, uint8_t(kGrey + 12));
-    frame(c, 0, 0, 74, 74, kGold + 8);
-    frame(c, 1, 1, 73, 73, kGold + 3);
+    c.frame(0, 0, 74, 74, kGold + 8);
+    c.frame(1, 1, 73, 73, kGold + 3);
     kindSign(c, kinds[slot], 6, 12, 48, kindTint(kinds[slot]), kGrey + 12);
     for (int t = 0; t < 3; ++t) {
         c.line(46, 56 + t, 68, 56 + t, kRed + 9);
@@ -479,7 +471,7 @@ std::vector<uint8_t> statusSheet()
     Canvas c(640, 480, kGold + 12);
     parchment(c, 0, 0, 639, 479, 5);
     for (int k = 0; k < 4; ++k)
-        frame(c, k, k, 639 - k, 479 - k, k % 2 ? kGold + 4 : kDeepRed + 11);
+        c.frame(k, k, 639 - k, 479 - k, k % 2 ? kGold + 4 : kDeepRed + 11);
     // Name, place, and the lord's officers, cities and money along the top.
     field(c, 35, 13, 120, 20);
     for (int x : {173, 299, 424, 549})
@@ -538,7 +530,7 @@ std::vector<uint8_t> goodsSheet()
     Canvas c(640, 480, 0);
     parchment(c, 0, 0, 351, 455, 7);
     for (int k = 0; k < 4; ++k)
-        frame(c, k, k, 351 - k, 455 - k, k % 2 ? kGold + 4 : kDeepRed + 11);
+        c.frame(k, k, 351 - k, 455 - k, k % 2 ? kGold + 4 : kDeepRed + 11);
     field(c, 22, 22, 310, 20);
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k) {
