@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/msgdlg.h"
+#include "common/rawpics.h"
 #include "engine/gborder.h"
 #include "engine/gsound.h"
 #include "engine/listbox.h"
@@ -23,40 +24,9 @@ namespace {
 constexpr int kPanelW = 75, kPanelH = 98, kSoldier = 60;
 constexpr int kPortraitW = 44, kPortraitH = 52;
 
-int recordSize(int w, int h) { return w * h + 4; }
-
-// Reads `count` records of w x h from `offset` of the open file into `out`. Each record's
-// header must give that size: a record read short or with another size makes the whole read
-// fail, so nothing is ever drawn from a header the file chose.
-bool readRecords(File& f, uint32_t offset, int w, int h, WarWindow::Image* out, int count)
-{
-    if (f.at(offset) != offset)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        WarWindow::Image& img = out[i];
-        img.assign(size_t(recordSize(w, h)), 0);
-        if (f.read(img.data(), int32_t(img.size())) != int32_t(img.size()) ||
-            imageWidth(img.data()) != w || imageHeight(img.data()) != h) {
-            img.clear();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool readFile(const char* name, uint32_t offset, int w, int h, WarWindow::Image* out, int count)
-{
-    File f(name);
-    if (!f.open(File::kRead))
-        return false;
-    bool ok = readRecords(f, offset, w, h, out, count);
-    f.close();
-    return ok;
-}
-
 WarWindow::Image blank(int w, int h)
 {
-    WarWindow::Image img(size_t(recordSize(w, h)), 0);
+    WarWindow::Image img(size_t(rawpic::recordBytes(w, h)), 0);
     putImageSize(img.data(), w, h);
     return img;
 }
@@ -293,13 +263,14 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
     };
     Image snoMarkers[2];
     const Need needs[] = {
-        {"sno.raw", readFile("sno.raw", 0, 7, 7, digits, 10) &&
-                        readFile("sno.raw", 530, 11, 11, snoMarkers, 2)},
-        {"magic.raw", readFile("magic.raw", 0, 60, 60, &confusedMark, 1) &&
-                          readFile("magic.raw", 3604, 45, 45, &magicBolt, 1) &&
-                          readFile("magic.raw", 3604 + 2029, 45, 45, &magicBoltEnemy, 1)},
-        {"htit.raw", readFile("htit.raw", 0, kPanelW, kPanelH, &panelFrame, 1)},
-        {"singlebk.raw", readFile("singlebk.raw", 0, 640, 480, &fieldPicture, 1)},
+        {"sno.raw", rawpic::readPictures("sno.raw", 0, 7, 7, digits, 10) &&
+                        rawpic::readPictures("sno.raw", 530, 11, 11, snoMarkers, 2)},
+        {"magic.raw",
+         rawpic::readPictures("magic.raw", 0, 60, 60, &confusedMark, 1) &&
+             rawpic::readPictures("magic.raw", 3604, 45, 45, &magicBolt, 1) &&
+             rawpic::readPictures("magic.raw", 3604 + 2029, 45, 45, &magicBoltEnemy, 1)},
+        {"htit.raw", rawpic::readPictures("htit.raw", 0, kPanelW, kPanelH, &panelFrame, 1)},
+        {"singlebk.raw", rawpic::readPictures("singlebk.raw", 0, 640, 480, &fieldPicture, 1)},
     };
     for (const Need& n : needs)
         if (!n.ok) {
@@ -316,9 +287,10 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
 
     // The battlefield; without its picture the screen stays black under the men.
     Image background;
-    if (readFile("halwarbk.raw",
-                 uint32_t(rules.backgroundRecord()) * uint32_t(recordSize(640, 480)), 640, 480,
-                 &background, 1))
+    if (rawpic::readPictures(
+            "halwarbk.raw",
+            uint32_t(rules.backgroundRecord()) * uint32_t(rawpic::recordBytes(640, 480)), 640, 480,
+            &background, 1))
         put(0, 0, background, 0);
     else
         GViewPort::bar(0, 0, 639, 479, 0);
@@ -343,14 +315,15 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
     // Portraits are optional: a unit without one shows its panel without it.
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < rules.count(side == 1); ++i)
-            readFile(
-                "mirsh.raw",
-                uint32_t(rules.roleOf(side == 1, i)) * uint32_t(recordSize(kPortraitW, kPortraitH)),
-                kPortraitW, kPortraitH, &portraits[side][i], 1);
+            rawpic::readPictures("mirsh.raw",
+                                 uint32_t(rules.roleOf(side == 1, i)) *
+                                     uint32_t(rawpic::recordBytes(kPortraitW, kPortraitH)),
+                                 kPortraitW, kPortraitH, &portraits[side][i], 1);
 
     // Without the command panel the player could give no order.
-    if (!readFile("icon.raw", 0, 336, 94, &iconPanel, 1) ||
-        !readFile("icon.raw", uint32_t(recordSize(336, 94)), 35, 35, icons, 16)) {
+    if (!rawpic::readPictures("icon.raw", 0, 336, 94, &iconPanel, 1) ||
+        !rawpic::readPictures("icon.raw", uint32_t(rawpic::recordBytes(336, 94)), 35, 35, icons,
+                              16)) {
         std::fprintf(stderr, "halwar: icon.raw is missing or damaged\n");
         return 0;
     }
@@ -375,8 +348,9 @@ void WarWindow::loadSoldierFrames(bool player, int i)
 {
     const OFFICER_RECORD& o = rules.officerOf(player, i);
     int record = rules.soldierRecord(o) + (player ? 234 : 0);
-    if (!readFile("solder.raw", uint32_t(record) * uint32_t(recordSize(kSoldier, kSoldier)),
-                  kSoldier, kSoldier, sprites[player][i], 2))
+    if (!rawpic::readPictures("solder.raw",
+                              uint32_t(record) * uint32_t(rawpic::recordBytes(kSoldier, kSoldier)),
+                              kSoldier, kSoldier, sprites[player][i], 2))
         sprites[player][i][0].clear();
 }
 

@@ -17,29 +17,6 @@
 
 namespace war {
 
-namespace {
-int recordSize(int w, int h) { return w * h + 4; }
-}  // namespace
-
-bool readPictures(const char* name, uint32_t offset, int w, int h, Image* out, int count)
-{
-    File f(name);
-    if (!f.open(File::kRead))
-        return false;
-    bool ok = f.at(offset) == offset;
-    for (int i = 0; ok && i < count; ++i) {
-        Image& img = out[i];
-        img.assign(size_t(recordSize(w, h)), 0);
-        ok = f.read(img.data(), int32_t(img.size())) == int32_t(img.size()) &&
-             imageWidth(img.data()) == w && imageHeight(img.data()) == h;
-    }
-    f.close();
-    if (!ok)
-        for (int i = 0; i < count; ++i)
-            out[i].clear();
-    return ok;
-}
-
 void playSound(const char* file)
 {
     if (file && soundObj && sdState.soundOn == 1)
@@ -54,7 +31,7 @@ void stopSounds()
 
 Image blankImage(int w, int h)
 {
-    Image img(size_t(recordSize(w, h)), 0);
+    Image img(size_t(rawpic::recordBytes(w, h)), 0);
     putImageSize(img.data(), w, h);
     return img;
 }

@@ -11,18 +11,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/rawpics.h"
+
 class WarWindow;
 struct WarEvent;
 
 namespace war {
 
-using Image = std::vector<char>;  // image buffer: int16 width, int16 height, pixels
-
-// Reads `count` records of w x h from `offset` of a picture file (loose or in the archive) into
-// `out`. Each record's header must give that size: a file read short or holding records of
-// another size makes the read fail with every record of `out` left empty, so nothing is ever
-// drawn from a size the file chose.
-bool readPictures(const char* name, uint32_t offset, int w, int h, Image* out, int count);
+using rawpic::Image;  // image buffer: int16 width, int16 height, pixels
+using rawpic::readPictures;
 
 // The battle's effects: played only when the player has sounds on; none of them waits.
 void playSound(const char* file);

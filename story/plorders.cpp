@@ -102,6 +102,27 @@ void PlRules::setEnemyOrder(short target, short enemy, short type, short value, 
     show().drawPanel(kEnemySide, enemy);
 }
 
+void PlRules::fightOrder(short role, short foeSide, short target, short& type, short& value,
+                         short& at)
+{
+    auto trySkill = [&](short t, short on) {
+        const short s = usableSkill(role, t);
+        if (s < 0)
+            return false;
+        type = t;
+        value = s;
+        at = on >= 0 ? on : weakestWill(foeSide);
+        return true;
+    };
+    if (rnd() % 3 != 0) {
+        if (!trySkill(kOrderSkill, target))
+            trySkill(kOrderStatus, -1);
+    } else {
+        if (!trySkill(kOrderStatus, target))
+            trySkill(kOrderSkill, target);
+    }
+}
+
 void PlRules::planEnemyOrders()
 {
     for (PL_ORDER& o : enemyOrders)
@@ -122,22 +143,7 @@ void PlRules::planEnemyOrders()
             }
         }
         short type = kOrderAttack, value = 0, at = target;
-        auto trySkill = [&](short t, short on) {
-            const short s = usableSkill(role, t);
-            if (s < 0)
-                return false;
-            type = t;
-            value = s;
-            at = on >= 0 ? on : weakestWill(kPartySide);
-            return true;
-        };
-        if (rnd() % 3 != 0) {
-            if (!trySkill(kOrderSkill, target))
-                trySkill(kOrderStatus, -1);
-        } else {
-            if (!trySkill(kOrderStatus, target))
-                trySkill(kOrderSkill, target);
-        }
+        fightOrder(role, kPartySide, target, type, value, at);
 
         if (type == kOrderAttack) {
             const int limit = battleId == -1 ? 1000 : (rnd() & 3) + 3;
@@ -216,22 +222,7 @@ void PlRules::partyAutoOrders()
             }
         }
         short type = kOrderAttack, value = 0, at = target;
-        auto trySkill = [&](short t, short on) {
-            const short s = usableSkill(role, t);
-            if (s < 0)
-                return false;
-            type = t;
-            value = s;
-            at = on >= 0 ? on : weakestWill(kEnemySide);
-            return true;
-        };
-        if (rnd() % 3 != 0) {
-            if (!trySkill(kOrderSkill, target))
-                trySkill(kOrderStatus, -1);
-        } else {
-            if (!trySkill(kOrderStatus, target))
-                trySkill(kOrderSkill, target);
-        }
+        fightOrder(role, kEnemySide, target, type, value, at);
         setPartyOrder(at, m, type, value, 0);
     }
 }

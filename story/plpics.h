@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/rawpics.h"
+
 namespace story::pl {
 
-using Image = std::vector<char>;  // empty: nothing to draw
-
-inline int32_t recordBytes(int w, int h) { return int32_t(w) * h + 4; }
-
-// Reads `count` records of w x h from `offset` of a picture file (loose or in the archive).
-// Each record's header must give that size: a short read or another size empties every record
-// of `out` and fails, so nothing is ever drawn from a size the file chose.
-bool readPictures(const char* file, uint32_t offset, int w, int h, Image* out, int count);
+using rawpic::Image;  // empty: nothing to draw
+using rawpic::readPictures;
+using rawpic::recordBytes;
 // True when the file opens.
 bool fileExists(const char* file);
 

@@ -241,6 +241,11 @@ public:
     void planEnemyOrders();
     void partyAutoOrders();
     short usableSkill(short role, short type) const;
+    // The order of a fighter that heals nobody, for both sides: two chances in three an attack
+    // skill on `target` (else a status skill on the foes' weakest will), one in three a status
+    // skill on `target` (else an attack skill); type, value and at stay a plain attack on
+    // `target` when the role has neither.
+    void fightOrder(short role, short foeSide, short target, short& type, short& value, short& at);
     short mostWounded(short side) const;
     short weakestWill(short side);
     short firstSleepingEnemy() const;

@@ -1,0 +1,31 @@
+#include "rawpics.h"
+
+#include "lib/file.h"
+#include "lib/gviewprt.h"
+
+namespace rawpic {
+
+bool readPictures(const char* file, uint32_t offset, int w, int h, Image* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i].clear();
+    if (w <= 0 || h <= 0)
+        return false;
+    File f(file);
+    if (!f.open(File::kRead))
+        return false;
+    bool ok = f.at(offset) == offset;
+    for (int i = 0; ok && i < count; ++i) {
+        Image& img = out[i];
+        img.assign(size_t(recordBytes(w, h)), 0);
+        ok = f.read(img.data(), int32_t(img.size())) == int32_t(img.size()) &&
+             imageWidth(img.data()) == w && imageHeight(img.data()) == h;
+    }
+    f.close();
+    if (!ok)
+        for (int i = 0; i < count; ++i)
+            out[i].clear();
+    return ok;
+}
+
+}  // namespace rawpic
