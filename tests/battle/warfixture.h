@@ -1,4 +1,4 @@
-// Shared set-up of the battle rules tests: a seeded generator, a report that records what the
+// Shared set-up of the battle rules tests: the test dice, a report that records what the
 // rules say, and a small world with two sides to build cases in.
 #pragma once
 
@@ -7,50 +7,8 @@
 #include <vector>
 
 #include "battle/warrules.h"
+#include "tests/support/dice.h"
 #include "strategy/sdata.h"
-
-// A generator of 0..32767 from a seed (splitmix64), the same sequence for the same seed.
-class SeededDice : public WarDice {
-public:
-    explicit SeededDice(uint64_t seed) : s_(seed) {}
-    int next() override
-    {
-        uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return int((z ^ (z >> 31)) >> 49);
-    }
-
-private:
-    uint64_t s_;
-};
-
-// Hands out given numbers in turn, then `tail` forever; counts the draws.
-class ScriptedDice : public WarDice {
-public:
-    ScriptedDice(std::initializer_list<int> values = {}, int tail = 0)
-        : values_(values), tail_(tail)
-    {
-    }
-    void set(std::vector<int> values, int tail = 0)
-    {
-        values_ = values;
-        next_ = 0;
-        tail_ = tail;
-    }
-    int next() override
-    {
-        ++drawn;
-        return next_ < values_.size() ? values_[next_++] : tail_;
-    }
-    size_t left() const { return values_.size() - std::min(next_, values_.size()); }
-    int drawn = 0;
-
-private:
-    std::vector<int> values_;
-    size_t next_ = 0;
-    int tail_;
-};
 
 // Keeps every event; file names are copied, since they live only during the report.
 class RecordingReport : public WarReport {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,50 +15,24 @@
 #include "story/fight.h"
 #include "story/pdata.h"
 #include "story/plrules.h"
+#include "tests/support/dice.h"
 #include "story_fixture.h"
 
 namespace pltest {
 
-// 0..32767 from a seed (splitmix64): the same sequence for the same seed.
-class SeededDice : public WarDice {
-public:
-    explicit SeededDice(uint64_t seed) : s_(seed) {}
-    int next() override
-    {
-        uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return int((z ^ (z >> 31)) >> 49);
-    }
+using ::SeededDice;
 
-private:
-    uint64_t s_;
-};
-
-// Hands out the given numbers in turn, then `tail` forever.
-class ScriptedDice : public WarDice {
+// The shared scripted dice, whose numbers run out into 1 here unless told otherwise.
+class ScriptedDice : public ::ScriptedDice {
 public:
     ScriptedDice(std::initializer_list<int> values = {}, int tail = 1)
-        : values_(values), tail_(tail)
+        : ::ScriptedDice(values, tail)
     {
     }
     void set(std::vector<int> values, int tail = 1)
     {
-        values_ = std::move(values);
-        next_ = 0;
-        tail_ = tail;
+        ::ScriptedDice::set(std::move(values), tail);
     }
-    int next() override
-    {
-        ++drawn;
-        return next_ < values_.size() ? values_[next_++] : tail_;
-    }
-    int drawn = 0;
-
-private:
-    std::vector<int> values_;
-    size_t next_ = 0;
-    int tail_;
 };
 
 // Records what the battle shows, one line an event ("msg 550 names 1 50 numbers 12", "sound
@@ -160,6 +135,32 @@ protected:
 
     story::FIGHT_PARAMS params{};
     Recorder show;
+};
+
+// Rules set up for one battle on scripted dice, ended after the test (the enemies' rows back).
+class PlRulesFixture : public PlTest {
+protected:
+    // Battle `id` (or a random one against `enemy`) of the party `members`, set up with
+    // `setupDice`; what the set-up showed is forgotten.
+    story::PlRules& start(short id, std::initializer_list<short> members, short enemy = -1,
+                          std::vector<int> setupDice = {})
+    {
+        battle(id, members, enemy);
+        dice.set(std::move(setupDice), 0);
+        rules = std::make_unique<story::PlRules>(params, dice, &show);
+        EXPECT_EQ(rules->setup(), 1);
+        show.clear();
+        return *rules;
+    }
+    void TearDown() override
+    {
+        if (rules)
+            rules->end();
+        PlTest::TearDown();
+    }
+
+    ScriptedDice dice;
+    std::unique_ptr<story::PlRules> rules;
 };
 
 }  // namespace pltest

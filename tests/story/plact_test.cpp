@@ -11,12 +11,10 @@
 #include "pl_fixture.h"
 
 using namespace story;
-using pltest::PlTest;
-using pltest::ScriptedDice;
 
 namespace {
 
-class PlActTest : public PlTest {
+class PlActTest : public pltest::PlRulesFixture {
 protected:
     // Battle 7 with a party of `members`, then two plain fighters: party member 0 and enemy 0
     // at level 10, attributes 50, attack 20, defence 10, no element, spirit 0, life 100.
@@ -43,15 +41,6 @@ protected:
         }
         show.clear();
     }
-    void TearDown() override
-    {
-        if (rules)
-            rules->end();
-        PlTest::TearDown();
-    }
-
-    ScriptedDice dice;
-    std::unique_ptr<PlRules> rules;
 };
 
 TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)

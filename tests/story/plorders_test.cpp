@@ -9,31 +9,16 @@
 #include "pl_fixture.h"
 
 using namespace story;
-using pltest::PlTest;
-using pltest::ScriptedDice;
 
 namespace {
 
-class PlOrdersTest : public PlTest {
+class PlOrdersTest : public pltest::PlRulesFixture {
 protected:
     // Battle `id` (or a random one against `enemy`) against the party {3, 17}.
     PlRules& start(short id, short enemy = -1, std::vector<int> setupDice = {})
     {
-        battle(id, {3, 17}, enemy);
-        dice.set(setupDice, 0);
-        rules = std::make_unique<PlRules>(params, dice, &show);
-        EXPECT_EQ(rules->setup(), 1);
-        show.clear();
-        return *rules;
+        return PlRulesFixture::start(id, {3, 17}, enemy, std::move(setupDice));
     }
-    void TearDown() override
-    {
-        if (rules)
-            rules->end();
-        PlTest::TearDown();
-    }
-    ScriptedDice dice;
-    std::unique_ptr<PlRules> rules;
 };
 
 TEST_F(PlOrdersTest, AnEnemyWithoutSkillsAttacksAndNowAndThenUsesAnItem)

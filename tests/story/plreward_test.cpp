@@ -9,33 +9,10 @@
 #include "pl_fixture.h"
 
 using namespace story;
-using pltest::PlTest;
-using pltest::ScriptedDice;
 
 namespace {
 
-class PlRewardTest : public PlTest {
-protected:
-    PlRules& start(short id, std::initializer_list<short> party, short enemy = -1,
-                   std::vector<int> setupDice = {})
-    {
-        battle(id, party, enemy);
-        dice.set(setupDice, 0);
-        rules = std::make_unique<PlRules>(params, dice, &show);
-        EXPECT_EQ(rules->setup(), 1);
-        show.clear();
-        return *rules;
-    }
-    void TearDown() override
-    {
-        if (rules)
-            rules->end();
-        PlTest::TearDown();
-    }
-
-    ScriptedDice dice;
-    std::unique_ptr<PlRules> rules;
-};
+class PlRewardTest : public pltest::PlRulesFixture {};
 
 TEST_F(PlRewardTest, LifeAndExperienceByLevel)
 {

@@ -12,7 +12,6 @@
 
 using namespace story;
 using pltest::PlTest;
-using pltest::SeededDice;
 
 namespace {
 

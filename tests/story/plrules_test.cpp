@@ -13,7 +13,6 @@
 
 using namespace story;
 using pltest::PlTest;
-using pltest::ScriptedDice;
 
 namespace {
 
@@ -150,7 +149,7 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
             params.party[params.partyCount++] = m;
         ROLE_STATS before[kRoles];
         std::memcpy(before, roleStats, sizeof before);
-        ScriptedDice dice;
+        pltest::ScriptedDice dice;
         dice.set(c.dice, 0);
         PlRules r(params, dice, &show);
         ASSERT_EQ(r.setup(), c.ok);
@@ -176,7 +175,7 @@ TEST_F(PlRulesTest, ARandomBattlesEnemiesStandThreeLevelsBelowTheParty)
     row(0).level = 10;
     row(1).level = 14;  // average 12
     battle(-1, {0, 1}, 66);
-    ScriptedDice dice{2, 0, 0, 0};
+    pltest::ScriptedDice dice{2, 0, 0, 0};
     PlRules r(params, dice);
     ASSERT_EQ(r.setup(), 1);
     EXPECT_EQ(r.averageLevel, 12);
@@ -211,7 +210,7 @@ TEST_F(PlRulesTest, EndPutsBackTheEnemiesAndTheRowsTheyFoughtAs)
 TEST_F(PlRulesTest, MembersTakeTheirTurnToChooseAndEscStepsBack)
 {
     battle(7, {0, 1, 2, 3, 4});
-    ScriptedDice dice;
+    pltest::ScriptedDice dice;
     PlRules r(params, dice, &show);
     ASSERT_EQ(r.setup(), 1);
     r.stats(kPartySide, 1).life = 0;  // fallen
@@ -266,7 +265,7 @@ TEST_F(PlRulesTest, AJointAttackNeedsTheAbilitySpiritAndAPartnerAfterTheMember)
         if (c.before)
             c.before();
         battle(7, {3, 6, 17});
-        ScriptedDice dice;
+        pltest::ScriptedDice dice;
         PlRules r(params, dice, &show);
         ASSERT_EQ(r.setup(), 1);
         if (c.member == 1)
@@ -280,7 +279,7 @@ TEST_F(PlRulesTest, AJointAttackNeedsTheAbilitySpiritAndAPartnerAfterTheMember)
     for (short id : {3, 6, 17})
         row(id).abilities = short(row(id).abilities | 2);
     battle(7, {3, 6, 17});
-    ScriptedDice dice;
+    pltest::ScriptedDice dice;
     PlRules r(params, dice, &show);
     ASSERT_EQ(r.setup(), 1);
     r.orderJoint(1);
@@ -296,7 +295,7 @@ TEST_F(PlRulesTest, AJointAttackNeedsTheAbilitySpiritAndAPartnerAfterTheMember)
 TEST_F(PlRulesTest, WhileTheWholePartySleepsTurnsFollowWithoutTheMenu)
 {
     battle(0, {3, 17});
-    ScriptedDice dice({}, 1);
+    pltest::ScriptedDice dice({}, 1);
     PlRules r(params, dice, &show);
     ASSERT_EQ(r.setup(), 1);
     r.partyOrders[0].ready = -3;
@@ -317,7 +316,7 @@ TEST_F(PlRulesTest, ASleeperFallingUnderTheSleepLossFallsProperly)
     // Asleep at 1 life the turn's loss takes it to 0: it falls like any fighter, and as
     // battle 6's marked enemy it takes the others along.
     battle(6, {3});
-    ScriptedDice dice({0});  // marked enemy 0
+    pltest::ScriptedDice dice({0});  // marked enemy 0
     PlRules r(params, dice, &show);
     ASSERT_EQ(r.setup(), 1);
     ASSERT_EQ(r.markedEnemy, 0);
@@ -358,7 +357,7 @@ TEST_F(PlRulesTest, TheEndOfABattleGivesTheResultAndLeavesTheFallenStanding)
         SCOPED_TRACE(c.what);
         SetUp();
         battle(c.battleId, {3, 17}, 66);
-        ScriptedDice dice;
+        pltest::ScriptedDice dice;
         PlRules r(params, dice, &show);
         ASSERT_EQ(r.setup(), 1);
         EXPECT_FALSE(r.checkOver());
@@ -396,7 +395,7 @@ TEST_F(PlRulesTest, TheEndOfABattleGivesTheResultAndLeavesTheFallenStanding)
 TEST_F(PlRulesTest, TheTurnOrderGoesBySpeedAndCountsTheActions)
 {
     battle(7, {3, 17});
-    ScriptedDice dice;
+    pltest::ScriptedDice dice;
     PlRules r(params, dice);
     ASSERT_EQ(r.setup(), 1);
     r.stats(kEnemySide, 1).life = 0;
@@ -471,7 +470,7 @@ TEST_F(PlRulesTest, OrdersMeetTheTurnAsItCame)
 TEST_F(PlRulesTest, TheAutoBattleStopsAtAKeyWithItsMessage)
 {
     battle(7, {3});
-    ScriptedDice dice({}, 3);
+    pltest::ScriptedDice dice({}, 3);
     PlRules r(params, dice, &show);
     ASSERT_EQ(r.setup(), 1);
     show.keysAfter = 0;  // a key during the first turn
