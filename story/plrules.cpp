@@ -350,15 +350,18 @@ void PlRules::nextMember()
 
 bool PlRules::stepBack()
 {
+    // A joint attack's partners chose nothing themselves: Esc passes over them, and reaches
+    // the joint attack at the member that started it (the first one joined).
+    short starter = -1;
+    for (short j = 0; j < my_peo_no && starter < 0; ++j)
+        if (partyOrders[j].joined)
+            starter = j;
     short k = short(my_peo_no - 1);
     for (; k >= 0; --k) {
         if (!alive(kPartySide, k) || partyOrders[k].ready <= 0)
             continue;
-        if (partyOrders[k].joined) {
-            // Into a joint attack: back to the member that started it.
-            while (k > 0 && partyOrders[k - 1].joined)
-                --k;
-        }
+        if (partyOrders[k].joined && k != starter)
+            continue;
         break;
     }
     if (k < 0)

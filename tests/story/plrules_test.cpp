@@ -292,6 +292,37 @@ TEST_F(PlRulesTest, AJointAttackNeedsTheAbilitySpiritAndAPartnerAfterTheMember)
     EXPECT_EQ(r.phase, 1);
 }
 
+TEST_F(PlRulesTest, EscPassesOverAJointAttacksPartnersToWhoChoseLast)
+{
+    // Members 0 and 2 can attack together, 1 and 3 cannot: 0 starts the joint attack with 2,
+    // 1 defends, and Esc at 3 goes back to 1 (2 chose nothing), then to 0, which undoes it.
+    for (short id : {3, 17})
+        row(id).abilities = short(row(id).abilities | 2);
+    for (short id : {6, 18})
+        row(id).abilities = short(row(id).abilities & ~2);
+    battle(7, {3, 6, 17, 18});
+    pltest::ScriptedDice dice;
+    PlRules r(params, dice, &show);
+    ASSERT_EQ(r.setup(), 1);
+    r.orderJoint(0);
+    ASSERT_EQ(r.my_peo_no, 1);
+    r.setPartyOrder(0, 1, kOrderDefend, 0, 0);
+    r.nextMember();
+    ASSERT_EQ(r.my_peo_no, 3);
+
+    struct Step {
+        short member;
+        std::vector<short> joined;  // marks of members 0..3 after the step
+    };
+    const Step steps[] = {{1, {1, 0, 0, 0}}, {0, {0, 0, 0, 0}}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(r.stepBack());
+        EXPECT_EQ(r.my_peo_no, s.member);
+        for (short k = 0; k < 4; ++k)
+            EXPECT_EQ(r.partyOrders[k].joined, s.joined[size_t(k)]) << s.member << " " << k;
+    }
+}
+
 TEST_F(PlRulesTest, WhileTheWholePartySleepsTurnsFollowWithoutTheMenu)
 {
     battle(0, {3, 17});
