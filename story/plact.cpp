@@ -684,8 +684,9 @@ void PlRules::endOfTurn()
             }
             PL_ORDER& o = order(side, i);
             if (o.ready < 1) {
+                // A bell can leave a sleeper at 0, still asleep: it wakes all the same.
                 ++o.ready;
-                if (o.ready == 0) {
+                if (o.ready >= 0) {
                     o.ready = 1;
                     show().drawFighter(side, i);
                     clearInserts();

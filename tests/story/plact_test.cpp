@@ -442,6 +442,15 @@ TEST_F(PlActTest, TheEndOfATurn)
     EXPECT_EQ(r.stats(kPartySide, 0).spirit, 3);
     EXPECT_TRUE(show.shown(608));
     EXPECT_EQ(r.stats(kEnemySide, 0).spirit, 6) << "the enemies regain theirs";
+
+    // A sleeper a bell left at 0 wakes at the end of the turn, drawn again without the mark.
+    show.clear();
+    pdState.flags[69] = 0;
+    r.partyOrders[1].ready = 0;
+    r.endOfTurn();
+    EXPECT_EQ(r.partyOrders[1].ready, 1);
+    EXPECT_TRUE(show.has("draw 1 1"));
+    EXPECT_TRUE(show.shown(571));
 }
 
 TEST_F(PlActTest, AnAttackPlaysItsSideFileOrTheOtherSidesMirrored)
