@@ -215,11 +215,20 @@ void KeyScript::add(const std::string& text)
             std::fprintf(stderr, "%s: script step '%s': %s\n", who_, line.c_str(), err.c_str());
         line.clear();
     };
+    // A comment runs to the end of its line: a ';' in it separates no steps.
+    bool comment = false;
     for (char c : text) {
-        if (c == '\n' || c == ';')
+        if (c == '\n') {
             flush();
-        else
+            comment = false;
+        } else if (comment) {
+            continue;
+        } else if (c == ';') {
+            flush();
+        } else {
+            comment = c == '#';
             line += c;
+        }
     }
     flush();
 }

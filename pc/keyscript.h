@@ -1,16 +1,18 @@
 // Key scripts: a program's input as a list of steps, for tests and replays. The headless front
 // end runs them in virtual time, the window front end in real time.
 //
-// Script steps (case-insensitive words, '#' starts a comment):
+// Script steps (case-insensitive words; '#' starts a comment, which ends with its line):
 //   key NAME|0xWORD|c    one key: Esc Enter Space Tab Backspace Up Down Left Right Home End
 //                        PgUp PgDn Ins Del F1..F10, a single character (as typed on a US
 //                        keyboard, so 'A' is shifted), or a BIOS word (scan << 8 | character)
 //   keys TEXT            one key per character of TEXT
 //   burst K1 K2 ...      several keys at once (they wait in the BIOS buffer together)
-//   wait MS              let MS milliseconds of the front end's time (virtual headless, real in a
-//   window) pass before the next step mouse DX DY          mouse motion in mickeys press
-//   left|right|middle / release left|right|middle dump FILE            write the visible screen to
-//   FILE (PNG) end [CODE]           end the program at once with CODE (default 0)
+//   wait MS              let MS milliseconds of the front end's time pass before the next
+//                        step (virtual headless, real in a window)
+//   mouse DX DY          mouse motion in mickeys
+//   press left|right|middle / release left|right|middle
+//   dump FILE            write the visible screen to FILE (PNG)
+//   end [CODE]           end the program at once with CODE (default 0)
 // A step runs when the program polls for input with the keyboard buffer empty, so every key
 // is read before the next arrives, and a dump shows the screen the program waits on.
 //

@@ -89,6 +89,19 @@ TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead)
     EXPECT_TRUE(pc::headless()->scriptSpent());
 }
 
+// A comment runs to the end of its line: a ';' written in it starts no step, and the next line
+// is read again.
+TEST_F(HeadlessTest, ACommentEndsWithItsLine)
+{
+    pc::headless()->addScript(
+        "# the lead walks; key x\n"
+        "key a # then; key y\n"
+        "key b");
+    EXPECT_EQ(read(), 0x1E61);
+    EXPECT_EQ(read(), 0x3062);
+    EXPECT_TRUE(pc::headless()->scriptSpent());
+}
+
 // Virtual time is what the program waited for: delays cost their length, and a key test or a
 // clock read costs 1 ms only where nothing else moved time.
 TEST_F(HeadlessTest, DelaysCostWhatTheySay)
