@@ -1,9 +1,9 @@
 // A whole game replayed through the real programs, started by the launcher as a player starts
 // it: the opening, a new game, a save and a load through the system menu, a weapon bought and
 // put on, free officers recruited, months passing with the computer lords acting, a war won on
-// the battle screen, the hidden commands' win, the ending. Run twice headless it gives the same
-// screens and save bytes, its screens are golden pictures (HAL_RERECORD=1 re-records them); in a
-// window under Xvfb it ends the same way.
+// the battle screen, the game after the war saved and loaded again, the hidden commands' win, the
+// ending. Run twice headless it gives the same screens and save bytes, its screens are golden
+// pictures (HAL_RERECORD=1 re-records them); in a window under Xvfb it ends the same way.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -89,6 +89,8 @@ constexpr int kEndedCode = 66;
 constexpr size_t kSaveSize = 68388, kSceneRolesAt = 46297, kRelationsAt = 66466;
 constexpr size_t kStateAt = 4, kOfficersAt = 21385, kCitiesAt = 41803;
 constexpr size_t kKingsAt = kSaveSize - sizeof(KING_LIST);
+// The slots the whole game saves to.
+constexpr int kSlots = 6;
 
 // Values of a save file.
 int32_t at16(const std::string& save, size_t offset)
@@ -140,7 +142,7 @@ TEST(Replay, AWholeGameGivesTheSameScreensAndSavesEveryRunGolden)
             EXPECT_TRUE(matchesGoldenPicture("replay/golden/" + shot, readPng(first / shot)));
         }
     }
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; slot <= kSlots; ++slot) {
         const std::string name = "SAVE/DATA." + std::to_string(slot);
         ASSERT_EQ(first.read(name).size(), kSaveSize) << name;
         EXPECT_TRUE(second.read(name) == first.read(name)) << name;
@@ -176,6 +178,13 @@ TEST(Replay, AWholeGameGivesTheSameScreensAndSavesEveryRunGolden)
     EXPECT_GE(months(won), months(start) + 2);
     EXPECT_NE(cityOwner(start, 22), 0);
     EXPECT_EQ(cityOwner(won, 22), 0);
+
+    // Slot 5: two steps after it; slot 6: slot 4 loaded and saved again, the steps undone, the
+    // same game but for the people walking the city.
+    const std::string walked = first.read("SAVE/DATA.5"), reloaded = first.read("SAVE/DATA.6");
+    EXPECT_FALSE(walked.compare(0, kSceneRolesAt, won, 0, kSceneRolesAt) == 0);
+    EXPECT_TRUE(reloaded.compare(0, kSceneRolesAt, won, 0, kSceneRolesAt) == 0);
+    EXPECT_TRUE(reloaded.compare(kRelationsAt, std::string::npos, won, kRelationsAt) == 0);
 }
 
 // The same whole game through the window front end under a virtual X server, on the program's
@@ -199,7 +208,7 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
     ASSERT_EQ(h.code, kEndedCode) << h.out << h.err;
     for (const std::string& shot : kShots)
         EXPECT_TRUE(readPng(window / shot) == readPng(headless / shot)) << shot;
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; slot <= kSlots; ++slot) {
         const std::string name = "SAVE/DATA." + std::to_string(slot);
         ASSERT_EQ(window.read(name).size(), kSaveSize) << name;
         EXPECT_TRUE(window.read(name) == headless.read(name)) << name;
