@@ -156,6 +156,8 @@ short Story::runAction(short id, short kind)
         std::printf("Action %d nested too deeply.\n", id);
         return 0;
     }
+    if (depth_ == 0)
+        steps_ = 0;
     ++depth_;
     runRecord(r, depth_);
     --depth_;
@@ -169,6 +171,12 @@ short Story::runRecord(int32_t r, int depth)
     const int32_t end = r + items_[size_t(r)];  // last word of the record
     int32_t i = r + 3;
     while (i <= end) {
+        if (++steps_ > kMaxSteps) {
+            if (steps_ == kMaxSteps + 1)
+                std::printf("Action record %d runs too long: its steps end here.\n",
+                            items_[size_t(r) + 2]);
+            break;
+        }
         const int16_t op = items_[size_t(i)];
         const int ops = operandCount(op);
         if (ops < 0) {
@@ -199,10 +207,10 @@ short Story::runRecord(int32_t r, int depth)
                     std::printf("Action flag %d is no condition flag.\n", a[0]);
                 break;
             case kOpWalk:
-                if (a[1] >= 0 && a[1] < 4)
-                    moveRole(a[0], a[1], a[2], 40, 1);
-                else
+                if (a[1] < 0 || a[1] >= 4)
                     std::printf("Action walk of role %d in direction %d.\n", a[0], a[1]);
+                else if ((steps_ += std::max<short>(a[2], 0)) <= kMaxSteps)
+                    moveRole(a[0], a[1], a[2], 40, 1);
                 break;
             case kOpPlace:
             case kOpFace:

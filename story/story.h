@@ -73,6 +73,10 @@ extern short gameEnded;
 class Story : public TheObj, public StoryScript {
 public:
     static constexpr int kMaxCallDepth = 16;  // nested action records
+    // Steps (a walk counts its cells) of one record started from outside, nested records
+    // included: a few records that call each other several times would otherwise run for
+    // hours within the depth above.
+    static constexpr int32_t kMaxSteps = 10000;
     static constexpr short kMaxWait = 10000;  // ms of one wait step
     static constexpr int32_t kMaxItemBytes = 1 << 20;
 
@@ -260,6 +264,7 @@ private:
     std::vector<int16_t> items_;
     short recordCount_ = 0;
     int depth_ = 0;
+    int32_t steps_ = 0;  // of the record started from outside
 };
 
 }  // namespace story

@@ -175,6 +175,27 @@ TEST_F(ScriptTest, CallsNestAndACycleStopsAtTheDepthLimit)
     EXPECT_EQ(engine.only("say").size(), size_t(Story::kMaxCallDepth));
 }
 
+TEST_F(ScriptTest, RecordsThatCallEachOtherSeveralTimesStopAtTheStepBound)
+{
+    // Three calls of itself a level: 3^16 runs within the depth limit, were it not for the
+    // step bound of one record started from outside.
+    load({{kActionKind, 1, kOpSay, 0, 1, kOpCall, 1, kOpCall, 1, kOpCall, 1},
+          {kActionKind, 2, kOpWalk, 0, 1, 9000, kOpWalk, 0, 1, 999, kOpWalk, 0, 1, 2},
+          {kActionKind, 3, kOpSay, 0, 3}});
+    EXPECT_EQ(engine.runAction(1, 1), 1);
+    const size_t says = engine.only("say").size();
+    EXPECT_GT(says, size_t(Story::kMaxSteps) / 5);
+    EXPECT_LE(says, size_t(Story::kMaxSteps));
+    engine.calls.clear();
+    engine.runAction(3, 1);  // the next record from outside has the whole bound again
+    EXPECT_EQ(engine.log(), "say 0:3");
+    // A walk counts its cells: the one that would pass the bound is left out and ends the
+    // record.
+    engine.calls.clear();
+    engine.runAction(2, 1);
+    EXPECT_EQ(engine.only("key").size(), size_t(9000));
+}
+
 // A story whose battles end the script as a lost battle would.
 class LosingStory : public RecordingStory {
 public:
