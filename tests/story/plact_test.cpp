@@ -174,6 +174,52 @@ TEST_F(PlActTest, EvasionByAbilityBits)
     }
 }
 
+TEST_F(PlActTest, TheKindOfAnAttackByAbilityChanceAndItem)
+{
+    // Kind 0, 1, 2: message 550 + kind, its sound, and the blow times 2, 3 or 5 halved.
+    struct Case {
+        const char* what;
+        short battleId, abilities, extra;
+        std::vector<int> dice;
+        short kind;
+    };
+    const Case cases[] = {
+        {"bit 1: one time in three a critical blow", 7, 1, 0, {0}, 1},
+        {"bit 1 missing its chance", 7, 1, 0, {1}, 0},
+        {"bit 4: the heavy one", 7, 4, 0, {0}, 2},
+        {"both bits, only the first takes", 7, 5, 0, {0, 1}, 1},
+        {"both bits: the heavy one wins", 7, 5, 0, {3, 0}, 2},
+        {"both bits missing: no chance of the bitless", 7, 5, 0, {1, 1, 0, 0}, 0},
+        {"no bit, a table battle: one in 8, then either kind", 7, 0, 0, {8, 1}, 2},
+        {"one in 8, the other kind", 7, 0, 0, {16, 0}, 1},
+        {"no bit missing its one in 8", 7, 0, 0, {9, 0}, 0},
+        {"no bit, a random battle: not one in 8", -1, 0, 0, {8, 0}, 0},
+        {"but one in 20", -1, 0, 0, {20, 0}, 1},
+        {"an item's extra word forces its kind", 7, 1, 2, {0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.battleId = c.battleId;
+        r.stats(kPartySide, 0).abilities = c.abilities;
+        r.stats(kEnemySide, 0).life = r.stats(kEnemySide, 0).maxLife = 60000;
+        r.order(kPartySide, 0).extra = c.extra;
+        dice.set(c.dice, 1);
+        r.act(kOrderAttack, 0, kPartySide, 0, kEnemySide);
+        EXPECT_EQ(show.messages, std::vector<short>{short(550 + c.kind)});
+        const char* sounds[] = {"sound wav\\kill.wav", "sound wav\\att03.wav",
+                                "sound wav\\att05.wav"};
+        EXPECT_TRUE(show.has(sounds[c.kind]));
+        const int32_t plain = c.battleId == -1 ? 552 : 276;  // as the damage formula's table
+        const int factor = c.kind == 0 ? 2 : c.kind == 1 ? 3 : 5;
+        EXPECT_EQ(60000 - r.stats(kEnemySide, 0).life, plain * factor / 2);
+        EXPECT_EQ(r.order(kPartySide, 0).extra, 0) << "the extra word is used once";
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlActTest, AJointAttackIsWeakenedBySleepingPartnersAndCostsTheOthersSpirit)
 {
     plainFighters({0, 1});
