@@ -499,6 +499,194 @@ TEST_F(PlActTest, TheEndOfATurn)
     EXPECT_TRUE(show.shown(571));
 }
 
+TEST_F(PlActTest, AnActionShowsItselfThenTakesEffect)
+{
+    // What an action shows and plays, in order (sounds, animations, blinks and flashes), its
+    // messages and what it costs. Role 0 knows skills 0, 15 and 31 (voices 1..3); others
+    // speak as his first.
+    struct Case {
+        const char* what;
+        short battleId, side, type, value;
+        std::vector<std::string> files;
+        std::vector<int> dice;
+        std::vector<std::string> shown;
+        std::vector<short> messages;
+        short spiritAfter;  // of the actor, from 50 (a healer healing himself regains some)
+    };
+    const Case cases[] = {
+        {"an attack skill on one: voice (its variant), sound, animation, the target flashes",
+         7,
+         kPartySide,
+         kOrderSkill,
+         0,
+         {"wav\\man0-1a.wav", "wav\\plm00.wav", "mmm\\plm00.ooo"},
+         {0},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\man0-1a.wav", "sound wav\\plm00.wav",
+          "anim mmm\\plm00.ooo", "sound wav\\injured1.wav", "flash 0 0"},
+         {565},
+         40},
+        {"on the whole side every living one flashes and is hit",
+         7,
+         kPartySide,
+         kOrderSkill,
+         2,
+         {},
+         {1},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\man0-1.wav",
+          "sound wav\\injured1.wav", "flash 0 0", "sound wav\\injured1.wav", "flash 0 1",
+          "sound wav\\injured1.wav", "flash 0 2"},
+         {565, 565, 565},
+         37},
+        {"a status skill names its caster first, flashes nobody and may fail",
+         7,
+         kPartySide,
+         kOrderStatus,
+         3,
+         {"mmm\\plm03a.ooo"},
+         {1},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\man0-1.wav",
+          "anim mmm\\plm03a.ooo mirrored"},
+         {569, 557},
+         35},
+        {"failing on the whole side says so once",
+         7,
+         kPartySide,
+         kOrderStatus,
+         4,
+         {},
+         {1},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\man0-1.wav"},
+         {569, 557},
+         33},
+        {"skills 78..110 share one animation",
+         7,
+         kPartySide,
+         kOrderSkill,
+         80,
+         {"mmm\\plm76.ooo", "mmm\\plm80.ooo"},
+         {1},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\man0-1.wav", "anim mmm\\plm76.ooo",
+          "sound wav\\injured1.wav", "flash 0 0"},
+         {565},
+         11},
+        {"past 110 their own",
+         7,
+         kPartySide,
+         kOrderSkill,
+         112,
+         {"mmm\\plm112.ooo"},
+         {1},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\man0-1.wav", "anim mmm\\plm112.ooo",
+          "sound wav\\injured1.wav", "flash 0 0"},
+         {565},
+         0},
+        {"a joint attack: no voice, the group's sound and animation, 20 spirit",
+         7,
+         kPartySide,
+         kOrderJoint,
+         0,
+         {"mmm\\group.ooo"},
+         {1},
+         {"sound wav\\ready2.wav", "blink 1 0 8", "sound wav\\group.wav", "anim mmm\\group.ooo",
+          "sound wav\\injured1.wav", "flash 0 0"},
+         {575},
+         30},
+        {"battle 1's enemy attacks with its own animation",
+         1,
+         kEnemySide,
+         kOrderAttack,
+         0,
+         {"mmm\\plmm67a.ooo"},
+         {1},
+         {"sound wav\\kill.wav", "anim mmm\\plmm67a.ooo", "sound wav\\injured1.wav", "flash 1 0"},
+         {550},
+         50},
+        {"battle 36's",
+         36,
+         kEnemySide,
+         kOrderAttack,
+         0,
+         {"mmm\\plmm64a.ooo"},
+         {1},
+         {"sound wav\\kill.wav", "anim mmm\\plmm64a.ooo", "sound wav\\injured1.wav", "flash 1 0"},
+         {550},
+         50},
+        {"battle 5's",
+         5,
+         kEnemySide,
+         kOrderAttack,
+         0,
+         {"mmm\\plmm21a.ooo"},
+         {1},
+         {"sound wav\\kill.wav", "anim mmm\\plmm21a.ooo", "sound wav\\injured1.wav", "flash 1 0"},
+         {550},
+         50},
+        {"the party there attacks as anywhere",
+         1,
+         kPartySide,
+         kOrderAttack,
+         0,
+         {"mmm\\plmm67a.ooo", "mmm\\attk1.ooo"},
+         {1},
+         {"sound wav\\kill.wav", "anim mmm\\attk1.ooo", "sound wav\\injured1.wav", "flash 0 0"},
+         {550},
+         50},
+        {"a healing skill below 78: voice, the cure, its animation",
+         7,
+         kPartySide,
+         kOrderHeal,
+         5,
+         {"mmm\\plm75.ooo", "mmm\\plm74.ooo"},
+         {1},
+         {"sound wav\\man0-1.wav", "sound wav\\cure1.wav", "anim mmm\\plm75.ooo"},
+         {564},
+         37},
+        {"from 78 on the other",
+         7,
+         kPartySide,
+         kOrderHeal,
+         85,
+         {"mmm\\plm75.ooo", "mmm\\plm74.ooo"},
+         {1},
+         {"sound wav\\man0-1.wav", "sound wav\\cure1.wav", "anim mmm\\plm74.ooo"},
+         {564},
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.battleId = c.battleId;
+        r.jointCount = 4;
+        for (short i = 0; i < r.anti_peo_max; ++i) {
+            ROLE_STATS& e = r.stats(kEnemySide, i);
+            e.abilities = 0;
+            e.resistance = 100;  // status skills fail
+            e.life = e.maxLife = 60000;
+        }
+        r.stats(kPartySide, 0).maxLife = 60000;
+        r.stats(kPartySide, 0).life = c.type == kOrderHeal ? 90 : 60000;  // something to heal
+        r.stats(c.side, 0).spirit = 50;
+        show.files = {c.files.begin(), c.files.end()};
+        dice.set(c.dice, 1);
+        const short other = c.side == kPartySide ? kEnemySide : kPartySide;
+        if (c.type == kOrderHeal)
+            r.heal(c.side, 0, c.value);
+        else
+            r.act(c.type, c.value, c.side, 0, other);
+        std::vector<std::string> shown;
+        for (const std::string& e : show.events)
+            for (const char* kind : {"sound ", "anim ", "blink ", "flash "})
+                if (e.rfind(kind, 0) == 0)
+                    shown.push_back(e);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(show.messages, c.messages);
+        EXPECT_EQ(r.stats(c.side, 0).spirit, c.spiritAfter);
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlActTest, AnAttackPlaysItsSideFileOrTheOtherSidesMirrored)
 {
     struct Case {
