@@ -324,6 +324,47 @@ TEST_F(PlActTest, AStatusSkillPutsToSleepOrKillsTheWeak)
     }
 }
 
+TEST_F(PlActTest, AStatusSkillMeetsTheWillAndTheShield)
+{
+    // Bit 32 shakes a status skill off one time in five; a shield blocks it and wears down by
+    // one from 2 on (at 2 it runs out, and that skill fails too). The target blinks when it
+    // resists or a shield still stands.
+    struct Case {
+        const char* what;
+        short abilities, shield;
+        std::vector<int> dice;
+        short result, shieldAfter;
+        std::vector<short> messages;
+    };
+    const Case cases[] = {
+        {"bit 32 resists", 32, 0, {0}, 0, 0, {572}},
+        {"four times in five it does not", 32, 0, {1, 9, 0, 1}, 1, 0, {570}},
+        {"a shield stands", 0, 3, {}, 0, 2, {599}},
+        {"a shield running out stops this one too", 0, 2, {}, 0, 1, {600}},
+        {"a shield at 1 stands against skills: only blows wear it out", 0, 1, {}, 0, 1, {599}},
+        {"without either the skill takes", 0, 0, {9, 0, 1}, 1, 0, {570}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        r.stats(kPartySide, 0).magic = 60;
+        r.stats(kEnemySide, 0).abilities = c.abilities;
+        r.stats(kEnemySide, 0).resistance = 0;
+        r.stats(kEnemySide, 0).life = 500;
+        r.enemyOrders[0].shield = c.shield;
+        dice.set(c.dice, 1);
+        EXPECT_EQ(r.statusSkill(kPartySide, 0, 0, 3), c.result);
+        EXPECT_EQ(r.enemyOrders[0].shield, c.shieldAfter);
+        EXPECT_EQ(show.messages, c.messages);
+        EXPECT_EQ(r.enemyOrders[0].ready < 1, c.result == 1);
+        const bool blinked = show.has("blink 0 0 8");
+        EXPECT_EQ(blinked, c.messages.front() == 572 || c.messages.front() == 599);
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlActTest, HealingBySkillAndByItem)
 {
     struct Case {
@@ -497,6 +538,79 @@ TEST_F(PlActTest, TheEndOfATurn)
     EXPECT_EQ(r.partyOrders[1].ready, 1);
     EXPECT_TRUE(show.has("draw 1 1"));
     EXPECT_TRUE(show.shown(571));
+}
+
+TEST_F(PlActTest, AFightersOwnEffectsAtTheEndOfATurn)
+{
+    // Regeneration (bit 8, one time in five, below full life): a tenth of the maximum, spirit
+    // by chance (7 for the party, 3 for enemies at most) plus the element's bonus. Early waking
+    // (bit 32, one time in eight). Neither during an auto battle.
+    struct Case {
+        const char* what;
+        short side, abilities, element, ready;
+        int32_t life;
+        bool autoMode;
+        std::vector<int> dice;
+        int32_t lifeAfter;
+        short spiritAfter, readyAfter;
+        std::vector<short> messages;
+    };
+    const Case cases[] = {
+        {"a member regenerates", kPartySide, 8, 0, 1, 50, false, {5, 7}, 60, 7, 1, {566}},
+        {"an enemy less spirit, and its element's bonus",
+         kEnemySide,
+         8,
+         1,
+         1,
+         50,
+         false,
+         {0, 7},
+         60,
+         8,
+         1,
+         {566}},
+        {"up to the maximum", kPartySide, 8, 2, 1, 95, false, {0, 0}, 100, 6, 1, {566}},
+        {"four times in five not", kPartySide, 8, 0, 1, 50, false, {1}, 50, 0, 1, {}},
+        {"nor at full life", kPartySide, 8, 0, 1, 100, false, {0}, 100, 0, 1, {}},
+        {"a sleeper with bit 32 wakes early",
+         kEnemySide,
+         32,
+         0,
+         -3,
+         100,
+         false,
+         {8},
+         100,
+         0,
+         1,
+         {532}},
+        {"seven times in eight not", kEnemySide, 32, 0, -3, 100, false, {9}, 100, 0, -3, {}},
+        {"nothing in an auto battle", kPartySide, 40, 0, -3, 50, true, {0, 0, 0}, 50, 0, -3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters();
+        PlRules& r = *rules;
+        ROLE_STATS& s = r.stats(c.side, 0);
+        s.abilities = c.abilities;
+        s.element = c.element;
+        s.life = c.life;
+        r.order(c.side, 0).ready = c.ready;
+        r.autoMode = c.autoMode ? 1 : 0;
+        dice.set(c.dice, 1);
+        r.fighterEffects(c.side, 0);
+        EXPECT_EQ(s.life, c.lifeAfter);
+        EXPECT_EQ(s.spirit, c.spiritAfter);
+        EXPECT_EQ(r.order(c.side, 0).ready, c.readyAfter);
+        EXPECT_EQ(show.messages, c.messages);
+        if (c.lifeAfter > c.life) {
+            EXPECT_TRUE(show.has("number " + std::to_string(c.side) + " 0 " +
+                                 std::to_string(c.lifeAfter - c.life)));
+        }
+        r.autoMode = 0;
+        r.end();
+        rules.reset();
+    }
 }
 
 TEST_F(PlActTest, AnActionShowsItselfThenTakesEffect)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pl_fixture.h"
@@ -237,6 +238,43 @@ TEST_F(PlRewardTest, TheBonusDrawFollowsA3)
     }
 }
 
+TEST_F(PlRewardTest, ASkillIsLearnedAtItsLevelWhenItsConditionHolds)
+{
+    // Role 1 knows skills 5 (level 11), 62 (29, waits for flag 80) and 6 (13, flag 582).
+    struct Case {
+        const char* what;
+        short level;
+        short flag;  // set before, -1 none
+        short learned;
+    };
+    const Case cases[] = {
+        {"at the skill's level", 11, -1, 5},
+        {"at no skill's level nothing", 12, -1, -1},
+        {"a skill waiting for its flag is not learned", 29, -1, -1},
+        {"it is once the flag is set", 29, 80, 62},
+        {"another's flag", 13, 582, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.flag >= 0)
+            pdState.flags[c.flag] = 1;
+        PlRules& r = start(7, {1});
+        r.learnSkillsAt(1, c.level);
+        if (c.learned < 0) {
+            EXPECT_TRUE(show.events.empty());
+        } else {
+            const std::vector<std::string> expected = {"sound wav\\learn.wav",
+                                                       "msg 531 ticks 120 names 2 " +
+                                                           std::to_string(c.learned + 610) +
+                                                           " 0 0 0 numbers 0 0 0 0 0"};
+            EXPECT_EQ(show.events, expected);
+        }
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlRewardTest, TheArtLearnedAfterABattle)
 {
     struct Case {
@@ -246,6 +284,7 @@ TEST_F(PlRewardTest, TheArtLearnedAfterABattle)
         bool book;  // the party holds the book the art goes into
         short art;
         short message;
+        bool flag93 = false;  // set, with 96 clear: half the time any kind and grade
     };
     const Case cases[] = {
         {"a random battle teaches nothing one time in three", -1, {0}, true, -1, 0},
@@ -256,11 +295,17 @@ TEST_F(PlRewardTest, TheArtLearnedAfterABattle)
         // r 0..4: kind random % 5.
         {"r 0..4 a random kind", 7, {0, 3, 1, 0}, true, 3, 537},
         {"a random battle's grade is 2", -1, {1, 0, 10}, true, 11, 545},
+        // Flag 93: kind random % 5 (2), grade random % 3, in a table battle random & 1 again.
+        {"flag 93: any kind", 7, {0, 10, 0, 2, 2, 1}, true, 7, 541, true},
+        {"any grade in a random battle", -1, {1, 0, 10, 0, 4, 1}, true, 13, 547, true},
+        {"or, half the time, as without it", -1, {1, 0, 10, 1}, true, 11, 545, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         PlRules& r = start(c.battleId, {3}, 102, {0, 0, 0, 0});
+        pdState.flags[93] = c.flag93 ? 1 : 0;
+        pdState.flags[96] = 0;
         for (short i = 0; i < r.anti_peo_max; ++i)
             r.stats(kEnemySide, i).element = 8;
         if (c.book)
