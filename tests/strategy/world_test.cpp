@@ -1,7 +1,8 @@
 // The built-in tables against the sample world: city entries, start cells and treasures lie on
-// walkable cells, every link leads to a frame that exists and a way leads back, every city has
-// its court with seats for its officers, every free officer of every scenario has a place in
-// his city, and the people of every city are the ones the talks expect.
+// walkable cells (a party on a city entry seen whole), every link leads to a frame that exists and
+// a way leads back, every city has its court with seats for its officers, every free officer of
+// every scenario has a place in his city, and the people of every city are the ones the talks
+// expect.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -127,6 +128,8 @@ TEST_F(SampleWorld, EveryCityEntryIsWalkableNextToALinkIntoItsCity)
         EXPECT_EQ(area.frame.getCity(), 2000 + e.area);
         EXPECT_EQ(area.frame.getKind(), 0);
         ASSERT_TRUE(area.walkable(e.x, e.y)) << "city " << c;
+        // The party leaving the city comes out there: it stands in front of the upper layer.
+        EXPECT_EQ(area.data->getSeq().at(short(e.x), short(e.y)), 1) << "city " << c;
         bool linked = false;
         for (int d = 0; d < 4; ++d) {
             const int nx = e.x + (d == 0) - (d == 1), ny = e.y + (d == 2) - (d == 3);

@@ -263,6 +263,10 @@ world::SceneInfo writeAreaPicture(DataSet& set, Land land)
         s.thing[i] = Thing::None;
         s.ground[i] = Ground::Road;
         s.open[i] = 1;
+        // A party leaving the city comes out on the road before the gate: seen there whole, not
+        // hidden behind the town's walls by a tree in front of it.
+        s.front[i] = 1;
+        s.front[size_t(s.index(g[0] + 1, g[1]))] = 1;
     }
     return world::writeScene(set, s);
 }

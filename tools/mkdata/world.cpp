@@ -35,6 +35,7 @@ void SceneSpec::init(const Grid& g)
     ground.assign(n, Ground::Grass);
     thing.assign(n, Thing::None);
     open.assign(n, 0);
+    front.assign(n, 0);
     closed.assign(n, 0);
     rise.assign(n, 0);
     sse.assign(n, 0);
@@ -379,6 +380,8 @@ SceneInfo writeScene(DataSet& set, const SceneSpec& s)
                 blocked = true;
             info.blocked[i] = blocked;
             // Behind layer 1 where a thing standing in front would cover the picture.
+            if (!s.front.empty() && s.front[i])
+                continue;
             for (int yy = std::max(0, y - kRoleRise);
                  yy < std::min(g.mapH, y - kRoleRise + kRoleH) && info.seq[i]; ++yy)
                 for (int xx = std::max(0, x); xx < std::min(g.mapW, x + kRoleW); ++xx) {

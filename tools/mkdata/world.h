@@ -78,6 +78,7 @@ struct SceneSpec {
     std::vector<uint8_t> open;    // N * N: 1 = never blocked (harbours, gates); may be empty
     std::vector<uint8_t> closed;  // N * N: 1 = blocked whatever lies there; may be empty
     std::vector<uint8_t> rise;    // N * N: pixels a hall cell stands above the others; may be empty
+    std::vector<uint8_t> front;   // N * N: 1 = roles there stand before layer 1; may be empty
     std::vector<Point> mvp;       // at most 2048
     std::vector<Point> evt;       // at most 1024
     std::vector<uint8_t> sse;     // N * N values 0..3; empty: no SSE file
