@@ -78,6 +78,20 @@ TEST_F(Sound, SongsComeFromTheCdOnAHardDiskInstallElseFromFiles)
     }
 }
 
+// The sample set is a hard-disk install: every song and both shows have their CD track in it,
+// music that lasts (a missing track would last next to nothing here), the shows' as long as a
+// show, as they play theirs once.
+TEST_F(Sound, TheSampleSetHasTheTrackOfEverySongAndShow)
+{
+    delete soundObj;
+    pc::ail::config().silentTrackMs = 10;
+    soundObj = new GSound;
+    for (short track = 2; track <= 22; ++track)
+        EXPECT_GE(soundObj->trackEnd(track) - soundObj->trackStart(track),
+                  track >= 21 ? 90000 : 8000)
+            << "track " << track;
+}
+
 TEST_F(Sound, TheSwitchesSilenceWhatStartsNotWhatStops)
 {
     sdState.musicOn = 0;

@@ -11,7 +11,7 @@ namespace mkdata {
 
 namespace {
 
-constexpr int kRate = 11025;
+constexpr int kRate = int(kTrackRate);
 
 uint32_t hashName(const std::string& s)
 {
@@ -86,6 +86,7 @@ std::vector<uint8_t> voc(const std::vector<uint8_t>& pcm)
 }  // namespace
 
 std::vector<uint8_t> wavEffect(const std::string& name) { return wav(samples(name)); }
+std::vector<uint8_t> wavTrack(const std::vector<uint8_t>& pcm) { return wav(pcm); }
 
 void makeEffects(DataSet& set)
 {

@@ -263,6 +263,7 @@ int main(int argc, char** argv)
         mkdata::makeScenes(set);
         mkdata::makePeople(set);
         mkdata::makeMusic(set);
+        mkdata::makeCdTracks(set);
         mkdata::makeEffects(set);
         mkdata::makeMovies(set);
         mkdata::makeStrategyPictures(set);
