@@ -153,26 +153,28 @@ std::vector<uint8_t> played(const std::string& name, uint32_t seconds)
     const bool held = program == 19 || program == 40 || program == 73;  // organ, violin, flute
     const size_t perPass = size_t(pass) * kTrackRate / 120;
     const int times = int((seconds * 120 + pass - 1) / pass);
-    std::vector<double> mix(perPass * size_t(times), 0.0);
-    for (int t = 0; t < times; ++t)
-        for (const Note& n : notes) {
-            const double f = 440.0 * std::pow(2.0, (n.key - 69) / 12.0);
-            const double loud = n.velocity / 127.0 * (n.channel == 0 ? 0.5 : 0.4);
-            const size_t first = size_t(t) * perPass + size_t(n.start) * kTrackRate / 120;
-            const size_t count = size_t(n.length) * kTrackRate / 120;
-            for (size_t k = 0; k < count && first + k < mix.size(); ++k) {
-                const double s = double(k) / kTrackRate;
-                const double left = double(count - k) / kTrackRate;
-                double envelope = n.channel == 0 && held ? std::min(1.0, s / 0.03)
-                                                         : std::exp(-s * (n.channel == 0 ? 4 : 2));
-                envelope *= std::min(1.0, left / 0.02);  // no click at the end
-                const double w = 2 * std::numbers::pi * f * s;
-                mix[first + k] += loud * envelope * (std::sin(w) + 0.3 * std::sin(2 * w));
-            }
+    // Every pass is the same: one is played, then copied.
+    std::vector<double> mix(perPass, 0.0);
+    for (const Note& n : notes) {
+        const double f = 440.0 * std::pow(2.0, (n.key - 69) / 12.0);
+        const double loud = n.velocity / 127.0 * (n.channel == 0 ? 0.5 : 0.4);
+        const size_t first = size_t(n.start) * kTrackRate / 120;
+        const size_t count = size_t(n.length) * kTrackRate / 120;
+        for (size_t k = 0; k < count && first + k < mix.size(); ++k) {
+            const double s = double(k) / kTrackRate;
+            const double left = double(count - k) / kTrackRate;
+            double envelope = n.channel == 0 && held ? std::min(1.0, s / 0.03)
+                                                     : std::exp(-s * (n.channel == 0 ? 4 : 2));
+            envelope *= std::min(1.0, left / 0.02);  // no click at the end
+            const double w = 2 * std::numbers::pi * f * s;
+            mix[first + k] += loud * envelope * (std::sin(w) + 0.3 * std::sin(2 * w));
         }
-    std::vector<uint8_t> out(mix.size());
-    for (size_t k = 0; k < mix.size(); ++k)
-        out[k] = uint8_t(std::lround(128 + 127 * std::clamp(mix[k], -1.0, 1.0)));
+    }
+    std::vector<uint8_t> out;
+    out.reserve(perPass * size_t(times));
+    for (int t = 0; t < times; ++t)
+        for (double v : mix)
+            out.push_back(uint8_t(std::lround(128 + 127 * std::clamp(v, -1.0, 1.0))));
     return out;
 }
 
