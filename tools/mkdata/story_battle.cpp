@@ -623,9 +623,13 @@ std::vector<uint8_t> pointers()
         asleep.line(x + s + 1, y + 1, x + 1, y + s, colour);
         asleep.bar(x, y + s, x + s, y + s + 1, colour);
     };
-    zed(2, 22, 12, kCyan + 12);
-    zed(18, 10, 9, kCyan + 14);
-    zed(30, 2, 6, kWhite);
+    // Each letter over a dark shadow, so that it shows on snow and sky as on grass.
+    constexpr int kShade = kBlue + 2;
+    for (int d : {1, 0}) {
+        zed(2 + d, 22 + d, 12, d ? kShade : kCyan + 12);
+        zed(18 + d, 10 + d, 9, d ? kShade : kCyan + 14);
+        zed(30 + d, 2 + d, 6, d ? kShade : kWhite);
+    }
     out.push_back(asleep);
     return join(out);
 }
