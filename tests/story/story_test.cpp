@@ -62,6 +62,20 @@ TEST_F(ScriptTest, TheFileIsCheckedWholeAndAnyFaultLeavesNoRecords)
     EXPECT_EQ(none.runAction(7, 1), 0);
 }
 
+// The program starts these records by number (the triggers, the search of a strange stone, the
+// memories' ways, the menu's ambush, the demo); the sample story must hold each with a body.
+TEST_F(ScriptTest, TheSampleStoryHoldsEveryRecordTheProgramStarts)
+{
+    copySample("pflow.atn");
+    ASSERT_EQ(engine.load("pflow.atn"), 1);
+    for (short id : {479,  541,  629,  1100, 1126, 1189,  1221,  1258,  1287,  1391,
+                     1490, 1563, 2552, 2563, 2574, 20001, 20002, 20003, 20004, 20005}) {
+        const int32_t r = engine.findAction(id);
+        ASSERT_GE(r, 0) << id;
+        EXPECT_GT(engine.items()[size_t(r)], 2) << id;
+    }
+}
+
 TEST_F(ScriptTest, LookupsFindTheFirstRecordOfTheirKindAndId)
 {
     load({{kTalkKind, 5, kOpFlag, 400},
