@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "engine/gsound.h"
 #include "lib/gvideo.h"
+#include "story/pdata.h"
 #include "story/pview.h"
 #include "story/storyif.h"
 #include "tests/lib/event_fixture.h"
@@ -115,6 +117,10 @@ protected:
             story::partyRoles()[i].reset();
         for (int i = 0; i < story::kSceneSlots; ++i)
             story::sceneRoles()[i].reset();
+        // A new game keeps the statistics and the finds of the running one (the program starts
+        // a game once); each test starts from the built-in tables instead of an earlier test's.
+        std::memcpy(story::roleStats, story::builtinRoleStats, sizeof story::roleStats);
+        std::memcpy(story::searchSpots, story::builtinSearchSpots, sizeof story::searchSpots);
         ASSERT_EQ(story::pdataObj().startGame(-1), 1);
         ASSERT_EQ(view_->setupView(), 1);
     }
