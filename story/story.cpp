@@ -278,7 +278,9 @@ short Story::say(short role, short text, short layout, const int16_t* subs, cons
         Invalidated off(view);
         view->speechBox(role, text, layout, numbers, subs, ticks);
     }
-    if (role < kRoles && text > 0)
+    // A text past the sentences is shown as nothing; kept, it would make every later save one
+    // that no longer loads.
+    if (role < kRoles && text >= 0 && text < kSentences - kTalkSentence)
         pdState.lastSentence[role] = text;
     clearKeys();
     return 1;

@@ -128,6 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         if (story::pdState.partyCount < 0 || story::pdState.partyCount > story::kPartySlots)
             std::abort();
+        // What a save keeps must still load: each last talk names a sentence.
+        for (int16_t t : story::pdState.lastSentence)
+            if (t < 0 || t >= story::kSentences - story::kTalkSentence)
+                std::abort();
         r += size_t(words[r]) + 1;
     }
     return 0;

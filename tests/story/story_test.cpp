@@ -2,7 +2,9 @@
 // opcode over generated files, nesting, the stop after a lost battle, and the primitives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -238,19 +240,18 @@ TEST_F(ScriptTest, SpeechesKeepTheSpeakerAndTheLastTalk)
         short role, text, lastSpeaker;
         bool recorded;
     };
-    const Case cases[] = {{0, 11, 7, true},
-                          {1, 12, 7, true},
-                          {40, 13, 40, true},
-                          {200, 14, 200, false},
-                          {-1, 15, 7, false}};
+    // A text past the sentences is never kept: a save holding it would not load.
+    const Case cases[] = {{0, 11, 7, true},    {1, 12, 7, true},      {40, 13, 40, true},
+                          {40, 0, 40, true},   {40, 2200, 40, true},  {40, 2201, 40, false},
+                          {40, -3, 40, false}, {200, 14, 200, false}, {-1, 15, 7, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.role);
+        SCOPED_TRACE(std::to_string(c.role) + ":" + std::to_string(c.text));
         engine.lastSpeaker = 7;
-        std::memset(pdState.lastSentence, 0, sizeof pdState.lastSentence);
+        std::fill(std::begin(pdState.lastSentence), std::end(pdState.lastSentence), int16_t(9));
         engine.say(c.role, c.text, 1, nullptr, nullptr, 0);
         EXPECT_EQ(engine.lastSpeaker, c.lastSpeaker);
         if (c.role >= 0 && c.role < kRoles) {
-            EXPECT_EQ(pdState.lastSentence[c.role] == c.text, c.recorded);
+            EXPECT_EQ(pdState.lastSentence[c.role], c.recorded ? c.text : 9);
         }
     }
 }
