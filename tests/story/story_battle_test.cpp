@@ -29,6 +29,13 @@ protected:
         return engine.runBattle(number, enemy);
     }
     static ROLE_STATS& stats(short id) { return roleStats[id]; }
+    static void standsAt(short id, short x, short y)
+    {
+        const short s = pdataObj().findSceneRole(id);
+        ASSERT_GE(s, 0) << id;
+        EXPECT_EQ(sceneRoles()[s].getX(), x) << id;
+        EXPECT_EQ(sceneRoles()[s].getY(), y) << id;
+    }
 };
 
 TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
@@ -116,6 +123,76 @@ TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
                  putRole(short(3 + i), short(301 + i), short(5 + i), 5);
          },
          false, "vanish 301; vanish 302; vanish 303; vanish 304; vanish 305", nullptr},
+        {"5 won heals and brings the battle's roles", 5, kWon, [] { stats(0).life = 1; }, false, "",
+         [] { EXPECT_EQ(stats(0).life, stats(0).maxLife); }},
+        {"12 won: role 20 vanishes", 12, kWon, [] { putRole(3, 20, 5, 5); }, false, "vanish 20",
+         [] { EXPECT_EQ(pdataObj().findSceneRole(20), -1); }},
+        {"19 won: three vanish", 19, kWon,
+         [] {
+             for (short i = 0; i < 3; ++i)
+                 putRole(short(3 + i), short(31 + i), short(5 + i), 5);
+         },
+         false, "vanish 31; vanish 32; vanish 33", [] { EXPECT_EQ(pdState.sceneRoleCount, 0); }},
+        {"20 won clears f68", 20, kWon, [] { pdState.flags[68] = 1; }, false, "",
+         [] { EXPECT_EQ(pdState.flags[68], 0); }},
+        {"23 won: role 51 walks six cells left", 23, kWon, [] { putRole(3, 51, 10, 5); }, false, "",
+         [] { standsAt(51, 4, 5); }},
+        {"24 won: five roles step six cells left", 24, kWon,
+         [] {
+             for (short i = 0; i < 5; ++i)
+                 putRole(short(3 + i), short(21 + i), 10, short(5 + i));
+         },
+         false, "",
+         [] {
+             standsAt(21, 4, 5);
+             standsAt(25, 4, 9);
+         }},
+        {"25 won: the ambush leaves", 25, kWon,
+         [] {
+             for (short i = 0; i < 5; ++i)
+                 putRole(short(3 + i), short(200 + i), short(5 + i), 5);
+         },
+         false, "", [] { EXPECT_EQ(pdState.sceneRoleCount, 0); }},
+        {"26 won: three leave, the rest walk ten cells right", 26, kWon,
+         [] {
+             short slot = 3;
+             for (short id : {22, 23, 24, 30, 20, 43, 44, 45, 46}) {
+                 putRole(slot, id, 5, slot);
+                 ++slot;
+             }
+             stats(0).life = 1;
+         },
+         false, "",
+         [] {
+             EXPECT_EQ(pdataObj().findSceneRole(23), -1);
+             standsAt(30, 15, 6);
+             standsAt(46, 15, 11);
+             EXPECT_EQ(stats(0).life, stats(0).maxLife);
+         }},
+        {"27 won: five leave and the party is healed", 27, kWon,
+         [] {
+             short slot = 3;
+             for (short id : {20, 43, 44, 45, 46}) {
+                 putRole(slot, id, 5, slot);
+                 ++slot;
+             }
+             stats(0).life = 1;
+         },
+         false, "",
+         [] {
+             EXPECT_EQ(pdState.sceneRoleCount, 0);
+             EXPECT_EQ(stats(0).life, stats(0).maxLife);
+         }},
+        {"30 won: role 34 goes up in smoke", 30, kWon, [] { putRole(3, 34, 5, 5); }, false, "",
+         [] { EXPECT_EQ(pdataObj().findSceneRole(34), -1); }},
+        {"32 won: role 8 flies off", 32, kWon, [] { putRole(3, 8, 5, 5); }, false, "",
+         [] { EXPECT_EQ(pdataObj().findSceneRole(8), -1); }},
+        {"37 won heals the party", 37, kWon, [] { stats(0).life = 1; }, false, "",
+         [] { EXPECT_EQ(stats(0).life, stats(0).maxLife); }},
+        {"43 won: role 40 vanishes", 43, kWon, [] { putRole(3, 40, 5, 5); }, false, "vanish 40",
+         [] { EXPECT_EQ(pdataObj().findSceneRole(40), -1); }},
+        {"43 lost ends the game", 43, kLost, [] { putRole(3, 40, 5, 5); }, true, "",
+         [] { EXPECT_GE(pdataObj().findSceneRole(40), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
