@@ -506,7 +506,12 @@ std::vector<Map> buildScenes()
                     {34, 16, 501, 1, 1, 1, 5},
                     {16, 22, 25, 25, 0, 0, 6}};
     }
-    add(2, "forest", 40, 40, 2, 24, false, 14).people = {{10, 12, 26, 26, 1, 0, 7}};
+    {
+        Map& m = add(2, "forest", 40, 40, 2, 24, false, 14);
+        m.people = {{10, 12, 26, 26, 1, 0, 7}};
+        for (int y = 5; y <= 9; ++y)
+            m.markKeep(23, y);  // the keeper's way up at the end of the story
+    }
     add(3, "cave", 40, 32, 3, 25, false, 6);
     add(4, "gates", 152, 70, 4, 26, false, 3);
     add(5, "lake", 40, 30, 5, 24, true, 4).people = {{20, 26, 550, 0, 2, 0, 0}};
@@ -602,7 +607,12 @@ void linkScenes(std::vector<Map>& all)
         Map& b = *byNumber.at(p[1]);
         const int ax = a.w / 2 + 3 * bottomUsed[a.number]++ - 1, ay = a.h - 1;
         const int bx = b.w / 2 + 3 * topUsed[b.number]++ + 1, by = 0;
-        a.links.push_back({ax, ay, bx, by + 1, b.stem, 1});
+        // The story's end walks the party six cells up from where it comes into the forest
+        // from the town: it arrives deeper in, so that walk stays inside the map.
+        const int depth = p[0] == 0 && p[1] == 2 ? 8 : 1;
+        for (int y = by + 1; y <= by + depth; ++y)
+            b.markKeep(bx, y);
+        a.links.push_back({ax, ay, bx, by + depth, b.stem, 1});
         b.links.push_back({bx, by, ax, ay - 1, a.stem, 0});
     }
     for (Map& m : all)
@@ -859,7 +869,7 @@ void makeStoryWorld(DataSet& set)
     world::writeRoles(set, "mem1.rle", {{13, 8, 1, 1, 1, 0, {{0, 10}}}});
     world::writeRoles(set, "mem3.rle", {{9, 6, 3, 3, 1, 0, {{0, 9}}}});
     // The end of the sample story in the forest: the keeper of the forest and 石磊.
-    world::writeRoles(set, "vesko13.rle", {{20, 9, 72, 72, 0, 0, {}}, {22, 2, 3, 3, 2, 0, {}}});
+    world::writeRoles(set, "vesko13.rle", {{23, 9, 72, 72, 0, 0, {}}, {22, 2, 3, 3, 2, 0, {}}});
 
     // People: the mode's fixed set (a figure for every role number and more), the people of
     // roles 500..549 and the boat of role 550.
