@@ -1,5 +1,6 @@
 // Key scripts: a program's input as a list of steps, for tests and replays. The headless front
-// end runs them in virtual time, the window front end in real time.
+// end runs them in virtual time, the window front end in real time, or with PC_CLOCK=program on
+// the program's own time as headless.
 //
 // Script steps (case-insensitive words; '#' starts a comment, which ends with its line):
 //   key NAME|0xWORD|c    one key: Esc Enter Space Tab Backspace Up Down Left Right Home End
@@ -8,7 +9,7 @@
 //   keys TEXT            one key per character of TEXT
 //   burst K1 K2 ...      several keys at once (they wait in the BIOS buffer together)
 //   wait MS              let MS milliseconds of the front end's time pass before the next
-//                        step (virtual headless, real in a window)
+//                        step (virtual headless, real or the program's own in a window)
 //   mouse DX DY          mouse motion in mickeys
 //   press left|right|middle / release left|right|middle
 //   dump FILE            write the visible screen to FILE (PNG)
