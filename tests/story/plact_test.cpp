@@ -376,6 +376,7 @@ TEST_F(PlActTest, HealingBySkillAndByItem)
         int32_t lifeAfter;
         short spiritAfter;
         short message;
+        short attr3 = 0;  // of the healed
     };
     const Case cases[] = {
         {"an item: its life and spirit", kItemHealing + 82, 100, 0, {}, 1100, 4, 564},
@@ -383,6 +384,7 @@ TEST_F(PlActTest, HealingBySkillAndByItem)
         {"bit 16 doubles it one time in five", kItemHealing + 82, 100, 16, {5}, 2000, 8, 564},
         // power 27 x a2 50 x level 10 / 25 = 540; spirit (random & 1) + 27 / 12.
         {"a skill", 5, 100, 0, {3, 1}, 640, 3, 564},
+        {"a3 above 95 adds a tenth a point: 540 x 1.5", 5, 100, 0, {3, 1}, 910, 3, 564, 100},
         {"the fallen are not healed", kItemHealing + 82, 0, 0, {}, 0, 0, 578},
     };
     for (const Case& c : cases) {
@@ -393,6 +395,7 @@ TEST_F(PlActTest, HealingBySkillAndByItem)
         t.life = c.life;
         t.maxLife = 2000;
         t.abilities = c.abilities;
+        t.attr3 = c.attr3;
         dice.set(c.dice, 1);
         r.healOne(kPartySide, 0, 0, c.value);
         EXPECT_EQ(t.life, c.lifeAfter);
@@ -500,6 +503,27 @@ TEST_F(PlActTest, FlightSucceedsOnlyInARandomBattle)
         r.end();
         rules.reset();
     }
+}
+
+TEST_F(PlActTest, DefendingAndGuarding)
+{
+    // Defending blinks the fighter five times and says so (nothing shows in an auto battle); a
+    // guarding skill's order only costs its spirit (its effect is on the blows taken).
+    plainFighters();
+    PlRules& r = *rules;
+    r.defend(kPartySide, 0);
+    EXPECT_EQ(show.messages, std::vector<short>{553});
+    EXPECT_TRUE(show.has("blink 1 0 5"));
+    show.clear();
+    r.autoMode = 1;
+    r.defend(kPartySide, 0);
+    EXPECT_TRUE(show.events.empty());
+    r.autoMode = 0;
+
+    r.stats(kPartySide, 0).spirit = 50;
+    r.setPartyOrder(0, 0, kOrderGuard, 7, 0);  // skill 7 costs 12
+    r.guard(kPartySide, 0);
+    EXPECT_EQ(r.stats(kPartySide, 0).spirit, 38);
 }
 
 TEST_F(PlActTest, TheEndOfATurn)
