@@ -74,8 +74,10 @@ protected:
         std::vector<char> buf(before.begin(), before.end());
         buf.resize(before.size() + kGuard, char(0xEE));
         const short r = f.readFrame(buf.data());
-        for (size_t i = before.size(); i < buf.size(); ++i)
-            EXPECT_EQ(uint8_t(buf[i]), 0xEE) << "write past the picture at " << i - before.size();
+        const auto guard = buf.begin() + std::ptrdiff_t(before.size());
+        const auto past =
+            std::find_if(guard, buf.end(), [](char c) { return uint8_t(c) != 0xEE; });
+        EXPECT_TRUE(past == buf.end()) << "write past the picture at " << past - guard;
         buf.resize(before.size());
         return {r, Pixels(buf.begin(), buf.end())};
     }
@@ -507,7 +509,7 @@ TEST_F(FlxTest, SampleAnimationsPlayThrough)
             } else {
                 EXPECT_EQ(r.pixels, first[size_t(i - f.frames())]) << "frame " << i;
             }
-            screen = r.pixels;
+            screen = std::move(r.pixels);
         }
         EXPECT_NE(first.front(), first.back());
     }
