@@ -120,6 +120,9 @@ endfunction()
 # build's own flags, and optimising GoogleTest's expanded macros was a third of the build.
 function(hal_test_flags target)
   target_compile_options(${target} PRIVATE -O0)
+  # Test files compile a few at a time (hal_tests), each included into one file like a
+  # header, where GCC warns of a fixture in an anonymous namespace that a test derives from.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # Tests of the current folder that take long: ctest -j starts them first, so that they run
@@ -148,6 +151,9 @@ function(hal_tests)
   set(t ${folder}_tests)
   add_executable(${t} ${srcs})
   hal_test_flags(${t})
+  # A few test files to a compile: they share the parse of the project's headers and the
+  # instantiation of GoogleTest's templates, most of a test file's compile time.
+  set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
   set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
   target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends hal_test_support GTest::gtest GTest::gmock
     GTest::gtest_main)

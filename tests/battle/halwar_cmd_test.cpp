@@ -14,7 +14,7 @@
 namespace {
 
 // "Right Right Enter" -> one key at a time, as a player types them.
-std::string typed(const std::string& keys)
+std::string keyNames(const std::string& keys)
 {
     std::istringstream in(keys);
     std::string k, s;
@@ -84,7 +84,7 @@ TEST_F(Commands, TheIconBarWrapsAndTakesTheKeypad)
         {"Right Esc", -1},
     };
     for (const auto& c : cases) {
-        hl->addScript(typed(c.keys));
+        hl->addScript(keyNames(c.keys));
         w.openIconBar();
         EXPECT_EQ(w.iconChoice, c.choice) << c.keys;
         EXPECT_EQ(w.valid(), 1) << "the window takes keys again";
@@ -114,12 +114,12 @@ TEST_F(Commands, TheMarkerSkipsUnitsWithoutTroopsAndWraps)
         {"Left Enter", false, 3}, {"Esc", false, -1},        {"Left Space", true, 2},
     };
     for (const auto& c : cases) {
-        hl->addScript(typed(c.keys));
+        hl->addScript(keyNames(c.keys));
         EXPECT_EQ(w.chooseTarget(c.player), c.chosen) << c.keys;
     }
     // The first unit cannot be chosen: the marker starts on the next.
     officerTable[50].troops = 0;
-    hl->addScript(typed("Enter"));
+    hl->addScript(keyNames("Enter"));
     EXPECT_EQ(w.chooseTarget(false), 2);
     officerTable[50].troops = officerTable[51].troops = 5000;
     EXPECT_TRUE(before == markerRows()) << "the marker leaves nothing behind";
@@ -157,7 +157,7 @@ TEST_F(Commands, EachCommandStoresItsOrder)
         r.my_peo_no = 0;
         r.turnRequest = -1;
         r.order(true, 0) = WAR_ORDER{-1, -1, -1, -1, 1, 0, 0};
-        hl->addScript(typed(c.keys));
+        hl->addScript(keyNames(c.keys));
         EXPECT_TRUE(w.command(c.icon));
         EXPECT_EQ(w.commandDone, 1);
         const WAR_ORDER& o = r.order(true, 0);
@@ -180,7 +180,7 @@ TEST_F(Commands, EachCommandStoresItsOrder)
     EXPECT_FALSE(w.command(5)) << "the second unit's formation differs from the lead's";
     for (int16_t id : {40, 41, 42})
         officerTable[id].formation = 1;
-    hl->addScript(typed("Right Enter"));
+    hl->addScript(keyNames("Right Enter"));
     EXPECT_TRUE(w.command(5));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(r.order(true, i).command, kCharge);
@@ -205,12 +205,12 @@ TEST_F(Commands, GoodsWithoutATargetGoBackToTheStore)
     WarRules& r = w.rules;
 
     view.goods = 7;  // guard, given to a unit of the own side
-    hl->addScript(typed("Esc"));
+    hl->addScript(keyNames("Esc"));
     EXPECT_TRUE(w.command(6));
     EXPECT_EQ(piecesOf(7), 1);
     EXPECT_EQ(r.my_peo_no, 0);
 
-    hl->addScript(typed("Right Enter"));
+    hl->addScript(keyNames("Right Enter"));
     EXPECT_TRUE(w.command(6));
     EXPECT_EQ(piecesOf(7), 0);
     EXPECT_EQ(r.order(true, 0).command, kUseGoods);
@@ -218,7 +218,7 @@ TEST_F(Commands, GoodsWithoutATargetGoBackToTheStore)
     EXPECT_EQ(r.my_peo_no, 1);
 
     view.goods = 0;  // an attack boost, on an enemy
-    hl->addScript(typed("Left Enter"));
+    hl->addScript(keyNames("Left Enter"));
     EXPECT_TRUE(w.command(6));
     EXPECT_EQ(r.order(true, 1).target, 3);
     EXPECT_EQ(r.order(true, 1).boost, 1);
@@ -236,7 +236,7 @@ TEST_F(Commands, StatusSheetsAndAFormationChangedOnOne)
     ASSERT_EQ(w.init(params), 1);
     const WarWindow::Image frame = w.sprites[1][0][0];
     // The list: the four enemies, then the three of the player's.
-    hl->addScript(typed("Enter Down Down Down Down Enter Esc"));
+    hl->addScript(keyNames("Enter Down Down Down Down Enter Esc"));
     EXPECT_TRUE(w.command(3));
     ASSERT_EQ(view.sheets.size(), 2u);
     EXPECT_EQ(view.sheets[0], (std::pair<short, short>{50, 1}));
@@ -286,7 +286,7 @@ TEST_F(Commands, BattlesFoughtThroughTheKeys)
     {
         WarWindow w(dice);
         ASSERT_EQ(w.init(params), 1);
-        hl->addScript(typed("Left Enter Left Enter Left Enter"));
+        hl->addScript(keyNames("Left Enter Left Enter Left Enter"));
         EXPECT_EQ(w.run(), 1);
         EXPECT_EQ(w.rules.retreated, 1);
         EXPECT_EQ(params.result, 0);
@@ -299,7 +299,7 @@ TEST_F(Commands, BattlesFoughtThroughTheKeys)
     std::string keys;
     for (int order = 0; order < 60; ++order)
         keys += "Enter Enter ";  // attack the first enemy standing
-    hl->addScript(typed(keys));
+    hl->addScript(keyNames(keys));
     hl->setIdleLimit(100000000);
     EXPECT_EQ(w.run(), 1);
     EXPECT_EQ(w.rules.retreated, 0);

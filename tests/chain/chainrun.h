@@ -9,6 +9,12 @@
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
+// The memory probe's line for a largest free block of `bytes`.
+inline std::string blockLine(const std::string& bytes)
+{
+    return "Largest available memory block size = " + bytes + " bytes.\n";
+}
+
 class ChainDir : public TempDir {
 public:
     ChainDir() : TempDir("chain") {}

@@ -15,11 +15,6 @@ namespace {
 const std::string kWord = pc::launchWord();
 const std::string kNotice = "NOW,VMM triggerred................................\n";
 
-std::string blockLine(const std::string& bytes)
-{
-    return "Largest available memory block size = " + bytes + " bytes.\n";
-}
-
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override { setUpChain(dir); }

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string blockLine(const std::string& bytes)
-{
-    return "Largest available memory block size = " + bytes + " bytes.\n";
-}
-
 class ProbeTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -27,7 +27,7 @@ using Blob = std::vector<uint8_t>;
 std::string str(const Blob& b) { return std::string(b.begin(), b.end()); }
 
 // A picture with long runs, noise and a pattern that differs with `seed`.
-Pixels picture(int w, int h, unsigned seed)
+Pixels seededPicture(int w, int h, unsigned seed)
 {
     std::mt19937 rng(seed);
     Pixels p(size_t(w * h));
@@ -75,8 +75,7 @@ protected:
         buf.resize(before.size() + kGuard, char(0xEE));
         const short r = f.readFrame(buf.data());
         const auto guard = buf.begin() + std::ptrdiff_t(before.size());
-        const auto past =
-            std::find_if(guard, buf.end(), [](char c) { return uint8_t(c) != 0xEE; });
+        const auto past = std::find_if(guard, buf.end(), [](char c) { return uint8_t(c) != 0xEE; });
         EXPECT_TRUE(past == buf.end()) << "write past the picture at " << past - guard;
         buf.resize(before.size());
         return {r, Pixels(buf.begin(), buf.end())};
@@ -87,7 +86,8 @@ protected:
 TEST_F(FlxTest, ThreeFramesReadFourTimesGiveTheFirstAgain)
 {
     constexpr int w = 40, h = 24;
-    const std::vector<Pixels> pics = {picture(w, h, 1), picture(w, h, 2), picture(w, h, 3)};
+    const std::vector<Pixels> pics = {seededPicture(w, h, 1), seededPicture(w, h, 2),
+                                      seededPicture(w, h, 3)};
     for (bool flc : {true, false})
         for (int32_t buffer : {0, 100, 4096}) {
             SCOPED_TRACE(testing::Message() << (flc ? "FLC" : "FLI") << " buffer " << buffer);
@@ -114,7 +114,7 @@ TEST_F(FlxTest, FlcStartsAgainAtItsFirstFrameOffset)
     // Bytes between the header and the first frame (as a prefix chunk would leave) must not be
     // read as a frame when the animation wraps.
     constexpr int w = 16, h = 8;
-    const std::vector<Pixels> pics = {picture(w, h, 4), picture(w, h, 5)};
+    const std::vector<Pixels> pics = {seededPicture(w, h, 4), seededPicture(w, h, 5)};
     Blob file = flcenc::encode(true, w, h, pics, 50);
     file.insert(file.begin() + 128, 40, 0x77);
     file[80] = 128 + 40;
@@ -143,7 +143,7 @@ TEST_F(FlxTest, HeaderFields)
         {true, 1000000, 0, INT16_MAX},
         {false, 5, 0, 5},  // FLI: as stored; depth 0 reads as 8
     };
-    const Pixels pic = picture(6, 4, 1);
+    const Pixels pic = seededPicture(6, 4, 1);
     for (const Case& c : cases) {
         flcenc::Header hd{c.flc, 6, 4, c.speed, -1, c.depth};
         put("h.flc", str(flcenc::file(hd, {{flcenc::kFrameType, {{flcenc::kFliCopy, pic}}}})));
@@ -167,7 +167,7 @@ TEST_F(FlxTest, HeaderFields)
 TEST_F(FlxTest, EveryChunkTypeDecodesToThePictureEncoded)
 {
     constexpr int w = 600, h = 12;  // wide enough for column skips over 255
-    const Pixels a = picture(w, h, 7);
+    const Pixels a = seededPicture(w, h, 7);
     const Pixels b = changed(a, w, h, 8);
     const Pixels black(size_t(w * h), 0);
     const Pixels other(size_t(w * h), 0x42);
@@ -207,10 +207,10 @@ TEST_F(FlxTest, EncodedSequencesRoundTrip)
     for (bool flc : {true, false}) {
         constexpr int w = 320, h = 30;
         std::vector<Pixels> pics;
-        pics.push_back(picture(w, h, 1));
+        pics.push_back(seededPicture(w, h, 1));
         pics.push_back(changed(pics.back(), w, h, 2));
         pics.push_back(pics.back());               // no chunk
-        pics.push_back(picture(w, h, 9));          // mostly new: a copy
+        pics.push_back(seededPicture(w, h, 9));    // mostly new: a copy
         pics.push_back(Pixels(size_t(w * h), 0));  // black
         pics.push_back(changed(pics[3], w, h, 3));
         put("s.flx", str(flcenc::encode(flc, w, h, pics, 40)));
@@ -229,7 +229,7 @@ TEST_F(FlxTest, EncodedSequencesRoundTrip)
 TEST_F(FlxTest, AFrameWithoutChunksChangesNothingAndIsSteppedOver)
 {
     constexpr int w = 8, h = 4;
-    const Pixels a = picture(w, h, 1), b = picture(w, h, 2);
+    const Pixels a = seededPicture(w, h, 1), b = seededPicture(w, h, 2);
     // Frame 2 has no chunks but 10 bytes of filler after its header.
     Blob empty = flcenc::frameBytes({flcenc::kFrameType, {}});
     ASSERT_EQ(empty.size(), 16u);
@@ -257,7 +257,7 @@ TEST_F(FlxTest, AFrameWithoutChunksChangesNothingAndIsSteppedOver)
 
 TEST_F(FlxTest, HeadersThatCannotBePlayedAreRefused)
 {
-    const Pixels pic = picture(4, 4, 1);
+    const Pixels pic = seededPicture(4, 4, 1);
     const Blob good =
         flcenc::file({true, 4, 4, 10, -1, 8}, {{flcenc::kFrameType, {{flcenc::kFliCopy, pic}}}});
     struct Case {
@@ -355,8 +355,8 @@ TEST_F(FlxTest, ByteRunRowsAreDecodedUntilFullWhateverTheirCountByte)
 TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
 {
     constexpr int w = 24, h = 10;
-    const std::vector<Pixels> pics = {picture(w, h, 1), changed(picture(w, h, 1), w, h, 2),
-                                      picture(w, h, 3)};
+    const std::vector<Pixels> pics = {
+        seededPicture(w, h, 1), changed(seededPicture(w, h, 1), w, h, 2), seededPicture(w, h, 3)};
     const Blob file = flcenc::encode(true, w, h, pics, 10);
     // Where each frame ends.
     std::vector<size_t> ends;
@@ -388,7 +388,7 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
 TEST_F(FlxTest, AFrameLargerThanThePictureIsSteppedOver)
 {
     constexpr int w = 4, h = 4;  // work buffer: 16 + 10240 bytes
-    const Pixels a = picture(w, h, 1);
+    const Pixels a = seededPicture(w, h, 1);
     Blob file =
         flcenc::file({true, w, h, 10, 2, 8}, {{flcenc::kFrameType, {{18, Blob(11000, 1)}}},
                                               {flcenc::kFrameType, {{flcenc::kFliCopy, a}}}});

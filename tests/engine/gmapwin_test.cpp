@@ -32,7 +32,7 @@ uint8_t ground(int x, int y) { return uint8_t(1 + (x * 3 + y * 7) % 97); }
 constexpr int kPicW = 12, kPicH = 70;
 uint8_t personColour(int p, int f, int k) { return uint8_t(100 + 10 * p + 2 * f + k); }
 
-std::string peopleFile(int count)
+std::string mapPeopleFile(int count)
 {
     Bytes b;
     b.raw("peo2").i16(kPicW).i16(kPicH).i16(2).i16(count);
@@ -90,7 +90,7 @@ protected:
         pc::srand(1);
         dir_ = std::make_unique<TempDir>("gmapwin_test");
         pc::settings().dataDir = dir_->path().string();
-        dir_->write("p.peo", peopleFile(4));
+        dir_->write("p.peo", mapPeopleFile(4));
         ASSERT_EQ(people_.load("p.peo"), 1);
         buf_.assign(4 + 640 * 480 + kGuard, char(0xAB));
         buf2_.assign(4 + 640 * 480, 0);

@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pc/le.h"
@@ -35,6 +36,23 @@ inline uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 }
 
 inline fs::path dataDir() { return HAL_DATA_DIR; }
+
+// An image record: int16 width, int16 height, the pixels row by row.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool operator<(const Picture& o) const { return std::tie(w, h, px) < std::tie(o.w, o.h, o.px); }
+    uint8_t at(int x, int y) const { return px.at(size_t(y * w + x)); }
+};
+
+// The image record at `at`; its pixels stay empty when the record does not fit in `b`.
+inline Picture pictureAt(const std::vector<uint8_t>& b, size_t at)
+{
+    Picture p{le16(b, at), le16(b, at + 2), {}};
+    if (p.w > 0 && p.h > 0 && at + 4 + size_t(p.w * p.h) <= b.size())
+        p.px.assign(b.begin() + long(at + 4), b.begin() + long(at + 4 + size_t(p.w * p.h)));
+    return p;
+}
 
 inline std::u32string utf8(const std::string& s)
 {

@@ -14,21 +14,10 @@ namespace fs = std::filesystem;
 
 const fs::path kStory = HAL_STORY_DATA_DIR;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-};
+using ref::Picture;
+using ref::pictureAt;
 
-// The image record at `at`: int16 width, int16 height, the pixels.
-Picture pictureAt(const std::vector<uint8_t>& b, size_t at)
-{
-    Picture p{ref::le16(b, at), ref::le16(b, at + 2), {}};
-    if (p.w > 0 && p.h > 0 && at + 4 + size_t(p.w * p.h) <= b.size())
-        p.px.assign(b.begin() + long(at + 4), b.begin() + long(at + 4 + size_t(p.w * p.h)));
-    return p;
-}
-
-std::set<uint8_t> colours(const Picture& p) { return {p.px.begin(), p.px.end()}; }
+std::set<uint8_t> colourSet(const Picture& p) { return {p.px.begin(), p.px.end()}; }
 
 TEST(StoryBattleData, PicturesLieWhereTheBattleReadsThem)
 {
@@ -80,7 +69,7 @@ TEST(StoryBattleData, PicturesCanBeToldApart)
     for (int row = 0; row < 162; ++row) {
         const Picture left = pictureAt(roles, size_t(row) * 6408);
         const Picture right = pictureAt(roles, size_t(row) * 6408 + 3204);
-        EXPECT_GE(colours(left).size(), 4u) << "row " << row;
+        EXPECT_GE(colourSet(left).size(), 4u) << "row " << row;
         EXPECT_NE(left.px, right.px) << "row " << row;
         if (row <= 20)
             party.insert(left.px);
@@ -105,8 +94,8 @@ TEST(StoryBattleData, PicturesCanBeToldApart)
     // The battlefields and the lower screen are drawn whole: colour 0 is clear elsewhere.
     const std::vector<uint8_t> fields = ref::readFile(kStory / "warbk.raw");
     for (int n = 0; n < 23; ++n)
-        EXPECT_FALSE(colours(pictureAt(fields, size_t(n) * 204804)).count(0)) << "field " << n;
-    EXPECT_FALSE(colours(pictureAt(ref::readFile(kStory / "warmenu.raw"), 0)).count(0));
+        EXPECT_FALSE(colourSet(pictureAt(fields, size_t(n) * 204804)).count(0)) << "field " << n;
+    EXPECT_FALSE(colourSet(pictureAt(ref::readFile(kStory / "warmenu.raw"), 0)).count(0));
 }
 
 // The animations are FLC files no larger than the battlefield, with frames to show; an enemy's

@@ -10,12 +10,7 @@
 
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool operator<(const Picture& o) const { return std::tie(w, h, px) < std::tie(o.w, o.h, o.px); }
-    uint8_t at(int x, int y) const { return px.at(size_t(y * w + x)); }
-};
+using ref::Picture;
 
 // The records back to back, with nothing after the last.
 std::vector<Picture> pictures(const char* file)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/keys.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
@@ -62,14 +63,5 @@ inline std::string repeat(const std::string& step, int n)
     std::string s;
     for (int i = 0; i < n; ++i)
         s += step + "; ";
-    return s;
-}
-
-// Typed text, a key at a time (a burst of keys would reach the view as one).
-inline std::string typed(const std::string& text)
-{
-    std::string s;
-    for (char c : text)
-        s += std::string("key ") + c + "; wait 30; ";
     return s;
 }

@@ -12,6 +12,9 @@
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
 
+// Scan codes of the arrow keys.
+constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D;
+
 class RecordingView : public SView {
 public:
     using SView::SView;

@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D,
-                  kPgUpKey = 0x49, kPgDnKey = 0x51;
+constexpr uint8_t kPgUpKey = 0x49, kPgDnKey = 0x51;
 
 class GoodDialogTest : public DialogTest {
 protected:

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D;
-
 using MenuDialogTest = DialogTest;
 
 TEST_F(MenuDialogTest, TheArrowsMoveTheHighlightAroundTheCross)

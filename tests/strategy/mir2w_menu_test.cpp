@@ -9,13 +9,12 @@
 #include <string>
 
 #include "mir2wgame.h"
+#include "saveparts.h"
 #include "tests/support/golden.h"
 
 namespace {
 
 // Offsets in a save file (its block of settings first, after the 4-byte mark).
-constexpr size_t kStateAt = 4, kOfficersAt = 21385, kCitiesAt = 41803, kPartyAt = 45082;
-
 size_t officerField(int officer, size_t field)
 {
     return kOfficersAt + 82 * size_t(officer) + field;
@@ -42,14 +41,6 @@ int wearing(const std::string& save, int16_t goods)
     for (int i = 0; i < kOfficers; ++i)
         n += at(save, officerField(i, offsetof(OFFICER_RECORD, weapon))) == goods;
     return n;
-}
-int stored(const std::string& save, int16_t goods)
-{
-    const size_t store = kStateAt + offsetof(SDATA_STATE, store);
-    for (int i = 0; i < at(save, store); ++i)
-        if (at(save, store + 2 + 4 * size_t(i)) == goods)
-            return at(save, store + 4 + 4 * size_t(i));
-    return 0;
 }
 
 // The world map's keys from its first column and row to the crosshair on a city.

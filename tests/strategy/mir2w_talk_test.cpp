@@ -12,13 +12,10 @@
 #include <string>
 
 #include "mir2wgame.h"
+#include "saveparts.h"
 #include "tests/support/golden.h"
 
 namespace {
-
-// Offsets in a save file (its block of settings first, after the 4-byte mark).
-constexpr size_t kStateAt = 4, kOfficersAt = 21385, kCitiesAt = 41803;
-constexpr size_t kKingsAt = size_t(SData::kSaveSize) - sizeof(KING_LIST);
 
 int32_t at16(const std::string& save, size_t offset)
 {
@@ -48,14 +45,6 @@ int32_t money(const std::string& save)
             return at32(save, r + offsetof(KING_RECORD, money));
     }
     return -1;
-}
-int stored(const std::string& save, int16_t goods)
-{
-    const size_t store = kStateAt + offsetof(SDATA_STATE, store);
-    for (int i = 0; i < at16(save, store); ++i)
-        if (at16(save, store + 2 + 4 * size_t(i)) == goods)
-            return at16(save, store + 4 + 4 * size_t(i));
-    return 0;
 }
 
 // Space talks to the person ahead; Enter closes a box or takes the highlighted item of a list.

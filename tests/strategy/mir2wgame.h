@@ -10,19 +10,11 @@
 
 #include "pc/le.h"
 #include "strategy/sdata.h"
+#include "tests/support/keys.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
 inline const std::string kMemoryLine = "Largest available memory block size = 8000000 bytes.\n";
-
-// One key at a time: the view reads the last key of a pass, so typed words go key by key.
-inline std::string typed(const std::string& text)
-{
-    std::string s;
-    for (char c : text)
-        s += std::string("key ") + c + "; wait 30; ";
-    return s;
-}
 
 inline std::string walk(const std::string& key, int times)
 {

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "sdfixture.h"
+#include "saveparts.h"
 
 namespace {
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
-constexpr size_t kStateAt = 4, kOfficersAt = 21385, kCitiesAt = 41803, kTreasuresAt = 43513;
-constexpr size_t kLinkAt = 45039, kPartyAt = 45082, kSceneAt = 46297, kRelationsAt = 66466;
-constexpr size_t kKingsAt = 68146;
+constexpr size_t kLinkAt = 45039, kSceneAt = 46297, kRelationsAt = 66466;
 
 // A role object as a test sees it.
 struct RoleView {
