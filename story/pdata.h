@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/grole.h"
 #include "engine/gscene.h"
@@ -202,6 +203,8 @@ extern short demoMode;
 extern short gameOver;      // set by the battle runner and by "quit" in the system menu
 extern short gameFinished;  // set by the ending script and the console
 
+struct SaveImage;
+
 // ---------------------------------------------------------------------------------------------
 class PData : public TheObj {
 public:
@@ -245,6 +248,10 @@ public:
     // magic and every value the game indexes by); only a file that passes changes anything.
     // 1 on success; 0 leaves the running game untouched.
     short loadGame(short n);
+    // The running game as the bytes of a save, and such bytes taken back as loadGame takes a
+    // slot's (checked first; 0 leaves the running game untouched).
+    std::vector<uint8_t> saveBytes();
+    short loadBytes(const std::vector<uint8_t>& bytes);
 
     // Empties the scene roles and fills them from a role definition file (at most 163 roles; a
     // record with x or y -1 goes on the first move point of its id, or is skipped when its id
@@ -327,6 +334,10 @@ public:
     char* emptyImage() { return emptyImage_; }
 
 private:
+    short takeImage(const SaveImage& im);
+    // startGame's work: `kept` (save bytes) stands for the slot when given.
+    short enterGame(short slot, const std::vector<uint8_t>* kept);
+
     int16_t cachedPortrait_ = -1;
     char emptyImage_[4] = {};  // width 0, height 0
     char palette_[768] = {};

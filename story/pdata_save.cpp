@@ -17,6 +17,22 @@
 
 namespace story {
 
+// One role slot of the file, decoded.
+struct RoleSlot {
+    int16_t x, y, facing, state, active;
+    ROLE_RECORD record;
+};
+
+// A save game read aside: it replaces the running game only when every part passed.
+struct SaveImage {
+    PDATA_STATE state;
+    ROLE_STATS stats[kRoles];
+    SEARCH_SPOT spots[kSearchSpots];
+    SCENE_LINK link;
+    RoleSlot party[kPartySlots];
+    RoleSlot scene[kSceneSlots];
+};
+
 namespace {
 
 constexpr char kMagic[4] = {'s', 'a', 'v', 'e'};
@@ -51,12 +67,6 @@ Written writeWhole(const std::string& name, const void* bytes, int32_t n, std::s
     return Written::Ok;
 }
 
-// One role slot of the file, decoded.
-struct RoleSlot {
-    int16_t x, y, facing, state, active;
-    ROLE_RECORD record;
-};
-
 void encodeSlot(GRole& role, uint8_t* b)
 {
     le::put16(b, uint16_t(role.getX()));
@@ -76,16 +86,6 @@ void decodeSlot(const uint8_t* b, RoleSlot& s)
     s.active = le::get16(b + 8);
     decodeRoleRecord(b + 10, &s.record);
 }
-
-// A save game read aside: it replaces the running game only when every part passed.
-struct SaveImage {
-    PDATA_STATE state;
-    ROLE_STATS stats[kRoles];
-    SEARCH_SPOT spots[kSearchSpots];
-    SCENE_LINK link;
-    RoleSlot party[kPartySlots];
-    RoleSlot scene[kSceneSlots];
-};
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -192,6 +192,19 @@ short PData::saveGame(short n)
         }
     }
 
+    const std::vector<uint8_t> b = saveBytes();
+    std::string why;
+    const Written w = writeWhole(slotName(n), b.data(), kSaveSize, &why);
+    if (w == Written::Ok)
+        return result;
+    std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
+                                        : "Failed to save data!\n");
+    std::printf("%s\n", why.c_str());
+    return 0;
+}
+
+std::vector<uint8_t> PData::saveBytes()
+{
     std::vector<uint8_t> b(kSaveSize, 0);
     std::memcpy(b.data(), kMagic, 4);
     std::memcpy(b.data() + kOffState, &pdState, sizeof pdState);
@@ -203,35 +216,20 @@ short PData::saveGame(short n)
         encodeSlot(partyRoles()[i], b.data() + kOffParty + i * kSlotBytes);
     for (int i = 0; i < kSceneSlots; ++i)
         encodeSlot(sceneRoles()[i], b.data() + kOffScene + i * kSlotBytes);
-
-    std::string why;
-    const Written w = writeWhole(slotName(n), b.data(), kSaveSize, &why);
-    if (w == Written::Ok)
-        return result;
-    std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
-                                        : "Failed to save data!\n");
-    std::printf("%s\n", why.c_str());
-    return 0;
+    return b;
 }
 
 namespace {
 
-// Reads save slot n whole and checks it; null (with the reason told) when the game may not take it.
-std::unique_ptr<SaveImage> readSlot(short n)
+// Checks the bytes of a save game (of `name`) and decodes them; null, with the reason told,
+// when the game may not take them.
+std::unique_ptr<SaveImage> decodeSave(const std::vector<uint8_t>& b, const std::string& name)
 {
     constexpr int32_t kSaveSize = PData::kSaveSize, kSlotBytes = PData::kSlotBytes;
     constexpr int32_t kOffState = PData::kOffState, kOffRoleStats = PData::kOffRoleStats,
                       kOffFinds = PData::kOffFinds, kOffLink = PData::kOffLink,
                       kOffParty = PData::kOffParty, kOffScene = PData::kOffScene;
-    File f(slotName(n));
-    if (!f.open(File::kRead)) {
-        std::printf("Failed to open the data file.\n");
-        return nullptr;
-    }
-    // One byte more than a save holds tells a longer file (another game's save) from ours.
-    std::vector<uint8_t> b(kSaveSize + 1);
-    const int32_t got = f.read(b.data(), int32_t(b.size()));
-    f.close();
+    const int32_t got = int32_t(b.size());
     if (got < 4) {
         std::printf("Failed to read data!\n");
         return nullptr;
@@ -256,10 +254,26 @@ std::unique_ptr<SaveImage> readSlot(short n)
         decodeSlot(b.data() + kOffScene + i * kSlotBytes, im->scene[i]);
     if (const char* why = checkImage(*im)) {
         std::printf("Invalid data fromat!\n");
-        std::printf("%s holds %s.\n", slotName(n).c_str(), why);
+        std::printf("%s holds %s.\n", name.c_str(), why);
         return nullptr;
     }
     return im;
+}
+
+// Reads save slot n whole and checks it; null (with the reason told) when the game may not take it.
+std::unique_ptr<SaveImage> readSlot(short n)
+{
+    File f(slotName(n));
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open the data file.\n");
+        return nullptr;
+    }
+    // One byte more than a save holds tells a longer file (another game's save) from ours.
+    std::vector<uint8_t> b(PData::kSaveSize + 1);
+    const int32_t got = f.read(b.data(), int32_t(b.size()));
+    f.close();
+    b.resize(size_t(std::max(got, 0)));
+    return decodeSave(b, slotName(n));
 }
 
 }  // namespace
@@ -269,9 +283,18 @@ short PData::canLoad(short n) { return readSlot(n) ? 1 : 0; }
 short PData::loadGame(short n)
 {
     const std::unique_ptr<SaveImage> im = readSlot(n);
-    if (!im)
-        return 0;
+    return im ? takeImage(*im) : 0;
+}
 
+short PData::loadBytes(const std::vector<uint8_t>& bytes)
+{
+    const std::unique_ptr<SaveImage> im = decodeSave(bytes, "the kept game");
+    return im ? takeImage(*im) : 0;
+}
+
+short PData::takeImage(const SaveImage& image)
+{
+    const SaveImage* im = &image;
     // Everything passed: the game takes it.
     pdState = im->state;
     std::memcpy(roleStats, im->stats, sizeof roleStats);

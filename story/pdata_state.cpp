@@ -45,6 +45,22 @@ short PData::startGame(short slot)
     // A save that would not load is refused before anything of the running game goes.
     if (slot >= 0 && !canLoad(slot))
         return 0;
+    // A save can pass and still name a scene that does not load: the running game is kept
+    // whole until the save's scene has loaded, and comes back otherwise.
+    std::vector<uint8_t> running;
+    if (slot >= 0 && pdState.frameFile[0] != 0)
+        running = saveBytes();
+    if (enterGame(slot, nullptr))
+        return 1;
+    if (!running.empty()) {
+        std::printf("Save slot %d could not be entered: the game goes on as it was.\n", slot);
+        enterGame(slot, &running);
+    }
+    return 0;
+}
+
+short PData::enterGame(short slot, const std::vector<uint8_t>* kept)
+{
     const short oldTrack = pdState.cdTrack;
     resetState();
     // A battle lost in the demo must not end the game that follows it.
@@ -62,7 +78,7 @@ short PData::startGame(short slot)
         leader.x = 54;
         leader.y = 84;
         partyRoles()[0].setup(&leader, currentPeople);
-    } else if (!loadGame(slot)) {
+    } else if (!(kept ? loadBytes(*kept) : loadGame(slot))) {
         return 0;
     }
     const std::string frame = std::string("frame\\") + pdState.frameFile;

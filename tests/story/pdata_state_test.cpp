@@ -65,6 +65,34 @@ TEST_F(StateTest, ALoadThatFailsKeepsTheRunningGame)
     EXPECT_EQ(partyRoles()[0].getX(), 40);
 }
 
+TEST_F(StateTest, ASaveWhoseSceneDoesNotLoadGivesTheRunningGameBack)
+{
+    // A save that passes every check but names a frame file the data does not hold.
+    std::strcpy(pdState.frameFile, "nowhere.frm");
+    ASSERT_EQ(pdataObj().saveGame(6), 1);
+    std::strcpy(pdState.frameFile, "god.frm");
+    pdState.money = 4321;
+    pdState.flags[700] = 1;
+    leader().setPos(40, 40);
+    const short roles = pdState.sceneRoleCount;
+    ASSERT_EQ(pdataObj().canLoad(6), 1);
+
+    EXPECT_EQ(pdataObj().startGame(6), 0);
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(int(pdState.money), 4321);
+    EXPECT_EQ(pdState.flags[700], 1);
+    EXPECT_EQ(pdState.partyCount, 1);
+    EXPECT_EQ(leader().getX(), 40);
+    EXPECT_EQ(pdState.sceneRoleCount, roles);
+    EXPECT_EQ(pdState.cdTrack, 21);
+    // The game given back saves and loads as any other.
+    ASSERT_EQ(pdataObj().saveGame(7), 1);
+    pdState.money = 1;
+    ASSERT_EQ(pdataObj().startGame(7), 1);
+    EXPECT_EQ(int(pdState.money), 4321);
+    EXPECT_EQ(leader().getX(), 40);
+}
+
 TEST_F(StateTest, RolesSetUpBeforeThePeopleFileIsReadTakeItsFramesOnceItIs)
 {
     ASSERT_EQ(pdataObj().saveGame(5), 1);
