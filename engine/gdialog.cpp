@@ -49,6 +49,7 @@ void GDialog::setupDialog(short saveUnderFlag)
 GDialog::~GDialog()
 {
     endModal();
+    destroyChildren();
     if (saveUnder == 1 && savedScreen)
         putScreenBack();
     freeScreen();

@@ -123,6 +123,21 @@ short GWindow::destroy()
     return 1;
 }
 
+void GWindow::destroyChildren()
+{
+    for (int i = kMaxChildren - 1; i >= 0; --i) {
+        GWindow* c = children[i];
+        if (!c)
+            continue;
+        c->destroy();  // a destroyed child takes itself off the list
+        if (children[i] == c) {
+            children[i] = nullptr;
+            --childNum;
+            c->parent = nullptr;
+        }
+    }
+}
+
 short GWindow::addChild(GWindow* w)
 {
     GASSERT(childNum < kMaxChildren, "gwindow", 787);

@@ -184,6 +184,10 @@ public:
     short isModal() const { return modalFlag; }
 
 protected:
+    // Destroys the children, the last added first, while this window still stands whole: a
+    // window that puts back the screen under it does so after its children put back theirs,
+    // each at its own place.
+    void destroyChildren();
     // The time limit of modal(ticks) ran out.
     short modalTimeUp();
     // Screen corner of the client rectangle (before scrolling).

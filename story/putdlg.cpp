@@ -56,8 +56,7 @@ PEquipDialog::PEquipDialog(short x, short y, GWindow* parent) : GDialog(x, y, 64
     }
     infoPanel = new GDialog(0, 440, 300, 40, this, 1);
     frameDialog(infoPanel);
-    // The dialog puts back the whole screen; its parts keep none of their own (a part inside a
-    // part would put its piece back in the wrong place as they are taken down).
+    // The dialog puts back the whole screen: its parts need keep none of their own.
     inventoryList->dropBackground();
     equipPanel->dropBackground();
     infoPanel->dropBackground();

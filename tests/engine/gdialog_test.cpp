@@ -79,6 +79,21 @@ TEST_F(DialogTest, TheScreenUnderASavingDialogComesBackExactly)
     }
 }
 
+TEST_F(DialogTest, ADialogTakenDownWithItsSavingChildrenPutsBackTheScreenExactly)
+{
+    paintSample();
+    const std::vector<uint8_t> before = screenCopy();
+    GDialog* d = new GDialog(100, 100, 300, 200, "Title", "Message", nullptr, 1);
+    GDialog* inner = new GDialog(20, 40, 150, 100, d, 1);
+    new GDialog(10, 10, 60, 40, inner, 1);
+    new GDialog(180, 40, 100, 60, d, 1);
+    script("key Esc");
+    d->modal();
+    EXPECT_GT(differences(before, screenCopy(), 0, 0, 639, 479), 1000);
+    d->destroy();
+    EXPECT_EQ(differences(before, screenCopy(), 0, 0, 639, 479), 0);
+}
+
 TEST_F(DialogTest, WithoutSaveUnderTheDialogStaysOnTheScreen)
 {
     for (bool dropped : {false, true}) {
