@@ -41,6 +41,18 @@ protected:
         }
         show.clear();
     }
+
+    // Plain fighters for a status skill: party member 0 casting with magic 60 at enemy 0 of
+    // `life` and `resistance`.
+    PlRules& statusSkillDuel(int32_t life, short resistance)
+    {
+        plainFighters();
+        PlRules& r = *rules;
+        r.stats(kPartySide, 0).magic = 60;
+        r.stats(kEnemySide, 0).life = life;
+        r.stats(kEnemySide, 0).resistance = resistance;
+        return r;
+    }
 };
 
 TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)
@@ -298,13 +310,9 @@ TEST_F(PlActTest, AStatusSkillPutsToSleepOrKillsTheWeak)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        plainFighters();
-        PlRules& r = *rules;
-        r.stats(kPartySide, 0).magic = 60;
-        r.stats(kEnemySide, 0).life = c.life;
+        PlRules& r = statusSkillDuel(c.life, c.resistance);
         r.stats(kEnemySide, 0).maxLife = 1000;
         r.stats(kEnemySide, 0).spirit = 50;
-        r.stats(kEnemySide, 0).resistance = c.resistance;
         r.enemyOrders[0].ready = c.ready;
         if (c.code == kCodeNoStatus)
             r.battleId = 41;
@@ -346,12 +354,8 @@ TEST_F(PlActTest, AStatusSkillMeetsTheWillAndTheShield)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        plainFighters();
-        PlRules& r = *rules;
-        r.stats(kPartySide, 0).magic = 60;
+        PlRules& r = statusSkillDuel(500, 0);
         r.stats(kEnemySide, 0).abilities = c.abilities;
-        r.stats(kEnemySide, 0).resistance = 0;
-        r.stats(kEnemySide, 0).life = 500;
         r.enemyOrders[0].shield = c.shield;
         dice.set(c.dice, 1);
         EXPECT_EQ(r.statusSkill(kPartySide, 0, 0, 3), c.result);
