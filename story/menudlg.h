@@ -70,8 +70,9 @@ protected:
     void select(short i);
     // Something the menu opened ended the game: the menu ends too. True then.
     bool endedInside();
-    void say(short sentence, short role = -1, const int32_t* numbers = nullptr, short w = 380,
-             short h = 60, short x = 100, short y = 379);
+    // A message box of the menu for 150 ticks, sub-sentence role + 1 when a role is given.
+    virtual void say(short sentence, short role = -1, const int32_t* numbers = nullptr,
+                     short w = 380, short h = 60, short x = 100, short y = 379);
     // The item lists of "use" and "throw away" (mode 0 use, 2 throw away).
     void inventory(short mode);
     short inventoryMoved();
@@ -82,8 +83,8 @@ protected:
     void glue();
     short chooseBook(short x, short y, GWindow* owner);
     // A chooser of the book's entries at (dx, -100) from the menu's corner: the entry chosen,
-    // -1 for none (Esc, or an empty book, which is said).
-    short chooseEntry(short book, short dx, GWindow* owner);
+    // -1 for none (Esc, or an empty book, which is said when sayEmpty).
+    short chooseEntry(short book, short dx, GWindow* owner, bool sayEmpty);
     bool needsRole(short item) const;
 
     int16_t busy = 0;

@@ -279,11 +279,8 @@ void PMenuDialog::useItem(short item, short role)
         const short sentence = rec.power != 0 && rec.lifeGain != 0 ? 364
                                : rec.power != 0                    ? 362
                                                                    : 363;
-        say(sentence, role,
-            (sentence == 364 ? numbers(s->spirit, s->life)
-                             : numbers(sentence == 362 ? int32_t(s->spirit) : int32_t(s->life)))
-                .v,
-            400, 80);
+        // Each of the three messages gets the new gauge and the new life, in that order.
+        say(sentence, role, numbers(s->spirit, s->life).v, 400, 80);
         return;
     }
     if (rec.kind == kGateItem) {
@@ -329,10 +326,6 @@ void PMenuDialog::useItem(short item, short role)
                 if (nine && nine->getX() == leader.aheadX() && nine->getY() == leader.aheadY() &&
                     storyObj)
                     storyObj->runAction(629, 1);
-                else
-                    say(326);
-            } else {
-                say(326);
             }
             break;
         case 49:
@@ -360,8 +353,6 @@ void PMenuDialog::useItem(short item, short role)
                 pdState.flags[gate] = 1;
                 pd.enableSpots(sceneNo, content);
                 pd.removeItem(item);
-            } else {
-                say(326);
             }
             break;
         }
@@ -380,14 +371,16 @@ void PMenuDialog::useItem(short item, short role)
     }
 }
 
-void PMenuDialog::useBook(short book) { chooseEntry(book, 50, itemList); }
+// Reading a book lists its entries; an empty one lists nothing and says nothing.
+void PMenuDialog::useBook(short book) { chooseEntry(book, 50, itemList, false); }
 
-short PMenuDialog::chooseEntry(short book, short dx, GWindow* owner)
+short PMenuDialog::chooseEntry(short book, short dx, GWindow* owner, bool sayEmpty)
 {
     int16_t entries[kBookEntries];
     const short n = bookEntries(book, entries);
     if (n < 1) {
-        say(376, -1, nullptr, 200, 40, 200, 350);
+        if (sayEmpty)
+            say(376, -1, nullptr, 200, 40, 200, 350);
         return -1;
     }
     short left, top, right, bottom;
@@ -441,7 +434,7 @@ short PMenuDialog::mergeBook(short book)
     else if (graded[2] >= 2)
         from = 2;
     if (from < 0) {
-        say(2614, -1, nullptr, 200, 40, 200, 350);
+        say(2614);
         return 0;
     }
     --graded[from];
@@ -490,7 +483,7 @@ void PMenuDialog::learn()
     const short book = chooseBook(50, 50, this);
     if (book < 0)
         return;
-    const short entry = chooseEntry(book, 100, this);
+    const short entry = chooseEntry(book, 100, this, true);
     if (entry < 0)
         return;
     short left, top, right, bottom;

@@ -22,13 +22,33 @@ namespace {
 using namespace story;
 using B = PMenuDialog::Button;
 
+// The game menu with what it says written down as "sentence role first,second at x,y wxh"
+// (role -1 for none), each box still shown as the menu shows it.
+class SayingMenu : public PMenuDialog {
+public:
+    using PMenuDialog::PMenuDialog;
+    std::vector<std::string> said;
+
+protected:
+    void say(short sentence, short role, const int32_t* numbers, short w, short h, short x,
+             short y) override
+    {
+        said.push_back(std::to_string(sentence) + " " + std::to_string(role) + " " +
+                       (numbers ? std::to_string(numbers[0]) + "," + std::to_string(numbers[1])
+                                : std::string("-")) +
+                       " at " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(w) + "x" + std::to_string(h));
+        PMenuDialog::say(sentence, role, numbers, w, h, x, y);
+    }
+};
+
 class MenuTest : public MenuFixture {
 protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
         gameEnded = 0;
-        menu_ = new PMenuDialog(231, 151, view_);
+        menu_ = new SayingMenu(231, 151, view_);
     }
     void TearDown() override
     {
@@ -39,7 +59,7 @@ protected:
         MenuFixture::TearDown();
     }
     void run(const std::string& keys) { runWith(menu_, keys); }
-    PMenuDialog* menu_ = nullptr;
+    SayingMenu* menu_ = nullptr;
 };
 
 TEST_F(MenuTest, TheArrowsMoveTheSelectionAlongTheCross)
@@ -186,6 +206,16 @@ TEST_F(MenuTest, ItemsThatRaiseARoleOrThePartyAreUsedUp)
         std::function<void()> before;
         std::function<void()> check;
     } cases[] = {
+        // Herb tea gives 2 to the gauge and 200 life, waking salts 20 to the gauge only.
+        {80, 3, "herb tea: gauge and life",
+         [] {
+             roleStats[3].spirit = 40;
+             roleStats[3].life = roleStats[3].maxLife - 500;
+         },
+         [] {
+             EXPECT_EQ(roleStats[3].spirit, 42);
+             EXPECT_EQ(roleStats[3].life, roleStats[3].maxLife - 300);
+         }},
         {80, 3, "herb tea: gauge and life, capped",
          [] {
              roleStats[3].spirit = 99;
@@ -194,6 +224,15 @@ TEST_F(MenuTest, ItemsThatRaiseARoleOrThePartyAreUsedUp)
          [] {
              EXPECT_EQ(roleStats[3].spirit, 100);
              EXPECT_EQ(roleStats[3].life, roleStats[3].maxLife);
+         }},
+        {84, 3, "waking salts: the gauge only",
+         [] {
+             roleStats[3].spirit = 40;
+             roleStats[3].life = roleStats[3].maxLife - 500;
+         },
+         [] {
+             EXPECT_EQ(roleStats[3].spirit, 60);
+             EXPECT_EQ(roleStats[3].life, roleStats[3].maxLife - 500);
          }},
         {36, 3, "wind feather: speed", [] { roleStats[3].speed = 97; },
          [] { EXPECT_EQ(roleStats[3].speed, 100); }},
@@ -241,16 +280,70 @@ TEST_F(MenuTest, ItemsThatRaiseARoleOrThePartyAreUsedUp)
 TEST_F(MenuTest, ItemsUsableOnlyInTheirPlaceStay)
 {
     // The map shows on any scene from the menu's use but is never used up; gate keys, the seals
-    // and the flute away from their places are kept.
-    for (short item : {short(88), short(67), short(54), short(79), short(42)}) {
-        holdItems({item});
+    // and the flute away from their places are kept. Only a gate key says it is of no use here
+    // (in the place of the special items' messages); the seals and the flute say nothing.
+    const struct {
+        short item;
+        std::vector<std::string> said;
+    } cases[] = {
+        {88, {}}, {67, {"326 -1 - at 100,379 380x60"}}, {54, {}}, {79, {}}, {42, {}},
+    };
+    for (const auto& c : cases) {
+        holdItems({c.item});
+        menu_->said.clear();
         slowScript("key Enter");  // the map picture waits for a key
         Invalidated offView(view_), offMenu(menu_);
-        menu_->useItem(item, -1);
-        EXPECT_EQ(pdataObj().findItem(item), 0) << item;
+        menu_->useItem(c.item, -1);
+        EXPECT_EQ(pdataObj().findItem(c.item), 0) << c.item;
+        EXPECT_EQ(menu_->said, c.said) << c.item;
     }
     EXPECT_TRUE(script_.only("runAction").empty());
     EXPECT_EQ(pdState.flags[89], 0);
+}
+
+TEST_F(MenuTest, HealingTellsTheNewGaugeAndTheNewLife)
+{
+    // Role 3 at gauge 40 and 500 below its maximum life: herb tea (2 and 200) says 364 and
+    // waking salts (20, no life) 362, both with the new gauge, then the new life, 400 x 80 at
+    // (100, 379).
+    join(3);
+    const int32_t top = roleStats[3].maxLife;
+    const struct {
+        short item;
+        std::string said;
+    } cases[] = {
+        {80, "364 3 42," + std::to_string(top - 300) + " at 100,379 400x80"},
+        {84, "362 3 60," + std::to_string(top - 500) + " at 100,379 400x80"},
+    };
+    for (const auto& c : cases) {
+        holdItems({c.item});
+        roleStats[3].spirit = 40;
+        roleStats[3].life = top - 500;
+        menu_->said.clear();
+        menu_->useItem(c.item, 3);
+        EXPECT_EQ(menu_->said, std::vector<std::string>{c.said}) << c.item;
+    }
+}
+
+TEST_F(MenuTest, ABookReadFromTheItemsListsItsEntriesAndAnEmptyOneSaysNothing)
+{
+    // Book 98 with no entries: reading it shows no list and no message; learning from it says
+    // 376 at (200, 350), 200 x 40.
+    holdItems({98, 61});
+    pdataObj().takeBookEntry(0, -1);
+    {
+        Invalidated offView(view_), offMenu(menu_);
+        menu_->useItem(98, -1);
+    }
+    EXPECT_TRUE(menu_->said.empty());
+    EXPECT_EQ(pdataObj().findItem(98), 0);
+    // Learning: the first member, then the only book.
+    slowScript("key Enter; key Enter");
+    {
+        Invalidated offView(view_);
+        menu_->learn();
+    }
+    EXPECT_EQ(menu_->said, std::vector<std::string>{"376 -1 - at 200,350 200x40"});
 }
 
 TEST_F(MenuTest, AGateKeyOpensItsOwnGateOnly)
@@ -314,6 +407,22 @@ TEST_F(MenuTest, TheGlueMergesTwoEntriesOfAGradeIntoOneBetter)
             now.push_back(pdState.books[0][i]);
         EXPECT_EQ(now, c.after);
     }
+}
+
+TEST_F(MenuTest, NothingToMergeIsSaidWhereTheSpecialItemsSpeak)
+{
+    // One entry of each grade: 2614 at (100, 379), 380 x 60, and the glue is kept.
+    holdItems({35, 98});
+    pdataObj().takeBookEntry(0, -1);
+    for (short g : {0, 1, 2})
+        pdataObj().addBookEntry(0, g);
+    slowScript("key Enter");  // the only book
+    {
+        Invalidated offView(view_), offMenu(menu_);
+        menu_->useItem(35, -1);
+    }
+    EXPECT_EQ(menu_->said, std::vector<std::string>{"2614 -1 - at 100,379 380x60"});
+    EXPECT_EQ(pdataObj().findItem(35), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
