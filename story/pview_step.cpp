@@ -288,8 +288,8 @@ void PView::eventPoint(short code, short x, short y)
         }
         if (code <= 313 && stonesEntered < kStones)
             stoneSequence[stonesEntered++] = stone;
-        if (code == 314 && stonesEntered == kStones &&
-            std::equal(kStoneAnswer, kStoneAnswer + kStones, stoneSequence)) {
+        // The end stone reads the whole sequence, also the places this attempt left alone.
+        if (code == 314 && std::equal(kStoneAnswer, kStoneAnswer + kStones, stoneSequence)) {
             buildStoneBridge(30, 25, 13);
             pdState.flags[58] = 1;
             pd.playSound("tou");
