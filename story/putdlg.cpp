@@ -121,9 +121,8 @@ short PEquipDialog::focusedSlot() const
 short PEquipDialog::showItemInfo()
 {
     infoPanel->update();
-    short c, r;
-    inventoryList->getCursor(&c, &r);
-    const short k = short(r * 4 + c);
+    // The list's choice: an item that cannot be worn gives none, and its line stays empty.
+    const short k = inventoryList->getChoice();
     if (k >= 0 && k < itemCount && itemIds[k] >= 0 && itemIds[k] < kItems && textObj) {
         short left, top, right, bottom;
         absBoundry(&left, &top, &right, &bottom);

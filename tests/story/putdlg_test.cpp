@@ -83,6 +83,36 @@ TEST_F(EquipTest, AHealingItemCannotBeChosen)
     EXPECT_EQ(held(), (std::vector<short>{80, 1}));
 }
 
+TEST_F(EquipTest, TheInformationLineShowsOnlyAnItemThatCanBeWorn)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    // The information panel (0, 440, 300 x 40) as the dialog shows it after `keys`.
+    auto infoLine = [this](std::initializer_list<int16_t> items, const std::string& keys) {
+        holdItems(items);
+        GViewPort::bar(0, 0, 639, 479, 0);
+        PEquipDialog* d = new PEquipDialog(0, 0, view_);
+        d->setRole(0);
+        const std::string file = (dir() / "info.png").string();
+        slowScript(keys + "wait 100; dump " + file + "; key Esc");
+        {
+            Invalidated off(view_);
+            d->modal();
+        }
+        d->destroy();
+        const Picture shot = readPng(file);
+        std::vector<uint8_t> panel;
+        for (int y = 440; y < 480; ++y)
+            panel.insert(panel.end(), shot.at(0, y), shot.at(300, y));
+        return panel;
+    };
+    const std::vector<uint8_t> empty = infoLine({}, "");
+    // The cursor on the map (88), which cannot be worn: nothing, as with no item at all.
+    EXPECT_EQ(infoLine({88, 1}, ""), empty);
+    // On the iron sword beside it: its line.
+    EXPECT_NE(infoLine({88, 1}, "key Right; "), empty);
+}
+
 TEST_F(EquipTest, PictureRecords)
 {
     const struct {
