@@ -195,15 +195,10 @@ short PTradeDialog::showInfo()
         const long money[1] = {long(pdState.money)};
         textObj->show_Msentence(short(x + 20), short(y + 450), 355, char(255), 50, none, money);
     }
-    short c, r;
-    list->getCursor(&c, &r);
-    const short k = short(r * columnCount + c);
-    if (k < 0 || k >= kRows || itemIds[k] < 0 || itemIds[k] >= kItems) {
-        // Nothing under the cursor (the last item sold): no text or price of it stays behind.
-        itemPanel->update();
-        pricePanel->update();
+    // Nothing under the cursor leaves the other panels as they were.
+    const short k = list->getChoice();
+    if (k < 0 || k >= kRows || itemIds[k] < 0 || itemIds[k] >= kItems)
         return 1;
-    }
     itemPanel->update();
     textObj->show_sentence(short(x + 20), short(y + 410), infoSentences[k], char(255), 50);
     pricePanel->update();

@@ -132,6 +132,42 @@ TEST_F(TradeTest, TheSellingListsShapeIsKeptAfterASale)
     }
 }
 
+TEST_F(TradeTest, SellingTheLastItemLeavesItsPanelsAsTheyWere)
+{
+    // Only the iron sword (1) may be sold. Once it is gone nothing is under the cursor: the
+    // item's text (0, 400), its price (301, 400) and the mode (201, 440) stay on the screen;
+    // only the money (0, 440) changes.
+    holdItems({88, 1});
+    pdState.money = 0;
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+    shop->setShop(-1);
+    const std::string before = (dir() / "before.png").string(),
+                      after = (dir() / "after.png").string();
+    runWith(shop,
+            "wait 100; dump " + before + "; key Enter; wait 100; dump " + after + "; key Esc");
+    EXPECT_EQ(shop->rowCount(), 0);
+    shop->destroy();
+    auto panels = [](const std::string& file) {
+        const Picture shot = readPng(file);
+        std::vector<uint8_t> out;
+        for (int y = 400; y < 440; ++y)
+            out.insert(out.end(), shot.at(0, y), shot.at(501, y));
+        for (int y = 440; y < 480; ++y)
+            out.insert(out.end(), shot.at(201, y), shot.at(301, y));
+        return out;
+    };
+    auto money = [](const std::string& file) {
+        const Picture shot = readPng(file);
+        return std::vector<uint8_t>(shot.at(0, 460), shot.at(200, 460));
+    };
+    EXPECT_EQ(panels(after), panels(before));
+    EXPECT_NE(money(after), money(before));
+    EXPECT_EQ(pdState.money, itemTable[1].price * 7 / 10);
+}
+
 TEST_F(TradeTest, GoldenShopScreens)
 {
     holdItems({88, 1, 17, 80, 80});
