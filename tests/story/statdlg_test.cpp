@@ -67,6 +67,31 @@ TEST_F(StatTest, TheButtonsShowTheMaskAndTheElement)
     d->destroy();
 }
 
+TEST_F(StatTest, AKeyOutsideTheMaskLetsGoOfThePressedButton)
+{
+    // Role 6 may be 2 or 8 (buttons 2 and 4) and is 8. Key 1 (element 16) is outside the mask:
+    // button 4 comes up, none goes down, the element stays 8. Key 3 then presses button 2.
+    const struct {
+        std::string keys;
+        short status[5];
+        short element;
+    } cases[] = {
+        {"key 1; key Esc", {2, 2, 0, 2, 0}, 8},
+        {"key 2; key Esc", {2, 2, 0, 2, 0}, 8},
+        {"key 1; key 3; key Esc", {2, 2, 1, 2, 0}, 2},
+        {"key 3; key 4; key Esc", {2, 2, 0, 2, 0}, 2},
+    };
+    for (const auto& c : cases) {
+        roleStats[6].element = 8;
+        PStatDialog* d = sheet(6);
+        runWith(d, c.keys);
+        for (short k = 0; k < 5; ++k)
+            EXPECT_EQ(statusOf(d, k), c.status[k]) << c.keys << " button " << k;
+        EXPECT_EQ(d->getElement(), c.element) << c.keys;
+        d->destroy();
+    }
+}
+
 TEST_F(StatTest, AFighterFromTheBattleKeepsHisElementAndShowsNoEquipment)
 {
     roleStats[6].element = 8;
