@@ -75,13 +75,21 @@ public:
               short ticks) override
     {
         add("say " + std::to_string(role) + ":" + std::to_string(text));
+        boxes.push_back(calls.back() + " layout " + std::to_string(layout) + " ticks " +
+                        std::to_string(ticks));
         return Story::say(role, text, layout, subs, numbers, ticks);
     }
-    void showMessage(short, short, short, short, short sentence, const int16_t*, const int32_t*,
-                     short) override
+    void showMessage(short x, short y, short w, short h, short sentence, const int16_t*,
+                     const int32_t*, short ticks) override
     {
         add("message " + std::to_string(sentence));
+        boxes.push_back(calls.back() + " at " + std::to_string(x) + "," + std::to_string(y) + " " +
+                        std::to_string(w) + "x" + std::to_string(h) + " ticks " +
+                        std::to_string(ticks));
     }
+    // Each speech and message box with its layout or place and its time, in the order asked:
+    // "say r:t layout l ticks n", "message s at x,y wxh ticks n".
+    std::vector<std::string> boxes;
     short runEvent(short event) override
     {
         add("event " + std::to_string(event));

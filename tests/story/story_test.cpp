@@ -106,9 +106,12 @@ TEST_F(ScriptTest, EveryOpcodeDoesItsStep)
         const char* what;
         std::vector<int16_t> body;
         std::string calls;
+        std::string boxes = "";
     };
+    // A speech has the portrait layout (1) and waits for a key (ticks 0); a message stands at
+    // (100, 379), 400 x 70, for 150 ticks.
     const Case cases[] = {
-        {"speech", {kOpSay, 30, 5}, "say 30:5"},
+        {"speech", {kOpSay, 30, 5}, "say 30:5", "say 30:5 layout 1 ticks 0"},
         {"event", {kOpEvent, 42}, "event 42"},
         {"flag", {kOpFlag, 500}, ""},
         {"walk of a scene role", {kOpWalk, 31, 3, 2}, "wait 40; wait 40; wait 40"},
@@ -118,7 +121,7 @@ TEST_F(ScriptTest, EveryOpcodeDoesItsStep)
         {"fades", {kOpFadeOut, kOpFadeIn}, "fadeOut; fadeIn"},
         {"recentre", {kOpRecentre}, "recentre"},
         {"wait", {kOpWait, 250}, "wait 250"},
-        {"message", {kOpMessage, 20}, "message 819"},
+        {"message", {kOpMessage, 20}, "message 819", "message 819 at 100,379 400x70 ticks 150"},
         {"remove", {kOpRemove, 31}, ""},
         {"treasure", {kOpTreasure, 12}, ""},
         {"an unknown word is skipped", {10017, kOpFlag, 501}, ""},
@@ -129,8 +132,10 @@ TEST_F(ScriptTest, EveryOpcodeDoesItsStep)
         rec.insert(rec.end(), c.body.begin(), c.body.end());
         load({rec});
         engine.calls.clear();
+        engine.boxes.clear();
         EXPECT_EQ(engine.runAction(1, 1), 1);
         EXPECT_EQ(engine.log(), c.calls);
+        EXPECT_EQ(scripttest::join(engine.boxes), c.boxes);
     }
     EXPECT_EQ(pdState.flags[500], 1);
     EXPECT_EQ(pdState.flags[501], 1);
@@ -298,6 +303,7 @@ TEST_F(ScriptTest, ATreasureWithAFullInventoryAsksFirst)
     pdState.itemCount = kInventory;
     EXPECT_EQ(engine.giveItem(40), 0);  // nothing could be thrown away here
     EXPECT_EQ(engine.log(), "message 322");
+    EXPECT_EQ(engine.boxes, std::vector<std::string>{"message 322 at 100,379 300x60 ticks 150"});
     EXPECT_EQ(pdataObj().findItem(40), -1);
 }
 
