@@ -141,21 +141,29 @@ TEST_F(MenuTest, SavingAndLoadingThroughTheSlotList)
 TEST_F(MenuTest, TheSlotMarkTakesOnlyTheTenSlots)
 {
     EXPECT_EQ(PMenuDialog::lastSlot(), -1);  // no seq.dat yet
+    // The mark as read, and the slot an Enter at once saves into: the list's cursor starts on
+    // the marked row, or on the first one when the mark is not one of the ten.
     const struct {
         std::string bytes;
         short slot;
+        const char* saved;
     } cases[] = {
-        {std::string("\x02\x00", 2), 2},  {std::string("\x09\x00", 2), 9},
-        {std::string("\x0A\x00", 2), -1}, {std::string("\xFD\xFF", 2), -1},
-        {std::string("\x39\x00", 2), -1}, {std::string("\x02", 1), -1},
+        {std::string("\x02\x00", 2), 2, "DATA.3"},  {std::string("\x09\x00", 2), 9, "DATA.10"},
+        {std::string("\x0A\x00", 2), -1, "DATA.1"}, {std::string("\xFD\xFF", 2), -1, "DATA.1"},
+        {std::string("\x39\x00", 2), -1, "DATA.1"}, {std::string("\x02", 1), -1, "DATA.1"},
     };
     for (const auto& c : cases) {
         data_->write("SAVE/seq.dat", c.bytes);
         EXPECT_EQ(PMenuDialog::lastSlot(), c.slot) << int(uint8_t(c.bytes[0]));
+        for (int n = 1; n <= 10; ++n)
+            std::filesystem::remove(dir() / "SAVE" / ("DATA." + std::to_string(n)));
+        run("key Enter; key Down; key Enter; key Enter; key Esc");
+        for (int n = 1; n <= 10; ++n) {
+            const std::string name = "DATA." + std::to_string(n);
+            EXPECT_EQ(std::filesystem::exists(dir() / "SAVE" / name), name == c.saved)
+                << int(uint8_t(c.bytes[0])) << " " << name;
+        }
     }
-    // A mark from another program's file shows the list anyway, marking nothing.
-    run("key Enter; key Down; key Enter; key Esc; key Esc");
-    EXPECT_EQ(menu_->isBusy(), 0);
 }
 
 TEST_F(MenuTest, QuitEndsTheLoopThatRunsTheView)
