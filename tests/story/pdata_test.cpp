@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "story_fixture.h"
 
@@ -376,26 +378,76 @@ TEST(PdataTables, HiddenFindsHoldWhatTheStoryLooksFor)
 
 class PdataTest : public StoryTest {};
 
-TEST_F(PdataTest, TheObjectsStandInTheirOrderWithThePaletteRead)
-{
-    StoryObjects& o = objects();
-    // Members are built in the order they are declared: the order of the start-up objects.
-    auto at = [&](const void* p) { return reinterpret_cast<const char*>(p); };
-    EXPECT_LT(at(&o.ukPeople), at(&o.boatPeople));
-    EXPECT_LT(at(&o.boatPeople), at(&o.partyRoles));
-    EXPECT_LT(at(&o.partyRoles), at(&o.sceneRoles));
-    EXPECT_LT(at(&o.sceneRoles), at(&o.gameData));
-    EXPECT_LT(at(&o.gameData), at(&o.scene));
-    EXPECT_LT(at(&o.scene), at(&o.menuPictures));
-    EXPECT_LT(at(&o.portrait), at(&o.pdata));
-    EXPECT_EQ(currentPeople, o.gameData.getPeople());
-    EXPECT_NE(textObj, nullptr);
-    EXPECT_EQ(pdataObj().cachedPortrait(), -1);
+// A second set of start-up objects, built as the program builds its own, and given back the
+// program's text renderer when it goes (the data object makes one and deletes it).
+class FreshObjects {
+public:
+    explicit FreshObjects(const std::string& dataDir)
+    {
+        const std::string was = pc::settings().dataDir;
+        pc::settings().dataDir = dataDir;
+        objects_ = std::make_unique<StoryObjects>();
+        pc::settings().dataDir = was;
+    }
+    ~FreshObjects()
+    {
+        objects_.reset();
+        textObj = programText_;
+    }
+    StoryObjects& operator*() { return *objects_; }
 
+private:
+    TEXT* programText_ = textObj;
+    std::unique_ptr<StoryObjects> objects_;
+};
+
+TEST_F(PdataTest, TheStartUpObjectsHoldNothingYetButThePalette)
+{
     std::ifstream f(std::string(HAL_STORY_DATA_DIR) + "/mirpal.dat", std::ios::binary);
     std::string pal((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_EQ(pal.size(), 768u);
-    EXPECT_EQ(std::string(pdataObj().palette(), 768), pal);
+
+    TEXT* const programText = textObj;
+    FreshObjects fresh(HAL_STORY_DATA_DIR);
+    StoryObjects& o = *fresh;
+    // The data object read the palette whole, made a text renderer of its own and holds no
+    // portrait; an out-of-range portrait is the empty image of 0 x 0.
+    EXPECT_EQ(std::string(o.pdata.palette(), 768), pal);
+    EXPECT_NE(textObj, nullptr);
+    EXPECT_NE(textObj, programText);
+    EXPECT_EQ(o.pdata.cachedPortrait(), -1);
+    EXPECT_EQ(imageWidth(o.pdata.getPortrait(-1)), 0);
+    EXPECT_EQ(o.pdata.getPortrait(-1), o.pdata.emptyImage());
+    EXPECT_EQ(std::string(o.pdata.emptyImage(), 4), std::string(4, '\0'));
+    // No role is set up, no movie open, no picture read before the new game and the view.
+    for (const GRole& r : o.partyRoles)
+        EXPECT_EQ(r.isActive(), 0);
+    for (const GRole& r : o.sceneRoles)
+        EXPECT_EQ(r.isActive(), 0);
+    for (const GMovie& m : o.movies)
+        EXPECT_EQ(m.isOpen(), 0);
+    for (RImage* pictures : {o.menuPictures, o.borderPictures, o.statPictures})
+        EXPECT_EQ(pictures[0].gets(), nullptr);
+    EXPECT_EQ(o.basePicture.gets(), nullptr);
+    EXPECT_EQ(o.equipPicture.gets(), nullptr);
+    EXPECT_EQ(o.portrait.gets(), nullptr);
+}
+
+TEST_F(PdataTest, WithoutThePaletteFileTheDataObjectStaysUsable)
+{
+    // The test's own directory holds the fonts but no "mirpal.dat": the message, a black
+    // palette, and still a text renderer.
+    for (const char* font : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat"})
+        copySample(font);
+    testing::internal::CaptureStdout();
+    {
+        FreshObjects fresh(dir_);
+        StoryObjects& o = *fresh;
+        EXPECT_EQ(std::string(o.pdata.palette(), 768), std::string(768, '\0'));
+        EXPECT_NE(textObj, nullptr);
+        EXPECT_EQ(o.pdata.cachedPortrait(), -1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the pal file.\n");
 }
 
 TEST_F(PdataTest, InterfacePicturesOfTheSampleSet)
