@@ -13,6 +13,7 @@
 
 #include "lib/gnotifir.h"
 #include "pc/ail.h"
+#include "tests/support/picture.h"
 #include "tests/support/tempdir.h"
 #include "tools/mkdata/flcenc.h"
 #include "view_fixture.h"
@@ -111,10 +112,60 @@ TEST_F(PViewTest, SavingFromTheConsoleWritesTheSlots)
 TEST_F(PViewTest, TheFlagSheetShowsEveryFlagAScreenAtATime)
 {
     type("vdq584:on");
+    pdState.flags[12] = 1;
+    pdState.flags[517] = 1;
     pdState.flags[1000] = 1;
-    script("key a; key b; key c");  // one key for each screen of flags
+    // Each screen dumped while it waits for its key.
+    std::vector<std::string> shots;
+    std::string keys;
+    for (const char* k : {"a", "b", "c"}) {
+        shots.push_back((dir() / (std::string("flags-") + k + ".png")).string());
+        keys += "dump " + shots.back() + "; key " + k + "; ";
+    }
+    slowScript(keys);
     type("state");
     EXPECT_EQ(pc::keysWaiting(), 0);
+    ASSERT_EQ(shots.size(), 3u);
+
+    // Flag i of a screen starting at `first` is written at ((i - first) / 47 * 60,
+    // (i - first) % 47 * 10): 168 when set, 255 when not. What the cell of 60 x 10 shows:
+    // 's' set, 'c' clear, ' ' nothing.
+    const char* pal = pdataObj().palette();
+    auto rgb = [pal](int c) {
+        std::vector<uint8_t> v;
+        for (int i = 0; i < 3; ++i) {
+            const uint8_t six = uint8_t(pal[3 * c + i]);
+            v.push_back(uint8_t(six << 2 | six >> 4));
+        }
+        return v;
+    };
+    const std::vector<uint8_t> set = rgb(168), clear = rgb(255);
+    ASSERT_NE(set, clear);
+    auto cell = [&](const Picture& p, int first, int i) {
+        const int k = i - first, x0 = k / 47 * 60, y0 = k % 47 * 10;
+        bool s = false, c = false;
+        for (int y = y0; y < y0 + 10 && y < p.height; ++y)
+            for (int x = x0; x < x0 + 60 && x < p.width; ++x) {
+                const std::vector<uint8_t> px(p.at(x, y), p.at(x, y) + 3);
+                s = s || px == set;
+                c = c || px == clear;
+            }
+        return s && !c ? 's' : c && !s ? 'c' : !s && !c ? ' ' : '?';
+    };
+    const struct {
+        int screen, flag;
+        char shows;
+    } cases[] = {
+        {0, 0, 's'},    {0, 12, 's'},   {0, 13, 'c'},   {0, 46, 'c'},   {0, 47, 'c'},
+        {0, 469, 'c'},  {1, 470, 'c'},  {1, 517, 's'},  {1, 939, 'c'},  {2, 940, 'c'},
+        {2, 1000, 's'}, {2, 1023, 'c'}, {2, 1024, ' '}, {2, 1409, ' '},
+    };
+    std::vector<Picture> screens;
+    for (const std::string& f : shots)
+        screens.push_back(readPng(f));
+    for (const auto& c : cases)
+        EXPECT_EQ(cell(screens[size_t(c.screen)], 470 * c.screen, c.flag), c.shows)
+            << "screen " << c.screen << " flag " << c.flag;
 }
 
 TEST_F(PViewTest, InDemoModeOnlyEscDoesAnythingAndItEndsTheLoop)
