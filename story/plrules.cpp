@@ -522,7 +522,7 @@ void PlRules::doTurn()
         for (short f = 0; f < 2 * kSideFighters; ++f)
             if (alive(f < kSideFighters ? kPartySide : kEnemySide, short(f % kSideFighters)))
                 ++n;
-        jointDone_[0] = jointDone_[1] = false;
+        jointDone_ = false;
         for (int k = 0; k < n; ++k) {
             params.actionCount = int16_t(params.actionCount + 1);
             if (over())
@@ -597,9 +597,10 @@ bool PlRules::takeTurn(short side, short i)
             act(o.type, o.value, side, i, other);
             return true;
         case kOrderJoint:
-            if (jointDone_[side])
+            // Whichever side comes first, its joint attack is the turn's only one.
+            if (jointDone_)
                 return true;
-            jointDone_[side] = true;
+            jointDone_ = true;
             act(o.type, o.value, side, i, other);
             return true;
         case kOrderGuard:

@@ -498,6 +498,48 @@ TEST_F(PlRulesTest, OrdersMeetTheTurnAsItCame)
     }
 }
 
+TEST_F(PlRulesTest, OnlyOneJointAttackRunsInATurnWhicheverSideItIs)
+{
+    // Both sides go into the turn with a joint attack of their first two fighters on the
+    // other's first; the fighters come in turn, the side named first leading.
+    for (const short first : {kPartySide, kEnemySide}) {
+        const short second = first == kPartySide ? kEnemySide : kPartySide;
+        SCOPED_TRACE(first);
+        SetUp();
+        battle(7, {3, 17});
+        pltest::ScriptedDice dice({}, 1);
+        PlRules r(params, dice, &show);
+        ASSERT_EQ(r.setup(), 1);
+        for (short side : {kPartySide, kEnemySide})
+            for (short i = 0; i < 2; ++i) {
+                r.stats(side, i).abilities = 0;
+                r.stats(side, i).life = r.stats(side, i).maxLife = 30000;
+            }
+        for (short i = 0; i < 2; ++i) {
+            r.setPartyOrder(0, i, kOrderJoint, 0, 0);
+            r.partyOrders[i].joined = 1;
+            r.setEnemyOrder(0, i, kOrderJoint, 0, 0);
+            r.enemyOrders[i].joined = 1;
+        }
+        r.jointCount = 4;
+        show.clear();
+        for (short i = 0; i < 2; ++i) {
+            EXPECT_TRUE(r.takeTurn(first, i));
+            EXPECT_TRUE(r.takeTurn(second, i));
+        }
+        EXPECT_EQ(std::count(show.messages.begin(), show.messages.end(), 575), 1);
+        // Only the first side struck: the number floats up from its target alone.
+        int hitFirst = 0, hitSecond = 0;
+        for (const std::string& e : show.events) {
+            hitFirst += e.rfind("number " + std::to_string(second) + " 0", 0) == 0;
+            hitSecond += e.rfind("number " + std::to_string(first) + " 0", 0) == 0;
+        }
+        EXPECT_EQ(hitFirst, 1);
+        EXPECT_EQ(hitSecond, 0);
+        r.end();
+    }
+}
+
 TEST_F(PlRulesTest, TheAutoBattleStopsAtAKeyWithItsMessage)
 {
     battle(7, {3});
