@@ -96,16 +96,17 @@ short lookUp(const Range* begin, const Range* end, short role, short otherwise)
     return otherwise;
 }
 
-// Look-alike rows of the enemies without a picture of their own. 133-136 look like 72 (and
-// have its portrait below, so the face matches the figure); 153 is drawn from its own picture.
+// Look-alike rows of the enemies without a picture of their own; 153 is drawn from its own
+// picture.
 constexpr Range kLookAlike[] = {{125, 128, 66}, {129, 132, 71}, {133, 136, 72},
                                 {137, 140, 76}, {141, 144, 77}, {145, 148, 68},
                                 {149, 152, 70}, {154, 157, 21}, {158, 161, 58}};
-// Portraits: the look-alikes, 153 with its four companions, and the two stand-ins of the
-// party, which look like 1 and 8 in every picture of the battle.
-constexpr Range kPortraits[] = {{125, 128, 66}, {129, 132, 71}, {133, 136, 72}, {137, 140, 76},
+// Portraits, a table of its own: 133-136 show face 75 although they are drawn as 72, and 87
+// and 88 show faces 1 and 8. The party's stand-ins fight as 1 (88) and 8 (89) but keep these
+// faces: 89 has none.
+constexpr Range kPortraits[] = {{125, 128, 66}, {129, 132, 71}, {133, 136, 75}, {137, 140, 76},
                                 {141, 144, 77}, {145, 148, 68}, {149, 152, 70}, {153, 157, 21},
-                                {88, 88, 1},    {89, 89, 8},    {158, 161, 58}};
+                                {87, 87, 1},    {88, 88, 8},    {158, 161, 58}};
 constexpr Range kGroupShadows[] = {{90, 94, 78},   {100, 104, 79}, {115, 119, 80}, {105, 109, 81},
                                    {110, 114, 82}, {120, 124, 83}, {95, 99, 84}};
 

@@ -38,17 +38,21 @@ TEST(PlTables, PicturesPortraitsShadowsAndVoicesOfARow)
         short pictureRow, portrait, shadow, voice;
     };
     const Case cases[] = {
-        {5, 5, 5, 5, 5},                               // a role shows itself
-        {130, 71, 71, 71, 130},                        // a look-alike of 71
-        {133, 72, 72, 72, 133},                        // 133..136 look like 72 in picture and face
-        {155, 21, 21, 21, 21},                         // the companions of 153
-        {153, 153, 21, 21, 21},                        // its own large picture, 21's face
-        {64, 64, 64, 64, 48},                          // speaks as the row it fights as
-        {90, 90, -1, 78, 90},                          // no face above 77; the group's shadow
-        {99, 99, -1, 84, 99},   {80, 80, -1, 80, 80},  // no face, but a shadow record up to 84
-        {85, 85, -1, -1, 85},                          // neither
-        {88, 88, 1, 1, 1},  // the party's stand-ins look and speak like 1 and 8
-        {89, 89, 8, 8, 8},      {160, 58, 58, 58, 21},
+        {5, 5, 5, 5, 5},         // a role shows itself
+        {130, 71, 71, 71, 130},  // a look-alike of 71
+        {133, 72, 75, 75, 133},  // 133..136 look like 72, with face 75
+        {155, 21, 21, 21, 21},   // the companions of 153
+        {153, 153, 21, 21, 21},  // its own large picture, 21's face
+        {64, 64, 64, 64, 48},    // speaks as the row it fights as
+        {90, 90, -1, 78, 90},    // no face above 77; the group's shadow
+        {99, 99, -1, 84, 99},
+        {80, 80, -1, 80, 80},  // no face, but a shadow record up to 84
+        {85, 85, -1, -1, 85},  // neither
+        // The party's stand-ins speak like 1 and 8; the faces are 87's and 88's, 89 has none.
+        {87, 87, 1, 1, 87},
+        {88, 88, 8, 8, 1},
+        {89, 89, -1, -1, 8},
+        {160, 58, 58, 58, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);

@@ -214,6 +214,24 @@ TEST_F(PlWarTest, ASkillIsChosenFromTheListThenItsTarget)
     EXPECT_EQ(war_->rules.phase, 1);
 }
 
+TEST_F(PlWarTest, TheStandInsOfThePartyShowTheFacesOfTheirOwnRows)
+{
+    // 88 fights as 1 and shows face 8; 89 fights as 8, and its own number, above 77, has no
+    // face: the portrait place keeps the battlefield (background 1 of battle 2, colour 101).
+    struct Case {
+        short role;
+        int colour;  // at the portrait place of the party (450, 0)
+    };
+    for (const Case c : {Case{88, 140}, Case{89, 101}}) {
+        start(2, {c.role});
+        war_->portrait(kPartySide, 0);
+        EXPECT_EQ(pixel(450 + 60, 75), c.colour) << c.role;
+        war_->end();
+        war_->destroy();
+        war_ = nullptr;
+    }
+}
+
 TEST_F(PlWarTest, AWholeBattleFoughtByTheMenuEndsWithItsResult)
 {
     // Auto battle from the menu (command 3: one up from the first row), to its end.
