@@ -204,14 +204,36 @@ TEST_F(PlWarTest, AJointAttackNeedsTheAbilitySpiritAndAPartner)
 
 TEST_F(PlWarTest, ASkillIsChosenFromTheListThenItsTarget)
 {
-    start(2, {1});
-    int16_t skills[8];
-    const short n = war_->rules.usableSkills(0, skills);
-    ASSERT_GT(n, 0);
-    command(kCmdSkill, "key Enter; key Right; key Enter");
-    EXPECT_EQ(order(0).value, skills[0]);
-    EXPECT_EQ(order(0).type, skillTable[skills[0]].type);
-    EXPECT_EQ(war_->rules.phase, 1);
+    // Role 1 at level 11 may use skill 1 (an attack on one fighter) and skill 5 (healing one).
+    // Party member 1 has fallen and Right passes over it: Right from the first fighter picks
+    // enemy 1 on the enemies' side and member 2 on the party's.
+    struct Case {
+        const char* what;
+        std::string keys;
+        short skill, target;
+    };
+    const Case cases[] = {
+        {"an attack skill aims at the enemies", "key Enter; key Right; key Enter", 1, 1},
+        {"a healing skill at the party", "key Down; key Enter; key Right; key Enter", 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        roleStats[1].level = 11;
+        start(2, {1, 0, 2});
+        war_->rules.stats(kPartySide, 1).life = 0;
+        int16_t skills[8];
+        ASSERT_EQ(war_->rules.usableSkills(0, skills), 2);
+        ASSERT_EQ(skills[0], 1);
+        ASSERT_EQ(skills[1], 5);
+        command(kCmdSkill, c.keys);
+        EXPECT_EQ(order(0).value, c.skill);
+        EXPECT_EQ(order(0).type, skillTable[c.skill].type);
+        EXPECT_EQ(order(0).target, c.target);
+        EXPECT_EQ(war_->rules.my_peo_no, 2);  // the next member that can act
+        war_->end();
+        war_->destroy();
+        war_ = nullptr;
+    }
 }
 
 TEST_F(PlWarTest, TheStandInsOfThePartyShowTheFacesOfTheirOwnRows)
