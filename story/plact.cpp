@@ -709,7 +709,6 @@ void PlRules::fighterEffects(short side, short i)
         return;
     ROLE_STATS& s = stats(side, i);
     if ((s.abilities & 8) && rnd() % 5 == 0 && s.life < s.maxLife) {
-        const int32_t before = s.life;
         s.life = int32_t(std::min<int64_t>(s.maxLife, int64_t(s.life) + s.maxLife / 10));
         const int r = rnd() & (side == kPartySide ? 7 : 3);
         s.spirit = short(std::min(100, s.spirit + r + regenerationBonus(s.element)));
@@ -718,7 +717,7 @@ void PlRules::fighterEffects(short side, short i)
         addNumber(s.life);
         addNumber(s.spirit);
         say(566);
-        show().floatNumber(side, i, s.life - before);
+        show().floatNumber(side, i, s.life);  // the life it now has, not the gain
     }
     PL_ORDER& o = order(side, i);
     if ((s.abilities & 32) && (rnd() & 7) == 0 && o.ready < 1) {

@@ -571,8 +571,8 @@ TEST_F(PlActTest, TheEndOfATurn)
 TEST_F(PlActTest, AFightersOwnEffectsAtTheEndOfATurn)
 {
     // Regeneration (bit 8, one time in five, below full life): a tenth of the maximum, spirit
-    // by chance (7 for the party, 3 for enemies at most) plus the element's bonus. Early waking
-    // (bit 32, one time in eight). Neither during an auto battle.
+    // by chance (7 for the party, 3 for enemies at most) plus the element's bonus; the new life
+    // floats up. Early waking (bit 32, one time in eight). Neither during an auto battle.
     struct Case {
         const char* what;
         short side, abilities, element, ready;
@@ -632,8 +632,9 @@ TEST_F(PlActTest, AFightersOwnEffectsAtTheEndOfATurn)
         EXPECT_EQ(r.order(c.side, 0).ready, c.readyAfter);
         EXPECT_EQ(show.messages, c.messages);
         if (c.lifeAfter > c.life) {
-            EXPECT_TRUE(show.has("number " + std::to_string(c.side) + " 0 " +
-                                 std::to_string(c.lifeAfter - c.life)));
+            // The life it now has floats up, not what it gained.
+            EXPECT_TRUE(
+                show.has("number " + std::to_string(c.side) + " 0 " + std::to_string(c.lifeAfter)));
         }
         r.autoMode = 0;
         r.end();
