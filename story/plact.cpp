@@ -274,7 +274,8 @@ int32_t PlRules::damage(short attackerSide, short attacker, short target, short 
         d = d * (life + 12 * g) / (maxLife + 1);
         if (power > 90)
             d = trunc(double(d) * ((power - 90) * 0.01 + 1));
-        // A skill of full power is decided by the armour alone.
+        // A skill of full power deals 50000 (100 against armour 27) exactly: the factors below
+        // would make it anything from a few thousand to several times that.
         if (power == 100)
             return T.armour == kSureArmour ? 100 : 50000;
     }

@@ -90,7 +90,22 @@ TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)
              r.stats(kEnemySide, 0).defence = short(10 - 10);
          },
          414},
+        // The level factor takes each side's own level: the attacker at 10 against a target at
+        // 4, g = (70 - 20 + 25) / 2 = 37: 368 x 37 / 96 = 141; x 322 / 101 = 449; x 1.8 = 808;
+        // x 0.8.
+        {"a target of a lower level", 7, kPartySide, kOrderAttack, -1, false,
+         [](PlRules& r) { r.stats(kEnemySide, 0).level = 4; }, 646},
+        // The attacker at 4 against 10: g = (28 - 50 + 25) / 2 = 1: 368 / 96 = 3; x 106 / 101
+        // = 3; x 1.32 = 3; x 0.8.
+        {"an attacker of a lower level", 7, kPartySide, kOrderAttack, -1, false,
+         [](PlRules& r) { r.stats(kPartySide, 0).level = 4; }, 2},
+        // 639 x 37 / 75 = 315; x 544 / 101 = 1696; x 1.2 = 2035; x 1.8 = 3663; x 0.8.
+        {"an attack skill on a target of a lower level", 7, kPartySide, kOrderSkill, 0, false,
+         [](PlRules& r) { r.stats(kEnemySide, 0).level = 4; }, 2930},
+        // A skill of full power deals 50000 whatever the battle's factors would make of it.
         {"a skill of full power", 7, kPartySide, kOrderSkill, 112, false, nullptr, 50000},
+        {"a skill of full power in a random battle", -1, kPartySide, kOrderSkill, 112, false,
+         nullptr, 50000},
         {"against armour 27", 7, kPartySide, kOrderSkill, 112, false,
          [](PlRules& r) { r.stats(kEnemySide, 0).armour = 27; }, 100},
         {"never below 1", 7, kPartySide, kOrderAttack, -1, false,
