@@ -229,10 +229,7 @@ void PlStage::hitFlash(short side, short i, bool asleep) const
     const short x = fighterX(side, i), y = fighterY(side, i);
     for (int k = 0; k < 6; ++k) {
         eraseFighter(side, i);
-        if (k % 2 == 0)
-            pl::putSilhouette(x, y, picture(side, i), kFlashColour);
-        else
-            drawFighter(side, i);
+        pl::putSilhouette(x, y, picture(side, i), kFlashColour);
         pc::delay(50);
     }
     eraseFighter(side, i);
@@ -426,11 +423,11 @@ short PlStage::playAnimation(const char* file, bool mirrored, bool fast)
         return 0;
     const pl::Image saved = pl::grab(0, 0, kWorkW, kWorkH);
     pl::Image shown;
+    // The last frame stays on the screen: an action's animation ends on a clear frame.
     while (anim.next(fast, mirrored, saved, shown)) {
         pl::putOpaque(0, 0, shown);
         pc::delay(anim.frameMs());
     }
-    pl::putOpaque(0, 0, saved);
     return 1;
 }
 

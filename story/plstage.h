@@ -141,8 +141,8 @@ public:
 
     // ---- Animations. ----
     // Plays an FLC over the battlefield: each frame's non-zero pixels over the battlefield as it
-    // was, mirrored left to right across the battlefield when asked, and the battlefield put
-    // back after the last frame. With `fast` every frame is decoded but only the even ones and
+    // was, mirrored left to right across the battlefield when asked; the last frame stays on
+    // the screen. With `fast` every frame is decoded but only the even ones and
     // the last are drawn. 0 when the file does not open or does not fit the 640 x 320
     // battlefield (with a line saying so), else 1.
     short playAnimation(const char* file, bool mirrored, bool fast);

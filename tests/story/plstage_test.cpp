@@ -1,9 +1,13 @@
 // What the story battle draws, on small picture files of plain colours: pictures read with
 // their indices and sizes checked (a short or foreign file draws nothing), fighters put on and
 // taken off the battlefield, mirrored portraits and shadows, the status panel, and the FLC
-// animations (too large, missing, and the fast setting decoding every frame).
+// animations (too large, missing, the fast setting decoding every frame, the last frame left
+// on the screen, the sample actions ending clear) and the six silhouettes of a hit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +161,41 @@ TEST_F(PlStageTest, FightersStandAtTheirPlacesAndComeOffTheBattlefield)
     EXPECT_EQ(pixel(5 + 147, 279), kSpecialColour);
 }
 
+// The headless front end, looking at the screen before each wait.
+class WaitWatch : public pc::Headless {
+public:
+    void sleepMs(uint32_t ms) override
+    {
+        if (onWait)
+            onWait(ms);
+        pc::Headless::sleepMs(ms);
+    }
+    std::function<void(uint32_t)> onWait;
+};
+
+TEST_F(PlStageTest, AHitShowsTheFightersSilhouetteSixTimes)
+{
+    PlStage s;
+    ASSERT_TRUE(s.loadCommon());
+    ASSERT_TRUE(s.loadBackground(1));
+    s.drawBackground(1);
+    ASSERT_EQ(s.loadRolePicture(1, 1, 2), 1);
+    s.drawFighter(1, 1);
+    // Party member 1 stands at (460, 220); the screen in the middle of him at each wait.
+    std::vector<int> seen;
+    std::vector<uint32_t> waits;
+    auto* watch = new WaitWatch;
+    watch->onWait = [&](uint32_t ms) {
+        seen.push_back(pixel(460 + 20, 220 + 40));
+        waits.push_back(ms);
+    };
+    pc::setFrontend(watch);  // the machine owns it from here
+    s.hitFlash(1, 1, false);
+    EXPECT_EQ(seen, std::vector<int>(6, 96)) << "six times the silhouette in colour 96";
+    EXPECT_EQ(waits, std::vector<uint32_t>(6, 50));
+    EXPECT_EQ(pixel(460 + 20, 220 + 40), partyColour(2)) << "then the fighter again";
+}
+
 TEST_F(PlStageTest, PortraitsAndShadowsOfEnemiesAreMirroredSaveTwo)
 {
     PlStage s;
@@ -198,7 +237,7 @@ TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
         short record;
     };
     const LampCase lamps[] = {
-        {1, 100, 100, 3},  {2, 1, 100, 4},    {4, 50, 100, 9}, {8, 51, 100, 14}, {16, 25, 100, 16},
+        {1, 100, 100, 3},  {2, 1, 100, 4},   {4, 50, 100, 9}, {8, 51, 100, 14}, {16, 25, 100, 16},
         {16, 26, 100, 17}, {0, 100, 100, 3}, {1, 0, 100, 0},  {1, 5, 0, 0},
     };
     for (const LampCase& c : lamps)
@@ -236,7 +275,37 @@ TEST_F(PlStageTest, AnimationsThatDoNotFitOrAreMissingAreNotPlayed)
     EXPECT_EQ(s.playAnimation("mmm/big.ooo", false, false), 0);
     EXPECT_EQ(s.playAnimation("mmm/none.ooo", false, false), 0);
     EXPECT_EQ(s.playAnimation("mmm/fits.ooo", true, true), 1);
-    EXPECT_EQ(pixel(639, 0), 3);  // the battlefield is put back after the last frame
+    // The last frame stays, mirrored to the right edge, over the battlefield as it was.
+    EXPECT_EQ(pixel(639, 0), 9);
+    EXPECT_EQ(pixel(639 - 63, 31), 9);
+    EXPECT_EQ(pixel(639 - 64, 0), 3);
+    EXPECT_EQ(pixel(639, 32), 3);
+}
+
+// The battle leaves an animation's last frame on the screen, so the sample set's actions end on
+// a clear one: the battlefield as it was.
+TEST_F(PlStageTest, TheSampleActionsEndOnAClearFrame)
+{
+    pc::settings().dataDir = HAL_STORY_DATA_DIR;
+    const story::pl::Image under = story::pl::blank(640, 320, 3);
+    std::set<std::string> seen;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(HAL_STORY_DATA_DIR) + "/mmm")) {
+        const std::string name = e.path().filename().string();
+        SCOPED_TRACE(name);
+        PlAnimation a;
+        ASSERT_EQ(a.open(("mmm/" + name).c_str()), 1);
+        story::pl::Image shown, last;
+        while (a.next(false, false, under, shown))
+            last = shown;
+        EXPECT_EQ(a.frame(), a.frames() - 1) << "every frame decoded";
+        EXPECT_EQ(last, under);
+        seen.insert(name);
+    }
+    for (const char* name :
+         {"attk1.ooo", "attk5a.ooo", "att03.ooo", "att05.ooo", "group.ooo", "plm74.ooo",
+          "plm75.ooo", "plm76.ooo", "plm00.ooo", "change.ooo", "autowar.ooo", "plmm67a.ooo"})
+        EXPECT_TRUE(seen.count(name)) << name;
 }
 
 TEST_F(PlStageTest, FastAnimationsDecodeEveryFrameAndDrawEveryOther)

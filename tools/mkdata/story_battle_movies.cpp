@@ -1,6 +1,7 @@
 // The role-playing mode's battle animations and sounds. Every animation is a 640x320 FLC laid
 // over the battlefield (colour 0 clear): the openings of six battlefields ("frame\l00N.mmm"),
-// which end on their battlefield's picture, and the actions ("mmm\*.ooo"). A plain name is drawn
+// which end on their battlefield's picture, and the actions ("mmm\*.ooo"), which end on a clear
+// frame, since the battle leaves an animation's last frame on the screen. A plain name is drawn
 // as the party's actor sees it (attacks and skills on the enemies' side at the left, heals on the
 // party's side at the right); the name with "a" is the enemy's, drawn in other colours. Only some
 // actions have an "a" file: the battle plays the other side's file mirrored for the rest.
@@ -47,10 +48,10 @@ void writeAnimation(DataSet& set, const std::string& name, const std::vector<Can
     set.write(name, flcenc::encode(true, kW, kH, px, kSpeed));
 }
 
-// An action: `draw(canvas, t)` for t from 0 to 1 over kFrames frames; the enemy's files are
-// drawn at the mirrored places, then turned, so both are drawn by one function. `label` (a
-// skill number, -1 none) is written readably on the side the effect is drawn on (`onParty`
-// as the party's actor sees it).
+// An action: `draw(canvas, t)` for t from 0 to 1 over kFrames frames, then a clear frame; the
+// enemy's files are drawn at the mirrored places, then turned, so both are drawn by one
+// function. `label` (a skill number, -1 none) is written readably on the side the effect is
+// drawn on (`onParty` as the party's actor sees it).
 template <class Draw>
 void action(DataSet& set, const std::string& name, bool enemy, Draw draw, int label = -1,
             bool onParty = false)
@@ -72,6 +73,7 @@ void action(DataSet& set, const std::string& name, bool enemy, Draw draw, int la
         }
         frames.push_back(std::move(c));
     }
+    frames.emplace_back(kW, kH, 0);
     writeAnimation(set, "mmm/" + name + ".ooo", frames);
 }
 
