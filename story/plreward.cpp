@@ -116,10 +116,11 @@ void PlRules::rewards()
             params.result = kWon;
         }
         while (exp >= need) {
-            if (s.level >= kMaxLevel)
-                break;  // at the top the rest is kept
             exp = std::max<int64_t>(0, exp - need);
             show().sound("wav\\level.wav");
+            // Past 60 the need is paid and the sound plays, but the level stays.
+            if (s.level >= kMaxLevel)
+                break;
             s.level = short(s.level + 1);
             const int32_t maxBefore = s.maxLife;
             const int32_t life = hpForLevel(kPartySide, role, s.level);

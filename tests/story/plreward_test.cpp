@@ -89,13 +89,16 @@ TEST_F(PlRewardTest, ExperienceRaisesLevelsUpTo60)
         int extraLevels;  // the experience given covers this many levels, plus 5
         short levelAfter;
         std::vector<short> messages;  // of the member, in order
+        int levelSounds;
     };
+    // Reaching 60 with the experience of a 61st level, the need of that one is paid too, with
+    // the level's sound, and the level stays 60.
     const Case cases[] = {
-        {"short of the next level", 10, 0, 10, {577}},
-        {"one level", 10, 1, 11, {558}},
-        {"three levels in one battle", 10, 3, 13, {558, 558, 558}},
-        {"60 is the last", 58, 3, 60, {558, 606}},
-        {"a member at 60 gains nothing", 60, 1, 60, {}},
+        {"short of the next level", 10, 0, 10, {577}, 0},
+        {"one level", 10, 1, 11, {558}, 1},
+        {"three levels in one battle", 10, 3, 13, {558, 558, 558}, 3},
+        {"60 is the last", 58, 3, 60, {558, 606}, 3},
+        {"a member at 60 gains nothing", 60, 1, 60, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,9 +123,14 @@ TEST_F(PlRewardTest, ExperienceRaisesLevelsUpTo60)
         EXPECT_EQ(row(3).level, c.levelAfter);
         if (c.level == 60) {
             EXPECT_EQ(row(3).exp, expBefore) << "nothing gained";
-        } else if (c.levelAfter - c.level == c.extraLevels) {
+        } else {
             EXPECT_EQ(row(3).exp, 5) << "each level cost the next one's experience";
         }
+        std::vector<std::string> sounds;
+        for (const std::string& e : show.events)
+            if (e == "sound wav\\level.wav")
+                sounds.push_back(e);
+        EXPECT_EQ(sounds, std::vector<std::string>(size_t(c.levelSounds), "sound wav\\level.wav"));
         EXPECT_EQ(row(3).maxLife, r.hpForLevel(kPartySide, 3, row(3).level));
         if (c.levelAfter > c.level) {
             EXPECT_EQ(row(3).life, row(3).maxLife);
