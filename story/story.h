@@ -196,8 +196,10 @@ protected:
     GRole* findRole(short id) const;
     GRole* findRoleSceneFirst(short id) const;
     short leaderId() const;
-    // Screen place of a role's cell with cells of `cell` pixels.
-    void cellOf(const GRole& r, short* x, short* y, short cell) const;
+    // Screen place of a role's cell, in the play window's cells (40 x 40 without a view), or in
+    // cells of cw x ch pixels.
+    void cellOf(const GRole& r, short* x, short* y) const;
+    void cellOf(const GRole& r, short* x, short* y, short cw, short ch) const;
     short cellWidth() const;
     // The role's picture slid by dy pixels, pxStep a frame.
     void slideRole(GRole& r, short dy, short pxStep);

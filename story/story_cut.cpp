@@ -11,6 +11,7 @@
 #include "engine/gscene.h"
 #include "lib/gviewprt.h"
 #include "pc/pc.h"
+#include "dialogs.h"
 #include "gmovie.h"
 #include "listbox.h"
 #include "pdata.h"
@@ -71,13 +72,21 @@ void Story::loadBoatRoles(const char* name) { loadRolesWith(name, &objects().boa
 // ---------------------------------------------------------------------------------------------
 // Roles on the screen.
 
-void Story::cellOf(const GRole& r, short* x, short* y, short cell) const
+void Story::cellOf(const GRole& r, short* x, short* y, short cw, short ch) const
 {
     short col = 0, row = 0;
     if (view)
         view->getStartPoint(&col, &row);
-    *x = short((r.getX() - col) * cell);
-    *y = short((r.getY() - row) * cell);
+    *x = short((r.getX() - col) * cw);
+    *y = short((r.getY() - row) * ch);
+}
+
+void Story::cellOf(const GRole& r, short* x, short* y) const
+{
+    short cw = kCellPixels, ch = kCellPixels;
+    if (view)
+        view->getCellSize(&cw, &ch);
+    cellOf(r, x, y, cw, ch);
 }
 
 short Story::cellWidth() const
@@ -94,7 +103,7 @@ void Story::slideRole(GRole& r, short dy, short pxStep)
         return;
     const char* img = r.image();
     short x, y;
-    cellOf(r, &x, &y, cellWidth());
+    cellOf(r, &x, &y);
     const short dir = dy < 0 ? short(-1) : short(1);
     for (short moved = 0; moved * dir < dy * dir; moved = short(moved + dir * pxStep)) {
         drawView();
@@ -138,7 +147,7 @@ void Story::vanishRole(short role)
     drawView();
     playSound("appear");
     short x, y;
-    cellOf(*r, &x, &y, cellWidth());
+    cellOf(*r, &x, &y);
     const std::string clip = "mov\\run" + std::to_string(pc::rand() % 5 + 1) + ".flc";
     playClip(short(x - 70), short(y - 120), clip.c_str(), 0);
     drawView();
@@ -154,7 +163,7 @@ void Story::vanishRole34()
     drawView();
     r.setState(0);
     short x, y;
-    cellOf(r, &x, &y, cellWidth());
+    cellOf(r, &x, &y);
     removeRole(34);
     playSound("appear");
     playClip(short(x - 160), short(y - 150), "mov\\b04.flc", 0);
@@ -234,38 +243,46 @@ void Story::flyAway(short role, short distance, short direction, short spin)
         return;
     }
     short X, h;
-    cellOf(*r, &X, &h, cellWidth());
+    cellOf(*r, &X, &h);
     h = short(h - 40);
     r->setState(0);
     char* img = r->image();
-    auto frame = [&](short px, short py, short ms) {
+    // Each step is composed off the screen (the map, then the picture over it) and only its
+    // rectangle is copied on, so the map is never seen without the role.
+    auto frame = [&](short px, short py, short x1, short y1, short x2, short y2, short ms) {
         if (view) {
+            GViewPort::setBufferMode(1, 0, 0);
+            const short buffered = view->isBuffered();
+            view->setBuffered(0);
             drawView();
+            view->setBuffered(buffered);
             if (img)
                 GViewPort::putImage1(px, py, img, 639, 479, 0, 0);
+            GViewPort::setBufferMode(0, 0, 0);
+            GViewPort::buffer2Video(x1, y1, x2, y2, x1, y1);
         }
         wait(ms);
         ++flySteps;
     };
     for (int k = 0; k < 10; ++k, h = short(h - 3))
-        frame(X, h, 20);
+        frame(X, h, X, h, short(X + 39), short(h + 85), 20);
     for (int k = 0; k < 5; ++k, h = short(h + 2))
-        frame(X, h, 20);
+        frame(X, h, X, short(h - 2), short(X + 39), short(h + 85), 20);
     for (int k = 0; k < 5; ++k, h = short(h - 2))
-        frame(X, h, 20);
+        frame(X, h, X, h, short(X + 39), short(h + 85), 20);
     r->setFacing(direction);
     img = r->image();
     wait(50);
     playSound("fly");
     if (direction == 2) {
         for (short px = X; px > X - distance; px = short(px - 10)) {
-            frame(px, h, 10);
+            frame(px, h, px, h, short(px + 49), short(h + 85), 10);
             if (px + 39 < 0)
                 break;
         }
     } else if (direction == 1) {
         for (short py = h; py < h + distance; py = short(py + 10)) {
-            frame(X, py, 5);
+            frame(X, py, X, short(py - 10), short(X + 49), short(py + 80), 5);
             if (py + 80 > 320)
                 break;
         }
@@ -277,7 +294,7 @@ void Story::flyAway(short role, short distance, short direction, short spin)
                 img = r->image();
                 facing = short((facing + 1) % 4);
             }
-            frame(X, py, 5);
+            frame(X, py, X, py, short(X + 49), short(py + 90), 5);
             if (py < 0)
                 break;
         }
@@ -351,12 +368,14 @@ void Story::attackAtRole31()
     const short cw = cellWidth();
     GRole& leader = partyRoles()[0];
     short lx, ly;
-    cellOf(leader, &lx, &ly, cw);
+    cellOf(leader, &lx, &ly);
+    // The rising picture is positioned at the leader's screen place, where it is put again after
+    // every frame of the attack; its one drawing as a movie takes that place for map pixels.
     GMovie up;
     up.setDir("mov");
     const bool haveUp = up.open("up.mv") != 0;
     if (haveUp && view) {
-        up.setPos(short(leader.getX() * cw - 60), short(leader.getY() * cw - 60));
+        up.setPos(short(lx - 60), short(ly - 60));
         up.draw(view, 0);
     }
     const char* kept = haveUp ? up.image() : nullptr;
@@ -428,7 +447,7 @@ void Story::role10Clip(short part)
     GRole* r = findRoleSceneFirst(10);
     short x = 0, y = 0;
     if (r)
-        cellOf(*r, &x, &y, 40);
+        cellOf(*r, &x, &y, 40, 40);
     x = short(x - 60);
     y = short(y - 94);
     if (part == 1) {
@@ -449,7 +468,7 @@ void Story::paperClip()
     GRole* r = findRoleSceneFirst(34);
     short x = 0, y = 0;
     if (r)
-        cellOf(*r, &x, &y, 40);
+        cellOf(*r, &x, &y, 40, 40);
     playClip(short(x - 320), short(y - 150), "mov\\b01.flc", 0);
     drawView();
 }
@@ -537,7 +556,7 @@ void Story::flashList(short x, short y, const int16_t* sentences, short count, s
     std::vector<short> items(sentences, sentences + count);
     StoryListBox* list = new StoryListBox(x, y, view, 1);
     list->setItems(count, 1, 100, 18, items.data(), count, 1);
-    list->setBaseImg(&basePicture());
+    frameDialog(list);  // the background tile and the six border pieces, as the view's lists
     list->setCursor(0, highlight);
     list->update();
     wait(100);

@@ -322,7 +322,7 @@ short Story::runEvent(short event)
                 drawView();
                 playSound("light");
                 short x, y;
-                cellOf(*r, &x, &y, 40);
+                cellOf(*r, &x, &y, 40, 40);
                 playClip(short(x - 50), short(y - 80), "mov\\b02.flc", 0);
                 r->setState(1);
                 drawView();
@@ -555,7 +555,7 @@ short Story::runEvent(short event)
             playSound("lock");
             if (GRole* r = findRoleSceneFirst(51)) {
                 short x, y;
-                cellOf(*r, &x, &y, 40);
+                cellOf(*r, &x, &y, 40, 40);
                 playClip(short(x - 30), short(y - 70), "mov\\n0033.flc", 0);
             }
             drawView();
@@ -638,7 +638,7 @@ short Story::runEvent(short event)
                 drawView();
                 playSound("g05");
                 short x, y;
-                cellOf(*r, &x, &y, 40);
+                cellOf(*r, &x, &y, 40, 40);
                 playClip(x, short(y - 40), "mov\\b05.flc", 0);
                 r->setState(1);
                 drawView();

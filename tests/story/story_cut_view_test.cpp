@@ -1,6 +1,8 @@
 // The cut-scenes on the real main view over the mode's sample set: golden frames of a one-shot
-// movie (an explosion), an FLC clip (a role going up in smoke) and a flight, and the demo run
-// through its places to a new game. HAL_UI_PREVIEW=dir keeps every screen there for the eye.
+// movie (an explosion), an FLC clip (a role going up in smoke) and a flight, a flight's steps
+// copied to the screen alone, a role's place on cells that are not square, the frame of the
+// flashed list, the rising picture over the attack on role 31, and the demo run through its
+// places to a new game. HAL_UI_PREVIEW=dir keeps every screen there for the eye.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "lib/gviewprt.h"
+#include "story/gcellrry.h"
+#include "story/gmovie.h"
 #include "story/pdata.h"
 #include "story/story.h"
+#include "tests/support/bytes.h"
 #include "tests/support/golden.h"
+#include "tests/support/memstream.h"
 #include "tests/support/picture.h"
 #include "view_fixture.h"
 
@@ -53,10 +60,17 @@ public:
     }
 
     std::string clipDumpTo;
+    struct Clip {
+        short x, y;
+        std::string path;
+    };
+    std::vector<Clip> clips;
+    std::function<void(short ms)> onWait;  // sees the screen before each wait
 
 protected:
     short playClip(short x, short y, const char* path, short firstOnly) override
     {
+        clips.push_back({x, y, path});
         const short played = Story::playClip(x, y, path, firstOnly);
         if (!clipDumpTo.empty()) {
             EXPECT_TRUE(pc::dumpPng(clipDumpTo));
@@ -65,6 +79,8 @@ protected:
     }
     void wait(short ms) override
     {
+        if (onWait)
+            onWait(ms);
         Story::wait(ms);
         if (++waits_ == dumpAt) {
             EXPECT_TRUE(pc::dumpPng(dumpTo));
@@ -132,6 +148,118 @@ TEST_F(CutScreen, ARoleRisesHoversAndFliesOffSpinning)
     ASSERT_GE(s, 0);
     EXPECT_EQ(sceneRoles()[s].getState(), 0);  // hidden; the caller takes it away
     EXPECT_TRUE(matchesGoldenPicture("story/golden/cut_flight.png", taken("flight.png")));
+}
+
+// Each step of a flight is composed off the screen and only its rectangle is copied on: a mark
+// on the screen away from the flight stays through every step, and goes with the last draw.
+TEST_F(CutScreen, AFlightCopiesOnlyItsStepsToTheScreen)
+{
+    ShotStory engine(view_);
+    stand(30, 56, 83);
+    GViewPort::bar(0, 0, 9, 9, char(250));
+    std::vector<int> marks;
+    engine.onWait = [&](short) { marks.push_back(pixel(5, 5)); };
+    engine.flyAway(30, 320, 0, 0);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks, std::vector<int>(marks.size(), 250));
+    EXPECT_NE(pixel(5, 5), 250) << "the map drawn again at the end";
+}
+
+// A cell file of one tile of w x h pixels.
+std::string oneTileCells(int w, int h)
+{
+    Bytes b;
+    b.raw("cels").i16(w).i16(h).zeros(4).i16(1).zeros(768);
+    b.u8('C').i16(w).i16(h);
+    b.s.append(size_t(w) * size_t(h), char(20));
+    b.u8('M').u8(1);
+    return b.s;
+}
+
+// A role's place on the screen counts its column in the cell width and its row in the cell
+// height: a role vanishing on cells of 40 x 20 plays its clip at ((x - column) x 40 - 70,
+// (y - row) x 20 - 120).
+TEST_F(CutScreen, ARolesPlaceCountsRowsInTheCellHeight)
+{
+    ShotStory engine(view_);
+    stand(30, 56, 83);
+    GCellArray cells;
+    // The scene's own cells go back to the view before these go, whatever happens below.
+    struct SceneCellsBack {
+        PView* view;
+        ~SceneCellsBack() { view->setupView(); }
+    } back{view_};
+    MemStream file(oneTileCells(40, 20));
+    ASSERT_EQ(cells.read(&file), 1);
+    ASSERT_EQ(view_->setCellArray(&cells), 1);
+    short column = 0, row = 0;
+    view_->getStartPoint(&column, &row);
+    engine.vanishRole(30);
+    ASSERT_EQ(engine.clips.size(), 1u);
+    EXPECT_EQ(engine.clips[0].x, (56 - column) * 40 - 70);
+    EXPECT_EQ(engine.clips[0].y, (83 - row) * 20 - 120);
+}
+
+// The flashed list wears the frame of the view's lists: the top-left border piece at its corner.
+TEST_F(CutScreen, AFlashedListIsFramed)
+{
+    ShotStory engine(view_);
+    const char* corner = borderPictures()[0].gets();
+    ASSERT_NE(corner, nullptr);
+    const int w = imageWidth(corner), h = imageHeight(corner);
+    int waits = 0, wrong = 0, checked = 0;
+    engine.onWait = [&](short ms) {
+        ++waits;
+        EXPECT_EQ(ms, 100);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t p = uint8_t(corner[4 + y * w + x]);
+                if (p == 0)
+                    continue;  // clear
+                ++checked;
+                wrong += pixel(200 + x, 150 + y) != p;
+            }
+    };
+    const int16_t sentences[3] = {327, 328, 329};
+    engine.flashList(200, 150, sentences, 3, 1);
+    EXPECT_EQ(waits, 1);
+    ASSERT_NE(checked, 0) << "the corner piece has pixels";
+    EXPECT_EQ(wrong, 0);
+}
+
+// "up.mv" is positioned at the leader's screen place, ((x - column) x cw - 60, (y - row) x ch -
+// 60), and the movie, which takes its position for map pixels, draws it column x cw and row x
+// ch further up and left. With the leader on (6, 6) and the view from (2, 2): placed at
+// (100, 100), drawn at (20, 20). Without "att1.mv" that one drawing is all there is.
+TEST_F(CutScreen, TheRisingPictureOverTheAttackOnRole31IsPlacedAtTheScreenPlace)
+{
+    ShotStory engine(view_);
+    leader().setPos(6, 6);
+    view_->scrollTo(2, 2);
+    short column = 0, row = 0;
+    view_->getStartPoint(&column, &row);
+    ASSERT_EQ(column, 2);
+    ASSERT_EQ(row, 2);
+    stand(31, 12, 9);
+    std::filesystem::remove(dir() / "mov" / "att1.mv");
+    engine.attackAtRole31();
+    GMovie up;
+    up.setDir("mov");
+    ASSERT_EQ(up.open("up.mv"), 1);
+    const char* frame = up.nextFrame();
+    ASSERT_NE(frame, nullptr);
+    const int w = imageWidth(frame), h = imageHeight(frame);
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t p = uint8_t(frame[4 + y * w + x]);
+            if (p == 0 || 20 + x >= 640 || 20 + y >= 480)
+                continue;
+            ++checked;
+            wrong += pixel(20 + x, 20 + y) != p;
+        }
+    ASSERT_NE(checked, 0) << "the first frame has pixels";
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(CutScreen, RoleThirtyFourGoesUpInSmoke)
