@@ -3,6 +3,7 @@
 // vanish, members joining and leaving, changed statistics, choices, the trial of three duels,
 // the return from a flash-back and the end of the game.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,7 +23,10 @@ namespace {
 // The extra role file an event brings (named after the event).
 std::string eventRoles(short event) { return "ev" + std::to_string(event) + ".rle"; }
 
+// Raised, at most to 100.
 void raise(le16& value, int by) { value = short(std::min(100, value + by)); }
+// Raised with no limit but the word's own.
+void gain(le16& value, int by) { value = short(std::min<int>(INT16_MAX, value + by)); }
 
 // The equipment and the words behind it (bytes 40..55 of the row), and with `abilities` the
 // ability word, copied from one row to another.
@@ -194,7 +198,7 @@ short Story::runEvent(short event)
             walk(0, 4);
             break;
         case 19:
-            raise(roleStats[1].attr2, 5);
+            gain(roleStats[1].attr2, 5);
             loadRoles(eventRoles(19).c_str());
             break;
         case 20:
@@ -473,8 +477,8 @@ short Story::runEvent(short event)
                 speak(6, 1312);
                 fadeOut(4);
                 setFlag(314);
-                raise(roleStats[6].attr1, 5);
-                raise(roleStats[6].attr2, 5);
+                gain(roleStats[6].attr1, 5);
+                gain(roleStats[6].attr2, 5);
                 fadeIn(4);
                 message(2112);
                 speak(27, 1314);

@@ -490,6 +490,29 @@ TEST_F(EventTestBase, TheEndStopsTheRecordThatStartedIt)
     gameFinished = 0;
 }
 
+// Event 19 raises role 1's second attribute by 5, event 66 role 6's first and second by 5, with
+// no limit; event 28 raises role 8's first and second by 3, at most to 100.
+TEST_F(EventTestBase, SomeEventsRaiseAttributesPast100AndOthersTo100)
+{
+    roleStats[1].attr2 = 98;
+    engine.runEvent(19);
+    EXPECT_EQ(roleStats[1].attr2, 103);
+
+    join(6);
+    roleStats[6].attr1 = 97;
+    roleStats[6].attr2 = 100;
+    engine.runEvent(66);
+    EXPECT_EQ(roleStats[6].attr1, 102);
+    EXPECT_EQ(roleStats[6].attr2, 105);
+
+    putRole(1, 8, 5, 5);
+    roleStats[8].attr1 = 99;
+    roleStats[8].attr2 = 90;
+    engine.runEvent(28);
+    EXPECT_EQ(roleStats[8].attr1, 100);
+    EXPECT_EQ(roleStats[8].attr2, 93);
+}
+
 // Event 46 over the sample set with a real view and a real slot 99.
 class FlashbackReturnTest : public ViewTest {};
 
