@@ -371,6 +371,9 @@ short Story::startBattle(short battleId, short scene, short enemy, short member)
         soundObj->stopTrack();
         soundObj->playTrack(pdState.cdTrack);
     }
+    // The view takes keys again as it did before the battle: a battle fought while a box of
+    // the view is open leaves the view to the box, or the key closing the box would reach the
+    // view too (a talk, the game menu).
     if (view)
         view->setValid(wasValid);
     pdState.money = pdState.money + f.money;

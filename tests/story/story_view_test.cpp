@@ -1,6 +1,7 @@
-// The script engine on the real main view: a speech's closing key never reaches the view, a
-// game lost deep inside nested boxes ends every loop of the mode, a treasure with an
-// inventory of things that cannot be thrown away, and a party walked by the view's own keys.
+// The script engine on the real main view: a speech's closing key never reaches the view, not
+// even after a battle fought while the speech was open, a game lost deep inside nested boxes
+// ends every loop of the mode, a treasure with an inventory of things that cannot be thrown
+// away, and a party walked by the view's own keys.
 #include <gtest/gtest.h>
 
 #include "lib/gtimer.h"
@@ -97,6 +98,54 @@ TEST_F(StoryViewTest, AGameLostInsideNestedBoxesEndsEveryLoop)
     EXPECT_EQ(stages.innerClosed, 1);
     EXPECT_EQ(stages.outerClosed, 1);
     EXPECT_EQ(gameEnded, 1);
+}
+
+class WonBattle : public StoryBattle {
+public:
+    void fight(FIGHT_PARAMS& p) override { p.result = kWon; }
+};
+
+// Fights a battle once, from a timer of the event loop.
+class TimedBattle : public TheObj {
+public:
+    explicit TimedBattle(Story& e) : engine(e)
+    {
+        GTimer::add(this, objMethod(&TimedBattle::fight), 5);
+    }
+    ~TimedBattle() override { GTimer::removeAll(this); }
+    short fight()
+    {
+        if (!fought) {
+            fought = 1;
+            engine.runBattle(7, -1);
+        }
+        return 1;
+    }
+    Story& engine;
+    int fought = 0;
+};
+
+TEST_F(StoryViewTest, ABattleFoughtWhileASpeechIsOpenLeavesItsClosingKeyToTheSpeech)
+{
+    Story engine(view_);
+    WonBattle battle;
+    storyBattle = &battle;
+    ROLE_RECORD r = blankRoleRecord();
+    r.x = leader().aheadX();
+    r.y = leader().aheadY();
+    r.id = 30;
+    r.person = 30;
+    sceneRoles()[5].setup(&r, currentPeople);
+    view_->registerRoles();
+    TimedBattle timed(engine);
+    // The battle is over long before Space closes the speech; were the view valid again after
+    // the battle, the key would reach it too and it would talk to role 30 (the Enter keys
+    // would close that talk's boxes).
+    script("wait 3000; key Space; wait 300; key Enter; wait 300; key Enter");
+    engine.say(21, 1, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(timed.fought, 1);
+    EXPECT_TRUE(script_.only("talk").empty());
+    EXPECT_EQ(view_->valid(), 1);
 }
 
 TEST_F(StoryViewTest, ATreasureWithNothingThatCanBeThrownAwayLeavesTheNewItem)
