@@ -281,6 +281,16 @@ void WarRules::leaveField(bool player, int16_t unit)
     unitEvent(WarEventKind::LeaveField, player, unit);
 }
 
+// In double precision like the rest of the blow: a float 1.3 lies below 1.3 and would cut one
+// soldier off a round blow now and then (1290 would give 1676).
+int32_t WarRules::boosted(int32_t v, int16_t boostType)
+{
+    static const int kTenths[4] = {0, 2, 3, 5};
+    if (boostType < 1 || boostType > 3)
+        return v;
+    return int32_t(v * (1 + 0.1 * kTenths[boostType]));
+}
+
 void WarRules::applyDamage(bool attackerIsPlayer, int16_t attacker, int16_t target, int16_t row,
                            int16_t kind, int16_t boostType)
 {
@@ -307,11 +317,8 @@ void WarRules::applyDamage(bool attackerIsPlayer, int16_t attacker, int16_t targ
 
     Damage d = computeDamage(attackerIsPlayer, roleOf(attackerIsPlayer, attacker),
                              roleOf(targetIsPlayer, target), kind, row);
-    if (boostType >= 1 && boostType <= 3) {
-        static const float boost[4] = {1.0f, 1.2f, 1.3f, 1.5f};
-        d.p = int32_t(d.p * boost[boostType]);
-        d.q = int32_t(d.q * boost[boostType]);
-    }
+    d.p = boosted(d.p, boostType);
+    d.q = boosted(d.q, boostType);
     if (kind == kCharge) {
         d.p *= count(attackerIsPlayer);
         d.q *= count(attackerIsPlayer);

@@ -176,6 +176,8 @@ public:
                          int16_t row);
     void applyDamage(bool attackerIsPlayer, int16_t attacker, int16_t target, int16_t row,
                      int16_t kind, int16_t boostType);
+    // A blow's troops or morale under boost type 1, 2, 3: times 1.2, 1.3, 1.5, truncated.
+    static int32_t boosted(int32_t v, int16_t boostType);
     bool statusAttack(bool attackerIsPlayer, int16_t attacker, int16_t target, int16_t row);
     bool resists(bool targetIsPlayer, int16_t kind, int16_t target, int16_t guardState,
                  int16_t row);

@@ -494,6 +494,42 @@ TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
     }
 }
 
+// Boost types 1, 2, 3 multiply by 1.2, 1.3 and 1.5 and truncate: a round blow stays round.
+TEST_F(Attacks, BoostsMultiplyExactly)
+{
+    const struct {
+        int32_t v;
+        int16_t boost;
+        int32_t want;
+    } cases[] = {
+        {1290, 2, 1677}, {90, 2, 117},    {40000, 2, 52000}, {1291, 2, 1678}, {7, 2, 9},
+        {1290, 1, 1548}, {3044, 1, 3652}, {1290, 3, 1935},   {4567, 3, 6850}, {1290, 0, 1290},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WarRules::boosted(c.v, c.boost), c.want) << c.v << " boost " << c.boost;
+}
+
+// A blow at the cap of 40000 on a unit of one soldier (formation 1: 0.6 of the blow killed,
+// 0.6 of the rest wounded): 24000 killed and 9600 more wounded on 7000. The troops count as 0
+// before the wounded are held to the maximum, so the unit keeps 8000 wounded, not 16600.
+TEST_F(Attacks, AWipedOutUnitKeepsNoMoreWoundedThanItsMaximum)
+{
+    plainOfficer(10, 250, 120, 10000);
+    plainOfficer(11, 100, 100, 1);
+    officerTable[11].maxTroops = 8000;
+    officerTable[11].formation = 2;
+    officerTable[11].wounded = 7000;
+    placeSides(war, params, {10}, {11});
+    dice.set({}, 1);
+    ASSERT_EQ(war.computeDamage(true, 10, 11, kAttack, 0).p, 40000);
+    war.applyDamage(true, 0, 0, 0, kAttack, 0);
+    const auto* m = report.findMessage(1410);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.numbers[0], 24000);
+    EXPECT_EQ(officerTable[11].troops, 0);
+    EXPECT_EQ(officerTable[11].wounded, 8000);
+}
+
 TEST_F(Attacks, DamageMessagesCarryNamesAndNumbers)
 {
     twoUnits();
