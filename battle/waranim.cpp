@@ -246,12 +246,11 @@ void WarAnimations::dissolve(bool player, int unit)
         return;
     const int x = soldierX(unit), y = kSoldierY[player];
     war::Image now = grabScreen(x, y, kSoldier, kSoldier);
-    // The points are the screen's own, drawn from the program's generator rather than the
-    // battle's dice: how a soldier fades must not change how the battle goes on.
+    WarDice& dice = w_.rules.dice();
     const int points = player ? 30000 : 20000;
     for (int k = 1; k <= points; ++k) {
-        const int px = pc::rand() % kSoldier;
-        const int py = pc::rand() % kSoldier;
+        const int px = dice.next() % kSoldier;
+        const int py = dice.next() % kSoldier;
         const size_t at = 4 + size_t(py * kSoldier + px);
         now[at] = under[at];
         if (k % kDissolveBatch == 0 || k == points) {

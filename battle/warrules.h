@@ -235,6 +235,9 @@ public:
     bool escapeBlocked() const;
     void historicalRule();
 
+    // The battle's dice (warRandom in play); the screen's dissolve draws from them too.
+    WarDice& dice() { return dice_; }
+
     // --- State. The screen reads it; tests set it up.
     int16_t my_peo_no = 0;
     int16_t my_peo_max = 0;

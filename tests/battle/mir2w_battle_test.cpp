@@ -127,13 +127,16 @@ const std::string kToCity9 = walk("Down", 5) + walk("Left", 28) + walk("Up", 32)
 const std::string kAttackCity9 = kToCity9 + walk("Up", 1) +
                                  "wait 500; key Enter; wait 500; key Enter; wait 500; "
                                  "key Esc; wait 3000; ";
-// Each of the player's units attacks the first enemy standing, then the turn runs.
+// Each of the player's units attacks the first enemy standing, then the turn runs. A script's
+// wait starts once the turn shows its first message; a unit that falls after it dissolves for
+// 40 (enemy) or 60 (player) seconds of program time, each point two numbers of the battle's
+// dice and each number a clock read.
 std::string attackRound(int units)
 {
     std::string s;
     for (int i = 0; i < units; ++i)
         s += keys({"Enter", "Enter"});
-    return s + "wait 30000; ";
+    return s + "wait 200000; ";
 }
 
 TEST(BattleProgram, ThePlayerAttacksANeighbouringCityWithEveryCommand)
@@ -200,16 +203,16 @@ TEST(BattleProgram, AWonAttackGivesTheCityMoneyGrainAndPrisoners)
     s.setState(st);
     g.setSave(s);
     // The lord's own sheet from the status list (the enemies come first): he takes formation
-    // 0. A turn in which he uses the goods from the store (its first cell) on the first enemy,
-    // a turn of attack, then the third order: the last enemy falls, the results show over the
-    // field (the money first), the war's last box waits on the map, and the party enters the
-    // city it took.
+    // 0. A turn in which he uses the goods from the store (its first cell) on the first enemy
+    // (their message shows before the enemy falls and dissolves), a turn of attack, then the third
+    // order: the last enemy falls, the results show over the field (the money first), the war's
+    // last box waits on the map, and the party enters the city it took.
     const std::string script =
         kLoadSlot1 + kAttackCity9 + "dump field.png; " +
         keys({"Right", "Right", "Right", "Enter", "Down", "Down", "Down", "Enter", "Enter"}) +
         "dump sheet.png; " + keys({"Esc", "Esc"}) + "dump formation.png; " +
         keys({"Left", "Left", "Enter"}) + "dump goods.png; " +
-        keys({"Down", "Right", "Enter", "Enter"}) + "wait 30000; dump used.png; " + attackRound(1) +
+        keys({"Down", "Right", "Enter", "Enter"}) + "wait 70000; dump used.png; " + attackRound(1) +
         keys({"Enter", "Enter"}) +
         "wait 1000; dump money.png; wait 1500; dump experience.png; "
         "wait 5000; dump won.png; key Enter; wait 3000; dump city.png; " +
@@ -279,13 +282,13 @@ TEST(BattleProgram, AComputerLordAttacksThePlayersCityAndIsBeatenOff)
     for (int m = 0; m < 6; ++m)
         script += "key N; wait 40000; ";
     // The war's box (725), the choice of the city's officers (706, the list: Esc takes them
-    // all), three turns of attacks and the last orders; the results, the war's last box.
+    // all), three turns of attacks (units fall on both sides) and the last order, whose turn
+    // shows a special's name before the last attacker falls; the results, the war's last box.
     script +=
         "dump war.png; key Enter; wait 1000; key Enter; wait 1000; key Esc; wait 3000; "
         "dump field.png; " +
-        attackRound(5) + attackRound(3) + attackRound(2) +
-        keys({"Enter", "Enter", "Enter", "Enter"}) +
-        "wait 1000; dump money.png; wait 5000; dump over.png; key Enter; wait 20000; "
+        attackRound(5) + attackRound(3) + attackRound(2) + keys({"Enter", "Enter"}) +
+        "wait 47500; dump money.png; wait 5000; dump over.png; key Enter; wait 20000; "
         "dump map.png; " +
         kSaveAndLeave + kQuit;
     const Outcome r = g.run(script);

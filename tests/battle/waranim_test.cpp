@@ -136,6 +136,51 @@ TEST_F(Animations, DissolveFadesTheSoldierAndTakesThePanel)
               uint8_t(w->panelBackgrounds[0][1][size_t(4 + 75 + 1)]));
 }
 
+// The dissolve's points come from the battle's dice, x drawn before y, each mod 60: with the
+// dice at px + 60 and py, then 0 for ever, the first batch of points puts the field back at
+// (px, py) and (0, 0) of the soldier's square and nowhere else.
+TEST_F(WarScreenTest, TheDissolveDrawsItsPointsFromTheBattlesDice)
+{
+    ScriptedDice scripted({}, 1);
+    WarWindow w(scripted);
+    ASSERT_EQ(w.init(params), 1);
+    const int x = soldierX(0), y = kSoldierY[1];
+    const std::vector<uint8_t> men = area(x, y, 60, 60);
+    std::vector<uint8_t> field(60 * 60);
+    for (size_t i = 0; i < field.size(); ++i)
+        field[i] = uint8_t(w.soldierBackgrounds[1][0][4 + i]);
+    // A point where the soldier hides the field, and so does he at its mirror (py, px).
+    auto hides = [&](int px, int py) {
+        return men[size_t(py * 60 + px)] != field[size_t(py * 60 + px)];
+    };
+    int px = -1, py = -1;
+    for (int b = 1; b < 60 && px < 0; ++b)
+        for (int a = b + 1; a < 60 && px < 0; ++a)
+            if (hides(a, b) && hides(b, a))
+                px = a, py = b;
+    ASSERT_GE(px, 0);
+
+    scripted.set({px + 60, py}, 0);
+    std::vector<uint8_t> first;
+    hl->onWait = [&](int, uint32_t) {
+        if (first.empty())
+            first = area(x, y, 60, 60);
+    };
+    officerTable[40].troops = 0;
+    WarEvent e;
+    e.kind = WarEventKind::LeaveField;
+    e.player = true;
+    e.unit = 0;
+    w.report(e);
+    hl->onWait = nullptr;
+
+    std::vector<uint8_t> want = men;
+    want[size_t(py * 60 + px)] = field[size_t(py * 60 + px)];
+    want[0] = field[0];
+    EXPECT_TRUE(first == want);
+    EXPECT_EQ(area(x, y, 60, 60), field);
+}
+
 // Animations at the edges are cut to the screen (nothing wraps into the next row), mirrored
 // ones turned within their own width; larger than the screen they are refused.
 TEST_F(Animations, FlcAnimationsAreCutAtTheEdgesAndRefusedWhenTooLarge)
