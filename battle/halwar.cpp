@@ -329,6 +329,8 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
     }
     grab(kCommandPanelX, kCommandPanelY, 336, 94, iconPanelBackground);
 
+    // The field fades in bare; the men, their panels and the command panel come onto it.
+    GViewPort::fadeIn(4, 0);
     for (int side : {0, 1})
         for (int i = 0; i < rules.count(side == 1); ++i) {
             grab(panelX(i), kPanelY[side], kPanelW, kPanelH, panelBackgrounds[side][i]);
@@ -336,7 +338,6 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
             drawSoldier(side == 1, i, 0);
         }
     drawCommandPanel();
-    GViewPort::fadeIn(4, 0);
     drawn_ = true;
     // Officers the historical rule keeps out of the battle are seen to leave the field.
     rules.historicalRule();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/rawpics.h"
 #include "screenfixture.h"
 
 namespace {
@@ -26,6 +27,53 @@ TEST_F(Screen, SetUpDrawsTheBattlefieldTheMenAndTheirPanels)
     EXPECT_NE(pixel(panelX(2) + 65, py + 79 - 13), 102);
     // The command panel lies over the middle of the field.
     EXPECT_EQ(pixel(kCommandPanelX + 1, kCommandPanelY + 1), uint8_t(w.iconPanel[4 + 336 + 1]));
+}
+
+// The battlefield fades in alone: while the palette still rises from black, the places of the
+// panels, the soldiers and the command panel show the battlefield's picture; then they come.
+TEST_F(Screen, TheFieldFadesInBeforeTheMenAndPanelsComeOnIt)
+{
+    struct Place {
+        const char* what;
+        int x, y, w, h;
+    };
+    const Place places[] = {
+        {"enemy panel", panelX(3), kPanelY[0], 75, 98},
+        {"player panel", panelX(0), kPanelY[1], 75, 98},
+        {"enemy soldier", soldierX(1), kSoldierY[0], 60, 60},
+        {"player soldier", soldierX(2), kSoldierY[1], 60, 60},
+        {"command panel", kCommandPanelX, kCommandPanelY, 336, 94},
+    };
+    std::vector<std::vector<uint8_t>> whileDark;
+    hl->onWait = [&](int, uint32_t) {
+        if (!whileDark.empty())
+            return;
+        EXPECT_TRUE(std::all_of(std::begin(pc::card().dac), std::end(pc::card().dac),
+                                [](uint8_t v) { return v == 0; }))
+            << "the first wait of the set-up is the fade's";
+        for (const Place& p : places)
+            whileDark.push_back(area(p.x, p.y, p.w, p.h));
+    };
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    hl->onWait = nullptr;
+    ASSERT_EQ(whileDark.size(), std::size(places));
+
+    rawpic::Image field;
+    ASSERT_TRUE(rawpic::readPictures(
+        "halwarbk.raw",
+        uint32_t(w.rules.backgroundRecord()) * uint32_t(rawpic::recordBytes(640, 480)), 640, 480,
+        &field, 1));
+    for (size_t k = 0; k < std::size(places); ++k) {
+        const Place& p = places[k];
+        SCOPED_TRACE(p.what);
+        std::vector<uint8_t> bare;
+        for (int r = 0; r < p.h; ++r)
+            for (int c = 0; c < p.w; ++c)
+                bare.push_back(uint8_t(field[4 + size_t(p.y + r) * 640 + size_t(p.x + c)]));
+        EXPECT_TRUE(whileDark[k] == bare) << "the field alone while it fades in";
+        EXPECT_FALSE(area(p.x, p.y, p.w, p.h) == bare) << "drawn once it has";
+    }
 }
 
 TEST_F(Screen, ReportsRedrawPanelsAndTakeFallenUnitsAway)
