@@ -85,8 +85,7 @@ short WarWindow::onTimer()
 {
     if (animationOn == 0)
         return 1;
-    if (soundObj && hardDiskInstall == 1 && sdState.musicOn == 1 && soundObj->trackStatus() == 3)
-        soundObj->playTrack(short(rules.song + 2));
+    keepMusicPlaying();
     // The marker must stand on a unit of the player's; the battle goes on with the first.
     if (rules.my_peo_no < 0 || rules.my_peo_no >= rules.my_peo_max) {
         std::fprintf(stderr, "my_peo_no=%d,my_peo_max=%d\n", rules.my_peo_no, rules.my_peo_max);
@@ -225,6 +224,12 @@ void WarWindow::playMusic()
         soundObj->stopMusic();
         soundObj->playMusic((std::string("sound\\") + MUSIC_NAME[song]).c_str(), 1);
     }
+}
+
+void WarWindow::keepMusicPlaying()
+{
+    if (soundObj && hardDiskInstall == 1 && sdState.musicOn == 1 && soundObj->trackStatus() == 3)
+        soundObj->playTrack(short(rules.song + 2));
 }
 
 void WarWindow::playSound(const char* file)
@@ -433,6 +438,9 @@ void WarWindow::report(const WarEvent& e)
             break;
         case WarEventKind::Sound:
             playSound(e.file);
+            break;
+        case WarEventKind::Music:
+            keepMusicPlaying();
             break;
         case WarEventKind::Panel:
             if (unitShown)

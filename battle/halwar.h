@@ -59,6 +59,8 @@ public:
     // columns of up to 16 rows; 0 and 2: one column): the index, -1 for Esc or an empty list.
     short chooseFromList(short count, const int16_t* sentences, short style);
     void playMusic();
+    // The battle's CD track again when it has stopped (a hard-disk install with music on).
+    void keepMusicPlaying();
     void playSound(const char* file);
 
     // ---- Commands (halwar_cmd.cpp). ----

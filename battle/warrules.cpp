@@ -776,6 +776,10 @@ void WarRules::playTurn()
 
         bool charged = false;
         for (int t = 0; t < n; ++t) {
+            // The animation timer that keeps the music going is off for the whole turn.
+            WarEvent music;
+            music.kind = WarEventKind::Music;
+            emit(music);
             if (enemyDefeated() || playerDefeated())
                 return;
             bool player = table[t].unit < kSideUnits;

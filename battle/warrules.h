@@ -67,6 +67,7 @@ enum class WarEventKind : uint8_t {
     ExchangeFrame,  // frame `number` of the exchange `file` (sound `sound` with frame 0)
     ExchangeEnd,    // the exchange is over: sounds stop, the centre is put back
     DuelEnd,        // the battlefield comes back: background, every panel and soldier
+    Music,          // a unit's place in the turn: a CD track that has stopped plays again
 };
 
 struct WarEvent {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/rawpics.h"
+#include "engine/gsound.h"
+#include "pc/ail.h"
 #include "screenfixture.h"
 
 namespace {
@@ -200,6 +202,71 @@ TEST_F(Screen, WithoutBattlefieldOrPortraitsTheBattleStillShows)
     ASSERT_EQ(w.init(params), 1);
     EXPECT_EQ(pixel(5, 5), 0);
     EXPECT_TRUE(w.portraits[1][0].empty());
+}
+
+// The battle's CD music on a hard-disk install: the animation timer sleeps through a turn, so
+// at each unit's place in the turn a track that has stopped plays again (CD track song + 2).
+class TurnMusic : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        pc::ail::config() = pc::ail::Config{};
+        soundObj = new GSound;
+    }
+    void TearDown() override
+    {
+        delete soundObj;
+        soundObj = nullptr;
+        hardDiskInstall = 0;
+        sdState.musicOn = 0;
+        Screen::TearDown();
+    }
+    // The calls of the sound library that played the battle's track.
+    static bool playedTrack(short track)
+    {
+        const std::string play = "AIL_redbook_play(cd," +
+                                 std::to_string(soundObj->trackStart(track)) + "," +
+                                 std::to_string(soundObj->trackEnd(track)) + ")";
+        const auto& calls = pc::ail::calls();
+        return std::find(calls.begin(), calls.end(), play) != calls.end();
+    }
+};
+
+TEST_F(TurnMusic, AStoppedTrackPlaysAgainInTheTurn)
+{
+    const struct {
+        const char* what;
+        short hardDisk, musicOn;
+        bool restarts;
+    } cases[] = {
+        {"hard-disk install, music on", 1, 1, true},
+        {"music off", 1, 0, false},
+        {"played from the CD", 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int16_t id : {40, 41, 42, 50, 51, 52, 53})
+            plainOfficer(id);
+        hardDiskInstall = c.hardDisk;
+        sdState.musicOn = c.musicOn;
+        WarWindow w(dice);
+        ASSERT_EQ(w.init(params), 1);
+        const short track = short(w.rules.song + 2);
+        ASSERT_GE(track, 17);
+        ASSERT_LE(track, 19);
+        // The track runs out while the player thinks.
+        pc::delay(uint32_t(soundObj->trackEnd(track) - soundObj->trackStart(track)) + 1000);
+        ASSERT_EQ(soundObj->trackStatus(), 3);
+
+        pc::ail::clearCalls();
+        for (int i = 0; i < 3; ++i)
+            w.rules.setPlayerOrder(0, int16_t(i), kAttack, 0, 0);
+        w.rules.playTurn();
+        EXPECT_EQ(w.rules.turns, 1);
+        EXPECT_EQ(playedTrack(track), c.restarts);
+        soundObj->stopTrack();
+    }
 }
 
 }  // namespace
