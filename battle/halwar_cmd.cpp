@@ -153,7 +153,8 @@ private:
 short WarWindow::run()
 {
     for (;;) {
-        // The historical rule may have taken every enemy off the field before the first order.
+        // Checked before the bar opens, not only after a command: the historical rule may have
+        // taken every enemy off the field at set-up, and no order is asked against nobody.
         if (rules.over()) {
             commandDone = 0;
             animationOn = 0;

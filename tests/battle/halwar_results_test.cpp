@@ -187,8 +187,13 @@ TEST_F(Screen, TheHistoricalRuleTakesItsOfficersOffADrawnField)
     EXPECT_EQ(officerTable[1].city, kCityDead);
     EXPECT_TRUE(w.rules.enemyDefeated());
 
-    w.run();  // no key: nobody is left to fight
+    // Nobody is left to fight: the results come without an order asked for (on the command
+    // bar these keys would order the lord's retreat).
+    hl->addScript("key Left; wait 20; key Enter; wait 20; ");
+    w.run();
     EXPECT_EQ(params.result, 1);
+    EXPECT_NE(w.rules.order(true, 0).command, kRetreat) << "no order was asked for";
+    EXPECT_EQ(w.rules.my_peo_no, 0);
 }
 
 }  // namespace
