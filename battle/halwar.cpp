@@ -317,7 +317,9 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
             }
         }
 
-    // Portraits are optional: a unit without one shows its panel without it.
+    // Portraits are optional: a unit without one still shows its panel, only without the face.
+    // Leaving the panel out would hide the unit's name, troops and morale for the whole battle
+    // for want of a picture.
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < rules.count(side == 1); ++i)
             rawpic::readPictures("mirsh.raw",

@@ -1,5 +1,6 @@
-// The battle screen on the sample data: the set-up screen (golden), the panels and soldiers the
-// rules' reports redraw, and set-ups that fail on a missing or damaged picture.
+// The battle screen on the sample data: the set-up screen (golden) and the order it is drawn
+// in, the panels and soldiers the rules' reports redraw, set-ups that fail on a missing or
+// damaged picture, and the CD music kept going through a turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,23 @@ TEST_F(Screen, WithoutBattlefieldOrPortraitsTheBattleStillShows)
     ASSERT_EQ(w.init(params), 1);
     EXPECT_EQ(pixel(5, 5), 0);
     EXPECT_TRUE(w.portraits[1][0].empty());
+
+    // Every panel is there with its frame and morale bar; where the face would be, the frame's
+    // own picture shows.
+    auto frameAt = [&](int x, int y) { return uint8_t(w.panelFrame[4 + size_t(y) * 75 + x]); };
+    for (int side : {0, 1})
+        for (int i = 0; i < w.rules.count(side == 1); ++i) {
+            SCOPED_TRACE((side ? "player unit " : "enemy unit ") + std::to_string(i));
+            const int px = panelX(i), py = kPanelY[side];
+            ASSERT_NE(frameAt(1, 1), 0);
+            EXPECT_EQ(pixel(px + 1, py + 1), frameAt(1, 1));
+            for (int y = 28; y < 28 + 52; ++y)
+                for (int x = 12; x < 12 + 44; ++x)
+                    ASSERT_EQ(pixel(px + x, py + y), frameAt(x, y)) << x << "," << y;
+            const int morale = w.rules.officerOf(side == 1, i).morale;
+            const int h = morale * 52 / 255;
+            EXPECT_EQ(pixel(px + 65, py + 79), h <= 16 ? 102 : h <= 34 ? 66 : 153);
+        }
 }
 
 // The battle's CD music on a hard-disk install: the animation timer sleeps through a turn, so
