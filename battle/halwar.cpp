@@ -154,6 +154,8 @@ MessageDialog* openBox(short x, short y, short w, short h, GWindow* over,
 void WarWindow::showMessage(short x, short y, short w, short h, short sentence, short ticks,
                             const int16_t* inserts, const int16_t* colours, const int32_t* numbers)
 {
+    // A key is the wish to stop only while the computer fights for the player: the keys that
+    // close the messages of his own turns are no such wish.
     if (rules.autoBattle == 1 && biosKeyWaiting())
         autoAbort = 1;
     Invalidated off(this);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/gnotifir.h"
 #include "screenfixture.h"
 #include "strategy/sdata_view.h"
 
@@ -258,6 +259,25 @@ TEST_F(Commands, AKeyStopsAutomaticBattle)
     EXPECT_EQ(w.rules.autoBattle, 0);
     EXPECT_EQ(w.autoAbort, 0);
     EXPECT_TRUE(w.rules.ready(w.rules.my_peo_no));
+}
+
+// A key pressed while a message shows stops the computer only while it fights for the player;
+// in the player's own turns the key does nothing more.
+TEST_F(Commands, OnlyAnAutomaticBattlesMessagesTakeAKeyAsTheWishToStop)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    for (int16_t autoBattle : {0, 1}) {
+        SCOPED_TRACE(autoBattle ? "automatic battle" : "the player's turn");
+        w.autoAbort = 0;
+        w.rules.autoBattle = autoBattle;
+        hl->addScript("key a; wait 20; ");
+        w.showMessage(150, 280, 350, 120, 1416, 120);
+        EXPECT_TRUE(hl->scriptSpent()) << "the key came while the message showed";
+        EXPECT_EQ(w.autoAbort, autoBattle);
+        GNotifier::clearKey();
+    }
+    w.rules.autoBattle = 0;
 }
 
 // The timer finds the marker off the player's units: it says so and goes on with the first,
