@@ -312,6 +312,10 @@ bool SafeFile::fail(const char* what, int err)
             error_ += std::string(": ") + std::strerror(err);
     }
     discard();
+    // errno tells the reason as a failed host call leaves it, also when a test made the step
+    // fail: callers print it.
+    if (err)
+        errno = err;
     return false;
 }
 

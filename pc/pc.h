@@ -151,7 +151,8 @@ bool dosRemove(const std::string& dosName);
 
 // The one safe way to write a file: the bytes go to a temporary file in the file's own folder,
 // are flushed to the disk, and the temporary then takes the file's name in one rename. A failure
-// at any step removes the temporary and leaves the old file whole; error() says what failed.
+// at any step removes the temporary and leaves the old file whole; error() says what failed,
+// and errno the number of the host's reason when it has one.
 // Without a commit (an early return, an exception) the old file stays as it was.
 class SafeFile {
 public:

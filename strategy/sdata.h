@@ -474,7 +474,8 @@ public:
     short loadGameBytes(const uint8_t* bytes, int32_t size);
     // The save file of the game as it stands: kSaveSize bytes into `out`.
     void saveGameBytes(uint8_t* out);
-    // The slot last saved (1..10) from "save\seq.dat", -1 when none is marked.
+    // The slot last saved (1..10) from "save\seq.dat", -1 when none is marked; a file that
+    // cannot be opened or read is said so on the console.
     short lastSavedSlot();
     static constexpr int32_t kSaveSize = 68388;
 

@@ -6,6 +6,7 @@
 // value the game later uses as an index or relies on, and only then takes it, so a damaged or
 // foreign file leaves the running game as it was.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -351,13 +352,21 @@ short SData::saveGame(short slot)
         std::printf("%s; the old save is kept.\n", why.c_str());
         return 0;
     }
-    // Only a save in place is marked as the last one.
+    // Only a save in place is marked as the last one: the mark follows the slot, so a slot
+    // that could not be written is never the one the load list opens on.
     if (slot >= 1 && slot <= 10) {
         uint8_t seq[2];
         le::put16(seq, uint16_t(slot - 1));
-        if (!pc::writeFileSafely("save\\seq.dat", seq, sizeof seq, &why)) {
+        pc::SafeFile f("save\\seq.dat");
+        if (f.failed()) {
+            const int err = errno;
+            std::printf("Failed to open seq.dat\n");
+            std::printf("errno=%d \n", err);
+        } else if (!f.write(seq, sizeof seq) || !f.commit()) {
             std::printf("Failed to write data!\n");
-            std::printf("%s; the game is saved in %s.\n", why.c_str(), name.c_str());
+        }
+        if (f.failed()) {
+            std::printf("%s; the game is saved in %s.\n", f.error().c_str(), name.c_str());
             return 0;
         }
     }
@@ -368,8 +377,14 @@ short SData::lastSavedSlot()
 {
     File f("save\\seq.dat");
     uint8_t b[2];
-    if (!f.open(File::kRead) || f.read(b, 2) != 2)
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open seq.dat\n");
         return -1;
+    }
+    if (f.read(b, 2) != 2) {
+        std::printf("Failed to read data!\n");
+        return -1;
+    }
     const int index = le::get16(b);
     return index >= 0 && index <= 9 ? short(index + 1) : short(-1);
 }

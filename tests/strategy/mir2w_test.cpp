@@ -198,6 +198,8 @@ TEST(StrategyProgram, EmptyAndDamagedSlotsAreRefusedAndTheTitleMenuComesBack)
         "key Enter; wait 800; key Esc; wait 500; " +
         kQuit);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Failed to open seq.dat\n"), std::string::npos)
+        << "no slot was saved yet: " << r.out;
     EXPECT_NE(r.out.find("Failed to open the data file."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Failed to read data!"), std::string::npos) << r.out;
     EXPECT_FALSE(readPng(g / "refused.png") == readPng(g / "title.png"));

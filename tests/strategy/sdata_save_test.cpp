@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -325,6 +327,110 @@ TEST_F(SdataSave, SeqDatMarksTheLastPlayersSlot)
     }
 }
 
+// What the console is told when "save\seq.dat" cannot be read (the load lists still show, with
+// no slot marked) or written (the game is in its slot, the mark is not).
+TEST_F(SdataSave, TheMarkOfTheLastSlotTellsTheConsoleWhatFailed)
+{
+    newGame(0, 1);
+    struct Read {
+        const char* what;
+        bool present;
+        std::string bytes;
+        short slot;
+        const char* says;
+    } reads[] = {
+        {"no file", false, "", -1, "Failed to open seq.dat\n"},
+        {"empty", true, "", -1, "Failed to read data!\n"},
+        {"one byte", true, std::string("\x03", 1), -1, "Failed to read data!\n"},
+        {"slot 4", true, std::string("\x03\x00", 2), 4, ""},
+    };
+    for (const Read& c : reads) {
+        if (c.present)
+            data.put("SAVE/seq.dat", c.bytes);
+        else if (data.exists("SAVE/seq.dat"))
+            data.remove("SAVE/seq.dat");
+        CaptureStdout();
+        EXPECT_EQ(sd.lastSavedSlot(), c.slot) << c.what;
+        EXPECT_EQ(GetCapturedStdout(), c.says) << c.what;
+    }
+
+    // Saving slot 4: its file is written first, then the mark (the second file of the save).
+    const std::string oldSeq("\x01\x00", 2);
+    struct Write {
+        const char* what;
+        pc::WriteStep step;
+        std::string says;
+    } writes[] = {
+        {"the mark cannot be opened", pc::WriteStep::Create,
+         "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n"},
+        {"the disk is full", pc::WriteStep::Write, "Failed to write data!\n"},
+        {"the mark does not reach the disk", pc::WriteStep::Flush, "Failed to write data!\n"},
+        {"the mark cannot take its name", pc::WriteStep::Rename, "Failed to write data!\n"},
+    };
+    for (const Write& c : writes) {
+        data.put("SAVE/seq.dat", oldSeq);
+        if (data.exists("SAVE/DATA.4"))
+            data.remove("SAVE/DATA.4");
+        pc::failWriteStep(c.step, 2);
+        CaptureStdout();
+        const short r = sd.saveGame(4);
+        const std::string out = GetCapturedStdout();
+        pc::failWriteStep(pc::WriteStep::Any, 0);
+        EXPECT_EQ(r, 0) << c.what;
+        EXPECT_EQ(out.substr(0, c.says.size()), c.says) << c.what << ": " << out;
+        // The reason follows, with where the game itself is saved.
+        EXPECT_NE(out.find("SAVE\\DATA.4", c.says.size()), std::string::npos) << c.what;
+        EXPECT_EQ(data.read("SAVE/DATA.4").size(), size_t(SData::kSaveSize)) << c.what;
+        EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq) << c.what;
+    }
+    // A folder where the mark should be: the host's reason is a number too.
+    data.remove("SAVE/seq.dat");
+    std::filesystem::create_directory(data.path() / "SAVE" / "seq.dat");
+    CaptureStdout();
+    EXPECT_EQ(sd.saveGame(4), 0);
+    const std::string out = GetCapturedStdout();
+    const std::string says = "Failed to open seq.dat\nerrno=" + std::to_string(EISDIR) + " \n";
+    EXPECT_EQ(out.substr(0, says.size()), says) << out;
+}
+
+// A load refused prints the lines of the step that refused it, then that the save could not
+// be read.
+TEST_F(SdataSave, ARefusedLoadPrintsTheLinesOfItsStep)
+{
+    newGame(0, 1);
+    std::vector<uint8_t> whole(static_cast<size_t>(SData::kSaveSize));
+    sd.saveGameBytes(whole.data());
+    const std::string good(whole.begin(), whole.end());
+    const char* refused = "ERROR: Failed to read save_file!\n";
+    struct Case {
+        const char* what;
+        bool present;
+        std::string bytes;
+        std::string says;
+    } cases[] = {
+        {"no file", false, "", "Failed to open the data file.\n"},
+        {"another magic", true, "SAVE" + good.substr(4),
+         std::string("Invalid data fromat!\n") + refused},
+        {"another magic, cut short", true, "evas" + good.substr(4, 100),
+         std::string("Invalid data fromat!\n") + refused},
+        {"three bytes", true, "sav", std::string("Failed to read data!\n") + refused},
+        {"cut short", true, good.substr(0, good.size() - 1),
+         std::string("Failed to read data!\n") + refused},
+        {"a byte more", true, good + "x", std::string("ERROR: Invalid save_file!\n") + refused},
+        {"whole", true, good, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.present)
+            data.put("SAVE/DATA.6", c.bytes);
+        else if (data.exists("SAVE/DATA.6"))
+            data.remove("SAVE/DATA.6");
+        CaptureStdout();
+        const short r = sd.loadGame(6);
+        EXPECT_EQ(GetCapturedStdout(), c.says) << c.what;
+        EXPECT_EQ(r, c.says.empty() ? 1 : 0) << c.what;
+    }
+}
+
 TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
 {
     newGame(0, 1);
@@ -352,9 +458,12 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
             EXPECT_NE(out.find("Failed to save data!"), std::string::npos) << n << ": " << out;
             EXPECT_NE(out.find("the old save is kept"), std::string::npos) << n << ": " << out;
         } else {
-            // The game is in the slot; only the mark of the last slot could not be written.
+            // The game is in the slot; only the mark of the last slot could not be opened or
+            // written.
             EXPECT_TRUE(slot == newSlot) << n;
-            EXPECT_NE(out.find("Failed to write data!"), std::string::npos) << n << ": " << out;
+            EXPECT_TRUE(out.find("Failed to write data!") != std::string::npos ||
+                        out.find("Failed to open seq.dat") != std::string::npos)
+                << n << ": " << out;
         }
         EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq) << n;
         // No temporary file is left behind, and the slot loads whole.
