@@ -70,6 +70,21 @@ short markerOf(const TREASURE_RECORD& t)
     return -1;
 }
 
+// The view the game state tells of a new scene or a rebuilt party.
+SView* boundView = nullptr;
+
+void sceneLoaded()
+{
+    if (boundView)
+        boundView->setupScene();
+}
+
+void partyRebuilt()
+{
+    if (boundView)
+        boundView->showLead();
+}
+
 }  // namespace
 
 SView::SView(GWindow* parent) : GMapWin(0, 0, 640, 480, parent)
@@ -83,6 +98,12 @@ SView::SView(GWindow* parent) : GMapWin(0, 0, 640, 480, parent)
     GTimer::add(this, objMethod(&SView::cycleWater), 20);
     GTimer::add(this, objMethod(&SView::secondTick), 100);
     setSdView(this);
+    // Whoever loads a scene or rebuilds the party, the view takes the new one before it draws
+    // again: the layers and bit maps it was given are freed with the old scene.
+    SData& sd = sdata();
+    boundView = this;
+    sd.onSceneLoaded = &sceneLoaded;
+    sd.onPartyRebuilt = &partyRebuilt;
 }
 
 SView::~SView()
@@ -90,6 +111,12 @@ SView::~SView()
     GTimer::remove(this, objMethod(&SView::cycleWater));
     GTimer::remove(this, objMethod(&SView::secondTick));
     setSdView(nullptr);
+    if (boundView == this) {
+        boundView = nullptr;
+        SData& sd = sdata();
+        sd.onSceneLoaded = nullptr;
+        sd.onPartyRebuilt = nullptr;
+    }
     if (mapView == this)
         mapView = nullptr;
 }
@@ -118,12 +145,18 @@ short SView::setupScene()
     setSseBits(reinterpret_cast<char*>(data.getSseBits()));
     setMvp(data.getMvp());
     clearNpcRoles();
-    clearPartyRoles();
-    setPartyRole(&::partyRoles[0], 0);
+    showLead();
     centerOn(::partyRoles[0].getX(), ::partyRoles[0].getY());
     reRegisterScene();
     recompose();
     return 1;
+}
+
+// Of the party only the lead walks on the map; the others travel with him unseen.
+void SView::showLead()
+{
+    clearPartyRoles();
+    setPartyRole(&::partyRoles[0], 0);
 }
 
 // The active people of the scene in index order; the map window shows the first 96.

@@ -34,8 +34,11 @@ public:
 
     // ---- Scene. ----
     // Binds the view to the scene the game data hold: buffers, layers, bit maps, the lead and
-    // up to 96 of the scene's people. 1.
+    // up to 96 of the scene's people. 1. The game state runs it too, through the hooks the view
+    // sets, whenever a scene is loaded.
     short setupScene();
+    // The lead in the map window's party slot, the only one it shows.
+    void showLead();
     short cycleWater();  // every 20 ticks: palette entries 8..15 turn one place
     short secondTick();  // every second: the automatic months, the CD track restarted
     void removeSceneOfficer(short officer) override;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,60 @@ TEST_F(SViewTest, OnlyTheLeadOfAPartyWalksOnTheMap)
         EXPECT_EQ(partyRoles[i].getX(), x) << i;
         EXPECT_EQ(partyRoles[i].getY(), y) << i;
     }
+}
+
+// A scene the game state loads is the one the view draws next, whoever loaded it and whether or
+// not he binds the view himself; a load that fails leaves the scene and its picture as they
+// were. The view hands its hooks back when it goes.
+TEST_F(SViewTest, TheViewDrawsEverySceneTheGameLoadsAndKeepsItsOwnOnAFailedLoad)
+{
+    auto screen = [] {
+        const uint8_t* vram = pc::card().vram.data();
+        return std::vector<uint8_t>(vram, vram + 640 * 480);
+    };
+    // What a view bound to the scene by hand shows.
+    auto boundByHand = [&] {
+        view->setupScene();
+        view->update();
+        return screen();
+    };
+    view->update();
+    ASSERT_TRUE(boundByHand() == screen());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(sd.saveGame(2), 1);
+    data.put("SAVE/DATA.3", "save");  // cut short
+    testing::internal::GetCapturedStdout();
+
+    // Each load from the scene the one before left: the city, an area, the city again.
+    struct Case {
+        const char* what;
+        std::function<short()> load;
+        short result;
+    } cases[] = {
+        {"an area opened", [&] { return sd.openScene("frame\\area3.frm", nullptr, 0); }, 1},
+        {"a damaged save", [&] { return sd.enterScene(3); }, 0},
+        {"the save of the city", [&] { return sd.enterScene(2); }, 1},
+        {"a missing frame", [&] { return sd.openScene("frame\\none.frm", nullptr, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> before = screen();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(c.load(), c.result) << c.what;
+        testing::internal::GetCapturedStdout();
+        view->update();
+        const std::vector<uint8_t> drawn = screen();
+        EXPECT_EQ(drawn == before, c.result != 1) << c.what << ": a new scene, or the old one";
+        EXPECT_TRUE(boundByHand() == drawn) << c.what;
+    }
+
+    EXPECT_NE(sd.onSceneLoaded, nullptr);
+    EXPECT_NE(sd.onPartyRebuilt, nullptr);
+    view->destroy();
+    EXPECT_EQ(sd.onSceneLoaded, nullptr) << "no hook calls into a view that is gone";
+    EXPECT_EQ(sd.onPartyRebuilt, nullptr);
+    view = new SView(nullptr);
+    mapView = view;
+    view->setupScene();
 }
 
 // A harbour puts the party on a boat when the player holds a port; otherwise it says so and
