@@ -206,7 +206,8 @@ void StatDialog::drawSheet(short left, short top, short right, short bottom)
                 ++cities;
                 officers = short(officers + sd.cityMemberCount(c));
             }
-        // The party travels with the player's lord and stands in no city while outside one.
+        // The party travels with the player's lord and stands in no city while outside one;
+        // it is his alone, so another lord's sheet does not count it among his officers.
         if (lord == 0 && (sdState.sceneKind < 4 || sdState.sceneKind > 10))
             officers = short(officers + sdState.partyCount);
         num(299, 17, officers, 255);

@@ -227,8 +227,19 @@ short SView::afterLayer0()
         if (t.place != sdState.place || t.present != 1)
             continue;
         const short index = markerOf(t);
-        if (index < 0)
-            continue;  // nothing to find there
+        if (index < 0) {
+            // A save may hold a treasure still there with nothing the map can mark (-1, which
+            // the search passes over too): it is left out, and said once, instead of stopping
+            // the game on every redraw of its scene.
+            const size_t i = size_t(&t - treasureTable);
+            if (!unmarkedTold.test(i)) {
+                unmarkedTold.set(i);
+                std::printf("Treasure %d at place %d holds %d, which has no marker: not drawn.\n",
+                            int(i), int(t.place), int(t.content));
+                std::fflush(stdout);
+            }
+            continue;
+        }
         SV_ASSERT(index <= 10);
         char* img = p.smallGoodsPictures[index].gets();
         if (!img)

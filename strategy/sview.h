@@ -6,6 +6,7 @@
 // lists and panels. One view lives per game; every dialog has it as parent.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "engine/gmapwin.h"
@@ -154,6 +155,8 @@ protected:
     GDialog* shopMoneyPanel = nullptr;
     int16_t sellPrices = 0;
     short goodsShopOf(short kind);
+    // The treasures already said to hold nothing the map can mark.
+    std::bitset<kTreasures> unmarkedTold;
 };
 
 // The one map view; null while no game runs.

@@ -298,7 +298,8 @@ short SView::loadList(short mode)
     const short choice = list->getChoice();
     list->destroy();
     setValid(1);
-    // Esc goes back to the title menu.
+    // Esc goes back to the title menu: a player who came to load before any game was saved,
+    // or who changed his mind, would otherwise have to load one of the slots to get out.
     if (choice < 0)
         return 0;
     const short slot = short(choice + 1);

@@ -336,7 +336,9 @@ short SView::goodsShopOf(short kind)
             if (king.money < goodsTable[g].price) {
                 result = 757;
             } else if (!sd.addGoods(g)) {
-                result = 663;  // nothing is paid for what the store cannot take
+                // The store is full: the piece stays in the shop and is not paid for, and the
+                // box says why. Taking the money for a piece the store refused lost it.
+                result = 663;
             } else {
                 king.money = king.money - goodsTable[g].price;
                 sd.playEffect("buysale.voc");

@@ -1,7 +1,7 @@
 // The officer's status sheet: moving the frame over the formation buttons, choosing a learned
 // formation, the read-only sheet, the names of special attacks, the chart drawn only for a
-// current formation, a sheet drawn without a figure, and the army values held to what the
-// sheet can show.
+// current formation, a sheet drawn without a figure, the army values held to what the sheet
+// can show, and the party counted among the officers of the player's lord only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +96,57 @@ TEST_F(StatDialogTest, AReadOnlySheetOnlyCloses)
     EXPECT_EQ(o.formation, 0b1);
     d->key(1, 27);  // Esc still closes it (its modal loop would end)
     d->destroy();
+}
+
+// The officers a lord's sheet counts at (299, 17): those of his cities, and, on the player's
+// lord's own sheet, the party travelling with him while it is not at a court or in a city's
+// scenes (scene kinds 4 to 10). Another lord's sheet never counts the player's party.
+TEST_F(StatDialogTest, OnlyThePlayersLordCountsTheParty)
+{
+    short other = -1;  // another lord, standing in a city of his
+    for (short i = 0; i < kingList.count && other < 0; ++i) {
+        const short lord = kingList.kings[i].role, city = officerTable[lord].city;
+        if (lord != 0 && city >= 0 && city < kCities && cityTable[city].owner == lord)
+            other = lord;
+    }
+    ASSERT_GE(other, 0);
+    std::vector<short> members;
+    for (short i = 1; i < sdState.partyCount; ++i)
+        members.push_back(partyRoles[i].getId());
+    ASSERT_FALSE(members.empty()) << "the lord leads others";
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    auto officersShown = [&](short officer) {
+        StatDialog* d = open(officer, 1);
+        std::vector<uint8_t> shown;
+        for (int py = 15; py < 40; ++py)
+            for (int px = 295; px < 420; ++px)
+                shown.push_back(pixel(px, py));
+        d->destroy();
+        return shown;
+    };
+    struct Case {
+        const char* what;
+        short officer, sceneKind;
+        bool counted;
+    } cases[] = {
+        {"the player's lord on a world area", 0, 0, true},
+        {"the player's lord in a scene of kind 11", 0, 11, true},
+        {"the player's lord in a city", 0, 4, false},
+        {"the player's lord at a court", 0, 10, false},
+        {"another lord, the party on a world area", other, 0, false},
+    };
+    for (const Case& c : cases) {
+        sdState.sceneKind = c.sceneKind;
+        for (short m : members)
+            sd.addPartyMember(m, x, y);
+        ASSERT_EQ(sdState.partyCount, short(members.size() + 1)) << c.what;
+        const std::vector<uint8_t> withParty = officersShown(c.officer);
+        for (short i = 1; i < kPartyRoles; ++i)
+            partyRoles[i].setup(nullptr, nullptr);
+        sd.refreshParty();
+        ASSERT_EQ(sdState.partyCount, 1) << c.what;
+        EXPECT_EQ(officersShown(c.officer) != withParty, c.counted) << c.what;
+    }
 }
 
 TEST(StatDialogNames, SpecialAttacksAndChartedFormations)

@@ -1,9 +1,11 @@
 // The barracks and the shops of the lord's city: healing and its overflow, hiring and the
 // amounts offered, rest, dismissal, buying and selling goods at 0.8, the grain shop with a
-// cancelled amount and grain sold by officers without troops, and the 999,999 cap on money.
+// cancelled amount and grain sold by officers without troops, the 999,999 cap on money, and a
+// piece the full store refuses, which is not paid for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "talkfixture.h"
@@ -235,6 +237,32 @@ TEST_F(ShopTest, EachShopBuysAndSellsItsOwnKindsOnly)
         for (const auto& [goods, n] : c.piecesAfter)
             EXPECT_EQ(pieces(goods), n) << goods;
     }
+}
+
+// A piece the full store refuses stays in the shop and is not paid for; the box says the store
+// is full instead of naming the piece bought.
+TEST_F(ShopTest, APieceTheFullStoreRefusesIsNotPaidFor)
+{
+    // Every one of the store's 90 slots taken (a save may hold a goods in several).
+    sdState.store.count = kStoreSlots;
+    for (int i = 0; i < kStoreSlots; ++i)
+        sdState.store.entries[i] = {int16_t(50 + i % 30), 1};
+    const GOODS_STORE store = sdState.store;
+    money() = 1000;
+    view->answers = {0, 1};  // buy weapon 15, of price 1000
+    view->openShop(1);
+    EXPECT_EQ(view->sentences(), (Sentences{663}));
+    EXPECT_EQ(money(), 1000);
+    EXPECT_EQ(std::memcmp(&sdState.store, &store, sizeof store), 0) << "the store as it was";
+    // With a slot free the same choice buys it.
+    sdState.store.count = kStoreSlots - 1;
+    sdState.store.entries[kStoreSlots - 1] = {-1, 0};
+    view->clear();
+    view->answers = {0, 1};
+    view->openShop(1);
+    EXPECT_EQ(view->sentences(), (Sentences{1134}));
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(pieces(15), 1);
 }
 
 TEST_F(ShopTest, OffACityThereIsNoShop)

@@ -226,8 +226,63 @@ TEST_F(SViewTest, AutomaticMonthsWaitWhileADialogHasTheKeys)
     EXPECT_EQ(sdState.year * 12 + sdState.month, before);
     view->setValid(1);
     view->secondTick();
+    EXPECT_EQ(sdState.year * 12 + sdState.month, before + 1);
+    // A box that stays three seconds: its loop serves the timers, and no month passes in it.
+    view->messageBox(100, 379, 300, 60, 650, nullptr, nullptr, 300);
     SView::autoMonths = 0;
     EXPECT_EQ(sdState.year * 12 + sdState.month, before + 1);
+}
+
+// Esc leaves the title menu's list of save slots without loading any of them; the list stays
+// the one for choosing a slot (Enter loads the slot under the cursor, the first).
+TEST_F(SViewTest, EscLeavesTheTitleMenusSlotListWithoutLoading)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(sd.saveGame(1), 1);
+    const int16_t year = sdState.year;
+    sdState.year = 250;  // the game that runs is not the one saved
+    script("key Esc; wait 100; key Enter; wait 100; key Enter; wait 100; key Enter");
+    EXPECT_EQ(view->loadList(1), 0);
+    EXPECT_EQ(sdState.year, 250) << "nothing was loaded";
+    EXPECT_EQ(view->loadList(1), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sdState.year, year);
+}
+
+// A treasure still there with nothing the map can mark is left out of the drawing and said
+// once, however often its scene is drawn; the others keep their markers.
+TEST_F(SViewTest, ATreasureWithNothingToMarkIsLeftOutAndSaidOnce)
+{
+    for (TREASURE_RECORD& t : treasureTable)
+        t.present = 0;
+    auto drawn = [&] {
+        view->recompose();
+        view->update();
+        const uint8_t* vram = pc::card().vram.data();
+        return std::vector<uint8_t>(vram, vram + 640 * 480);
+    };
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    const std::vector<uint8_t> bare = drawn();
+    TREASURE_RECORD& marked = treasureTable[3];
+    marked = TREASURE_RECORD{};
+    marked.place = sdState.place;
+    marked.x = short(x + 1);
+    marked.y = y;
+    marked.content = kTreasureGold;
+    marked.present = 1;
+    const std::vector<uint8_t> withMarker = drawn();
+    ASSERT_FALSE(withMarker == bare) << "the gold's marker";
+    TREASURE_RECORD& empty = treasureTable[7];
+    empty = marked;
+    empty.x = x;
+    empty.y = short(y + 1);
+    empty.content = -1;
+    testing::internal::CaptureStdout();
+    const std::vector<uint8_t> first = drawn(), second = drawn();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(first == withMarker && second == withMarker) << "nothing drawn for it";
+    EXPECT_EQ(out, "Treasure 7 at place " + std::to_string(sdState.place) +
+                       " holds -1, which has no marker: not drawn.\n");
 }
 
 // Every party member travels with the lead, but only the lead is on the map and walks; the
