@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/gsound.h"
 #include "lib/gvideo.h"
 #include "lib/text.h"
+#include "pc/ail.h"
 #include "pc/headless.h"
 #include "sdfixture.h"
 #include "strategy/smain.h"
@@ -26,9 +28,9 @@ namespace {
 
 // The view with its message boxes and speeches written down instead of shown, and the
 // officers of a war taken without the list.
-class RecordingView : public SView {
+class BoxRecordingView : public SView {
 public:
-    RecordingView() : SView(nullptr) {}
+    BoxRecordingView() : SView(nullptr) {}
     void messageBox(short, short, short, short, short sentence, const int16_t*, const int32_t*,
                     short) override
     {
@@ -62,7 +64,7 @@ protected:
         ASSERT_EQ(sd.enterScene(-1), 1);
         for (int i = 0; i < 24; ++i)
             gamePalette[24 + i] = uint8_t(i);
-        view = recording ? new RecordingView : new SView(nullptr);
+        view = recording ? new BoxRecordingView : new SView(nullptr);
         mapView = view;
         view->setupScene();
         SView::hiddenMode = 0;
@@ -105,8 +107,8 @@ protected:
         SView::stepMonthsOff = 0;
         SViewTest::TearDown();
     }
-    std::vector<short>& boxes() { return static_cast<RecordingView*>(view)->boxes; }
-    std::vector<short>& speakers() { return static_cast<RecordingView*>(view)->speakers; }
+    std::vector<short>& boxes() { return static_cast<BoxRecordingView*>(view)->boxes; }
+    std::vector<short>& speakers() { return static_cast<BoxRecordingView*>(view)->speakers; }
     // The lead on (x, y) facing f, as if he had just stepped there, with the event code there.
     void stepOn(short x, short y, short facing, short code)
     {
@@ -231,6 +233,68 @@ TEST_F(SViewTest, AutomaticMonthsWaitWhileADialogHasTheKeys)
     view->messageBox(100, 379, 300, 60, 650, nullptr, nullptr, 300);
     SView::autoMonths = 0;
     EXPECT_EQ(sdState.year * 12 + sdState.month, before + 1);
+}
+
+// Every second the view starts the scene's CD track (song + 2) again when it has stopped:
+// only with a sound manager, music on and a hard-disk install (whose music is the CD's), and
+// only a stopped track, not one that plays or is paused.
+TEST_F(SViewTest, TheOneSecondTimerStartsAStoppedCdTrackAgain)
+{
+    pc::ail::config() = pc::ail::Config{};
+    struct Manager {
+        Manager() { soundObj = new GSound; }
+        ~Manager()
+        {
+            delete soundObj;
+            soundObj = nullptr;
+        }
+    } manager;
+    sdState.song = 7;
+    auto restarted = [] {
+        const std::vector<std::string> calls = pc::ail::calls();
+        pc::ail::clearCalls();
+        const bool asked =
+            std::find(calls.begin(), calls.end(), "AIL_redbook_track_info(cd,9)") != calls.end();
+        const bool played = std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
+            return c.rfind("AIL_redbook_play(", 0) == 0;
+        });
+        return asked && played;
+    };
+    struct Case {
+        const char* what;
+        bool sound;
+        short musicOn, hardDisk;
+        short track;  // 1 playing, 2 paused, 3 stopped
+        bool again;
+    } cases[] = {
+        {"stopped", true, 1, 1, 3, true},           {"playing", true, 1, 1, 1, false},
+        {"paused", true, 1, 1, 2, false},           {"music off", true, 0, 1, 3, false},
+        {"music from files", true, 1, 0, 3, false}, {"no sound manager", false, 1, 1, 3, false},
+    };
+    for (const Case& c : cases) {
+        soundObj->playTrack(4);
+        if (c.track == 2)
+            soundObj->pauseTrack();
+        if (c.track == 3)
+            soundObj->stopTrack();
+        ASSERT_EQ(soundObj->trackStatus(), c.track) << c.what;
+        sdState.musicOn = c.musicOn;
+        hardDiskInstall = c.hardDisk;
+        GSound* sound = soundObj;
+        if (!c.sound)
+            soundObj = nullptr;
+        pc::ail::clearCalls();
+        view->secondTick();
+        soundObj = sound;
+        EXPECT_EQ(restarted(), c.again) << c.what;
+    }
+    // The timer itself, every second: a box that stays a second and a half lets it run.
+    sdState.musicOn = 1;
+    hardDiskInstall = 1;
+    soundObj->stopTrack();
+    pc::ail::clearCalls();
+    view->messageBox(100, 379, 300, 60, 650, nullptr, nullptr, 150);
+    EXPECT_TRUE(restarted()) << "within the box's second and a half";
 }
 
 // Esc leaves the title menu's list of save slots without loading any of them; the list stays
