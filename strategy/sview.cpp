@@ -463,81 +463,77 @@ void SView::hiddenCommand()
 // ---------------------------------------------------------------------------------------------
 // The overview map (F1): the country with its cities' names, the date, and where the party is.
 
-namespace {
+SmapDialog::SmapDialog(GWindow* parent) : GDialog(-100, -100, 20, 20, parent, 0)
+{
+    GTimer::add(this, objMethod(&SmapDialog::blink), 100);
+}
 
-class SmapDialog : public GDialog {
-public:
-    explicit SmapDialog(GWindow* parent) : GDialog(-100, -100, 20, 20, parent, 0)
-    {
-        GTimer::add(this, objMethod(&SmapDialog::blink), 100);
-    }
-    ~SmapDialog() override { GTimer::remove(this, objMethod(&SmapDialog::blink)); }
-    short destroy() override
-    {
-        delete this;
-        return 1;
-    }
-    short key(uint8_t scan, uint8_t ascii) override
-    {
-        if (scan == kScanEsc && ascii == kEsc)
-            endModal();
-        return 1;
-    }
-    short open()
-    {
-        RImage picture;
-        {
-            File f("smap.dat");
-            if (!f.open(File::kRead)) {
-                std::printf("Failed to open smap.dat\n");
-                std::fflush(stdout);
-            } else {
-                picture << f;
-            }
-        }
-        if (char* img = picture.gets())
-            GViewPort::putImage0(0, 0, img, 639, 479, 0, 0);
-        if (textObj)
-            for (short c = 0; c < kCities; ++c) {
-                const OVERVIEW_LABEL_ROW& l = OVERVIEW_LABEL.labels[c];
-                textObj->show_sentence(short(l.x - 20), short(l.y - 10), short(1655 + c),
-                                       char(l.colour), 10);
-            }
-        return 1;
-    }
-    short blink()
-    {
-        short x, y;
-        markerAt(&x, &y);
-        colour_ = colour_ == 103 ? 255 : 103;
-        GViewPort::bar(short(x - 3), short(y - 3), short(x + 3), short(y + 3), char(colour_));
-        return 1;
-    }
-    static void markerAt(short* x, short* y)
-    {
-        const short city = officerTable[0].city;
-        if (city >= 0 && city < kCities) {
-            *x = OVERVIEW_LABEL.labels[city].x;
-            *y = OVERVIEW_LABEL.labels[city].y;
-            return;
-        }
-        const int area = std::clamp<int>(sdState.worldArea, 1, kAreas);
-        const int ax = area == 26 ? 0 : 640 * (1 + (area - 1) % 5);
-        const int ay = area == 26 ? 1920 : 480 * ((area - 1) / 5);
-        int cx = 0, cy = 0;
-        if (mapView) {
-            cx = mapView->pixelX(sdState.worldX, sdState.worldY);
-            cy = mapView->pixelY(sdState.worldX, sdState.worldY);
-        }
-        *x = short(ax * 640 / 3840 + cx * 106 / 1920);
-        *y = short(ay * 480 / 2400 + cy * 96 / 1440);
-    }
+SmapDialog::~SmapDialog() { GTimer::remove(this, objMethod(&SmapDialog::blink)); }
 
-private:
-    uint8_t colour_ = 103;
-};
+short SmapDialog::destroy()
+{
+    delete this;
+    return 1;
+}
 
-}  // namespace
+short SmapDialog::key(uint8_t scan, uint8_t ascii)
+{
+    if (scan == kScanEsc && ascii == kEsc)
+        endModal();
+    return 1;
+}
+
+short SmapDialog::open()
+{
+    RImage picture;
+    {
+        File f("smap.dat");
+        if (!f.open(File::kRead)) {
+            std::printf("Failed to open smap.dat\n");
+            std::fflush(stdout);
+        } else {
+            picture << f;
+        }
+    }
+    if (char* img = picture.gets())
+        GViewPort::putImage0(0, 0, img, 639, 479, 0, 0);
+    if (textObj)
+        for (short c = 0; c < kCities; ++c) {
+            const OVERVIEW_LABEL_ROW& l = OVERVIEW_LABEL.labels[c];
+            textObj->show_sentence(short(l.x - 20), short(l.y - 10), short(1655 + c),
+                                   char(l.colour), 10);
+        }
+    return 1;
+}
+
+short SmapDialog::blink()
+{
+    short x, y;
+    markerAt(&x, &y);
+    blinkColour = blinkColour == 103 ? 255 : 103;
+    GViewPort::bar(short(x - 3), short(y - 3), short(x + 3), short(y + 3), char(blinkColour));
+    return 1;
+}
+
+void SmapDialog::markerAt(short* x, short* y)
+{
+    const short city = officerTable[0].city;
+    if (city >= 0 && city < kCities) {
+        *x = OVERVIEW_LABEL.labels[city].x;
+        *y = OVERVIEW_LABEL.labels[city].y;
+        return;
+    }
+    const int area = std::clamp<int>(sdState.worldArea, 1, kAreas);
+    const int ax = area == 26 ? 0 : 640 * (1 + (area - 1) % 5);
+    const int ay = area == 26 ? 1920 : 480 * ((area - 1) / 5);
+    int cx = 0, cy = 0;
+    if (mapView) {
+        cx = mapView->pixelX(sdState.worldX, sdState.worldY);
+        cy = mapView->pixelY(sdState.worldX, sdState.worldY);
+    }
+    *x = short(ax * 640 / 3840 + cx * 106 / 1920);
+    *y = short(ay * 480 / 2400 + cy * 96 / 1440);
+}
 
 void SView::framed(GWindow* w)
 {

@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "engine/gdialog.h"
 #include "engine/gmapwin.h"
 #include "sdata.h"
 #include "sdata_view.h"
@@ -157,6 +158,26 @@ protected:
     short goodsShopOf(short kind);
     // The treasures already said to hold nothing the map can mark.
     std::bitset<kTreasures> unmarkedTold;
+};
+
+// The overview map that F1 shows: the country's picture "smap.dat" put straight onto the
+// screen with the 45 cities' names over it, and a square blinking once a second where the
+// party is (on its city's name, or where its last cell of a world area lies on the country).
+// The dialog itself stands off the screen and draws nothing; Esc ends its modal loop.
+class SmapDialog : public GDialog {
+public:
+    explicit SmapDialog(GWindow* parent);
+    ~SmapDialog() override;
+    short destroy() override;
+    short key(uint8_t scan, uint8_t ascii) override;
+    // The picture and the names; 1 (a missing picture is said on the console).
+    short open();
+    // The timer: the 7 x 7 square in the next of the colours 255 and 103.
+    short blink();
+
+private:
+    static void markerAt(short* x, short* y);
+    uint8_t blinkColour = 103;
 };
 
 // The one map view; null while no game runs.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -295,6 +296,92 @@ TEST_F(SViewTest, TheOneSecondTimerStartsAStoppedCdTrackAgain)
     pc::ail::clearCalls();
     view->messageBox(100, 379, 300, 60, 650, nullptr, nullptr, 150);
     EXPECT_TRUE(restarted()) << "within the box's second and a half";
+}
+
+// The overview map's marker, a 7 x 7 square: on the label point of the lord's city, or, off the
+// cities, where the party's last cell of a world area lies on the country. Areas 1 to 25 lie
+// five to a row, each 640 x 480 of the country's 3840 x 2400, area 26 at (0, 1920); the area
+// map's 1920 x 1440 shrink to 106 x 96. Each product is divided on its own: area 7, cell
+// (80, 60) of an area map of 1920 across in cells of 32 x 16, has its corner at (1264, 648),
+// so x = 1280 x 640 / 3840 + 1264 x 106 / 1920 = 213 + 69 and y = 480 x 480 / 2400 +
+// 648 x 96 / 1440 = 96 + 43.
+TEST_F(SViewTest, TheOverviewMapMarksTheCityOrTheCellOfTheArea)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(sd.openScene("frame\\area7.frm", nullptr, 0), 1);
+    testing::internal::GetCapturedStdout();
+    short w, h;
+    view->getMapSize(&w, &h);
+    ASSERT_EQ(w, 1920);
+    view->getCellSize(&w, &h);
+    ASSERT_EQ(w, 32);
+    ASSERT_EQ(h, 16);
+    // Where the screen holds colour c, all else keeping colour 7: "" or the first pixel amiss.
+    auto onlySquare = [](int x, int y, uint8_t c) -> std::string {
+        const uint8_t* vram = pc::card().vram.data();
+        for (int py = 0; py < 480; ++py)
+            for (int px = 0; px < 640; ++px) {
+                const bool in = std::abs(px - x) <= 3 && std::abs(py - y) <= 3;
+                if (vram[py * 640 + px] != (in ? c : 7))
+                    return std::to_string(px) + ", " + std::to_string(py);
+            }
+        return "";
+    };
+    const OVERVIEW_LABEL_ROW& label = OVERVIEW_LABEL.labels[19];
+    struct Case {
+        const char* what;
+        short city, area, cellX, cellY;
+        int x, y;
+    } cases[] = {
+        {"in city 19", 19, 7, 80, 60, label.x, label.y},
+        {"area 7", kCityNone, 7, 80, 60, 282, 139},
+        {"area 1", kCityNone, 1, 80, 60, 106 + 69, 0 + 43},
+        {"area 26", kCityNone, 26, 100, 40, 0 + 105, 384 + 43},
+    };
+    for (const Case& c : cases) {
+        officerTable[0].city = c.city;
+        sdState.worldArea = c.area;
+        sdState.worldX = c.cellX;
+        sdState.worldY = c.cellY;
+        GViewPort::bar(0, 0, 639, 479, char(7));
+        SmapDialog* map = new SmapDialog(view);
+        map->blink();
+        EXPECT_EQ(onlySquare(c.x, c.y, 255), "") << c.what << ": first in 255";
+        map->blink();
+        EXPECT_EQ(onlySquare(c.x, c.y, 103), "") << c.what << ": then 103";
+        map->blink();
+        EXPECT_EQ(onlySquare(c.x, c.y, 255), "") << c.what;
+        map->destroy();
+    }
+}
+
+// The marker first shows a second after the overview map opens, in 255, then every second in
+// the other colour; Esc closes the map.
+TEST_F(SViewTest, TheOverviewMapsMarkerBlinksOnceASecond)
+{
+    officerTable[0].city = 19;
+    const OVERVIEW_LABEL_ROW& label = OVERVIEW_LABEL.labels[19];
+    struct Case {
+        const char* keys;
+        uint8_t shown;
+    } cases[] = {
+        {"wait 900; key Esc", 7},
+        {"wait 1100; key Esc", 255},
+        {"wait 2100; key Esc", 103},
+        {"wait 3100; key Esc", 255},
+    };
+    for (const Case& c : cases) {
+        GViewPort::bar(0, 0, 639, 479, char(7));
+        SmapDialog* map = new SmapDialog(view);
+        script(c.keys);
+        view->setValid(0);  // as while its F1 key runs: the Esc is the map's alone
+        map->modal();
+        view->setValid(1);
+        EXPECT_EQ(pixel(label.x, label.y), c.shown) << c.keys;
+        EXPECT_EQ(pixel(label.x + 3, label.y - 3), c.shown) << c.keys;
+        EXPECT_EQ(pixel(label.x + 4, label.y), 7) << c.keys;
+        map->destroy();
+    }
 }
 
 // Esc leaves the title menu's list of save slots without loading any of them; the list stays
