@@ -1,14 +1,22 @@
 // The strategy program end to end through the command menu that Esc opens on the map view:
 // every dialog opened and closed (the status sheet, the goods and the world map kept as golden
-// pictures; HAL_RERECORD=1 re-records them), a weapon put on and taken off again, an officer
-// promoted, and games saved, loaded and left through the system menu.
+// pictures; HAL_RERECORD=1 re-records them; the lists of the affairs, of promotion and of the
+// system menu found at their places with their sentences), a weapon put on and taken off again,
+// an officer promoted, and games saved, loaded and left through the system menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "mir2wgame.h"
+#include "pc/headless.h"
+#include "pc/pc.h"
 #include "saveparts.h"
 #include "tests/support/golden.h"
 
@@ -60,6 +68,94 @@ std::string toCity(int city)
     return walk("Right", col) + walk("Down", row);
 }
 
+// The rectangle of the pixels where two screens differ, as "x0 y0 x1 y1", or "" when none.
+std::string changedBox(const Picture& a, const Picture& b)
+{
+    int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (!std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y))) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return "";
+    return std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+           std::to_string(y1);
+}
+
+// A list box of rows x cols cells of w x h at (x, y) takes cols x w + 24 by rows x h + 24.
+std::string listBox(int x, int y, int rows, int cols, int w, int h)
+{
+    return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + cols * w + 23) +
+           " " + std::to_string(y + rows * h + 23);
+}
+
+// A sentence as the text renderer draws it: which pixels of its w x h it sets.
+struct Glyphs {
+    int w = 0, h = 0;
+    std::vector<bool> on;
+};
+
+// The sentences drawn by the renderer of this process on the sample set's fonts.
+std::map<short, Glyphs> glyphsOf(std::initializer_list<short> sentences)
+{
+    pc::setFrontend(new pc::Headless);
+    pc::resetMachine();
+    pc::settings().dataDir = HAL_DATA_DIR;
+    std::map<short, Glyphs> all;
+    if (GViewPort::open("Svga256", 2) != 1)
+        return all;
+    TEXT text(3000, 255);
+    for (short n : sentences) {
+        GViewPort::bar(0, 0, 639, 479, 0);
+        text.show_sentence(0, 0, n, char(255), 50);
+        const uint8_t* vram = pc::card().vram.data();
+        Glyphs& g = all[n];
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (vram[y * 640 + x] != 0) {
+                    g.w = std::max(g.w, x + 1);
+                    g.h = std::max(g.h, y + 1);
+                }
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x)
+                g.on.push_back(vram[y * 640 + x] != 0);
+    }
+    GViewPort::close();
+    return all;
+}
+
+// The top of the first place in the rectangle (x0, y0)..(x1, y1) of the picture where the
+// sentence stands: its pixels in one colour that no other pixel of its box has. -1 for none.
+int sentenceAt(const Picture& p, int x0, int y0, int x1, int y1, const Glyphs& g)
+{
+    if (g.on.empty())
+        return -1;
+    for (int y = y0; y + g.h - 1 <= y1; ++y)
+        for (int x = x0; x + g.w - 1 <= x1; ++x) {
+            const uint8_t* colour = nullptr;
+            bool fits = true;
+            for (int i = 0; i < g.h * g.w && fits; ++i)
+                if (g.on[size_t(i)]) {
+                    const uint8_t* c = p.at(x + i % g.w, y + i / g.w);
+                    if (!colour)
+                        colour = c;
+                    fits = std::equal(c, c + 3, colour);
+                }
+            for (int i = 0; i < g.h * g.w && fits; ++i)
+                if (!g.on[size_t(i)]) {
+                    const uint8_t* c = p.at(x + i % g.w, y + i / g.w);
+                    fits = !std::equal(c, c + 3, colour);
+                }
+            if (fits)
+                return y;
+        }
+    return -1;
+}
+
 TEST(StrategyMenu, EveryDialogOpensFromTheMapViewAndCloses)
 {
     Game g;
@@ -79,11 +175,14 @@ TEST(StrategyMenu, EveryDialogOpensFromTheMapViewAndCloses)
               "key Enter; wait 300; key Down; wait 100; key Enter; wait 300; " + toCity(19) +
               "dump world.png; key Esc; wait 300; " +
               // Affairs (right) and promotion (down): their lists, cancelled.
-              "key Right; wait 100; key Right; wait 100; key Enter; wait 300; dump affairs.png; "
-              "key Esc; wait 300; key Down; wait 100; key Enter; wait 300; dump promote.png; "
-              "key Esc; wait 300; key Up; wait 100; " +
+              "key Right; wait 100; key Right; wait 100; dump right.png; key Enter; wait 300; "
+              "dump affairs.png; key Esc; wait 300; dump right2.png; key Down; wait 100; "
+              "dump down.png; key Enter; wait 300; dump promote.png; key Esc; wait 300; "
+              "dump down2.png; key Up; wait 100; dump centre.png; " +
               // The system menu, cancelled, then the menu closed.
-              kSystem + "dump system.png; key Esc; wait 300; key Esc; wait 300; dump closed.png; " +
+              kSystem +
+              "dump system.png; key Esc; wait 300; dump centre2.png; key Esc; "
+              "wait 300; dump closed.png; " +
               kQuitFromMenu);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_TRUE(matchesGoldenPicture("strategy/golden/status.png", readPng(g / "status.png")));
@@ -94,6 +193,47 @@ TEST(StrategyMenu, EveryDialogOpensFromTheMapViewAndCloses)
     for (const char* shot : {"affairs.png", "promote.png", "system.png"})
         EXPECT_FALSE(readPng(g / "menu.png") == readPng(g / shot)) << shot;
     EXPECT_FALSE(readPng(g / "closed.png") == readPng(g / "menu.png")) << "the menu is gone";
+    // The three lists where they belong, and nothing else drawn: the affairs' four sentences in
+    // one column of 100 x 18 at (320, 300), the name of the player's one city (scenario 0 gives
+    // him city 19 alone) at (0, 0) for promotion, and the system menu's seven sentences in rows
+    // of 65 x 18 at (250, 200). Each list shows its sentences in order, a row apart, and puts
+    // the screen back.
+    struct Shown {
+        const char* before;
+        const char* list;
+        const char* after;
+        int x, y, rows, w;
+        std::vector<short> sentences;
+    } lists[] = {
+        {"right.png", "affairs.png", "right2.png", 320, 300, 4, 100, {764, 765, 766, 767}},
+        {"down.png", "promote.png", "down2.png", 0, 0, 1, 100, {270 + 19}},
+        {"centre.png",
+         "system.png",
+         "centre2.png",
+         250,
+         200,
+         7,
+         65,
+         {664, 665, 666, 667, 678, 831, 668}},
+    };
+    const std::map<short, Glyphs> glyphs =
+        glyphsOf({764, 765, 766, 767, 270 + 19, 664, 665, 666, 667, 678, 831, 668});
+    for (const Shown& s : lists) {
+        const Picture before = readPng(g / s.before), shown = readPng(g / s.list);
+        EXPECT_EQ(changedBox(before, shown), listBox(s.x, s.y, s.rows, 1, s.w, 18)) << s.list;
+        EXPECT_TRUE(readPng(g / s.after) == before) << s.list << " put the screen back";
+        int row = -1;
+        for (size_t i = 0; i < s.sentences.size(); ++i) {
+            const short n = s.sentences[i];
+            const int at =
+                sentenceAt(shown, s.x, s.y, s.x + s.w + 23, s.y + s.rows * 18 + 23, glyphs.at(n));
+            EXPECT_NE(at, -1) << s.list << ": sentence " << n;
+            if (i > 0 && at >= 0 && row >= 0) {
+                EXPECT_EQ(at - row, 18) << s.list << ": sentence " << n << " a row lower";
+            }
+            row = at;
+        }
+    }
 }
 
 // A weapon from the store goes on the lord's first officer and comes off again; the game is

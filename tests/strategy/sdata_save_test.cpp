@@ -4,8 +4,8 @@
 // leaving the game as it was.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include "dlgfixture.h"
 #include "engine/gpicbttn.h"
+#include "pc/pc.h"
 #include "strategy/statdlg.h"
 
 namespace {
@@ -82,20 +83,41 @@ TEST_F(StatDialogTest, OnlyALearnedFormationBecomesTheCurrentOne)
     d->destroy();
 }
 
+// A read-only sheet ignores the arrows, Enter and Space: the frame stays on the first button,
+// the formation stays, and nothing on the screen changes. Esc ends its modal loop, long before
+// the loop's own time runs out, and the sheet puts back the screen under it.
 TEST_F(StatDialogTest, AReadOnlySheetOnlyCloses)
 {
     OFFICER_RECORD& o = officerTable[0];
     o.formations = 0x1FFF;
     o.formation = 0b1;
+    auto screen = [] {
+        const uint8_t* vram = pc::card().vram.data();
+        return std::vector<uint8_t>(vram, vram + 640 * 480);
+    };
+    const std::vector<uint8_t> under = screen();
     StatDialog* d = open(0, 1);
+    const std::vector<uint8_t> sheet = screen();
     for (uint8_t k : {kRightKey, kDownKey, kLeftKey, kUpKey, kDownKey})
         d->key(k, 0);
     d->key(0x1C, 13);
     d->key(0x39, 32);
     EXPECT_EQ(d->framed(), 0);
     EXPECT_EQ(o.formation, 0b1);
-    d->key(1, 27);  // Esc still closes it (its modal loop would end)
+    EXPECT_TRUE(screen() == sheet) << "the keys drew nothing";
+
+    // The same keys through the sheet's own loop, then Esc.
+    view->setValid(0);  // as its callers do: the keys are the sheet's alone
+    slowScript("key Right; key Down; key Enter; key Space; key Esc");
+    const int32_t start = pc::clock();
+    d->modal(3000);
+    EXPECT_LT(pc::clock() - start, 1000) << "Esc closed it";
+    view->setValid(1);
+    EXPECT_EQ(d->framed(), 0);
+    EXPECT_EQ(o.formation, 0b1);
+    EXPECT_TRUE(screen() == sheet) << "the loop drew the same sheet and nothing more";
     d->destroy();
+    EXPECT_TRUE(screen() == under) << "the screen under the sheet is back";
 }
 
 // The officers a lord's sheet counts at (299, 17): those of his cities, and, on the player's
