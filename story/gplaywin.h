@@ -61,6 +61,10 @@ public:
     // Layer i (below the layer count) on disk or in memory (int16 cell numbers, index
     // y x map width + x) with the map and scene it belongs to. 1, or 0 for an i outside.
     short setDiskLayer(StoryDiskArray* layer, short i, short mapNumber, short sceneNumber);
+    StoryDiskArray* getDiskLayer(short i) const
+    {
+        return i >= 0 && i < kMaxLayers ? diskLayers_[i] : nullptr;
+    }
     short setMemLayer(int16_t* layer, short i, short mapNumber, short sceneNumber);
     // The 2-bit layer of layer i (1..count-1): 2 = behind roles, 0 and 1 = in front of them.
     short setSeqLayer(uint8_t* bits, short i);

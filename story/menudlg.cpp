@@ -274,9 +274,7 @@ void PMenuDialog::slotList(short load)
     }
     GViewPort::fadeOut(4, 0);
     GViewPort::bar(0, 0, 639, 479, 0);
-    const short started = pd.startGame(slot);
-    if (started == 1 && playView)
-        playView->setupView();
+    pd.startGame(slot);
     endModal();
     if (playView)
         playView->update();

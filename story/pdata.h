@@ -267,6 +267,8 @@ public:
     // ---- New game and scenes. ----
     // Slot -1 starts a new game on "god.frm"; slot n loads save slot n. A slot that would not
     // load is refused (0) before anything of the running game changes. 1 when the game runs.
+    // The main view, when there is one, is set up on whichever game runs afterwards: the one
+    // entered, or the running one given back when the save's scene would not load.
     short startGame(short slot);
     // The new-game values of the state and of the static objects.
     void resetState();

@@ -87,9 +87,12 @@ short PData::enterGame(short slot, const std::vector<uint8_t>* kept)
         return 0;
     if (pdState.linkSaved == 1)
         scene().setLink(&savedLink);
-    if (playView)
+    // The scene data the view drew from is gone: the view is set up again here, on the game
+    // entered or on the running one given back, so that no caller can forget it.
+    if (playView) {
+        playView->setupView();
         pdState.sceneRoleCount = playView->registerRoles();
-    else
+    } else
         pdState.sceneRoleCount = short(std::count_if(sceneRoles(), sceneRoles() + kSceneSlots,
                                                      [](const GRole& r) { return r.isActive(); }));
 

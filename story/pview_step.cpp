@@ -517,7 +517,6 @@ short PView::showFlashback(short type)
     GViewPort::fadeOut(2, 0);
     GViewPort::bar(0, 0, 639, 479, 0);
     pd.startGame(99);
-    setupView();
     update();
     GViewPort::fadeIn(2, 0);
     GVIDEO::setPalette(present);

@@ -787,8 +787,6 @@ short Story::returnFromFlashback(bool withBooks)
         std::printf("The way back could not be loaded.\n");
         return 0;
     }
-    if (view)
-        view->setupView();
     std::memcpy(roleStats, stats.get(), sizeof roleStats);
     std::memcpy(pdState.flags, state->flags, sizeof pdState.flags);
     std::memcpy(pdState.items, state->items, sizeof pdState.items);

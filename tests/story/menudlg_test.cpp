@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/coordrry.h"
 #include "engine/gpicbttn.h"
@@ -136,6 +138,35 @@ TEST_F(MenuTest, SavingAndLoadingThroughTheSlotList)
     pdState.money = 7;
     run("key Enter; key Enter; key Down; key Enter; wait 3100; key Esc");
     EXPECT_EQ(pdState.money, 7);
+}
+
+TEST_F(MenuTest, ALoadWhoseSceneDoesNotLoadLeavesTheViewOnTheRunningGame)
+{
+    // A save that passes every check but names a frame file the data does not hold; saved
+    // last, so the slot list's cursor starts on it.
+    std::strcpy(pdState.frameFile, "nowhere.frm");
+    ASSERT_EQ(pdataObj().saveGame(6), 1);
+    std::strcpy(pdState.frameFile, "god.frm");
+    pdState.money = 4321;
+    leader().setPos(50, 80);
+    // Load: the system menu, its first entry, the slot under the cursor. The menu ends and
+    // the view is drawn, on the game that runs on.
+    run("key Enter; key Enter; key Enter");
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(pdState.money, 4321);
+    EXPECT_EQ(leader().getX(), 50);
+    for (short i = 0; i < gameData().getLayerCount(); ++i)
+        ASSERT_EQ(view_->getDiskLayer(i), gameData().getLayer(i)) << i;
+    EXPECT_EQ(view_->getPartyRole(0), &leader());
+    // Drawn again it shows what a view set up afresh on that game shows (the map and the
+    // roles: the movies move on at every draw).
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    view_->update();
+    const std::vector<uint8_t> drawn = screenBytes();
+    view_->setupView();
+    view_->update();
+    EXPECT_EQ(drawn, screenBytes());
 }
 
 TEST_F(MenuTest, TheSlotMarkTakesOnlyTheTenSlots)

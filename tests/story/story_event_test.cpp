@@ -3,6 +3,7 @@
 // role 65's choice, the end of the game, and the return from a flash-back over a real slot 99.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -544,6 +545,32 @@ TEST_F(FlashbackReturnTest, TheWayBackComesWithEverythingGainedMeanwhile)
     pd.addBookEntry(1, 0);
     engine.runEvent(101);
     EXPECT_EQ(pdState.bookCounts[1], 0);
+}
+
+TEST_F(FlashbackReturnTest, AWayBackWhoseSceneDoesNotLoadLeavesTheViewOnTheRunningGame)
+{
+    Story engine(view_);
+    // A way back that passes every check but names a frame file the data does not hold.
+    std::strcpy(pdState.frameFile, "nowhere.frm");
+    ASSERT_EQ(pdataObj().saveGame(99), 1);
+    std::strcpy(pdState.frameFile, "god.frm");
+    leader().setPos(50, 80);
+    pdState.money = 4321;
+    engine.runEvent(46);
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(pdState.money, 4321);
+    EXPECT_EQ(leader().getX(), 50);
+    for (short i = 0; i < gameData().getLayerCount(); ++i)
+        ASSERT_EQ(view_->getDiskLayer(i), gameData().getLayer(i)) << i;
+    // Drawn, it shows what a view set up afresh on that game shows (the map and the roles:
+    // the movies move on at every draw).
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    view_->update();
+    const std::vector<uint8_t> drawn = screenBytes();
+    view_->setupView();
+    view_->update();
+    EXPECT_EQ(drawn, screenBytes());
 }
 
 TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)

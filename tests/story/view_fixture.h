@@ -158,6 +158,12 @@ protected:
             view_->key(0, uint8_t(c));
     }
     static GRole& leader() { return story::partyRoles()[0]; }
+    // The visible screen's pixels, row by row.
+    static std::vector<uint8_t> screenBytes()
+    {
+        const auto& vram = pc::card().vram;
+        return {vram.begin(), vram.begin() + 640 * 480};
+    }
     std::filesystem::path dir() const { return data_->path(); }
 
     story::PView* view_ = nullptr;
