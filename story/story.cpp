@@ -492,7 +492,7 @@ void Story::restoreParty()
             continue;
         ROLE_STATS& s = roleStats[r.getId()];
         s.life = int32_t(s.maxLife);
-        s.full = 100;
+        s.spirit = 100;
     }
 }
 

@@ -497,8 +497,8 @@ short Story::onEventPoint(short point, short scene, short x, short y)
             ROLE_STATS& st = roleStats[r.getId()];
             if (st.life > 1)
                 st.life = int32_t(int64_t(st.life) * 9 / 10);
-            if (st.full > 1)
-                st.full = short(st.full * 9 / 10);
+            if (st.spirit > 1)
+                st.spirit = short(st.spirit * 9 / 10);
         }
     }
     return 1;

@@ -14,6 +14,7 @@
 #include "story_script.h"
 
 using namespace story;
+using scripttest::RecordingStory;
 using scripttest::ScriptTest;
 
 namespace {
@@ -245,19 +246,91 @@ TEST_F(TriggerTest, EventPoints)
     engine.onEventPoint(120, 302, 5, 5);
     EXPECT_EQ(pdState.flags[17], 1);
     EXPECT_GE(pdataObj().findItem(47), 0);
+    ASSERT_EQ(battle.fought.size(), 2u);
     EXPECT_EQ(battle.fought.back().battleId, 1);
+}
 
-    // The rooms of scenes 10 and 11 take a tenth of life and gauge.
+// The rooms of scenes 10 and 11 take a tenth of every member's life and spirit (the gauge of
+// ROLE_STATS word 7), each truncated; a value of 1 stays.
+TEST_F(TriggerTest, TheRoomsTakeATenthOfLifeAndSpirit)
+{
+    putRole(0, 30, 6, 6);
+    engine.joinParty(30);
     roleStats[0].life = 1000;
-    roleStats[0].full = 50;
-    engine.onEventPoint(640, 10, 1, 1);
-    EXPECT_EQ(roleStats[0].life, 900);
-    EXPECT_EQ(roleStats[0].full, 45);
-    engine.calls.clear();
-    engine.onEventPoint(641, 11, 1, 1);
-    EXPECT_EQ(calls({"sound", "message"}), "sound light; message 2611");
-    engine.onEventPoint(641, 10, 1, 1);  // on another scene nothing
-    EXPECT_EQ(roleStats[0].life, 810);
+    roleStats[0].spirit = 55;
+    roleStats[0].full = 77;
+    roleStats[30].life = 1;
+    roleStats[30].spirit = 1;
+    const struct {
+        short point, scene;
+        const char* calls;
+        int32_t life0;
+        int16_t spirit0;
+    } visits[] = {
+        {640, 10, "message 2612", 900, 49},
+        {641, 11, "sound light; message 2611", 810, 44},
+        {641, 10, "", 810, 44},  // on another scene nothing
+        {640, 11, "", 810, 44},
+    };
+    for (const auto& v : visits) {
+        SCOPED_TRACE(std::to_string(v.point) + " on scene " + std::to_string(v.scene));
+        engine.calls.clear();
+        engine.onEventPoint(v.point, v.scene, 1, 1);
+        EXPECT_EQ(calls({"sound", "message"}), v.calls);
+        EXPECT_EQ(roleStats[0].life, v.life0);
+        EXPECT_EQ(roleStats[0].spirit, v.spirit0);
+        EXPECT_EQ(roleStats[0].full, 77);
+        EXPECT_EQ(roleStats[30].life, 1);
+        EXPECT_EQ(roleStats[30].spirit, 1);
+    }
+}
+
+// Every restore of the party sets each active member's life to its maximum and its spirit to
+// 100, and leaves the word behind the maximum life alone: battles 4, 5, 26, 27, 35 and 37 won,
+// the spring of scene 103, and the trial of event 104 after each duel.
+TEST_F(TriggerTest, EveryRestoreFillsLifeAndSpirit)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RecordingStory&)> run;
+    };
+    const Case cases[] = {
+        {"battle 4", [](RecordingStory& e) { e.runBattle(4, -1); }},
+        {"battle 5", [](RecordingStory& e) { e.runBattle(5, -1); }},
+        {"battle 26", [](RecordingStory& e) { e.runBattle(26, -1); }},
+        {"battle 27", [](RecordingStory& e) { e.runBattle(27, -1); }},
+        {"battle 35", [](RecordingStory& e) { e.runBattle(35, -1); }},
+        {"battle 37", [](RecordingStory& e) { e.runBattle(37, -1); }},
+        {"the spring",
+         [](RecordingStory& e) {
+             pdState.sceneNumber = 103;
+             e.onSceneEnter();
+         }},
+        {"the trial",
+         [](RecordingStory& e) {
+             e.recordEvents = false;
+             e.runEvent(104);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        engine.recordEvents = true;
+        putRole(0, 30, 6, 6);
+        engine.joinParty(30);
+        for (short id : {0, 30}) {
+            roleStats[id].maxLife = 700 + id;
+            roleStats[id].life = 3;
+            roleStats[id].spirit = 7;
+            roleStats[id].full = 55;
+        }
+        c.run(engine);
+        for (short id : {0, 30}) {
+            EXPECT_EQ(roleStats[id].life, 700 + id) << id;
+            EXPECT_EQ(roleStats[id].spirit, 100) << id;
+            EXPECT_EQ(roleStats[id].full, 55) << id;
+        }
+    }
 }
 
 TEST_F(TriggerTest, ThePointOfTheFiveBooksAsksForEveryItemAndEveryGrade)
