@@ -36,6 +36,8 @@ constexpr int16_t kStonePressed[15] = {393, 394, 395, 396, 397, 398, 399, 400,
 constexpr int16_t kStoneAnswer[PView::kStones] = {0, 1, 2, 6, 10, 11, 12, 12, 11, 10, 6, 7, 8, 9,
                                                   9, 8, 7, 6, 5,  4,  3,  3,  4,  5,  6, 2, 1, 0};
 int16_t stoneSequence[PView::kStones];
+
+constexpr int16_t kFlashbackTrack = 22;  // the CD track of every flash-back
 int16_t stonesEntered = 0;
 
 struct Gate {
@@ -506,9 +508,14 @@ short PView::showFlashback(short type)
     std::snprintf(link.roleFile, sizeof link.roleFile, "%s", kWays[type].roles);
     changeScene(&link, leader.getX(), leader.getY(), 0);
     GVIDEO::setPalette(tinted);
-    if (soundObj && pdState.musicOn == 1) {
-        soundObj->stopTrack();
-        soundObj->playTrack(22);
+    // The past's music is the scene's track while it lasts, so the way back (which plays the
+    // present scene's track when it differs) stops it.
+    if (pdState.musicOn == 1) {
+        pdState.cdTrack = kFlashbackTrack;
+        if (soundObj) {
+            soundObj->stopTrack();
+            soundObj->playTrack(kFlashbackTrack);
+        }
     }
     if (storyObj)
         storyObj->runAction(kWays[type].action, 1);

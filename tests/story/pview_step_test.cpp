@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -288,14 +291,78 @@ TEST_F(StepTest, AmbientSoundsStartOnlyTheFirstTime)
     EXPECT_EQ(started(), 0);
 }
 
+// The CD-audio calls since the last look, as "stop" and "play N".
+std::vector<std::string> trackCalls()
+{
+    std::vector<std::string> out;
+    for (const std::string& c : pc::ail::calls()) {
+        int track = 0;
+        if (c.rfind("AIL_redbook_stop", 0) == 0)
+            out.push_back("stop");
+        else if (std::sscanf(c.c_str(), "AIL_redbook_track_info(cd,%d)", &track) == 1)
+            out.push_back("play " + std::to_string(track));
+    }
+    pc::ail::clearCalls();
+    return out;
+}
+
 TEST_F(StepTest, AFlashBackPlaysInThePastAndComesBackThroughSlot99)
 {
+    soundObj = new GSound(GSound::kStoryBuild);
+    const short present = pdState.cdTrack;
+    ASSERT_NE(present, 22);
+    // The past's scene names a music of its own (track 5, at byte 18 of its frame file): the
+    // flash-back plays 22 over it.
+    {
+        namespace fs = std::filesystem;
+        const fs::path frame = dir() / "frame" / "vesko.frm";
+        std::ifstream in(frame, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        in.close();
+        ASSERT_GT(bytes.size(), 20u);
+        bytes[18] = 5;
+        bytes[19] = 0;
+        fs::remove(frame);
+        std::ofstream(frame, std::ios::binary) << bytes;
+    }
+    uint8_t palette[768];
+    std::memcpy(palette, pc::card().dac, sizeof palette);
     std::string during;
-    script_.onAction = [&] { during = pdState.frameFile; };
+    short trackDuring = 0;
+    std::vector<std::string> tracksDuring;
+    std::vector<uint8_t> dacDuring;
+    script_.onAction = [&] {
+        during = pdState.frameFile;
+        trackDuring = pdState.cdTrack;
+        tracksDuring = trackCalls();
+        dacDuring.assign(pc::card().dac, pc::card().dac + 768);
+    };
+    pc::ail::clearCalls();
     leader().setPos(50, 84);
     EXPECT_EQ(view_->showFlashback(0), 1);
     EXPECT_EQ(script_.only("runAction"), std::vector<std::string>{"runAction 2552 1"});
     EXPECT_EQ(during, "vesko.frm");
+    // The past plays track 22, the scene's track while it lasts.
+    EXPECT_EQ(trackDuring, 22);
+    ASSERT_GE(tracksDuring.size(), 2u);
+    EXPECT_EQ(tracksDuring[tracksDuring.size() - 2], "stop");
+    EXPECT_EQ(tracksDuring.back(), "play 22");
+    // The past is tinted: red and green above 16 lose 10, blue gains 13 (kept within the DAC's
+    // six bits); entry 255 stays.
+    ASSERT_EQ(dacDuring.size(), 768u);
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* was = palette + 3 * i;
+        const uint8_t want[3] = {
+            uint8_t(i < 255 && was[0] > 16 ? was[0] - 10 : was[0]),
+            uint8_t(i < 255 && was[1] > 16 ? was[1] - 10 : was[1]),
+            uint8_t(i < 255 ? std::min(was[2] + 13, 63) : was[2]),
+        };
+        EXPECT_EQ(std::memcmp(&dacDuring[size_t(3 * i)], want, 3), 0) << i;
+    }
+    // Back in the present: its track is stopped and played again, its colours come back.
+    EXPECT_EQ(pdState.cdTrack, present);
+    EXPECT_EQ(trackCalls(), (std::vector<std::string>{"stop", "play " + std::to_string(present)}));
+    EXPECT_EQ(std::memcmp(pc::card().dac, palette, sizeof palette), 0);
     EXPECT_TRUE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
     EXPECT_STREQ(pdState.frameFile, "god.frm");
     EXPECT_EQ(leader().getX(), 50);
