@@ -376,9 +376,9 @@ short GMovie::draw(GPlayWin* window, short overlay)
                 GViewPort::putImage1(X, Y, picture, 639, 479, 0, 0);
                 GViewPort::setValidArea(k1, k2, k3, k4);
                 GViewPort::setBufferMode(0, 0, 0);
-                const short ox = window->getOffsetX(), oy = window->getOffsetY();
-                GViewPort::buffer2Video(short(left + ox), short(top + oy), short(right + ox),
-                                        short(bottom + oy), short(left), short(top));
+                // To the screen where it was drawn, as the window's own draw puts its picture.
+                GViewPort::buffer2Video(short(left), short(top), short(right), short(bottom),
+                                        short(left), short(top));
             }
         }
         lastX_ = X;

@@ -798,15 +798,16 @@ short GPlayWin::draw()
     const bool overAnywhere = GViewPort::drawings() != before && !named_;
     if (buffered_) {
         GViewPort::setBufferMode(0, 0, 0);
+        // The centring offsets are kept for those who ask, but the picture goes to the screen
+        // where it was drawn: a map smaller than the window stays at its top-left corner, as
+        // it does when nothing is buffered.
         offsetX_ = short(w < visibleCols_ ? (visibleCols_ - w) * cellWidth_ / 2 : 0);
         offsetY_ = short(h < visibleRows_ ? (visibleRows_ - h) * cellHeight_ / 2 : 0);
         short x1, y1, x2, y2;
         absBoundry(&x1, &y1, &x2, &y2);
         auto toScreen = [&](const PixelBox& b) {
-            GViewPort::buffer2Video(short(x1 + offsetX_ + b.x0), short(y1 + offsetY_ + b.y0),
-                                    short(x1 + offsetX_ + b.x1 - 1),
-                                    short(y1 + offsetY_ + b.y1 - 1), short(x1 + b.x0),
-                                    short(y1 + b.y0));
+            GViewPort::buffer2Video(short(x1 + b.x0), short(y1 + b.y0), short(x1 + b.x1 - 1),
+                                    short(y1 + b.y1 - 1), short(x1 + b.x0), short(y1 + b.y0));
         };
         if (keep && k.inPart && !overAnywhere) {
             for (const PixelBox& b : runs_)

@@ -288,15 +288,19 @@ TEST_F(MovieTest, AMovieTurnsTowardThePartyWithin480Pixels)
     EXPECT_EQ(GMovie::distance(0, 0, 3, 4), 5);
 }
 
+// One cell image of 10 x 10 pixels of colour 7.
+std::string plainCells()
+{
+    Bytes b;
+    b.raw("cels").i16(10).i16(10).raw(std::string(4, '\0')).i16(1);
+    b.raw(std::string(768, '\0')).u8('C').i16(10).i16(10).raw(std::string(100, char(7)));
+    b.u8('M').u8(1);
+    return b.s;
+}
+
 TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
 {
-    MemStream s([] {
-        Bytes b;
-        b.raw("cels").i16(10).i16(10).raw(std::string(4, '\0')).i16(1);
-        b.raw(std::string(768, '\0')).u8('C').i16(10).i16(10).raw(std::string(100, char(7)));
-        b.u8('M').u8(1);
-        return b.s;
-    }());
+    MemStream s(plainCells());
     story::GCellArray cells;
     ASSERT_EQ(cells.read(&s), 1);
     std::vector<int16_t> layer(40 * 20, 0);
@@ -331,6 +335,43 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
     EXPECT_EQ(pixel(70, 60), 2);
     EXPECT_EQ(pixel(80, 60), 7);
     win->destroy();
+}
+
+TEST_F(MovieTest, OnAMapSmallerThanTheWindowAMovieStandsWhereItIsDrawn)
+{
+    // A window of 20 x 20 cells over a map of 4 x 3, drawn through an off-screen buffer as the
+    // main view draws: the map stays at the window's corner, and so does a movie on it.
+    MemStream s(plainCells());
+    story::GCellArray cells;
+    ASSERT_EQ(cells.read(&s), 1);
+    std::vector<int16_t> layer(4 * 3, 0);
+    std::vector<char> offScreen(size_t(640) * 480, 0);
+    GViewPort::setBufferAddress(offScreen.data(), 640, 480);
+    std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(254));
+    auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
+    win->setCellArray(&cells);
+    win->setMapSize(4, 3);
+    win->setMemLayer(layer.data(), 0, 0, 0);
+    win->setBuffered(1);
+    win->update();
+    EXPECT_EQ(win->getOffsetX(), 80);
+    EXPECT_EQ(win->getOffsetY(), 85);
+
+    Desc d;
+    d.mode = 1;
+    d.x = 15;
+    d.y = 12;
+    put("m.mv", d);
+    GMovie m;
+    m.setDir("mov");
+    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_EQ(m.start(win), 1);
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(15, 12), 1);
+    EXPECT_EQ(pixel(19, 12), 7);
+    EXPECT_EQ(pixel(15 + 80, 12 + 85), 254);  // nothing where the centred map would be
+    win->destroy();
+    GViewPort::setBufferAddress(nullptr, 0, 0);
 }
 
 }  // namespace

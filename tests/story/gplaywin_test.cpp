@@ -398,18 +398,32 @@ TEST_F(PlayWinTest, DrawingOnlyWhatChangedShowsWhatAWholeDrawShows)
 
 TEST_F(PlayWinTest, AMapSmallerThanTheWindowIsDrawnFromItsTopLeftBufferedOrNot)
 {
-    for (short buffered : {0, 1}) {
+    // Unbuffered, buffered, and buffered into an off-screen buffer of the whole screen, as the
+    // main view draws.
+    std::vector<char> offScreen(size_t(640) * 480, 0);
+    const struct {
+        short buffered;
+        bool offScreen;
+    } cases[] = {{0, false}, {1, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buffered) + (c.offScreen ? " with a buffer" : ""));
         std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(254));
+        if (c.offScreen)
+            GViewPort::setBufferAddress(offScreen.data(), 640, 480);
         setUpWindow(3, 2);
-        win_->setBuffered(buffered);
+        win_->setBuffered(c.buffered);
         ASSERT_EQ(win_->update(), 1);
-        EXPECT_EQ(pixel(kX, kY), tileColour(0)) << buffered;
-        EXPECT_EQ(pixel(kX + 29, kY + 19), tileColour(0)) << buffered;
-        EXPECT_EQ(pixel(kX + 30, kY), 254) << buffered;
-        EXPECT_EQ(pixel(kX, kY + 20), 254) << buffered;
-        EXPECT_EQ(win_->getOffsetX(), buffered ? 25 : 0);
-        EXPECT_EQ(win_->getOffsetY(), buffered ? 20 : 0);
+        // The 3 x 2 cells of 10 pixels from the window's corner, nothing beyond them.
+        EXPECT_EQ(pixel(kX, kY), tileColour(0));
+        EXPECT_EQ(pixel(kX + 29, kY + 19), tileColour(0));
+        EXPECT_EQ(pixel(kX + 30, kY), 254);
+        EXPECT_EQ(pixel(kX, kY + 20), 254);
+        EXPECT_EQ(pixel(kX + 25 + 29, kY + 20 + 19), 254);  // where the centred map would end
+        // The centring offsets: half of the 5 columns and 4 rows the map leaves free.
+        EXPECT_EQ(win_->getOffsetX(), c.buffered ? 25 : 0);
+        EXPECT_EQ(win_->getOffsetY(), c.buffered ? 20 : 0);
         EXPECT_EQ(GViewPort::isInBufferMode(), 0);
+        GViewPort::setBufferAddress(nullptr, 0, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -41,6 +42,28 @@ TEST_F(PViewTest, TheViewStandsOnTheStartSceneAroundTheLeader)
     if (const char* preview = std::getenv("HAL_UI_PREVIEW"))
         script(std::string("dump ") + preview);
     view_->messageBox(0, 0, 200, 40, 731, nullptr, nullptr, 150);
+}
+
+TEST_F(PViewTest, AMapSmallerThanTheViewIsDrawnFromItsTopLeftThroughItsOwnBuffer)
+{
+    // The view draws into an off-screen buffer of its own and copies it to the screen.
+    ASSERT_NE(GViewPort::bufferAddress, nullptr);
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the map alone
+    view_->setMapSize(3, 2);
+    view_->scrollTo(0, 0);
+    std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(251));
+    ASSERT_EQ(view_->update(), 1);
+    // The 3 x 2 cells of 40 pixels stand at the screen's corner, as they were drawn.
+    const auto* drawn = reinterpret_cast<const uint8_t*>(GViewPort::bufferAddress);
+    for (int y = 0; y < 80; ++y)
+        ASSERT_EQ(std::memcmp(&pc::card().vram[size_t(y) * 640], drawn + size_t(y) * 640, 120), 0)
+            << "row " << y;
+    EXPECT_EQ(pixel(120, 0), 251);
+    EXPECT_EQ(pixel(0, 80), 251);
+    // Nothing where the map centred in the window would stand (from 260, 200).
+    EXPECT_EQ(pixel(260, 200), 251);
+    EXPECT_EQ(pixel(379, 279), 251);
 }
 
 TEST_F(PViewTest, TheDebugWordSwitchesTheConsoleWhateverCameBefore)
