@@ -117,12 +117,11 @@ short Story::onStep(short scene, short x, short y)
             speak(1, 1124);
         setFlag(79);
     } else if (scene == 22) {
-        // Never in the first five steps after the counter starts again; then one step in five.
-        encounterSteps = short(encounterSteps < 0 || encounterSteps > 5 ? 6 : encounterSteps + 1);
-        if (encounterSteps > 5 && pc::rand() % 5 == 0) {
-            encounterSteps = 0;
+        // The count runs 1, 2, ... 6, 0 and round again: the steps where it reads 5 and 6 each
+        // bring a battle one time in five. A battle does not start the count again.
+        encounterSteps = short(encounterSteps < 0 || encounterSteps > 5 ? 0 : encounterSteps + 1);
+        if (encounterSteps >= 5 && pc::rand() % 5 == 0)
             runBattle(-1, kEncounterRoles[pc::rand() % 9]);
-        }
     }
     return 1;
 }

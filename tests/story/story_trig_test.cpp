@@ -3,8 +3,10 @@
 // it leaves; the rides and members left on the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/pc.h"
@@ -184,26 +186,46 @@ TEST_F(TriggerTest, TheFinaleShowsTheGroupsWhoseMembersAllCame)
     EXPECT_EQ(pdState.flags[312], 0);  // role 14 did not come
 }
 
-TEST_F(TriggerTest, RandomEncountersNeverComeInTheFirstFiveSteps)
+TEST_F(TriggerTest, RandomEncountersComeOnTheFifthAndSixthStepOfEachSeven)
 {
-    pc::srand(7);
-    int steps = 0, last = 0;
-    std::vector<int> gaps;
-    for (; steps < 400; ++steps) {
+    // From a fresh count the counter reads 1, 2, 3, 4, 5, 6, 0, 1, ... step by step: the steps
+    // where it reads 5 and 6 bring a battle when the number drawn is a multiple of 5, against
+    // the role of a second number drawn (modulo 9). A battle does not start the count again.
+    // Over 2100 steps that is 600 throws of the dice: what the seeded generator gives.
+    const short roles[9] = {90, 95, 100, 105, 110, 115, 120, 68, 76};
+    constexpr int kSteps = 7 * 300;
+    constexpr unsigned kSeed = 7;
+    using Fight = std::pair<int, short>;  // the step (from 1) and the enemy
+    std::vector<Fight> expected;
+    pc::srand(kSeed);
+    for (int step = 1; step <= kSteps; ++step)
+        if ((step % 7 == 5 || step % 7 == 6) && pc::rand() % 5 == 0)
+            expected.emplace_back(step, roles[pc::rand() % 9]);
+
+    ASSERT_EQ(engine.encounterSteps, 0);
+    pc::srand(kSeed);
+    std::vector<Fight> got;
+    for (int step = 1; step <= kSteps; ++step) {
         const size_t before = battle.fought.size();
         engine.onStep(22, 5, 5);
         if (battle.fought.size() != before) {
-            gaps.push_back(steps + 1 - last);
-            last = steps + 1;
-            EXPECT_EQ(battle.fought.back().battleId, -1);
-            const short e = battle.fought.back().enemy;
-            EXPECT_TRUE(e == 68 || e == 76 || (e >= 90 && e <= 120 && e % 5 == 0)) << e;
+            got.emplace_back(step, battle.fought.back().enemy);
+            EXPECT_EQ(battle.fought.back().battleId, -1) << step;
         }
     }
-    ASSERT_GT(gaps.size(), 10u);
-    for (int g : gaps)
-        EXPECT_GT(g, 5);
-    engine.onStep(21, 5, 5);  // another scene counts nothing
+    EXPECT_EQ(got, expected);
+    // The fifth and the sixth step of one seven both fought somewhere in the run.
+    EXPECT_NE(
+        std::adjacent_find(got.begin(), got.end(),
+                           [](const Fight& a, const Fight& b) { return b.first == a.first + 1; }),
+        got.end());
+
+    // Another scene counts nothing; a load of the action file starts the count again.
+    const short counter = engine.encounterSteps;
+    engine.onStep(21, 5, 5);
+    EXPECT_EQ(engine.encounterSteps, counter);
+    load({{kActionKind, 1, kOpFlag, 700}});
+    EXPECT_EQ(engine.encounterSteps, 0);
 }
 
 TEST_F(TriggerTest, StepRows)
