@@ -109,9 +109,11 @@ short Story::onStep(short scene, short x, short y)
     } else if (scene == 13 && !flag(79) && x >= 20) {
         speak(1, 1120);
         loadRoles(kScene13Roles);
+        // The ambushers' ids lie above the role rows that a walk of the action file may move,
+        // so they step as scene roles.
         for (int k = 0; k < 4; ++k)
             for (short r = 200; r <= 204; ++r)
-                moveRole(r, 1, 1, 40, 1);
+                stepRole(r, 1, 40, 1);
         speak(58, 1122);
         if (runBattle(25, -1) == kWon)
             speak(1, 1124);

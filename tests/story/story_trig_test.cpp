@@ -247,6 +247,7 @@ TEST_F(TriggerTest, StepRows)
     EXPECT_EQ(calls({"say"}), "");
     engine.onStep(13, 20, 3);
     EXPECT_EQ(calls({"say", "roles"}), "say 1:1120; roles ambush13.rle; say 58:1122");
+    ASSERT_EQ(battle.fought.size(), 1u);
     EXPECT_EQ(battle.fought.back().battleId, 25);
     EXPECT_EQ(pdState.flags[79], 1);
 
@@ -255,6 +256,34 @@ TEST_F(TriggerTest, StepRows)
     pdState.flags[21] = 1;
     engine.onStep(3, 1, 1);
     EXPECT_EQ(pdState.flags[22], 1);
+}
+
+// Scene 13's ambushers, roles 200 to 204, come four cells down before the fight, one cell
+// each in turn, and are gone when it is won.
+TEST_F(TriggerTest, TheAmbushersOfScene13ComeDownFourCellsBeforeTheFight)
+{
+    for (short i = 0; i < 5; ++i)
+        putRole(i, short(200 + i), short(20 + i), 2).setFacing(0);
+    battle.outcomes.push_back({kFled, 0});
+    engine.onStep(13, 20, 8);
+    ASSERT_EQ(battle.fought.size(), 1u);
+    EXPECT_EQ(battle.fought.back().battleId, 25);
+    for (short i = 0; i < 5; ++i) {
+        const short s = pdataObj().findSceneRole(short(200 + i));
+        ASSERT_GE(s, 0) << 200 + i;
+        EXPECT_EQ(sceneRoles()[s].getX(), 20 + i) << 200 + i;
+        EXPECT_EQ(sceneRoles()[s].getY(), 6) << 200 + i;
+        EXPECT_EQ(sceneRoles()[s].getFacing(), 1) << 200 + i;
+    }
+    EXPECT_EQ(pdState.flags[79], 1);
+
+    // Won: the five leave the map.
+    resetGame();
+    for (short i = 0; i < 5; ++i)
+        putRole(i, short(200 + i), short(20 + i), 2);
+    engine.onStep(13, 20, 8);
+    for (short id = 200; id <= 204; ++id)
+        EXPECT_EQ(pdataObj().findSceneRole(id), -1) << id;
 }
 
 TEST_F(TriggerTest, EventPoints)
