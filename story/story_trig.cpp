@@ -587,9 +587,9 @@ short Story::specialTalk(short role, short talkNumber, short sceneSlot)
         case 131:
             if (runBattle(0, -1) == kWon) {
                 setFlag(12);
-                if (sceneSlot >= 0 && sceneSlot < kSceneSlots &&
-                    sceneRoles()[sceneSlot].isActive()) {
-                    clearRole(sceneRoles()[sceneSlot]);
+                // The slot is emptied, but the scene role count stays as it was.
+                if (sceneSlot >= 0 && sceneSlot < kSceneSlots) {
+                    sceneRoles()[sceneSlot].setup(nullptr, nullptr);
                     showView();
                 }
             }

@@ -432,14 +432,18 @@ TEST_F(TriggerTest, TalksRunTheirRecordOrTheirSequence)
     engine.talk(40, 8, 0);
     EXPECT_TRUE(engine.only("say").empty());
 
-    // Talk 131 fights; won, it clears the talker's slot, unless there is none.
+    // Talk 131 fights; won, it clears the talker's slot, unless there is none, and leaves the
+    // scene role count as it was.
     putRole(4, 60, 6, 6);
+    const short roles = pdState.sceneRoleCount;
     engine.talk(60, 131, -1);
+    ASSERT_EQ(battle.fought.size(), 1u);
     EXPECT_EQ(battle.fought.back().battleId, 0);
     EXPECT_EQ(pdState.flags[12], 1);
     EXPECT_TRUE(sceneRoles()[4].isActive());
     engine.talk(60, 131, 4);
     EXPECT_FALSE(sceneRoles()[4].isActive());
+    EXPECT_EQ(pdState.sceneRoleCount, roles);
 
     // Talk 84 and 173 (the latter only with item 47).
     engine.calls.clear();
