@@ -169,6 +169,11 @@ GWindow* GNotifier::listEntry(int i) const
 void GNotifier::dispatcher(short* run)
 {
     ++depth_;
+    // However the loop ends: a test whose key script ran out ends it with an exception.
+    struct Leave {
+        short& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
     short px = mouseX_, py = mouseY_;
     if (useMouse_ == 1) {
         short b, e;
@@ -210,7 +215,6 @@ void GNotifier::dispatcher(short* run)
         if (!busy)
             pc::idle();
     }
-    --depth_;
 }
 
 void GNotifier::deliverKey(short x, short y, uint8_t scan, uint8_t ascii)
@@ -438,13 +442,26 @@ short GNotifier::runModal(GWindow* w, bool limited, int32_t deadline)
     deadline_ = deadline;
 
     setMouseArea(0, 0, short(GViewPort::maxX() - 1), short(GViewPort::maxY() - 1));
-    bool wasHidden = !cursorShown_;
-    if (wasHidden)
+    // The enclosing loop gets its state back however this one ends: a test whose key script
+    // ran out ends it with an exception.
+    struct Back {
+        GNotifier& n;
+        bool wasHidden;
+        ~Back()
+        {
+            if (wasHidden)
+                n.hideMouse();
+            n.leaveModal();
+        }
+    } back{*this, !cursorShown_};
+    if (back.wasHidden)
         showMouse();
     dispatcher(&modalRunning_);
-    if (wasHidden)
-        hideMouse();
+    return 1;
+}
 
+void GNotifier::leaveModal()
+{
     Frame back = std::move(frames_.back());
     frames_.pop_back();
     setMouseArea(back.areaX1, back.areaY1, back.areaX2, back.areaY2);
@@ -456,7 +473,6 @@ short GNotifier::runModal(GWindow* w, bool limited, int32_t deadline)
     list_ = back.listIsModal ? modalList_ : clients_;
     hasDeadline_ = back.hasDeadline;
     deadline_ = back.deadline;
-    return 1;
 }
 
 short GNotifier::endModal(GWindow* w)

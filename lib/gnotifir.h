@@ -121,6 +121,8 @@ private:
     };
 
     short runModal(GWindow* w, bool limited, int32_t deadline);
+    // Back to the state of the enclosing loop, kept on the frame stack.
+    void leaveModal();
     void deliverKey(short x, short y, uint8_t scan, uint8_t ascii);
     bool mousePass(short* run, short& prevX, short& prevY);
     void drawCursor(bool save);

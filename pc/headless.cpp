@@ -19,8 +19,18 @@ Headless::Headless()
 
 void Headless::sleepMs(uint32_t ms) { time_.sleep(ms); }
 
+namespace {
+void (*giveUpHandler)(const char*) = nullptr;
+}
+
+void Headless::setGiveUpHandler(void (*handler)(const char* why)) { giveUpHandler = handler; }
+
 void Headless::giveUp(const char* why)
 {
+    if (giveUpHandler) {
+        idlePolls_ = 0;
+        giveUpHandler(why);
+    }
     std::fprintf(stderr, "headless: %s; ending the program\n", why);
     shutdown();
     std::fflush(stdout);

@@ -15,7 +15,7 @@
 // Time: virtual, moved only by the program's waits and polls (pc/progtime.h); nothing ever
 // sleeps. When the script is spent, a blocking key read ends the program at once, and
 // PC_IDLE_LIMIT further polls end it too: exit code 124 with a line on standard error, so a
-// test can never hang.
+// test can never hang (a test program's give-up handler fails the test instead).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,11 @@ public:
     void addScript(const std::string& text) { script_.add(text); }  // '\n' or ';' between steps
     bool scriptSpent() const { return script_.spent(); }
     void setIdleLimit(uint64_t n) { idleLimit_ = n; }
+    // Tests: run, with the reason, in place of ending the program when the script is spent and
+    // the program still waits for input; for every headless front end of the process. A test
+    // program's handler throws, so that the test that waited fails under its own name and the
+    // next one runs; a handler that returns lets the program end as without one.
+    static void setGiveUpHandler(void (*handler)(const char* why));
     void advance(uint64_t ms) { time_.advance(ms); }
 
     using Step = KeyScript::Step;

@@ -14,6 +14,7 @@
 #include "lib/gwindow.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
+#include "tests/support/spent.h"
 
 class EventTest : public ::testing::Test {
 protected:
@@ -24,6 +25,7 @@ protected:
         notifier().bufferMode(0);
         hl_ = new pc::Headless;
         hl_->setIdleLimit(20000);  // a loop that never ends fails the test instead of hanging
+        throwWhenScriptSpent();    // ... and the program goes on with the next test
         pc::setFrontend(hl_);
         pc::resetMachine();
         ASSERT_EQ(GViewPort::open("Svga256", 2), 1);

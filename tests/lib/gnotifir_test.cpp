@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "event_fixture.h"
 #include "lib/gtimer.h"
@@ -104,6 +107,54 @@ TEST_F(NotifierTest, NestedModalLoopsEndInnermostFirst)
     EXPECT_EQ(notifier().depth(), 0);
     outer->destroy();
     inner->destroy();
+}
+
+TEST_F(NotifierTest, ALoopWaitingForKeysTheScriptNeverGivesFailsItsTestAndTheNextLoopRuns)
+{
+    notifier().useMouse(0);
+    hl().setIdleLimit(50);
+    // An outer loop whose key 'i' runs an inner loop that 'x' ends; 'y' ends the outer one.
+    using Owned = std::unique_ptr<Recorder, void (*)(Recorder*)>;
+    auto pair = [](const char* outerName, const char* innerName) {
+        Owned outer(win(outerName, 0, 0), [](Recorder* w) { w->destroy(); });
+        Owned inner(win(innerName, 100, 0), [](Recorder* w) { w->destroy(); });
+        Recorder *o = outer.get(), *i = inner.get();
+        o->onKey = [o, i](uint8_t c) {
+            if (c == 'i')
+                i->modal();
+            else if (c == 'y')
+                o->endModal();
+        };
+        i->onKey = [i](uint8_t c) {
+            if (c == 'x')
+                i->endModal();
+        };
+        return std::make_pair(std::move(outer), std::move(inner));
+    };
+    {
+        // The script ends while the inner loop waits for its key: the test is told why, and
+        // both loops are left as they were entered.
+        auto loops = pair("outer", "inner");
+        script("key i");
+        try {
+            loops.first->modal();
+            ADD_FAILURE() << "the loops ended without their keys";
+        } catch (const ScriptSpent& e) {
+            EXPECT_NE(std::string(e.what()).find("no more scripted input"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(notifier().depth(), 0);
+        EXPECT_EQ(notifier().getModalWin(), nullptr);
+    }
+    // Loops after it get their keys and end as any other.
+    auto loops = pair("second", "third");
+    log().clear();
+    slowScript("key i; key x; key y");
+    loops.first->modal();
+    // (With the mouse off the inner window, valid, gets the outer loop's keys too.)
+    EXPECT_EQ(log(),
+              (Log{"second key i", "third key x", "third key i", "second key y", "third key y"}));
+    EXPECT_EQ(notifier().depth(), 0);
 }
 
 TEST_F(NotifierTest, StopInANestedModalLoopEndsOnlyThatLoop)

@@ -13,12 +13,14 @@
 
 #include "story/pdata.h"
 #include "tests/engine/engine_files.h"
+#include "tests/support/spent.h"
 
 class StoryTest : public DataDirTest {
 protected:
     void SetUp() override
     {
         buildObjects();
+        throwWhenScriptSpent();
         DataDirTest::SetUp();
         std::filesystem::create_directories(std::filesystem::path(dir_) / "SAVE");
         resetGame();

@@ -1,0 +1,21 @@
+// A test that waits for input its key script does not give fails under its own name, and the
+// test program goes on with the next test instead of ending.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "pc/headless.h"
+
+struct ScriptSpent : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The headless front ends of the process throw ScriptSpent where they would end the program:
+// GoogleTest reports it as the failure of the running test.
+inline void throwWhenScriptSpent()
+{
+    pc::Headless::setGiveUpHandler([](const char* why) {
+        throw ScriptSpent(std::string("headless: ") + why + " (the test waits for input)");
+    });
+}
