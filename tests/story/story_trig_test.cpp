@@ -426,7 +426,9 @@ TEST_F(TriggerTest, TalksRunTheirRecordOrTheirSequence)
         EXPECT_EQ(calls({"say"}), "");
     }
     engine.talk(40, 8, 0);
-    EXPECT_EQ(engine.only("say").size(), 13u);
+    EXPECT_EQ(calls({"say"}),
+              "say 0:22; say 40:23; say 0:24; say 40:25; say 49:26; say 40:27; say 34:28; "
+              "say 0:29; say 37:30; say 49:31; say 40:32; say 34:33; say 0:34");
     EXPECT_EQ(pdState.flags[1], 1);
     engine.calls.clear();
     engine.talk(40, 8, 0);
