@@ -260,8 +260,10 @@ const Event kEvents[] = {
                officerTable[2].city != 16))
              return kNot;
          box(784);
-         if (sd().addLord(16, 55))
-             addClamped(cityTable[16].loyalty, -50, 0, 255);
+         // With twenty lords already 55 cannot rise, and the city stays the player's; the
+         // unrest his attempt stirred remains.
+         sd().addLord(16, 55);
+         addClamped(cityTable[16].loyalty, -50, 0, 255);
          return kDone;
      }},
     {116, 197, 3, 785,

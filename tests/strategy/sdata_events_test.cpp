@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include "scriptview.h"
@@ -135,7 +136,7 @@ const Case kCases[] = {
          EXPECT_EQ(officerTable[100].city, 12);
          EXPECT_EQ(officerTable[54].city, 12);
      }},
-    // The Part asks that 125, a lord, serve 132: as written it needs 125 in 132's city.
+    // 125, a lord, must serve 132: only 125 standing in 132's city makes him 132's officer.
     {110, 191, 4,
      [] {
          lord(125, 30);
@@ -630,6 +631,83 @@ TEST_F(Events, NewLordsAndRecruitsAreNeverDeadOrLordsAlready)
         EXPECT_TRUE(view.questions.empty());
         EXPECT_EQ(kingList.kings[0].money, 6000);
         EXPECT_NE(officerTable[26].city, 44);
+    }
+}
+
+// Event 123's epidemic: every city with an owner is struck on a chance of its own, its troops
+// and its people down to four fifths, its lord's reputation 20 lower, a message naming it;
+// cities nobody holds are spared; message 792 closes the event.
+TEST_F(Events, TheEpidemicOfEvent123StrikesHeldCitiesAndNamesEach)
+{
+    std::set<short> struck;
+    for (unsigned seed = 1; seed < 60; ++seed) {
+        baseWorld(206, 2, seed);
+        kingList.kings[0].reputation = 999;
+        giveCity(44, 0, 100000);
+        station(144, 44, 1000);
+        for (short k = 0; k < 20; ++k) {
+            giveCity(k, 0, 100000);
+            station(short(100 + k), k, 1000);
+        }
+        station(140, 30, 1000);  // nobody holds city 30
+        cityTable[30].population = 100000;
+        view.boxes.clear();
+        sd().historicalEvents();
+        struck.clear();
+        for (const ShownBox& b : view.boxes)
+            if (b.sentence == 721 && !b.subs.empty())
+                struck.insert(short(b.subs[0] - 270));
+        // A seed that fires the event and strikes some cities but not all.
+        if (sdState.flags[123] == 1 && !struck.empty() && struck.size() < 21)
+            break;
+    }
+    ASSERT_EQ(sdState.flags[123], 1);
+    ASSERT_FALSE(struck.empty());
+    for (short k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 44}) {
+        const short officer = k == 44 ? short(144) : short(100 + k);
+        const bool hit = struck.count(k) == 1;
+        EXPECT_EQ(officerTable[officer].troops, hit ? 800 : 1000) << k;
+        EXPECT_EQ(cityTable[k].garrison, hit ? 800 : 0) << k;
+        EXPECT_EQ(cityTable[k].population, hit ? 80000 : 100000) << k;
+    }
+    EXPECT_EQ(struck.count(30), 0u);
+    EXPECT_EQ(officerTable[140].troops, 1000);
+    EXPECT_EQ(cityTable[30].population, 100000);
+    EXPECT_EQ(kingList.kings[0].reputation, 999 - 20 * int32_t(struck.size()));
+    // The cities' messages in city order, each for 150 ticks at the bottom, then 792.
+    ASSERT_EQ(view.boxes.size(), struck.size() + 1);
+    auto next = struck.begin();
+    for (size_t i = 0; i + 1 < view.boxes.size(); ++i, ++next) {
+        const ShownBox& b = view.boxes[i];
+        EXPECT_EQ(b.sentence, 721);
+        EXPECT_EQ(b.subs, std::vector<int16_t>{short(270 + *next)});
+        EXPECT_EQ(b.ticks, 150);
+        EXPECT_EQ(b.x, 100);
+        EXPECT_EQ(b.y, 379);
+    }
+    EXPECT_EQ(view.boxes.back().sentence, 792);
+}
+
+// Event 115 stirs city 16 whether or not 55 can make himself its lord: with twenty lords
+// already, the city stays the player's and its loyalty still falls by 50.
+TEST_F(Events, City16LosesLoyaltyInEvent115EvenWhenNoNewLordCanRise)
+{
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "twenty lords" : "room for a lord");
+        const Case& c = caseOf(115);
+        baseWorld(c.year, c.month, 1);
+        c.setUp();
+        for (short o = 150; full && kingList.count < kMaxLords; ++o)
+            lord(o, short(20 + (o - 150)));
+        ASSERT_EQ(loyalty(16), 100);
+        view.boxes.clear();
+        sd().historicalEvents();
+        EXPECT_EQ(sdState.flags[115], 1);
+        EXPECT_EQ(loyalty(16), 50);
+        EXPECT_EQ(cityTable[16].owner, full ? 0 : 55);
+        EXPECT_EQ(sd().kingIndex(55) != -1, !full);
+        ASSERT_EQ(view.boxes.size(), 1u);
+        EXPECT_EQ(view.boxes[0].sentence, 784);
     }
 }
 
