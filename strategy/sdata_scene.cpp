@@ -380,8 +380,7 @@ short SData::enterScene(short slot)
     for (const GRole& r : sceneRoles)
         active += r.isActive() ? 1 : 0;
     sdState.sceneRoleCount = active;
-    // The boat has its own song, as after every other switch to it.
-    sdState.song = sdState.onBoat == 1 ? 5 : gameScene().getMusic();
+    sdState.song = gameScene().getMusic();
     if (soundObj) {
         stopSong();
         playSong(sdState.song);

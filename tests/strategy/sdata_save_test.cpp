@@ -104,6 +104,14 @@ void expectGame(const Snapshot& want)
     expectRoles(want.scene, "scene");
 }
 
+// A save's bytes as entering it leaves the game: its song is the scene's, at sea too.
+template <class Bytes>
+Bytes withSceneSong(Bytes save)
+{
+    le::put16(&save[kStateAt + offsetof(SDATA_STATE, song)], uint16_t(gameScene().getMusic()));
+    return save;
+}
+
 std::vector<uint8_t> liveBytes()
 {
     std::vector<uint8_t> b(static_cast<size_t>(SData::kSaveSize));
@@ -204,12 +212,15 @@ TEST_F(SdataSave, AWholeGameComesBackFieldByFieldAndSavesToTheSameBytes)
     expectGame(before);
     EXPECT_EQ(differs(savedLink, before.link, "link"), "");
 
-    // Entered again (its scene, its way back, the boat), it saves to the same bytes.
+    // Entered again (its scene, its way back, the boat), it saves to the same bytes, but for
+    // the song: the scene's, which entering it plays, where the file held the boat's.
     CaptureStdout();
     ASSERT_EQ(sd.enterScene(3), 1) << GetCapturedStdout();
     GetCapturedStdout();
+    ASSERT_EQ(before.state.song, 5);
+    ASSERT_NE(gameScene().getMusic(), 5);
     ASSERT_EQ(sd.saveGame(4), 1);
-    EXPECT_TRUE(data.read("SAVE/DATA.4") == file) << "saved again, the same bytes";
+    EXPECT_TRUE(data.read("SAVE/DATA.4") == withSceneSong(file)) << "saved again, the same bytes";
 }
 
 // A game saved where it began and loaded after a walk looks as it did when saved: the file
@@ -438,9 +449,16 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
     const std::string oldSlot = data.read("SAVE/DATA.4"), oldSeq("\x01\x00", 2);
     data.put("SAVE/seq.dat", oldSeq);
     playSome();
+    // The game played, as entering its save leaves it (at sea with its scene's song): slot 9
+    // comes back to it.
+    const std::vector<uint8_t> atSea = liveBytes();
+    data.put("SAVE/DATA.9", std::string(atSea.begin(), atSea.end()));
+    CaptureStdout();
+    ASSERT_EQ(sd.enterScene(9), 1);
+    GetCapturedStdout();
     const std::vector<uint8_t> played = liveBytes();
     const std::string newSlot(played.begin(), played.end());
-    data.put("SAVE/DATA.9", newSlot);  // to come back to the game played
+    data.put("SAVE/DATA.9", newSlot);
 
     int steps = 0;
     for (int n = 1; n < 20; ++n) {

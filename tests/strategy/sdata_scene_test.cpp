@@ -614,6 +614,32 @@ TEST_F(SdataMusic, EnteringASceneStartsItsSongAndSilencesTheEffects)
         EXPECT_EQ(calls[i].rfind("AIL_end_sample", 0), 0u) << calls[i];
 }
 
+// A game saved at sea comes back on the boat, but with the song of its scene (byte 18 of the
+// frame file) that entering a scene plays, not the boat's song 5 (track 7).
+TEST_F(SdataMusic, AGameSavedAtSeaEntersWithTheSongOfItsScene)
+{
+    placeOfficer(0, 5, 10, 10);
+    ASSERT_EQ(sd.enterScene(-1), 1);
+    sd.setBoat(1);
+    ASSERT_EQ(sd.saveGame(2), 1);
+    const std::string frame = data.read("frame/city5.frm");
+    ASSERT_GT(frame.size(), 20u);
+    const short music = short(le::get16(reinterpret_cast<const uint8_t*>(frame.data()) + 18));
+    ASSERT_NE(music, 5) << "the scene's own song must differ from the boat's";
+
+    sd.setBoat(0);
+    sdState.musicOn = 1;
+    take();
+    ASSERT_EQ(sd.enterScene(2), 1);
+    EXPECT_EQ(sdState.onBoat, 1);
+    EXPECT_EQ(partyRoles[0].getPeople(), sd.boatPeople()) << "still sailing";
+    EXPECT_EQ(sdState.song, music);
+    const std::vector<std::string> calls = take();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "AIL_redbook_stop(cd)");
+    EXPECT_EQ(calls[1], "AIL_redbook_track_info(cd," + std::to_string(music + 2) + ")");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pictures.
 
