@@ -85,7 +85,7 @@ public:
     short loadList(short mode);
     // An FLC animation at (x, y): once 1 shows its first frame only; direct 0 lays each frame
     // over what the screen held, colour 0 transparent. 1 played, 0 failed.
-    short playFlc(short x, short y, const char* path, short once, short direct);
+    virtual short playFlc(short x, short y, const char* path, short once, short direct);
 
     // ---- What the world's rules ask of the screen. ----
     void leaveThroughLastLink() override;

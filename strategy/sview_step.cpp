@@ -435,7 +435,7 @@ short SView::tryAmbush()
     sd.playEffect("hidesol.voc");
     const short ax = ::partyRoles[0].aheadX(), ay = ::partyRoles[0].aheadY();
     playFlc(short(pixelX(ax, ay) - scrollX), short(pixelY(ax, ay) - scrollY - 100), "mov\\man2.flc",
-            1, 0);
+            0, 0);
     sd.war(city, -1, 0);
     update();
     return 1;

@@ -27,8 +27,26 @@
 
 namespace {
 
-// The view with its message boxes and speeches written down instead of shown, and the
-// officers of a war taken without the list.
+// The headless front end counting the program's waits: an animation waits once a frame.
+int viewDelayPolls = 0;
+class DelayCounter : public pc::Headless {
+public:
+    void poll(pc::Poll why) override
+    {
+        if (why == pc::Poll::Delay)
+            ++viewDelayPolls;
+        Headless::poll(why);
+    }
+};
+
+// An animation the view played: its file and the frames it showed.
+struct PlayedAnimation {
+    std::string path;
+    int frames;
+};
+
+// The view with its message boxes and speeches written down instead of shown, the officers of
+// a war taken without the list, and its animations played and written down.
 class BoxRecordingView : public SView {
 public:
     BoxRecordingView() : SView(nullptr) {}
@@ -43,7 +61,15 @@ public:
         return 1;
     }
     short chooseOfficers(const int16_t*, short, int16_t*, short) override { return 0; }
+    short playFlc(short x, short y, const char* path, short once, short direct) override
+    {
+        const int before = viewDelayPolls;
+        const short played = SView::playFlc(x, y, path, once, direct);
+        animations.push_back({path, viewDelayPolls - before});
+        return played;
+    }
     std::vector<short> boxes, speakers;
+    std::vector<PlayedAnimation> animations;
 };
 
 class SViewTest : public EventTest {
@@ -676,6 +702,37 @@ TEST_F(SViewSteps, Ambushes)
         EXPECT_EQ(view->tryAmbush(), c.result) << c.what;
         EXPECT_EQ(AMBUSH_COUNT[city], c.result ? 2 : c.wait) << c.what;
     }
+}
+
+// The soldiers of an ambush rise from hiding in "mov\man2.flc", played once through: every
+// frame of the file shows.
+TEST_F(SViewSteps, AnAmbushPlaysItsAnimationThroughEveryFrame)
+{
+    const std::string flc = data.read("mov/man2.flc");
+    ASSERT_GT(flc.size(), 8u);
+    const int frames = le::get16(reinterpret_cast<const uint8_t*>(flc.data()) + 6);
+    ASSERT_GT(frames, 1) << "a file of several frames tells one frame from all";
+    short city = -1;
+    for (short c = 0; c < kCities && city < 0; ++c) {
+        short five[5];
+        if (cityTable[c].owner > 0 && !sd.isAllied(0, cityTable[c].owner) &&
+            sd.bestFive(c, five) > 0)
+            city = c;
+    }
+    ASSERT_GE(city, 0) << "a lord's city with officers";
+    sdState.sceneKind = 0;
+    sdState.place = short(2000 + CITY_ENTRY[city].area);
+    sdState.onBoat = 0;
+    AMBUSH_COUNT[city] = 0;
+    officerTable[0].city = kCityNone;
+    officerTable[0].troops = 0;
+    partyRoles[0].setPos(CITY_ENTRY[city].x, CITY_ENTRY[city].y);
+    pc::setFrontend(new DelayCounter);
+    auto& played = static_cast<BoxRecordingView*>(view)->animations;
+    ASSERT_EQ(view->tryAmbush(), 1);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].path, "mov\\man2.flc");
+    EXPECT_EQ(played[0].frames, frames);
 }
 
 // Only 8-bit animations that fit the screen are played; the others are refused with a message
