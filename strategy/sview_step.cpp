@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/gdialog.h"
 #include "engine/gsound.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
@@ -321,7 +322,16 @@ short SView::changeScene(SCENE_LINK* link, short x, short y, short)
     setupScene();
     centerOn(taken.toX, taken.toY);
     GViewPort::bar(0, 0, 639, 479, 0);
+    // An open command menu keeps the new scene as the screen under it. The view draws its
+    // children too, so the menu stays hidden while the scene is drawn for it to grab.
+    if (menuDialog)
+        menuDialog->show(0);
     update();
+    if (menuDialog) {
+        menuDialog->saveBackground();
+        menuDialog->show(1);
+        update();
+    }
     if (isCity(oldPlace) && sdState.sceneKind == 0)
         sd.sumGarrison(oldPlace);
     if (isCity(sdState.place))

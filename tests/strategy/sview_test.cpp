@@ -20,6 +20,7 @@
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "sdfixture.h"
+#include "strategy/menudlg.h"
 #include "strategy/smain.h"
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
@@ -68,9 +69,20 @@ public:
         animations.push_back({path, viewDelayPolls - before});
         return played;
     }
+    void setMenu(GDialog* menu) { menuDialog = menu; }
     std::vector<short> boxes, speakers;
     std::vector<PlayedAnimation> animations;
 };
+
+// The screen's pixels in a rectangle, row by row.
+std::vector<uint8_t> screenRect(short x, short y, short w, short h)
+{
+    std::vector<uint8_t> out;
+    const uint8_t* vram = pc::card().vram.data();
+    for (short row = y; row < y + h; ++row)
+        out.insert(out.end(), vram + row * 640 + x, vram + row * 640 + x + w);
+    return out;
+}
 
 class SViewTest : public EventTest {
 protected:
@@ -653,6 +665,39 @@ TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
     }
     EXPECT_GT(placed, 1);
     EXPECT_EQ(speakers(), seated) << "each officer seated reports, in his order";
+}
+
+// A scene change while the command menu is open (a month of its waiting commands can put the
+// party out of a city) leaves the menu shown over the new scene, and what the menu puts back
+// when it closes is the new scene, not the one left.
+TEST_F(SViewSteps, TheCommandMenuKeepsTheNewSceneUnderIt)
+{
+    GScene& scene = gameScene();
+    SCENE_LINK door{};
+    bool found = false;
+    for (short i = 0; i < scene.getLinkCount() && !found; ++i)
+        if (std::strncmp(scene.getLinks()[i].frame, "court", 5) == 0) {
+            door = scene.getLinks()[i];
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    constexpr short kX = 240, kY = 140, kSide = 156;
+    view->update();
+    const std::vector<uint8_t> oldScene = screenRect(kX, kY, kSide, kSide);
+    MenuDialog* menu = new MenuDialog(kX, kY, view);
+    static_cast<BoxRecordingView*>(view)->setMenu(menu);
+    partyRoles[0].setPos(door.x, door.y);
+    ASSERT_EQ(view->changeScene(&door, door.x, door.y, 1), 1);
+    EXPECT_EQ(menu->isVisible(), 1);
+    const std::vector<uint8_t> shown = screenRect(kX, kY, kSide, kSide);
+    static_cast<BoxRecordingView*>(view)->setMenu(nullptr);
+    menu->destroy();
+    const std::vector<uint8_t> putBack = screenRect(kX, kY, kSide, kSide);
+    view->update();
+    const std::vector<uint8_t> newScene = screenRect(kX, kY, kSide, kSide);
+    ASSERT_NE(oldScene, newScene) << "the two scenes differ where the menu stands";
+    EXPECT_NE(shown, newScene) << "the menu is drawn over the new scene";
+    EXPECT_EQ(putBack, newScene);
 }
 
 // A hostile city near the party on a world area may send its soldiers out: only when its
