@@ -516,6 +516,9 @@ public:
     float lordTotalStrength(short lord);
     float lordStrength(short a, short b);
     float neighbourThreat(short city);
+    // garrison(a) x 20 / garrison(b) + (martial + intellect of everybody standing in a, less
+    // the same of b) / 100; a and b differ. A city without soldiers divides as one soldier.
+    float cityAdvantage(short a, short b);
     int32_t weakestNeighbourGap(short city);
     short isCitySafe(short city);
     short isNeighbourCity(short a, short b);
@@ -535,9 +538,17 @@ public:
     short cityRecruit(short city);
     short cityEquip(short city);
     short retreat(const short* officers, short count, short loser, short winner, short lostCity);
+    // Hands soldiers out in list order to the officers of a city (strongest first), or for an
+    // id that is no city to the active party roles: each one's troops become the smaller of
+    // what is left and his capacity. The soldiers left.
+    int32_t handOutTroops(int32_t soldiers, short city);
+    // Every lord who stands in a city must serve and own it. Each one who does not is printed
+    // on the console; 0 then, else 1. The game goes on either way: a saved game that breaks
+    // the rule is still played.
+    short checkLords();
     // Values that entered from the built-in tables or a saved game and lie outside their
-    // ranges (owners, statuses, cities, relations, lords) are mended with a log line; the
-    // number of values mended.
+    // ranges (owners, statuses, cities, relations, lords) are mended with a log line, then
+    // the lords are checked (checkLords); the number of values mended.
     int checkWorld();
     // Sound effects and music (sdata_sound.cpp).
     void playEffect(const char* name);

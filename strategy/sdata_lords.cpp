@@ -129,6 +129,17 @@ float SData::lordStrength(short a, short b) { return sdrules::lordStrength(tally
 
 float SData::neighbourThreat(short city) { return sdrules::neighbourThreat(tallyCities(), city); }
 
+float SData::cityAdvantage(short a, short b)
+{
+    SD_ASSERT(isCity(a) && isCity(b) && a != b);
+    const CityTally t = tallyCities();
+    // An empty city would make the advantage infinite, or no number at all against another
+    // empty one.
+    const int32_t gb = std::max<int32_t>(cityTable[b].garrison, 1);
+    return float(cityTable[a].garrison) * 20.0f / float(gb) +
+           float(t.abilityAll[a] - t.abilityAll[b]) / 100.0f;
+}
+
 int32_t SData::weakestNeighbourGap(short city)
 {
     const CITY_ADJACENCY_ROW& row = neighbours(city);
@@ -707,6 +718,55 @@ short SData::retreat(const short* officers, short count, short loser, short winn
 }
 
 // ---------------------------------------------------------------------------------------------
+// Troops, and the lords' own check.
+
+int32_t SData::handOutTroops(int32_t soldiers, short city)
+{
+    short list[kOfficers];
+    short n = 0;
+    if (isCity(city)) {
+        n = cityOfficers(city, list);
+    } else {
+        for (const GRole& r : partyRoles)
+            if (r.isActive() && r.getId() >= 0 && r.getId() < kOfficers)
+                list[n++] = r.getId();
+    }
+    int32_t left = std::max<int32_t>(soldiers, 0);
+    for (short i = 0; i < n; ++i) {
+        OFFICER_RECORD& o = officerTable[list[i]];
+        const int32_t given = std::min<int32_t>(left, std::max<int32_t>(o.maxTroops, 0));
+        o.troops = given;
+        left -= given;
+    }
+    return left;
+}
+
+short SData::checkLords()
+{
+    // Said, and the game goes on: ending the program here would make a saved game that
+    // breaks the rule one that can never be played again.
+    short whole = 1;
+    for (short i = 0; i < kingList.count && i < kMaxLords; ++i) {
+        const short lord = kingList.kings[i].role;
+        if (lord < 0 || lord >= kOfficers || !isCity(officerTable[lord].city))
+            continue;
+        const short city = officerTable[lord].city;
+        if (officerTable[lord].status < 0) {
+            std::printf("ERROR!!! king %d has no job!!!\n", lord);
+            whole = 0;
+        }
+        if (cityTable[city].owner != lord) {
+            std::printf("ERROR!!!  (%d/%d) king %d at city %d, but city belong to %d\n",
+                        int(sdState.year), int(sdState.month), lord, city,
+                        int(cityTable[city].owner));
+            whole = 0;
+        }
+    }
+    std::fflush(stdout);
+    return whole;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Values from outside.
 
 int SData::checkWorld()
@@ -798,5 +858,7 @@ int SData::checkWorld()
             ++mended;
             *free = {a, b, 50, 0};
         }
+    // What no value's range can mend: a lord in another's city, or without service.
+    checkLords();
     return mended;
 }

@@ -78,6 +78,74 @@ TEST_F(Lords, NeighboursThreatsAndGaps)
     EXPECT_EQ(sd.isNeighbourCity(5, 9), 0);
 }
 
+// The advantage of one city over another: its soldiers twenty to one, and a hundredth of the
+// abilities of everybody standing in it, whatever his service, less the other's.
+TEST_F(Lords, ACitysAdvantageWeighsGarrisonsAndEverybodysAbilities)
+{
+    makeLord(71, 5);
+    makeLord(220, 6);
+    officerTable[71].city = officerTable[220].city = kCityNone;
+    station(100, 5, 0, 120, 80);       // 200
+    placeOfficer(101, 5, 60, 40, -1);  // a free officer, 100
+    station(110, 6, 0, 90, 60);        // 150
+    cityTable[5].garrison = 1000;
+    cityTable[6].garrison = 400;
+    struct Case {
+        short a, b;
+        float advantage;
+    } cases[] = {
+        {5, 6, 1000 * 20 / 400.0f + (300 - 150) / 100.0f},  // 51.5
+        {6, 5, 400 * 20 / 1000.0f + (150 - 300) / 100.0f},  // 6.5
+        {5, 7, 1000 * 20 / 1.0f + 300 / 100.0f},            // an empty city counts one soldier
+        {7, 8, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(sd.cityAdvantage(c.a, c.b), c.advantage) << c.a << " over " << c.b;
+    EXPECT_EXIT(sd.cityAdvantage(5, 5), ::testing::ExitedWithCode(3), "");
+}
+
+// Soldiers handed out in list order, each officer filled to his capacity from what is left:
+// a city's officers strongest first, or the party's roles in their order.
+TEST_F(Lords, TroopsAreHandedOutInOrderUpToEachCapacity)
+{
+    makeLord(71, 5);
+    officerTable[71].city = kCityNone;
+    station(100, 5, 777, 200, 200);  // strongest
+    station(101, 5, 777, 150, 150);
+    station(102, 5, 777, 100, 100);
+    officerTable[100].maxTroops = 3000;
+    officerTable[101].maxTroops = 2000;
+    officerTable[102].maxTroops = 5000;
+    struct Case {
+        int32_t soldiers;
+        int32_t troops[3];
+        int32_t left;
+    } cases[] = {
+        {6000, {3000, 2000, 1000}, 0},
+        {12000, {3000, 2000, 5000}, 2000},
+        {2500, {2500, 0, 0}, 0},
+        {0, {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sd.handOutTroops(c.soldiers, 5), c.left) << c.soldiers;
+        for (short i = 0; i < 3; ++i)
+            EXPECT_EQ(officerTable[100 + i].troops, c.troops[i]) << c.soldiers << " " << i;
+    }
+    // The party, in slot order: the lord leads, then 102 and 100; 101 stands apart.
+    addToParty(0, 0);
+    addToParty(1, 102);
+    addToParty(2, 100);
+    officerTable[0].maxTroops = 1000;
+    officerTable[101].troops = 777;
+    EXPECT_EQ(sd.handOutTroops(10000, -1), 1000);
+    EXPECT_EQ(officerTable[0].troops, 1000);
+    EXPECT_EQ(officerTable[102].troops, 5000);
+    EXPECT_EQ(officerTable[100].troops, 3000);
+    EXPECT_EQ(officerTable[101].troops, 777);
+    EXPECT_EQ(sd.handOutTroops(7000, kCities), 0);
+    EXPECT_EQ(officerTable[100].troops, 1000);  // what the lord and 102 left
+}
+
 TEST_F(Lords, LordsWhoseCitiesNeverTouchAreNoNeighbours)
 {
     makeLord(71, 0);
@@ -657,6 +725,61 @@ TEST_F(Retreat, AFailedAttackersFallenLordIsSucceeded)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// The lords' own check: a lord standing in a city serves and owns it. Each lord who does not
+// is named on the console and the check fails; the game goes on.
+TEST_F(Lords, ALordInACityNotHisOrWithoutServiceIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* says;
+    } cases[] = {
+        {"all in order", [] {}, ""},
+        {"a lord off the map", [] { officerTable[71].city = kCityNone; }, ""},
+        {"a lord without service", [] { officerTable[71].status = -1; },
+         "ERROR!!! king 71 has no job!!!\n"},
+        {"a lord in another's city", [] { officerTable[220].city = 5; },
+         "ERROR!!!  (200/3) king 220 at city 5, but city belong to 71\n"},
+        {"both, each line",
+         [] {
+             officerTable[71].status = -1;
+             officerTable[71].city = 44;
+         },
+         "ERROR!!! king 71 has no job!!!\n"
+         "ERROR!!!  (200/3) king 71 at city 44, but city belong to 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyWorld();
+        makeLord(0, 44);
+        makeLord(71, 5);
+        makeLord(220, 10);
+        c.damage();
+        CaptureStdout();
+        EXPECT_EQ(sd.checkLords(), c.says[0] ? 0 : 1);
+        EXPECT_EQ(GetCapturedStdout(), c.says);
+    }
+}
+
+// The mending of a world from outside ends with the lords' check, which sees the mended
+// values: the owner who is no lord is gone before the lord in that city is named.
+TEST_F(Lords, MendingEndsWithTheLordsCheck)
+{
+    makeLord(0, 44);
+    makeLord(71, 5);
+    makeLord(220, 10);
+    officerTable[220].city = 3;
+    cityTable[3].owner = 150;
+    CaptureStdout();
+    EXPECT_EQ(sd.checkWorld(), 1);
+    const std::string log = GetCapturedStdout();
+    EXPECT_NE(log.find("Bad owner of city 3: 150, taken as -1.\n"
+                       "ERROR!!!  (200/3) king 220 at city 3, but city belong to -1\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(officerTable[220].city, 3);
+}
 
 TEST_F(Lords, TheBuiltInScenariosNeedNoMending)
 {

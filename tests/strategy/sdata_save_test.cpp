@@ -622,6 +622,32 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
 
 }  // namespace
 
+// A save in which a lord stands in a city that is not his is loaded and played: the lords'
+// check names him on the console and ends nothing.
+TEST_F(SdataSave, ALordInAnotherLordsCityIsNamedAndTheGameIsLoaded)
+{
+    newGame(0, 1);
+    const short lord = kingList.kings[1].role, other = kingList.kings[2].role;
+    short city = -1;
+    for (short c = 0; c < kCities && city < 0; ++c)
+        if (cityTable[c].owner == other)
+            city = c;
+    ASSERT_GE(city, 0);
+    const short home = officerTable[lord].city;
+    officerTable[lord].city = city;
+    ASSERT_EQ(sd.saveGame(5), 1);
+    officerTable[lord].city = home;
+    CaptureStdout();
+    EXPECT_EQ(sd.loadGame(5), 1);
+    const std::string out = GetCapturedStdout();
+    const std::string line = "ERROR!!!  (" + std::to_string(sdState.year) + "/" +
+                             std::to_string(sdState.month) + ") king " + std::to_string(lord) +
+                             " at city " + std::to_string(city) + ", but city belong to " +
+                             std::to_string(other) + "\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(officerTable[lord].city, city);
+}
+
 // Values each in range that do not agree with the rest of the game are mended where they enter,
 // with a log line, so that no month later stops on them.
 TEST_F(SdataSave, ValuesThatDisagreeWithTheGameAreMendedOnLoadWithALogLine)
