@@ -124,8 +124,10 @@ std::string broken()
         for (int g : {int(o.weapon), int(o.armour), int(o.trinket), int(o.mount)})
             if (g < -1 || g >= kGoods)
                 return who + " wears goods " + std::to_string(g);
-        if (o.status == 1 && o.city >= 0 && cityTable[o.city].owner == -1)
-            return who + " serves in ownerless city " + std::to_string(o.city);
+        // Serving officers may stand in a city nobody holds: a lord who dies without an heir
+        // leaves them there (his officers with no intellect to succeed him, those who fled
+        // with him after a lost battle). The month passes such a city by, and whoever takes
+        // it next has them.
         if (i != 0 && sd.kingIndex(i) >= 0 && (o.city < 0 || cityTable[o.city].owner != i))
             return who + " is a lord standing in " + std::to_string(o.city);
         if (sd.isInParty(i) && o.city != officerTable[0].city)
@@ -188,6 +190,46 @@ TEST(LongRun, EveryScenarioHoldsTogetherMonthAfterMonth)
         }
     // The run is long enough to matter: some game lasts half a century or more.
     EXPECT_GT(longest, 600);
+}
+
+// A lord who dies without an heir ends his realm; the world he leaves holds together: his cities
+// nobody's, the officers who served him standing in them or where they fled.
+TEST(LongRun, ALordWhoDiesWithoutAnHeirLeavesAWorldThatHoldsTogether)
+{
+    WithScriptView screen;
+    struct Case {
+        const char* name;
+        bool inBattle;
+    } cases[] = {{"of old age, his one officer without intellect", false},
+                 {"in a lost battle, his officers fleeing to his other city", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyWorld();
+        makeLord(0, 44);
+        giveCity(44, 0);
+        makeLord(71, 5);
+        giveCity(5, 71);
+        makeLord(220, 10);
+        giveCity(10, 220);
+        short refuge = 5;
+        if (c.inBattle) {
+            // 71 fell defending city 6, which 220 took; city 5 is his refuge.
+            giveCity(6, 220);
+            station(100, 6, 1000, 50, 90);
+            officerTable[71].city = kCityDead;
+            const short losers[] = {71, 100};
+            sdata().retreat(losers, 2, 71, 220, 6);
+        } else {
+            station(100, 5, 1000, 50, 0);
+            officerTable[71].age = 200;
+            sdata().nextMonth();
+        }
+        ASSERT_EQ(sdata().kingIndex(71), -1);
+        ASSERT_EQ(cityTable[refuge].owner, -1);
+        ASSERT_EQ(officerTable[100].city, refuge);
+        ASSERT_EQ(officerTable[100].status, 1);
+        EXPECT_EQ(broken(), "");
+    }
 }
 
 }  // namespace

@@ -235,6 +235,57 @@ TEST_F(Month, TheOldDieWhereverTheyStandAndDeadLordsAreSucceeded)
     EXPECT_EQ(view.stops, 0);
 }
 
+// A lord who dies of old age is succeeded by the officer of his cities with the highest
+// intellect above 0; without one his realm ends: his cities nobody's, his officers standing.
+TEST_F(Month, ADeadLordsRealmPassesToHisWisestOfficerOrEnds)
+{
+    struct Case {
+        const char* name;
+        short intellect72, intellect73;  // -1: not in his city
+        short heir;
+        short sentence;
+    } cases[] = {
+        {"two officers, the wiser succeeds", 90, 120, 73, 710},
+        {"equal intellect, the earlier city's officer", 90, 90, 72, 710},
+        {"officers of no intellect", 0, 0, -1, 746},
+        {"alone", -1, -1, -1, 746},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietPair(5, 3);
+        view.boxes.clear();
+        officerTable[100].city = kCityNone;
+        giveCity(6, 71);
+        officerTable[71].age = 200;
+        if (c.intellect72 >= 0)
+            station(72, 5, 0, 60, c.intellect72);
+        if (c.intellect73 >= 0)
+            station(73, 6, 0, 50, c.intellect73);
+        sdata().nextMonth();
+        EXPECT_EQ(officerTable[71].city, kCityDead);
+        EXPECT_EQ(sdata().kingIndex(71), -1);
+        EXPECT_EQ(cityTable[5].owner, c.heir);
+        EXPECT_EQ(cityTable[6].owner, c.heir);
+        if (c.heir >= 0) {
+            EXPECT_EQ(sdata().kingIndex(c.heir), 1);
+            EXPECT_EQ(sdata().hostility(0, c.heir), 50) << "the relations are his";
+        }
+        for (const RELATION_RECORD& r : relationTable)
+            EXPECT_TRUE(r.lordA != 71 && r.lordB != 71);
+        const ShownBox* b = view.find(c.sentence);
+        ASSERT_NE(b, nullptr);
+        const std::vector<int16_t> names = c.heir >= 0
+                                               ? std::vector<int16_t>{short(320 + c.heir), 391}
+                                               : std::vector<int16_t>{391};
+        EXPECT_EQ(b->subs, names);
+        if (c.intellect72 >= 0) {
+            EXPECT_EQ(officerTable[72].city, 5) << "his officers stay";
+            EXPECT_EQ(officerTable[72].status, 1);
+        }
+        EXPECT_EQ(view.stops, 0) << "the month goes on";
+    }
+}
+
 TEST_F(Month, ANewYearAgesEveryoneAndTheOldLoseStrength)
 {
     quietPair(5, 12);
