@@ -305,6 +305,52 @@ TEST_F(Month, ANewYearAgesEveryoneAndTheOldLoseStrength)
     }
 }
 
+// The year turns when the month passes 12: November goes to December of the same year with
+// nobody older, December to January of the next, everybody a year older. Only at 50 and every
+// tenth year after does a birthday cost strength; 30 and 40 cost nothing.
+TEST_F(Month, TheYearTurnsAfterDecemberOnlyAndAgeCostsFromFifty)
+{
+    struct Case {
+        short month;
+        short year, monthAfter;
+        short ageAfter[4], martialAfter[4];
+    } cases[] = {
+        {11, 200, 12, {29, 39, 49, 99}, {100, 100, 100, 100}},
+        {12, 201, 1, {30, 40, 50, 100}, {100, 100, 98, 88}},
+    };
+    const short ages[4] = {29, 39, 49, 99};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        quietPair(5, c.month);
+        for (short i = 0; i < 4; ++i) {
+            officerTable[110 + i].age = ages[i];
+            officerTable[110 + i].martial = 100;
+        }
+        sdata().nextMonth();
+        EXPECT_EQ(sdState.year, c.year);
+        EXPECT_EQ(sdState.month, c.monthAfter);
+        for (short i = 0; i < 4; ++i) {
+            EXPECT_EQ(officerTable[110 + i].age, c.ageAfter[i]) << ages[i];
+            EXPECT_EQ(officerTable[110 + i].martial, c.martialAfter[i]) << ages[i];
+        }
+    }
+}
+
+// Old age kills above 80 plus a random number below 20: never at 80, always past 99.
+TEST_F(Month, NobodyDiesOfAgeAtEightyAndNobodyLivesPastNinetyNine)
+{
+    quietPair(5, 3);
+    for (short o = 110; o < 230; ++o)
+        officerTable[o].age = 80;
+    for (short o = 230; o < kOfficers; ++o)
+        officerTable[o].age = 100;
+    sdata().nextMonth();
+    for (short o = 110; o < 230; ++o)
+        EXPECT_NE(officerTable[o].city, kCityDead) << o;
+    for (short o = 230; o < kOfficers; ++o)
+        EXPECT_EQ(officerTable[o].city, kCityDead) << o;
+}
+
 TEST_F(Month, ACityWithoutOfficersNeitherHarvestsNorPaysTaxes)
 {
     quietPair(5, 7);

@@ -153,14 +153,16 @@ TEST_F(War, AComputerWarTakesTheCityItsRewardsAndSendsTheLosersAway)
     twoLords();
     giveCity(7, 220);  // 220's refuge
     CITY_RECORD& b = cityTable[6];
-    b.population = 250000;  // 25 x 100 x 100: sqrt 500
+    b.population = 250000;
+    b.commerce = 144;    // money: sqrt(25 x 144 x 100) = 600, ten times
+    b.agriculture = 64;  // grain: sqrt(25 x 64 x 100) = 400, ten times
     b.grain = 1000;
     b.recruits = 50;
     const int32_t money = kingList.kings[1].money;
     EXPECT_EQ(sd.war(5, 6, 0), 1);
     EXPECT_EQ(b.owner, 71);
-    EXPECT_EQ(kingList.kings[1].money, money + 5000);
-    EXPECT_EQ(b.grain, 1000 + 5000);
+    EXPECT_EQ(kingList.kings[1].money, money + 6000);
+    EXPECT_EQ(b.grain, 1000 + 4000);
     EXPECT_EQ(kingList.kings[1].reputation, 100);
     EXPECT_EQ(cityTable[5].agriculture, 120);
     EXPECT_EQ(sd.hostility(71, 220), 255);
