@@ -200,7 +200,8 @@ protected:
     // cells of cw x ch pixels.
     void cellOf(const GRole& r, short* x, short* y) const;
     void cellOf(const GRole& r, short* x, short* y, short cw, short ch) const;
-    short cellWidth() const;
+    // A one-shot movie at the role's cell on the map, moved by (dx, dy) pixels.
+    MovieShot shotAt(const GRole& r, const char* file, short dx, short dy) const;
     // The role's picture slid by dy pixels, pxStep a frame.
     void slideRole(GRole& r, short dy, short pxStep);
     // The role hidden, the vanishing clip played, the role shown again.
@@ -221,8 +222,9 @@ protected:
     short pickMember();
     void trial();
     short goThrough(const SCENE_LINK& link, short state);
-    void playMovies(std::initializer_list<MovieShot> shots, short ms, const char* sound = nullptr,
-                    short soundAt = -1, const std::function<void()>& afterFrame = {});
+    virtual void playMovies(std::initializer_list<MovieShot> shots, short ms,
+                            const char* sound = nullptr, short soundAt = -1,
+                            const std::function<void()>& afterFrame = {});
     // Speech r:t with the portrait (layout 1) or without (0), waiting for a key.
     void speak(short role, short text, short layout = 1)
     {

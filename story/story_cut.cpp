@@ -89,12 +89,12 @@ void Story::cellOf(const GRole& r, short* x, short* y) const
     cellOf(r, x, y, cw, ch);
 }
 
-short Story::cellWidth() const
+MovieShot Story::shotAt(const GRole& r, const char* file, short dx, short dy) const
 {
     short cw = kCellPixels, ch = kCellPixels;
     if (view)
         view->getCellSize(&cw, &ch);
-    return cw;
+    return {file, short(r.getX() * cw + dx), short(r.getY() * ch + dy)};
 }
 
 void Story::slideRole(GRole& r, short dy, short pxStep)
@@ -173,22 +173,17 @@ void Story::vanishRole34()
 void Story::illMovie(short type)
 {
     GRole& leader = partyRoles()[0];
-    const short cw = cellWidth();
     leader.setState(0);
     drawView();
-    playMovies({{type == 2 ? "dm2.mv" : "dm.mv", short(leader.getX() * cw - 60),
-                 short(leader.getY() * cw - 60)}},
-               50, "ill");
+    playMovies({shotAt(leader, type == 2 ? "dm2.mv" : "dm.mv", -60, -60)}, 50, "ill");
     leader.setState(1);
 }
 
 void Story::riseAt(short type, short full)
 {
     GRole& leader = partyRoles()[0];
-    const short cw = cellWidth();
     leader.setState(0);
-    const Shot shot{type == 2 ? "up2.mv" : "up.mv", short(leader.getX() * cw - 60),
-                    short(leader.getY() * cw - 60)};
+    const Shot shot = shotAt(leader, type == 2 ? "up2.mv" : "up.mv", -60, -60);
     if (full == 1) {
         playMovies({shot}, 50);
         leader.setState(1);
@@ -206,11 +201,9 @@ void Story::riseAt(short type, short full)
 short Story::playJumpMovie()
 {
     GRole& leader = partyRoles()[0];
-    const short cw = cellWidth();
     leader.setState(0);
     drawView();
-    playMovies({{"jump.mv", short(leader.getX() * cw), short(leader.getY() * cw - 64)}}, 50, "jump",
-               12);
+    playMovies({shotAt(leader, "jump.mv", 0, -64)}, 50, "jump", 12);
     leader.setState(1);
     return 1;
 }
@@ -218,18 +211,16 @@ short Story::playJumpMovie()
 void Story::fingerMovies()
 {
     GRole& leader = partyRoles()[0];
-    const short cw = cellWidth();
     leader.setFacing(3);
     drawView();
     wait(80);
     leader.setState(0);
     drawView();
-    const short x = short(leader.getX() * cw), y = short(leader.getY() * cw);
-    playMovies({{"fing1.mv", x, short(y - 112)}}, 80);
+    playMovies({shotAt(leader, "fing1.mv", 0, -112)}, 80);
     leader.setState(1);
     drawView();
     drawView();
-    playMovies({{"fing2.mv", short(x - 130), short(y - 152)}}, 80, "g04");
+    playMovies({shotAt(leader, "fing2.mv", -130, -152)}, 80, "g04");
     drawView();
 }
 
@@ -315,9 +306,7 @@ void Story::consultMovie()
         return;
     four->setFacing(2);
     drawView();
-    const short cw = cellWidth();
-    playMovies({{"att2.mv", short(four->getX() * cw - 80), short(four->getY() * cw - 50)}}, 80,
-               "consult");
+    playMovies({shotAt(*four, "att2.mv", -80, -50)}, 80, "consult");
     drawView();
 }
 
@@ -327,33 +316,27 @@ void Story::attackMovie(short role, short direction)
     if (!r)
         return;
     r->setFacing(direction);
-    const short cw = cellWidth();
-    const short X = short(r->getX() * cw), Y = short(r->getY() * cw);
     static const Shot kByDirection[4] = {
         {"att0.mv", -20, -140}, {"att1.mv", -20, -40}, {"att2.mv", -80, -50}, {"att3.mv", 20, -50}};
     drawView();
     if (direction >= 0 && direction < 4) {
         const Shot& s = kByDirection[direction];
-        playMovies({{s.file, short(X + s.x), short(Y + s.y)}}, 80, "consult");
+        playMovies({shotAt(*r, s.file, s.x, s.y)}, 80, "consult");
     }
     drawView();
 }
 
 void Story::attackAllMovie()
 {
-    const short cw = cellWidth();
     drawView();
     if (GRole* r = findRoleSceneFirst(49))
-        playMovies({{"attall.mv", short(r->getX() * cw - 120), short(r->getY() * cw - 200)}}, 80,
-                   "consult");
+        playMovies({shotAt(*r, "attall.mv", -120, -200)}, 80, "consult");
     drawView();
     Shot shots[3] = {{"expl.mv", 0, 0}, {"expl.mv", 0, 0}, {"expl.mv", 0, 0}};
     const short ids[3] = {106, 107, 108};
     for (int i = 0; i < 3; ++i)
-        if (GRole* r = findRoleSceneFirst(ids[i])) {
-            shots[i].x = short(r->getX() * cw - 60);
-            shots[i].y = short(r->getY() * cw - 100);
-        }
+        if (GRole* r = findRoleSceneFirst(ids[i]))
+            shots[i] = shotAt(*r, "expl.mv", -60, -100);
     for (short id : ids)
         removeRole(id);
     playMovies({shots[0], shots[1], shots[2]}, 80, "bomb");
@@ -365,7 +348,6 @@ void Story::attackAtRole31()
     GRole* r = findRoleSceneFirst(31);
     if (!r)
         return;
-    const short cw = cellWidth();
     GRole& leader = partyRoles()[0];
     short lx, ly;
     cellOf(leader, &lx, &ly);
@@ -379,20 +361,18 @@ void Story::attackAtRole31()
         up.draw(view, 0);
     }
     const char* kept = haveUp ? up.image() : nullptr;
-    playMovies({{"att1.mv", short(r->getX() * cw - 20), short(r->getY() * cw - 60)}}, 80, "consult",
-               -1, [&] {
-                   if (kept && view)
-                       GViewPort::putImage1(short(lx - 60), short(ly - 60), kept, 639, 479, 0, 0);
-               });
+    playMovies({shotAt(*r, "att1.mv", -20, -60)}, 80, "consult", -1, [&] {
+        if (kept && view)
+            GViewPort::putImage1(short(lx - 60), short(ly - 60), kept, 639, 479, 0, 0);
+    });
 }
 
 void Story::threeAttacks()
 {
-    const short cw = cellWidth();
     drawView();
     auto at = [&](short id, const char* file, short dx, short dy) {
         GRole* r = findRoleSceneFirst(id);
-        return Shot{file, short(r ? r->getX() * cw + dx : 0), short(r ? r->getY() * cw + dy : 0)};
+        return r ? shotAt(*r, file, dx, dy) : Shot{file, 0, 0};
     };
     playMovies(
         {at(31, "att1.mv", -20, -40), at(33, "att2.mv", -80, -50), at(32, "att0.mv", -20, -140)},

@@ -67,7 +67,20 @@ public:
     std::vector<Clip> clips;
     std::function<void(short ms)> onWait;  // sees the screen before each wait
 
+    struct Placed {
+        std::string file;
+        short x, y;
+    };
+    std::vector<Placed> placed;  // every one-shot movie, where it was put
+
 protected:
+    void playMovies(std::initializer_list<MovieShot> shots, short ms, const char* sound,
+                    short soundAt, const std::function<void()>& afterFrame) override
+    {
+        for (const MovieShot& s : shots)
+            placed.push_back({s.file, s.x, s.y});
+        Story::playMovies(shots, ms, sound, soundAt, afterFrame);
+    }
     short playClip(short x, short y, const char* path, short firstOnly) override
     {
         clips.push_back({x, y, path});
@@ -198,6 +211,47 @@ TEST_F(CutScreen, ARolesPlaceCountsRowsInTheCellHeight)
     ASSERT_EQ(engine.clips.size(), 1u);
     EXPECT_EQ(engine.clips[0].x, (56 - column) * 40 - 70);
     EXPECT_EQ(engine.clips[0].y, (83 - row) * 20 - 120);
+}
+
+// One-shot movies stand at their role's cell in map pixels, the column in the cell width and the
+// row in the cell height: on cells of 40 x 20 with the leader on (6, 9), "dm.mv" goes to
+// (6 x 40 - 60, 9 x 20 - 60) = (180, 120).
+TEST_F(CutScreen, OneShotMoviesCountRowsInTheCellHeight)
+{
+    ShotStory engine(view_);
+    GCellArray cells;
+    struct SceneCellsBack {
+        PView* view;
+        ~SceneCellsBack() { view->setupView(); }
+    } back{view_};
+    MemStream file(oneTileCells(40, 20));
+    ASSERT_EQ(cells.read(&file), 1);
+    ASSERT_EQ(view_->setCellArray(&cells), 1);
+    leader().setPos(6, 9);
+    const short id = leader().getId();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<ShotStory::Placed> want;
+    };
+    const Case cases[] = {
+        {"illness", [&] { engine.illMovie(1); }, {{"dm.mv", 180, 120}}},
+        {"rising", [&] { engine.riseAt(1, 1); }, {{"up.mv", 180, 120}}},
+        {"jump", [&] { engine.playJumpMovie(); }, {{"jump.mv", 240, 116}}},
+        {"fingers", [&] { engine.fingerMovies(); }, {{"fing1.mv", 240, 68}, {"fing2.mv", 110, 28}}},
+        {"attack to the left", [&] { engine.attackMovie(id, 2); }, {{"att2.mv", 160, 130}}},
+    };
+    for (const Case& c : cases) {
+        engine.placed.clear();
+        c.run();
+        ASSERT_EQ(engine.placed.size(), c.want.size()) << c.what;
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(engine.placed[i].file, c.want[i].file) << c.what;
+            EXPECT_EQ(engine.placed[i].x, c.want[i].x) << c.what << " " << c.want[i].file;
+            EXPECT_EQ(engine.placed[i].y, c.want[i].y) << c.what << " " << c.want[i].file;
+        }
+        leader().setPos(6, 9);
+    }
 }
 
 // The flashed list wears the frame of the view's lists: the top-left border piece at its corner.
