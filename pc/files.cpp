@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +65,24 @@ std::string findEntry(const std::string& dir, const std::string& name)
 std::string baseDir(const std::string& configured)
 {
     return configured.empty() ? std::string(".") : configured;
+}
+
+// Opens a host file only when it is a regular file; -1 otherwise. A FIFO or a device named like
+// a data file or a save would block the open, or the first read, for ever: the open does not
+// wait, and the file is truncated only once it is known to be a plain file.
+int openRegular(const std::string& path, int hostFlags, bool truncate)
+{
+    const int fd = ::open(path.c_str(), hostFlags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (truncate && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -149,10 +170,7 @@ int dosOpen(const std::string& dosName, int flags, bool trusted)
         host = O_WRONLY;
     if (create)
         host |= O_CREAT;
-    if (flags & O_TRUNC_)
-        host |= O_TRUNC;
-    int fd = ::open(p.c_str(), host | O_CLOEXEC, 0644);
-    return fd < 0 ? -1 : fd;
+    return openRegular(p, host, (flags & O_TRUNC_) != 0);
 }
 
 int32_t dosRead(int handle, void* buf, uint32_t n)
@@ -215,11 +233,25 @@ int dosClose(int handle) { return handle >= 0 && ::close(handle) == 0 ? 0 : -1; 
 
 FILE* dosFopen(const std::string& dosName, const char* mode, bool trusted)
 {
-    bool create = mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a'));
+    if (!mode || !std::strchr("rwa", mode[0]))
+        return nullptr;
+    const bool create = mode[0] != 'r';
     std::string p = resolvePath(dosName, create ? Resolve::ForCreate : Resolve::Existing, trusted);
     if (p.empty() || isDir(p))
         return nullptr;
-    return std::fopen(p.c_str(), mode);
+    const bool both = std::strchr(mode, '+') != nullptr;
+    int host = both ? O_RDWR : create ? O_WRONLY : O_RDONLY;
+    if (create)
+        host |= O_CREAT;
+    if (mode[0] == 'a')
+        host |= O_APPEND;
+    const int fd = openRegular(p, host, mode[0] == 'w');
+    if (fd < 0)
+        return nullptr;
+    FILE* f = ::fdopen(fd, mode);
+    if (!f)
+        ::close(fd);
+    return f;
 }
 
 bool dosRename(const std::string& from, const std::string& to)
@@ -257,6 +289,57 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+// The temporary file of a writer: "<file>.<pid>-<serial>.tmp".
+std::string tempName(const std::string& target, long pid, unsigned serial)
+{
+    return target + "." + std::to_string(pid) + "-" + std::to_string(serial) + ".tmp";
+}
+
+// The process id of `name` when it is a temporary of `base` (see tempName); 0 when it is not.
+long tempOwner(const char* name, const std::string& base)
+{
+    if (std::strncmp(name, base.c_str(), base.size()) != 0 || name[base.size()] != '.')
+        return 0;
+    const char* p = name + base.size() + 1;
+    long pid = 0;
+    const char* digits = p;
+    for (; std::isdigit(static_cast<unsigned char>(*p)) && pid < 100000000; ++p)
+        pid = pid * 10 + (*p - '0');
+    if (p == digits || *p != '-')
+        return 0;
+    const char* serial = ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    return p != serial && std::strcmp(p, ".tmp") == 0 ? pid : 0;
+}
+
+// Removes the temporaries of `target` that writers killed mid-write left behind: only regular
+// files named by the writers' own pattern, and only of processes that are gone (another game
+// running on the same folder may be writing its own save right now).
+void removeStaleTemps(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = folderOf(target);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    const long self = long(::getpid());
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        const long pid = tempOwner(e->d_name, base);
+        if (pid <= 0 || pid == self || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder + (folder.back() == '/' ? "" : "/") + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            stale.push_back(path);
+    }
+    ::closedir(d);
+    for (const std::string& path : stale)
+        (void)::unlink(path.c_str());
+}
+
 }  // namespace
 
 SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
@@ -285,8 +368,7 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
     }
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ =
-            target_ + "." + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp";
+        temp_ = tempName(target_, long(::getpid()), ++serial);
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ < 0 && errno != EEXIST)
             break;
@@ -364,6 +446,7 @@ bool SafeFile::commit()
         (void)::fsync(dir);
         ::close(dir);
     }
+    removeStaleTemps(target_);
     return true;
 }
 

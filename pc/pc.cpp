@@ -1,5 +1,6 @@
 // The emulated machine: settings, interrupt vectors, the first megabyte, DPMI, XMS, MSCDEX.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -258,6 +259,9 @@ Machine& machine()
     // Built on first use and never destroyed: program objects built before main reach it,
     // and objects destroyed after main can still call it.
     static Machine* m = [] {
+        // A write past the file-size limit (ulimit -f) would kill the program mid-save; ignored,
+        // the write fails with its reason and the old file is kept, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
         auto* mm = new Machine;
         applyEnvironment(mm->settings);
         for (auto& v : mm->vectors)

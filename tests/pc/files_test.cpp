@@ -1,4 +1,9 @@
 // The DOS name resolver, the file services on top of it, and safe writing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +12,7 @@
 #include <vector>
 
 #include "pc_fixture.h"
+#include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -99,6 +105,45 @@ TEST_F(FilesTest, RenameReplacesAndStreamsWork)
     EXPECT_EQ(s, "new");
     EXPECT_TRUE(pc::dosRemove("save\\seq.dat"));
     EXPECT_FALSE(pc::dosRemove("save\\seq.dat"));
+}
+
+// A FIFO or a device named like a data file or a save is refused at once: opening it would wait
+// for a writer, and reading it for bytes that never come. (The test holds the FIFO open itself,
+// so an open that took it would not wait but give a handle.)
+TEST_F(FilesTest, OnlyRegularFilesOpen)
+{
+    const fs::path fifo = root / "data" / "save" / "DATA.5";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(pc::dosOpen("save\\data.5", pc::O_BINARY_), -1);
+    EXPECT_EQ(pc::dosOpen("save\\data.5", pc::O_RDWR_ | pc::O_BINARY_), -1);
+    EXPECT_EQ(pc::dosOpen("save\\data.5", pc::O_RDWR_ | pc::O_CREAT_ | pc::O_TRUNC_), -1);
+    for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
+        FILE* f = pc::dosFopen("save\\data.5", mode);
+        EXPECT_EQ(f, nullptr) << mode;
+        if (f)
+            std::fclose(f);
+    }
+    ::close(held);
+    EXPECT_EQ(pc::dosOpen("/dev/zero", pc::O_BINARY_, true), -1);
+
+    // Regular files still open in every mode, and a truncating open still truncates.
+    std::ofstream(root / "data" / "save" / "seq.dat") << "old";
+    FILE* f = pc::dosFopen("save\\seq.dat", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("er", f);
+    std::fclose(f);
+    f = pc::dosFopen("save\\seq.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    char got[8] = {};
+    EXPECT_EQ(std::fread(got, 1, sizeof got, f), 5u);
+    std::fclose(f);
+    EXPECT_STREQ(got, "older");
+    const int h = pc::dosOpen("save\\seq.dat", pc::O_RDWR_ | pc::O_CREAT_ | pc::O_TRUNC_);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(pc::dosLength(h), 0);
+    pc::dosClose(h);
 }
 
 // Safe writing: the old file stays whole whatever fails, and nothing is left beside it.
@@ -229,4 +274,77 @@ TEST_F(SafeFileTest, ALinkStaysALinkToTheNewFile)
     EXPECT_TRUE(pc::writeFileSafely("save\\data.3", "new", 3, &why)) << why;
     EXPECT_TRUE(fs::is_symlink(save() / "data.3"));
     EXPECT_EQ(read(root / "elsewhere" / "slot"), "new");
+}
+
+// A save of a slot takes away the temporaries that writers killed mid-write left of that slot,
+// "<slot>.<pid>-<n>.tmp" of processes that are gone, and nothing else: not its own, not those
+// of a process still running, not other slots', not names that only look alike.
+TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string gone = std::to_string(child), self = std::to_string(::getpid());
+    std::ofstream(save() / "DATA.3") << "old";
+    const std::vector<std::string> stale = {"DATA.3." + gone + "-1.tmp",
+                                            "DATA.3." + gone + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        "DATA.3",
+        "DATA.3." + self + "-999.tmp",  // this process's own
+        "DATA.3.1-2.tmp",               // of a process that runs (init)
+        "DATA.30." + gone + "-1.tmp",   // another slot
+        "DATA.4." + gone + "-1.tmp",    // another slot
+        "data.3." + gone + "-1.tmp",    // another spelling: not this writer's name
+        "DATA.3." + gone + "-1.tmp.bak",
+        "DATA.3." + gone + ".tmp",
+        "DATA.3.x" + gone + "-1.tmp",
+        "DATA.3." + gone + "-.tmp",
+        "DATA.3." + gone + "-1x.tmp",
+    };
+    for (const std::string& n : stale)
+        std::ofstream(save() / n) << "cut short";
+    for (size_t i = 1; i < kept.size(); ++i)
+        std::ofstream(save() / kept[i]) << "keep";
+    fs::create_directory(save() / ("DATA.3." + gone + "-5.tmp"));  // not a file of the writer
+
+    std::string why;
+    ASSERT_TRUE(pc::writeFileSafely("save\\data.3", "new", 3, &why)) << why;
+    std::vector<std::string> want = kept;
+    want.push_back("DATA.3." + gone + "-5.tmp");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names(), want);
+    EXPECT_EQ(read(save() / "DATA.3"), "new");
+    for (size_t i = 1; i < kept.size(); ++i)  // all but the slot itself
+        EXPECT_EQ(read(save() / kept[i]), "keep") << kept[i];
+}
+
+// A write past the file-size limit fails with its reason and the old file is kept, as on a full
+// disk: the limit's signal does not kill the program mid-write. The demo program's screen, a
+// PNG of more than the limit, is written safely when it ends.
+TEST_F(SafeFileTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram)
+{
+    const fs::path shot = root / "shot.png";
+    Program p;
+    p.path = testProgram("pc_demo");
+    p.dir = root.string();
+    p.script = "key Esc";
+    p.env = {{"PC_DUMP_AT_EXIT", shot.string()}};
+    Outcome r = run(p);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_GT(fs::file_size(shot), 1024u);
+
+    std::ofstream(shot) << "the old screen";
+    p.fileSizeLimit = 1024;
+    r = run(p);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("headless: cannot write the screen: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(read(shot), "the old screen");
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(root))
+        files += e.path().filename().string().rfind("shot.png", 0) == 0;
+    EXPECT_EQ(files, 1u) << "no temporary left beside the screen";
 }

@@ -1,6 +1,7 @@
 #include "tests/support/run.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,12 @@ Outcome run(const Program& p)
         for (std::string& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        if (p.fileSizeLimit > 0) {
+            const rlimit limit{rlim_t(p.fileSizeLimit), rlim_t(p.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
+            signal(SIGXFSZ, SIG_DFL);  // the test process may ignore it
+        }
         alarm(unsigned(p.seconds));  // kept across exec: the default action ends the program
         execv(p.path.c_str(), argv.data());
         _exit(127);

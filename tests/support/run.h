@@ -17,6 +17,9 @@ struct Program {
     std::map<std::string, std::string> env;
     std::string script;  // key script steps (PC_KEYS), '\n' or ';' between them
     int seconds = 300;   // wall-clock limit: the program is killed after it
+    // Bytes the program may write into one file (ulimit -f), 0 for no limit. The signal of a
+    // write past it takes its default action unless the program itself changes that.
+    long fileSizeLimit = 0;
 };
 
 struct Outcome {
