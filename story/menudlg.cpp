@@ -262,7 +262,8 @@ void PMenuDialog::slotList(short load)
     if (!load) {
         if (pd.saveGame(slot) != 1) {
             Invalidated off(this);
-            tellInEnglish("The game could not be saved.");
+            tellInEnglish(pd.savedWithoutMark() ? "Saved, but not marked as the last one."
+                                                : "The game could not be saved.");
         }
         return;
     }

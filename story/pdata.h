@@ -240,10 +240,12 @@ public:
     static short readRecordPicture(const char* file, int32_t offset, int32_t recordBytes,
                                    RImage& into);
 
-    // Writes save slot n (0..10, 99): "SAVE\DATA." + n, and for 1..10 "save\seq.dat" with n - 1.
-    // The slot is written to a temporary file and renamed over the old one, so a failed write
-    // keeps the old save. 1 on success.
+    // Writes save slot n (0..10, 99): "SAVE\DATA." + n, and for 1..10 then "save\seq.dat" with
+    // n - 1. Each is written to a temporary file and renamed over the old one, so a failed write
+    // keeps the old file. 1 when both are written; 0 otherwise, and savedWithoutMark() tells a
+    // slot saved whose mark could not be written.
     short saveGame(short n);
+    bool savedWithoutMark() const { return savedWithoutMark_; }
     // Reads save slot n into the game: the whole file is read and checked first (its size,
     // magic and every value the game indexes by); only a file that passes changes anything.
     // 1 on success; 0 leaves the running game untouched.
@@ -341,6 +343,7 @@ private:
     short enterGame(short slot, const std::vector<uint8_t>* kept);
 
     int16_t cachedPortrait_ = -1;
+    bool savedWithoutMark_ = false;
     char emptyImage_[4] = {};  // width 0, height 0
     char palette_[768] = {};
 };

@@ -174,32 +174,33 @@ const char* checkImage(const SaveImage& im)
 
 short PData::saveGame(short n)
 {
-    short result = 1;
-    if (n >= 1 && n <= 10) {
-        uint8_t seq[2];
-        le::put16(seq, uint16_t(n - 1));
-        std::string why;
-        const Written w = writeWhole("save\\seq.dat", seq, 2, &why);
-        if (w == Written::NotOpened) {
-            std::printf("Failed to open seq.dat\n");
-            std::printf("errno=%d \n", errno);
-        } else if (w == Written::Short) {
-            std::printf("Failed to write data!\n");
-        }
-        if (w != Written::Ok) {
-            std::printf("%s\n", why.c_str());
-            result = 0;
-        }
-    }
-
+    savedWithoutMark_ = false;
     const std::vector<uint8_t> b = saveBytes();
     std::string why;
     const Written w = writeWhole(slotName(n), b.data(), kSaveSize, &why);
-    if (w == Written::Ok)
-        return result;
-    std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
-                                        : "Failed to save data!\n");
-    std::printf("%s\n", why.c_str());
+    if (w != Written::Ok) {
+        std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
+                                            : "Failed to save data!\n");
+        std::printf("%s\n", why.c_str());
+        return 0;
+    }
+    // The mark of the last slot is written only once the slot is in place: marked first, a
+    // slot whose write then failed was marked empty or old, and the load list opened on it.
+    if (n < 1 || n > 10)
+        return 1;
+    uint8_t seq[2];
+    le::put16(seq, uint16_t(n - 1));
+    const Written m = writeWhole("save\\seq.dat", seq, 2, &why);
+    if (m == Written::Ok)
+        return 1;
+    if (m == Written::NotOpened) {
+        std::printf("Failed to open seq.dat\n");
+        std::printf("errno=%d \n", errno);
+    } else {
+        std::printf("Failed to write data!\n");
+    }
+    std::printf("%s; the game is saved in %s.\n", why.c_str(), slotName(n).c_str());
+    savedWithoutMark_ = true;
     return 0;
 }
 

@@ -584,7 +584,8 @@ void MenuDialog::saveLoadList(short mode)
     const short slot = short(choice + 1);
     if (mode != 1) {
         if (sd.saveGame(slot) != 1)
-            sayInEnglish(this, "The game could not be saved.");
+            sayInEnglish(this, sd.savedWithoutMark() ? "Saved, but not marked as the last one."
+                                                     : "The game could not be saved.");
         return;
     }
     GViewPort::fadeOut(4, 0);

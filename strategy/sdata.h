@@ -465,8 +465,10 @@ public:
     // ---- Save games (sdata_save.cpp): "SAVE\DATA.<slot>" and "save\seq.dat".
     // Writes the whole game into the slot (0..10) beside the old file and puts it in place in
     // one step, then, for slots 1..10, "save\seq.dat" the same way; 1, or 0 with the reason
-    // printed (a failure leaves the old files whole).
+    // printed (a failure leaves the old files whole). savedWithoutMark() tells a slot saved
+    // whose mark could not be written.
     short saveGame(short slot);
+    bool savedWithoutMark() const { return savedWithoutMark_; }
     // Reads the slot, checks it whole and only then takes it: 1; 0 with the reason printed,
     // and the game as it was.
     short loadGame(short slot);
@@ -590,6 +592,7 @@ private:
     char cdDrive_;
     GPeopleArray* boatPeople_;
     GPeopleArray* rolePeople_;
+    bool savedWithoutMark_ = false;
 };
 
 // The strategy game's random numbers: 0..32767, below n is the value modulo n.

@@ -343,6 +343,7 @@ void SData::saveGameBytes(uint8_t* b)
 short SData::saveGame(short slot)
 {
     SD_ASSERT(slot >= 0 && slot <= 10);
+    savedWithoutMark_ = false;
     std::vector<uint8_t> bytes(kSaveSize);
     saveGameBytes(bytes.data());
     const std::string name = dataName(slot);
@@ -367,6 +368,7 @@ short SData::saveGame(short slot)
         }
         if (f.failed()) {
             std::printf("%s; the game is saved in %s.\n", f.error().c_str(), name.c_str());
+            savedWithoutMark_ = true;
             return 0;
         }
     }

@@ -169,6 +169,22 @@ TEST_F(MenuTest, ALoadWhoseSceneDoesNotLoadLeavesTheViewOnTheRunningGame)
     EXPECT_EQ(drawn, screenBytes());
 }
 
+// A slot saved whose mark could not be written says so (a golden picture of the box) instead of
+// saying the game was not saved: the game is in the slot, the list still marks the slot before.
+TEST_F(MenuTest, ASlotSavedWithoutItsMarkSaysSo)
+{
+    data_->write("SAVE/seq.dat", std::string("\x06\x00", 2));
+    pc::failWriteStep(pc::WriteStep::Create, 2);  // the slot's file is made first, then the mark
+    const std::string shot = (dir() / "unmarked.png").string();
+    run("key Enter; key Down; key Enter; key Down; key Down; key Enter; wait 200; dump " + shot +
+        "; key Esc; key Esc");
+    pc::failWriteStep(pc::WriteStep::Any, 0);
+    // The list opens on the slot marked (7): two rows down is slot 9.
+    EXPECT_EQ(std::filesystem::file_size(dir() / "SAVE" / "DATA.9"), size_t(PData::kSaveSize));
+    EXPECT_EQ(PMenuDialog::lastSlot(), 6);
+    EXPECT_TRUE(matchesGoldenPicture("story/golden/save_unmarked.png", readPng(shot)));
+}
+
 TEST_F(MenuTest, TheSlotMarkTakesOnlyTheTenSlots)
 {
     EXPECT_EQ(PMenuDialog::lastSlot(), -1);  // no seq.dat yet

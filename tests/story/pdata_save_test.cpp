@@ -247,6 +247,29 @@ TEST_F(PdataSaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
     }
 }
 
+// The mark of the last slot is written only after the slot: a slot whose write fails at any
+// step keeps the old mark (slot 8 here), so the load list does not open on a slot that holds
+// nothing new. A save that went through says nothing is missing.
+TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
+{
+    for (pc::WriteStep step : {pc::WriteStep::Create, pc::WriteStep::Write, pc::WriteStep::Flush,
+                               pc::WriteStep::Rename}) {
+        SCOPED_TRACE(int(step));
+        put("SAVE/seq.dat", std::string("\x07\x00", 2));
+        pc::failWriteStep(step, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(pdataObj().saveGame(4), 0);
+        testing::internal::GetCapturedStdout();
+        pc::failWriteStep(step, 0);
+        EXPECT_FALSE(pdataObj().savedWithoutMark());
+        EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
+        EXPECT_FALSE(exists("SAVE/DATA.4"));
+    }
+    ASSERT_EQ(pdataObj().saveGame(4), 1);
+    EXPECT_FALSE(pdataObj().savedWithoutMark());
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x03\x00", 2));
+}
+
 TEST_F(PdataSaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
 {
     const std::string whole = saveBytes(5);
@@ -372,14 +395,20 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
             1);  // no temporary left behind
     }
 
-    // The marker cannot be written: the slot still is, and the save reports the failure.
-    pc::failWriteStep(pc::WriteStep::Create, 1);
+    // The marker cannot be written (the second file created): the slot still is, and the save
+    // reports the failure, saying the slot is saved.
+    put("SAVE/seq.dat", std::string("\x07\x00", 2));
+    pc::failWriteStep(pc::WriteStep::Create, 2);
     testing::internal::CaptureStdout();
     EXPECT_EQ(pdataObj().saveGame(2), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
     pc::failWriteStep(pc::WriteStep::Create, 0);
     EXPECT_EQ(printed.substr(0, 23), "Failed to open seq.dat\n");
-    EXPECT_EQ(read("SAVE/DATA.2").size(), size_t(PData::kSaveSize));
+    EXPECT_NE(printed.find("; the game is saved in SAVE\\DATA.2.\n"), std::string::npos) << printed;
+    EXPECT_TRUE(pdataObj().savedWithoutMark());
+    const std::vector<uint8_t> game = pdataObj().saveBytes();
+    EXPECT_TRUE(read("SAVE/DATA.2") == std::string(game.begin(), game.end()));
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
 
     // Without the SAVE folder nothing can be saved.
     std::filesystem::remove_all(std::filesystem::path(dir_) / "SAVE");

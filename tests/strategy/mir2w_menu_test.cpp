@@ -315,4 +315,20 @@ TEST(StrategyMenu, AGameSavedAndLoadedThroughTheSystemMenu)
     EXPECT_EQ(at(g.read("SAVE/seq.dat"), 0), 3) << "the last slot saved";
 }
 
+// A slot saved whose mark could not be written ("save\seq.dat" is a folder here) says so, in a
+// box over the map view (a golden picture), instead of saying the game was not saved.
+TEST(StrategyMenu, ASlotSavedWithoutItsMarkSaysSo)
+{
+    Game g;
+    std::filesystem::create_directory(g / "SAVE" / "seq.dat");
+    const Outcome r =
+        g.run(newGame() + kMenu + systemItem(1) + slot(2) +
+              "dump unmarked.png; key Esc; wait 300; key Esc; wait 300; " + kQuitFromMenu);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(g.read("SAVE/DATA.3").size(), size_t(SData::kSaveSize));
+    EXPECT_NE(r.out.find("; the game is saved in SAVE\\DATA.3.\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(
+        matchesGoldenPicture("strategy/golden/save_unmarked.png", readPng(g / "unmarked.png")));
+}
+
 }  // namespace
