@@ -178,7 +178,7 @@ short GameData::setDataDir(const char* dir)
     return 1;
 }
 
-short GameData::loadScene(const char* name)
+short GameData::loadScene(const char* name, const std::function<bool(short cells)>& accept)
 {
     if (!name)
         name = "";
@@ -193,9 +193,10 @@ short GameData::loadScene(const char* name)
     if (!ok)
         std::printf("Failed to Open File!!!\n");
     file->destroy();
-    if (ok)
-        commit(st);
-    return ok;
+    if (!ok || (accept && !accept(st.cells)))
+        return 0;
+    commit(st);
+    return 1;
 }
 
 short GameData::readScene(File& f, Staged& st)

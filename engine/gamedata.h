@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "coordrry.h"
@@ -59,8 +60,9 @@ public:
     short setDataDir(const char* dir);
     // Loads the scene file dataDir + name and everything it names; 1 or 0. The new scene
     // replaces the old one only when it was read whole (SSE is optional), so on a failure the
-    // old scene stays usable.
-    short loadScene(const char* name);
+    // old scene stays usable. `accept`, when given, is asked with the new scene's cells per row
+    // and column once it has been read: false keeps the old scene too (0).
+    short loadScene(const char* name, const std::function<bool(short cells)>& accept = {});
     // A non-empty path loads those people pictures; an empty path (or null) unloads them.
     short loadRoleFile(const char* path);
 

@@ -341,6 +341,9 @@ private:
     short takeImage(const SaveImage& im);
     // startGame's work: `kept` (save bytes) stands for the slot when given.
     short enterGame(short slot, const std::vector<uint8_t>* kept);
+    // Whether the game loaded from `slot` fits the scene of `frame` now loaded: its leader on
+    // the map, its scene number the frame's. Told when not.
+    bool fitsScene(short slot, const std::string& frame);
 
     int16_t cachedPortrait_ = -1;
     bool savedWithoutMark_ = false;

@@ -85,6 +85,8 @@ short PData::enterGame(short slot, const std::vector<uint8_t>* kept)
     const std::string roles = std::string("peo\\") + pdState.roleFile;
     if (!loadScene(frame.c_str(), roles.c_str(), slot < 0 ? 1 : 0))
         return 0;
+    if (slot >= 0 && !kept && !fitsScene(slot, frame))
+        return 0;
     if (pdState.linkSaved == 1)
         scene().setLink(&savedLink);
     // The scene data the view drew from is gone: the view is set up again here, on the game
@@ -113,6 +115,31 @@ short PData::enterGame(short slot, const std::vector<uint8_t>* kept)
     else if (pdState.flags[334] == 1)
         playLoop("boxing2");
     return 1;
+}
+
+bool PData::fitsScene(short slot, const std::string& frame)
+{
+    // A save can pass every check of its own and still not fit the scene it names: a leader
+    // off the map, or a scene number that is not the frame's, leaves a game that cannot move,
+    // or whose scene's events, finds and drawn-on cells are another scene's.
+    const GRole& leader = partyRoles()[0];
+    const short w = gameData().getMapWidth(), h = gameData().getMapHeight();
+    const std::string name = "SAVE\\DATA." + std::to_string(slot);
+    if (leader.isActive() &&
+        (leader.getX() < 0 || leader.getY() < 0 || leader.getX() >= w || leader.getY() >= h)) {
+        std::printf("Invalid data fromat!\n");
+        std::printf("%s holds a leader at %d, %d, outside the map of %s (%d x %d cells).\n",
+                    name.c_str(), leader.getX(), leader.getY(), frame.c_str(), w, h);
+        return false;
+    }
+    const short city = scene().getCity();
+    if (city != -1 && pdState.sceneNumber != city) {
+        std::printf("Invalid data fromat!\n");
+        std::printf("%s holds scene %d, and %s is scene %d.\n", name.c_str(),
+                    int(pdState.sceneNumber), frame.c_str(), city);
+        return false;
+    }
+    return true;
 }
 
 void PData::resetState()

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/gamedata.h"
@@ -580,9 +581,14 @@ private:
     StagedSave checkSave(Source&& source, const char* name);
     void takeSave(const SaveImage& save);
     static const char* savedFrameFile(const SaveImage& save);
+    // The cell of the save's leader (party slot 0); false when the save has none.
+    static bool savedLeader(const SaveImage& save, short* x, short* y);
 
     short rebuildParty(bool dropCaptured);
-    short openSceneAside(const char* frame, const char* roles, short resetRoles);
+    // openScene without telling the view; `accept` sees the new scene's cells per row and
+    // column before anything is replaced, and false refuses the scene (0).
+    short openSceneAside(const char* frame, const char* roles, short resetRoles,
+                         const std::function<bool(short cells)>& accept = {});
     short newGameParty();
     bool readPictureRecord(const char* file, int32_t record, int32_t size, RImage& into);
     short listOfficers(short* list, bool (*keep)(const OFFICER_RECORD&, short), short arg);

@@ -177,6 +177,13 @@ void SData::SaveImageDeleter::operator()(SaveImage* save) const { delete save; }
 
 const char* SData::savedFrameFile(const SaveImage& save) { return save.state.frameFile; }
 
+bool SData::savedLeader(const SaveImage& save, short* x, short* y)
+{
+    *x = save.party[0].x;
+    *y = save.party[0].y;
+    return save.party[0].active == 1;
+}
+
 namespace {
 
 bool badLink(const SCENE_LINK& l)

@@ -187,7 +187,8 @@ short SData::openScene(const char* frame, const char* roles, short resetRoles)
     return r;
 }
 
-short SData::openSceneAside(const char* frame, const char* roles, short resetRoles)
+short SData::openSceneAside(const char* frame, const char* roles, short resetRoles,
+                            const std::function<bool(short cells)>& accept)
 {
     if (!frame)
         frame = "";
@@ -219,7 +220,14 @@ short SData::openSceneAside(const char* frame, const char* roles, short resetRol
     GameData& data = gameData();
     // The scene data replace the current ones only when read whole, so on a failure the view
     // still shows the old scene, with the old frame's links.
-    if (!data.setDataDir(dir) || !data.loadScene(aside.getSceneFile())) {
+    bool refused = false;
+    const auto check = [&](short cells) {
+        refused = accept && !accept(cells);
+        return !refused;
+    };
+    if (!data.setDataDir(dir) || !data.loadScene(aside.getSceneFile(), check)) {
+        if (refused)
+            return 0;
         std::printf("Failed to init game data %s!\n", aside.getSceneFile());
         return kSceneDataFailed;
     }
@@ -365,8 +373,21 @@ short SData::enterScene(short slot)
             return 0;
         frame += savedFrameFile(*save);
     }
-    const short opened =
-        openSceneAside(frame.c_str(), slot == -1 ? roles.c_str() : nullptr, slot == -1 ? 1 : 0);
+    // A saved leader must stand on the map of the saved scene, or the loaded game could not
+    // move and would only be saved again as it is: refused like a value out of its range.
+    const auto leaderOnMap = [&](short cells) {
+        short x, y;
+        if (!save || !savedLeader(*save, &x, &y) || (x >= 0 && y >= 0 && x < cells && y < cells))
+            return true;
+        std::printf(
+            "The save file %s holds a leader at %d, %d, outside the map of %s (%d x %d "
+            "cells).\n",
+            ("SAVE\\DATA." + std::to_string(slot)).c_str(), x, y, frame.c_str(), cells, cells);
+        std::printf("ERROR: Failed to read save_file!\n");
+        return false;
+    };
+    const short opened = openSceneAside(frame.c_str(), slot == -1 ? roles.c_str() : nullptr,
+                                        slot == -1 ? 1 : 0, leaderOnMap);
     if (opened != 1)
         return opened;
     if (save)

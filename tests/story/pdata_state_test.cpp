@@ -93,6 +93,62 @@ TEST_F(StateTest, ASaveWhoseSceneDoesNotLoadGivesTheRunningGameBack)
     EXPECT_EQ(leader().getX(), 40);
 }
 
+// A save that passes its own checks but does not fit the scene it names is refused once that
+// scene has loaded, and the running game comes back: a leader off the map of god.frm (cells
+// 0..w-1 across, 0..h-1 down), or a scene number that is not god.frm's (scene 1).
+TEST_F(StateTest, ASaveThatDoesNotFitItsSceneGivesTheRunningGameBack)
+{
+    const short w = gameData().getMapWidth(), h = gameData().getMapHeight();
+    ASSERT_GT(w, 1);
+    ASSERT_GT(h, 1);
+    const auto off = [](int x, int y) {
+        return "SAVE\\DATA.6 holds a leader at " + std::to_string(x) + ", " + std::to_string(y) +
+               ", outside the map of frame\\god.frm";
+    };
+    const struct {
+        short x, y, scene;
+        bool loads;
+        std::string says;
+    } cases[] = {
+        {32767, -1000, 1, false, off(32767, -1000)},
+        {w, 10, 1, false, off(w, 10)},
+        {10, h, 1, false, off(10, h)},
+        {-1, 10, 1, false, off(-1, 10)},
+        {10, -1, 1, false, off(10, -1)},
+        {54, 84, 9999, false, "SAVE\\DATA.6 holds scene 9999, and frame\\god.frm is scene 1."},
+        {54, 84, 2, false, "SAVE\\DATA.6 holds scene 2, and frame\\god.frm is scene 1."},
+        {short(w - 1), short(h - 1), 1, true, ""},
+        {0, 0, 1, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " scene " +
+                     std::to_string(c.scene));
+        pdState.sceneNumber = c.scene;
+        leader().setPos(c.x, c.y);
+        ASSERT_EQ(pdataObj().saveGame(6), 1);
+        // The running game, elsewhere and richer.
+        pdState.sceneNumber = 1;
+        pdState.money = 4321;
+        leader().setPos(40, 41);
+        testing::internal::CaptureStdout();
+        const short r = pdataObj().startGame(6);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.loads) {
+            EXPECT_EQ(r, 1) << out;
+            EXPECT_EQ(leader().getX(), c.x);
+            EXPECT_EQ(leader().getY(), c.y);
+            continue;
+        }
+        EXPECT_EQ(r, 0);
+        EXPECT_NE(out.find("Invalid data fromat!\n" + c.says), std::string::npos) << out;
+        EXPECT_STREQ(pdState.frameFile, "god.frm");
+        EXPECT_EQ(pdState.sceneNumber, 1);
+        EXPECT_EQ(int(pdState.money), 4321);
+        EXPECT_EQ(leader().getX(), 40);
+        EXPECT_EQ(leader().getY(), 41);
+    }
+}
+
 TEST_F(StateTest, RolesSetUpBeforeThePeopleFileIsReadTakeItsFramesOnceItIs)
 {
     ASSERT_EQ(pdataObj().saveGame(5), 1);

@@ -620,6 +620,56 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(liveBytes() == good);
 }
 
+// A save whose leader stands off the map of its scene is refused once that scene has been read
+// (an N x N map has the cells 0..N-1 each way), with the running game and its scene kept.
+TEST_F(SdataSave, ALeaderOffTheMapOfTheSavedSceneIsRefusedAndTheGameGoesOn)
+{
+    newGame(0, 1);
+    const short cells = gameData().getCells();
+    ASSERT_GT(cells, 1);
+    const std::vector<uint8_t> good = liveBytes();
+    playSome();
+    const std::vector<uint8_t> live = liveBytes();
+    const std::string frame = gameScene().getName();
+    const GDiskArray* layer = gameData().getLayers()[0];
+    const struct {
+        int x, y;
+        bool loads;
+    } cases[] = {
+        {32767, -1000, false},
+        {cells, 0, false},
+        {0, cells, false},
+        {-1, 5, false},
+        {5, -1, false},
+        {0, 0, true},
+        {cells - 1, cells - 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        std::vector<uint8_t> bytes = good;
+        le::put16(&bytes[kPartyAt], uint16_t(c.x));
+        le::put16(&bytes[kPartyAt + 2], uint16_t(c.y));
+        data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
+        CaptureStdout();
+        const short r = sd.enterScene(5);
+        const std::string out = GetCapturedStdout();
+        if (c.loads) {
+            EXPECT_EQ(r, 1) << out;
+            EXPECT_EQ(partyRoles[0].getX(), c.x);
+            EXPECT_EQ(partyRoles[0].getY(), c.y);
+            continue;
+        }
+        EXPECT_EQ(r, 0);
+        const std::string says = "The save file SAVE\\DATA.5 holds a leader at " +
+                                 std::to_string(c.x) + ", " + std::to_string(c.y) +
+                                 ", outside the map";
+        EXPECT_NE(out.find(says), std::string::npos) << out;
+        EXPECT_TRUE(liveBytes() == live) << "the game changed";
+        EXPECT_EQ(gameScene().getName(), frame);
+        EXPECT_EQ(gameData().getLayers()[0], layer) << "the scene was read again";
+    }
+}
+
 }  // namespace
 
 // A save in which a lord stands in a city that is not his is loaded and played: the lords'
