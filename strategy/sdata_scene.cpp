@@ -505,7 +505,7 @@ short SData::loadInterfacePictures()
             const bool sizeOk =
                 wantW ? w == wantW && h == wantH
                       : w >= 1 && h >= 1 && w <= RImage::kMaxWidth && h <= RImage::kMaxHigh;
-            if (!sizeOk || at + 4 + size_t(w) * size_t(h) > bytes.size()) {
+            if (!sizeOk) {
                 if (!header)
                     std::printf("The file %s holds %d pictures; it needs %d.\n", file.name, i,
                                 file.count);
@@ -514,6 +514,14 @@ short SData::loadInterfacePictures()
                                 w, h, wantW, wantH);
                 else
                     std::printf("Picture %d of %s is damaged (%d x %d).\n", i, file.name, w, h);
+                return 0;
+            }
+            const size_t need = 4 + size_t(w) * size_t(h);
+            if (at + need > bytes.size()) {
+                std::printf(
+                    "Picture %d of %s is cut short: it needs %zu bytes, and %zu are "
+                    "there.\n",
+                    i, file.name, need, bytes.size() - at);
                 return 0;
             }
             starts.push_back(at);

@@ -20,6 +20,7 @@
 #include "lib/gviewprt.h"
 #include "lib/rimage.h"
 #include "lib/text.h"
+#include "pc/le.h"
 #include "pc/pc.h"
 
 #define SV_ASSERT(cond) GASSERT(cond, "sview", __LINE__)
@@ -492,7 +493,22 @@ short SmapDialog::open()
             std::printf("Failed to open smap.dat\n");
             std::fflush(stdout);
         } else {
+            // Damaged, the picture would show as black without a word, where every other
+            // damaged picture says what is wrong.
+            uint8_t head[4] = {};
+            const int32_t size = f.size();
+            const bool sized = f.read(head, 4) == 4 && f.at(0) == 0;
+            const int w = le::get16(head), h = le::get16(head + 2);
+            const int64_t need = 4 + int64_t(w) * h;
             picture << f;
+            if (sized && (w < 1 || h < 1 || w > RImage::kMaxWidth || h > RImage::kMaxHigh))
+                std::printf("Picture 0 of smap.dat is damaged (%d x %d).\n", w, h);
+            else if (!sized || size < need)
+                std::printf(
+                    "Picture 0 of smap.dat is cut short: it needs %lld bytes, and %d are "
+                    "there.\n",
+                    static_cast<long long>(sized ? need : 4), int(size));
+            std::fflush(stdout);
         }
     }
     if (char* img = picture.gets())

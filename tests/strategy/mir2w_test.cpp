@@ -91,6 +91,38 @@ TEST(StrategyProgram, TheQuestionsSetDifficultyEventsAndScenario)
     }
 }
 
+// A damaged overview picture says what is wrong when F1 shows it, as every other damaged picture
+// does; the map still opens (the names on black) and closes.
+TEST(StrategyProgram, ADamagedOverviewPictureSaysSo)
+{
+    const auto header = [](int w, int h) {
+        std::string b(4, '\0');
+        le::put16(b.data(), uint16_t(w));
+        le::put16(b.data() + 2, uint16_t(h));
+        return b;
+    };
+    const struct {
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {header(640, 480) + std::string(996, '\x05'),
+         "Picture 0 of smap.dat is cut short: it needs 307204 bytes, and 1000 are there.\n"},
+        {header(0, 0), "Picture 0 of smap.dat is damaged (0 x 0).\n"},
+        {header(700, 500) + std::string(700 * 500, '\x05'),
+         "Picture 0 of smap.dat is damaged (700 x 500).\n"},
+        {"sm", "Picture 0 of smap.dat is cut short: it needs 4 bytes, and 2 are there.\n"},
+    };
+    for (const auto& c : cases) {
+        Game g;
+        g.remove("smap.dat");  // a link to the build's own set
+        g.write("smap.dat", c.bytes);
+        const Outcome r =
+            g.run(newGame() + "key F1; wait 1500; key Esc; wait 300; " + kSaveAndLeave + kQuit);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.says << r.out;
+    }
+}
+
 // The start screen of a new game (a golden picture; HAL_RERECORD=1 re-records it), then a walk:
 // each arrow walks along a diagonal of the screen, the first press only turns the lead.
 TEST(StrategyProgram, ANewGameEntersTheStartCityAndTheLeadWalks)

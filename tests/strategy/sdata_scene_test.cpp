@@ -760,6 +760,39 @@ TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
     GetCapturedStdout();
 }
 
+// A picture file cut inside a picture says so: which picture, the bytes it needs (its 4-byte
+// size and width x height pixels) and the bytes the file still holds from its start.
+TEST_F(SdataPictures, APictureFileCutShortSaysWhereAndByHowMuch)
+{
+    auto picture = [](int w, int h) {
+        return le16(w) + le16(h) + std::string(size_t(w * h), char(9));
+    };
+    std::string border;
+    for (int i = 0; i < 5; ++i)
+        border += picture(16, 16);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"world.dat", picture(405, 480).substr(0, 1000),
+         "Picture 0 of world.dat is cut short: it needs 194404 bytes, and 1000 are there.\n"},
+        {"world.dat", le16(405) + le16(480),
+         "Picture 0 of world.dat is cut short: it needs 194404 bytes, and 4 are there.\n"},
+        {"border.dat", border + picture(16, 16).substr(0, 14),
+         "Picture 5 of border.dat is cut short: it needs 260 bytes, and 14 are there.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string old = data.read(c.file);
+        data.put(c.file, c.bytes);
+        CaptureStdout();
+        EXPECT_EQ(sd.loadInterfacePictures(), 0) << c.file;
+        const std::string out = GetCapturedStdout();
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.file << ": " << out;
+        data.put(c.file, old);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The sample set.
 
