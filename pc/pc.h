@@ -236,7 +236,10 @@ struct Settings {
     uint32_t failVbe = 0;         // bit n set: VBE function 4F0nh reports failure (AX=014Fh)
     uint32_t failVbeCount = ~0u;  // how many times a failing function fails before it works
     // Memory.
-    uint32_t dpmiLargestFree = 0;  // 0500h: bytes; 0 = the host's available memory, clamped
+    // 0500h: bytes; 0 = the host's available memory, clamped to 32 bits. The default is a 16 MB
+    // PC's, above every threshold the programs check: on a host of more than 4 GB the clamped
+    // figure, 4294967295, read like an overflow in the programs' memory line.
+    uint32_t dpmiLargestFree = 15000000;
     bool xmsPresent = true;
     uint32_t xmsLargestKB = 65536;
     uint32_t xmsTotalKB = 65536;

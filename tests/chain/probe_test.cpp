@@ -51,6 +51,15 @@ TEST_F(ProbeTest, AnswersBothQuestionsAtTheirThresholds)
     }
 }
 
+// Without PC_FREE_MEMORY the machine is a 16 MB PC: 15,000,000 bytes free, enough for the
+// strategy program under its own name (9,500,000 and more).
+TEST_F(ProbeTest, WithoutTheSettingAnswersForFifteenMillionBytes)
+{
+    const Outcome r = dir.run("halmemw.xxx", {"NOVMM", pc::launchWord()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, blockLine("15000000"));
+}
+
 TEST_F(ProbeTest, WithoutTheLaunchWordAnswersNoAndSaysNothing)
 {
     const std::string word = pc::launchWord();

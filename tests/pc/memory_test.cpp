@@ -1,6 +1,7 @@
 // DPMI DOS blocks, free-memory information, real-mode calls; XMS; MSCDEX; interrupt vectors;
 // the numbers of the machine's settings; emulated memories that cost nothing until touched.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -64,6 +65,23 @@ TEST_F(MemoryTest, FreeMemoryInformation)
     pc::settings().dpmiLargestFree = 0;  // the host's own figure
     dpmi(0x0500, 0, 0, info);
     EXPECT_GT(info[0], 1u << 20);
+}
+
+// Without PC_FREE_MEMORY the host reports a 16 MB PC's 15,000,000 bytes free; the setting
+// still gives any other figure.
+TEST_F(MemoryTest, FreeMemoryIsFifteenMillionBytesUnlessTheSettingSaysOtherwise)
+{
+    uint32_t info[12];
+    ::unsetenv("PC_FREE_MEMORY");
+    pc::settings() = pc::Settings{};
+    pc::applyEnvironment(pc::settings());
+    EXPECT_FALSE(dpmi(0x0500, 0, 0, info).carry);
+    EXPECT_EQ(info[0], 15000000u);
+    ::setenv("PC_FREE_MEMORY", "9499999", 1);
+    pc::applyEnvironment(pc::settings());
+    ::unsetenv("PC_FREE_MEMORY");
+    dpmi(0x0500, 0, 0, info);
+    EXPECT_EQ(info[0], 9499999u);
 }
 
 TEST_F(MemoryTest, RealModeInterruptReachesTheVideoBios)
