@@ -90,6 +90,29 @@ int main(int argc, char** argv)
         {"image", "imgb", "imgb" + std::string("\x02\0\x01\0", 4) + std::string(6, '\x11')},
         {"image", "imgc", "imgc" + std::string("\x01\0\x02\0", 4) + std::string(4, '\x22')},
     };
+    // The battle pictures: the five bytes choosing offset, width, height and count, then a
+    // picture file of the sample set as the battles read it.
+    const auto raw = [](int offset, int w, int h, int count, const std::string& file) {
+        return fuzz::le16(offset) + char(w) + char(h) + char(count) + file;
+    };
+    seeds.push_back({"rawpics", "digits", raw(0, 7, 7, 10, fuzz::sampleFile("sno.raw"))});
+    seeds.push_back({"rawpics", "markers", raw(530, 11, 11, 2, fuzz::sampleFile("sno.raw"))});
+    seeds.push_back({"rawpics", "bolt", raw(3604, 45, 45, 1, fuzz::sampleFile("magic.raw"))});
+    // The role-playing mode's interface pictures: the file chosen by the first byte, then whole
+    // pictures of 3 x 2 as many as it holds (the record file: one record of 10 at 10).
+    const auto pictures = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += fuzz::le16(3) + fuzz::le16(2) + std::string(6, char(i + 1));
+        return s;
+    };
+    const int uiCounts[5] = {11, 1, 6, 1, 16};
+    for (int i = 0; i < 5; ++i)
+        seeds.push_back({"storypics", "file" + std::to_string(i),
+                         char(i) + std::string(4, '\0') + pictures(uiCounts[i])});
+    seeds.push_back(
+        {"storypics", "record",
+         char(5) + fuzz::le16(10) + fuzz::le16(10) + std::string(10, '\0') + pictures(1)});
     // The sample set: the archive, the font files, pictures, songs, effects and tracks.
     seeds.push_back({"archive", "gamefile.dat", fuzz::sampleFile("gamefile.dat")});
     const char* const fonts[4] = {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat"};
