@@ -1,5 +1,5 @@
-// The README's command for running the programs by hand, run as written over the build's
-// programs and sample data.
+// The README's commands for running the programs by hand and for the role-playing mode, run as
+// written over the build's programs and sample data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +59,44 @@ TEST(Readme, RunningTheProgramsByHandStartsTheWholeChain)
         EXPECT_NE(r.code, 4) << said;
     else
         EXPECT_EQ(r.code, 255) << said;
+}
+
+// The role-playing mode's command builds its starter and the data maker (nothing to do in a
+// build that has them), makes the mode's sample set and starts a new game on it: the leader
+// stands on the start scene and takes a step up.
+TEST(Readme, TheRolePlayingModesCommandMakesItsSetAndStartsANewGame)
+{
+    const std::string command = readmeCommand("The role-playing mode");
+    ASSERT_NE(command.find("storyrun"), std::string::npos) << command;
+    // A clone as the command expects it around the current directory: the sources, and a build
+    // folder of everything of this build but the sample sets, which the command makes anew.
+    // (The build's rules name the sources relative to the folder, as ../../story/...)
+    const TempDir top("readmestory");
+    for (const auto& e : fs::directory_iterator(HAL_SOURCE_DIR)) {
+        if (e.path().filename() != "build")
+            fs::create_symlink(e.path(), top / e.path().filename().string());
+    }
+    const fs::path build = fs::path(HAL_BIN_DIR).parent_path();
+    fs::create_directories(top / "build/release");
+    for (const auto& e : fs::directory_iterator(build)) {
+        const std::string name = e.path().filename().string();
+        if (name != "data" && name != "storydata" && name != "run")
+            fs::create_symlink(e.path(), top / "build/release" / name);
+    }
+    Program p;
+    p.path = "/bin/bash";
+    p.args = {"-c", command};
+    p.dir = top.path().string();
+    p.script = "key Up; wait 300; end 0";
+    const Outcome r = run(p);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("scene 1, leader at 54 84\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("step 1 54 83 1000 1\n"), std::string::npos) << r.out;
+    for (const char* made :
+         {"storydata/pflow.atn", "storydata/frame/god.frm", "data/chinese.len"}) {
+        EXPECT_TRUE(fs::is_regular_file(top / "build/release" / made)) << made;
+        EXPECT_FALSE(fs::is_symlink(top / "build/release" / made)) << made;
+    }
 }
 
 }  // namespace
