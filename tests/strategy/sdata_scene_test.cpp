@@ -1,9 +1,11 @@
 // The party and the scene: adding members, rebuilds after moves and battles, the boat; scenes
 // opened aside and swapped in whole, their people from role files and the free officers of the
 // city, the start of a new game and of a saved one, portraits, goods pictures and the interface
-// pictures with the damaged files they refuse.
+// pictures with the damaged files they refuse; the sample set's names on the overview map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -795,6 +797,51 @@ TEST_F(SdataPictures, APictureFileCutShortSaysWhereAndByHowMuch)
 
 // ---------------------------------------------------------------------------------------------
 // The sample set.
+
+// Every city's name on the sample set's overview map reads. The map writes it from (x - 20,
+// y - 10) of the city's label, and the set's names are three glyphs of 16 x 16: it lies wholly
+// on the 640 x 480 screen, apart from every other name, on one plain colour of the picture (no
+// mark, border or land's grain under its letters) that is dark beside the letters' own colour.
+TEST(SdataSampleSet, EveryNameOnTheOverviewMapReads)
+{
+    const std::string smap = readFile(std::filesystem::path(HAL_DATA_DIR) / "smap.dat");
+    const std::string pal = readFile(std::filesystem::path(HAL_DATA_DIR) / "mirel2.pal");
+    ASSERT_EQ(pal.size(), 768u);
+    ASSERT_GE(smap.size(), 4u);
+    const int w = le::get16(smap.data()), h = le::get16(smap.data() + 2);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    ASSERT_EQ(smap.size(), size_t(4 + w * h));
+    const auto at = [&](int x, int y) { return uint8_t(smap[size_t(4 + y * w + x)]); };
+    const auto light = [&](int c) {
+        return int(uint8_t(pal[size_t(3 * c)])) + uint8_t(pal[size_t(3 * c + 1)]) +
+               uint8_t(pal[size_t(3 * c + 2)]);
+    };
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> names;
+    for (int c = 0; c < kCities; ++c) {
+        const OVERVIEW_LABEL_ROW& l = OVERVIEW_LABEL.labels[c];
+        const Box b{l.x - 20, l.y - 10, l.x - 20 + 3 * 16 - 1, l.y - 10 + 16 - 1};
+        SCOPED_TRACE("city " + std::to_string(c));
+        EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 639 && b.y1 <= 479)
+            << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1;
+        for (size_t k = 0; k < names.size(); ++k) {
+            const Box& o = names[k];
+            EXPECT_FALSE(b.x0 <= o.x1 && o.x0 <= b.x1 && b.y0 <= o.y1 && o.y0 <= b.y1)
+                << "on the name of city " << k;
+        }
+        names.push_back(b);
+        const uint8_t ground = at(std::clamp(b.x0, 0, 639), std::clamp(b.y0, 0, 479));
+        int others = 0;
+        for (int y = std::max(b.y0, 0); y <= std::min(b.y1, 479); ++y)
+            for (int x = std::max(b.x0, 0); x <= std::min(b.x1, 639); ++x)
+                others += at(x, y) != ground;
+        EXPECT_EQ(others, 0) << "pixels of the picture under the name";
+        EXPECT_LE(3 * light(ground), light(uint8_t(l.colour))) << "ground colour " << int(ground);
+    }
+}
 
 // Every file the program opens at its start and for a new game is in the set, and a new game
 // of every scenario enters its start scene on it.

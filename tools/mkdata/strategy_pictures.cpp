@@ -195,7 +195,9 @@ std::vector<uint8_t> worldPicture(const std::vector<City>& cities, const std::ve
 }
 
 // The overview map: the whole country on one screen, each area 640/6 x 96 pixels; the names
-// are written over it by the game at the labels' places.
+// are written over it by the game from (x - 20, y - 10) of their labels, three glyphs of 16 x 16.
+// Each city is a dark plate with a frame under its name, so that the white and gold letters read
+// on every land; nothing else of the picture lies under them.
 std::vector<uint8_t> overviewPicture(const std::vector<City>& cities,
                                      const std::vector<int>& terrain)
 {
@@ -209,10 +211,14 @@ std::vector<uint8_t> overviewPicture(const std::vector<City>& cities,
     for (int col = 0; col <= 6; ++col)
         for (int y = 0; y < 480; y += 4)
             c.dot(col * 640 / 6, y, pal::kGrey + 8);
+    // The frames first: where two plates meet, neither frame runs under the other's letters.
     for (const City& city : cities) {
-        c.bar(city.labelX - 4, city.labelY - 4, city.labelX + 4, city.labelY + 4,
-              pal::kDeepRed + 11);
-        c.bar(city.labelX - 2, city.labelY - 2, city.labelX + 2, city.labelY + 2, pal::kGold + 2);
+        const int x = city.labelX - 20, y = city.labelY - 10;  // the name's first glyph
+        c.frame(x - 3, y - 3, x + 3 * 16 + 2, y + 16 + 2, pal::kDeepRed + 11);
+    }
+    for (const City& city : cities) {
+        const int x = city.labelX - 20, y = city.labelY - 10;
+        c.bar(x - 2, y - 2, x + 3 * 16 + 1, y + 16 + 1, pal::kGrey + 2);
     }
     return c.record();
 }
