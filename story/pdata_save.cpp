@@ -193,9 +193,10 @@ short PData::saveGame(short n)
     const Written m = writeWhole("save\\seq.dat", seq, 2, &why);
     if (m == Written::Ok)
         return 1;
+    const int err = errno;  // the reason of the failure, before anything is printed
     if (m == Written::NotOpened) {
         std::printf("Failed to open seq.dat\n");
-        std::printf("errno=%d \n", errno);
+        std::printf("errno=%d \n", err);
     } else {
         std::printf("Failed to write data!\n");
     }

@@ -3,6 +3,7 @@
 // running game untouched, and a failed write that keeps the old save.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -403,7 +404,9 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
     EXPECT_EQ(pdataObj().saveGame(2), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
     pc::failWriteStep(pc::WriteStep::Create, 0);
-    EXPECT_EQ(printed.substr(0, 23), "Failed to open seq.dat\n");
+    const std::string opened =
+        "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n";  // the step's reason
+    EXPECT_EQ(printed.substr(0, opened.size()), opened);
     EXPECT_NE(printed.find("; the game is saved in SAVE\\DATA.2.\n"), std::string::npos) << printed;
     EXPECT_TRUE(pdataObj().savedWithoutMark());
     const std::vector<uint8_t> game = pdataObj().saveBytes();
