@@ -10,12 +10,39 @@
 
 namespace {
 
+// Most packets are of two to four bytes: those go by moves of a fixed size, which the compiler
+// makes into a load and a store each, instead of a call to memcpy per packet. Two moves that
+// overlap in the middle cover every length between one size and the next.
+template <typename T>
+inline void moveEnds(uint8_t* dst, const uint8_t* src, size_t n)
+{
+    T head, tail;
+    std::memcpy(&head, src, sizeof(T));
+    std::memcpy(&tail, src + n - sizeof(T), sizeof(T));
+    std::memcpy(dst, &head, sizeof(T));
+    std::memcpy(dst + n - sizeof(T), &tail, sizeof(T));
+}
+
+inline void copyBytes(uint8_t* dst, const uint8_t* src, size_t n)
+{
+    if (n >= 16)
+        std::memcpy(dst, src, n);
+    else if (n >= 8)
+        moveEnds<uint64_t>(dst, src, n);
+    else if (n >= 4)
+        moveEnds<uint32_t>(dst, src, n);
+    else if (n >= 2)
+        moveEnds<uint16_t>(dst, src, n);
+    else if (n == 1)
+        *dst = *src;
+}
+
 // Writes that would leave the row are cut at its end; x never goes below 0.
 void putBytes(uint8_t* row, int lineBytes, int x, const uint8_t* src, int n)
 {
     if (x >= lineBytes || n <= 0)
         return;
-    std::memcpy(row + x, src, size_t(std::min(n, lineBytes - x)));
+    copyBytes(row + x, src, size_t(std::min(n, lineBytes - x)));
 }
 
 void fillBytes(uint8_t* row, int lineBytes, int x, uint8_t v, int n)

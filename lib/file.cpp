@@ -350,6 +350,7 @@ int32_t File::read(void* buf, int32_t n)
         GMEM::orgMemCopy(out, readBuffer_ + bufPos_, uint32_t(k), "file", __LINE__);
     const int32_t kk = std::max(k, 0);
     bufLen_ = std::max(rawRead(readBuffer_, bufSize_), 0);
+    bufEnd_ = kFailed;
     bufPos_ = 0;
     const int32_t m = std::min(n - kk, bufLen_);
     if (m > 0)
@@ -382,11 +383,16 @@ int32_t File::write(const void* buf, int32_t n)
 
 int32_t File::write(char c) { return write(&c, 1); }
 
+uint32_t File::rawAt()
+{
+    return isMember() ? seekGFile(handle_, 0, 1) : uint32_t(pc::dosSeek(handle_, 0, 1));
+}
+
 uint32_t File::at()
 {
     if (!isOpen_)
         return 0;
-    uint32_t p = isMember() ? seekGFile(handle_, 0, 1) : uint32_t(pc::dosSeek(handle_, 0, 1));
+    uint32_t p = rawAt();
     if (p != kFailed && readBuffer_)
         p -= uint32_t(bufLen_ - bufPos_);
     return p;
@@ -396,6 +402,19 @@ uint32_t File::at(uint32_t pos)
 {
     if (!isOpen_)
         return 0;
+    // A place inside what the buffer holds is read from the buffer: an animation that goes
+    // back to its first frame at each loop would otherwise read the same bytes from the disk
+    // again every time.
+    if (readBuffer_ && bufLen_ > 0) {
+        if (bufEnd_ == kFailed)
+            bufEnd_ = rawAt();  // asked of the host once a fill, not at every seek
+        const uint32_t end = bufEnd_;
+        if (end != kFailed && end >= uint32_t(bufLen_) && pos <= end &&
+            pos >= end - uint32_t(bufLen_)) {
+            bufPos_ = bufLen_ - int32_t(end - pos);
+            return pos;
+        }
+    }
     bufPos_ = bufLen_ = 0;
     if (isMember())
         return seekGFile(handle_, pos, 0);

@@ -51,7 +51,7 @@ public:
     // Position of the next byte read will return; 0 when closed, 0xFFFFFFFF when it fails.
     uint32_t at() override;
     // Seeks from the start (a member may be placed at 0..size); 0 when closed, 0xFFFFFFFF on
-    // failure.
+    // failure. A place among the bytes the read buffer holds keeps the buffer.
     uint32_t at(uint32_t pos) override;
     // Size of the loose file of this name (opened and closed for it; -1 when it cannot be
     // opened), else of the archive member (0 when there is none). Open or not.
@@ -91,6 +91,7 @@ private:
     static int findMember(const char* name);
     bool isMember() const { return handle_ >= kMemberBase; }
     int32_t rawRead(void* buf, int32_t n);
+    uint32_t rawAt();  // the handle's own place, past what the buffer holds
     void unreadBuffered();
 
     int16_t isOpen_ = 0;
@@ -103,4 +104,5 @@ private:
     int32_t bufSize_ = 0;
     int32_t bufPos_ = 0;
     int32_t bufLen_ = 0;
+    uint32_t bufEnd_ = 0xFFFFFFFFu;  // the handle's place after the buffer's bytes, once asked
 };

@@ -467,6 +467,46 @@ TEST_F(FlxTest, DamagedChunksStayInsideThePictureAndTheFrame)
     }
 }
 
+// Literal packets of every length from one byte (or word) to past the row's end, one packet a
+// row at column 3 (byte delta) or 1 (word delta): each copies its bytes, cut at the row's end.
+TEST_F(FlxTest, PacketsOfEveryLengthCopyTheirBytes)
+{
+    constexpr int w = 24, h = 24;
+    auto value = [](int y, int k) { return uint8_t(16 + y * 8 + k); };
+    for (bool words : {false, true}) {
+        SCOPED_TRACE(words ? "word delta" : "byte delta");
+        const int x0 = words ? 1 : 3;
+        Blob body;
+        if (!words)
+            append16(body, 0);  // lines skipped
+        append16(body, h);      // lines
+        Pixels want(size_t(w * h), 0);
+        for (int y = 0; y < h; ++y) {
+            // A byte delta row of y + 1 bytes; a word delta row of y / 2 + 1 words.
+            const int count = words ? y / 2 + 1 : y + 1;
+            const int bytes = words ? 2 * count : count;
+            if (words)
+                append16(body, 1);  // one packet
+            else
+                body.push_back(1);
+            body.push_back(uint8_t(x0));
+            body.push_back(uint8_t(count));
+            for (int k = 0; k < bytes; ++k) {
+                body.push_back(value(y, k));
+                if (x0 + k < w)
+                    want[size_t(y * w + x0 + k)] = value(y, k);
+            }
+        }
+        const flcenc::Chunk chunk{words ? flcenc::kDeltaFlc : flcenc::kDeltaFli, body};
+        put("p.flc", str(flcenc::file({true, w, h, 10, -1, 8}, {{flcenc::kFrameType, {chunk}}})));
+        FlxPlayer f;
+        ASSERT_EQ(f.open("p.flc"), 1);
+        Read r = next(f, Pixels(size_t(w * h), 0));
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.pixels, want);
+    }
+}
+
 TEST_F(FlxTest, AChunkLargerThanItsFrameEndsTheFrame)
 {
     constexpr int w = 4, h = 2;

@@ -283,7 +283,7 @@ TEST_F(FileTest, BufferedReadsReturnTheFileInOrder)
         EXPECT_EQ(f.read(buf.data(), 100), 0);
         EXPECT_EQ(f.at(), 5000u);
 
-        // A seek drops what was buffered.
+        // A seek outside what is buffered drops it.
         EXPECT_EQ(f.at(3), 3u);
         EXPECT_EQ(f.read(buf.data(), 4), 4);
         EXPECT_EQ(std::string(buf.data(), 4), data.substr(3, 4));
@@ -295,6 +295,47 @@ TEST_F(FileTest, BufferedReadsReturnTheFileInOrder)
         EXPECT_EQ(f.read(buf.data(), 5), 5);
         EXPECT_EQ(std::string(buf.data(), 5), data.substr(27, 5));
         EXPECT_EQ(f.read(buf.data(), -1), 0);
+    }
+}
+
+// A seek among the bytes the buffer holds reads them from the buffer: the file changed on the
+// disk behind it shows only past the buffer, or after a seek outside it.
+TEST_F(FileTest, ASeekInsideTheBufferReadsFromIt)
+{
+    const std::string before = pattern(3000, 5), after = pattern(3000, 9);
+    ASSERT_NE(before.substr(0, 1100), after.substr(0, 1100));
+    for (const char* name : {"loose.bin", "member.bin"}) {
+        SCOPED_TRACE(name);
+        const bool member = std::string(name) == "member.bin";
+        auto put = [&](const std::string& data) {
+            if (member)
+                write("gamefile.dat", archive({{"pad", "0123"}, {"member.bin", data}}));
+            else
+                write("loose.bin", data);
+        };
+        put(before);
+        File f(name);
+        ASSERT_EQ(f.open(512), 1);
+        ASSERT_EQ(f.bufferMode(1024), 1);
+        std::vector<char> buf(100);
+        ASSERT_EQ(f.read(buf.data(), 100), 100);  // the buffer holds bytes 0 to 1023
+        put(after);
+
+        for (uint32_t at : {10u, 0u, 1000u}) {
+            EXPECT_EQ(f.at(at), at);
+            EXPECT_EQ(f.at(), at);
+            ASSERT_EQ(f.read(buf.data(), 20), 20);
+            EXPECT_EQ(std::string(buf.data(), 20), before.substr(at, 20)) << at;
+        }
+        // Its end: the next read fills the buffer from the disk.
+        EXPECT_EQ(f.at(1024), 1024u);
+        ASSERT_EQ(f.read(buf.data(), 20), 20);
+        EXPECT_EQ(std::string(buf.data(), 20), after.substr(1024, 20));
+        // Back before the new buffer's first byte: read anew.
+        EXPECT_EQ(f.at(1023), 1023u);
+        ASSERT_EQ(f.read(buf.data(), 20), 20);
+        EXPECT_EQ(std::string(buf.data(), 20), after.substr(1023, 20));
+        EXPECT_EQ(f.at(), 1043u);
     }
 }
 
