@@ -212,8 +212,13 @@ void GNotifier::dispatcher(short* run)
         }
         if (useMouse_ == 1 && mousePass(run, px, py))
             busy = true;
-        if (!busy)
-            pc::idle();
+        if (!busy) {
+            // Nothing happens before the next timer or the modal loop's time limit, but input.
+            int32_t due = GTimer::nextDue();
+            if (modalRunning_ && hasDeadline_ && modalWin_ && (due < 0 || deadline_ - due < 0))
+                due = deadline_;
+            pc::idle(due);
+        }
     }
 }
 

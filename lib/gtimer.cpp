@@ -117,6 +117,28 @@ short GTimer::setPeriod(TheObj* target, TheObjMethod method, short period)
     return found;
 }
 
+int32_t GTimer::nextDue()
+{
+    if (!installed)
+        return -1;
+    bool any = false;
+    int32_t due = 0;
+    for (int i = 0; i < kRows; ++i) {
+        TheObj* target = clients[i];
+        if (!target || !methods[i] || critical[i] || target->sleep())
+            continue;
+        // As the handler counts: a count out of range runs at the next service.
+        const int32_t left = counts[i] > 0 && counts[i] <= 32767 ? counts[i] : 0;
+        const int32_t at = clocks[i] + left;
+        if (!any || at - due < 0)
+            due = at;
+        any = true;
+    }
+    if (!any)
+        return -1;
+    return due - (gCount + 1) < 0 ? gCount + 1 : due;
+}
+
 void GTimer::handler()
 {
     if (!installed)

@@ -37,6 +37,9 @@ public:
     static short setPeriod(TheObj* target, TheObjMethod method, short period);
     // Serves the table, at most once per clock tick.
     static void handler();
+    // The clock at which the handler will next run a row (never before the next tick); -1 when
+    // no row is waiting to run. An event loop with nothing to do sleeps until then.
+    static int32_t nextDue();
 
     static int32_t gCount;     // clock at the last service
     static int16_t installed;  // 1 while rows are in use

@@ -52,6 +52,16 @@ void applyEnvironment(Settings& s);
 bool envNumber(const char* name, uint64_t min, uint64_t max, uint64_t& out);
 bool isHeadlessDefault();
 
+// The vertical retrace as port 3DAh shows it, on the front end's clock: about 70 a second,
+// each a millisecond long.
+constexpr uint64_t kRetracePeriodMs = 14;
+inline bool inRetrace(uint64_t ms) { return ms % kRetracePeriodMs == 0; }
+// The first millisecond after `ms` at which the retrace bit reads otherwise than at `ms`.
+inline uint64_t nextRetraceEdge(uint64_t ms)
+{
+    return inRetrace(ms) ? ms + 1 : (ms / kRetracePeriodMs + 1) * kRetracePeriodMs;
+}
+
 // Modules of the layer, built beside it when the build has the window front end.
 constexpr const char* kWindowModule = "hal_window.so";  // hal_window_frontend: FrontendFactory
 constexpr const char* kTracksModule = "hal_tracks.so";  // hal_tracks_codec: const TrackCodec*()

@@ -105,8 +105,10 @@ DosDate dosDate();
 
 [[noreturn]] void abortProgram();  // the run time's abort: exit code 3, nothing else runs
 // Called once an event-loop pass found nothing to do: the window front end sleeps a little,
-// the headless one moves virtual time and ends the program when its script is spent.
-void idle();
+// the headless one moves virtual time and ends the program when its script is spent. A loop
+// that knows it has nothing to do before clock() reads `until` (its next timer) says so, and
+// the window then sleeps until that time unless input comes.
+void idle(int32_t until = -1);
 
 // Critical-error hook of the run time (DOS int 24h). The handler gets the device error word,
 // the error code and the device header; its result is the action (0 ignore, 1 retry, 2 abort, 3
@@ -305,6 +307,13 @@ public:
     virtual void poll(Poll why) = 0;
     // The program blocks in int 16h 00h until a key is there.
     virtual void waitKey() = 0;
+    // An event-loop pass found nothing to do before nowMs() reaches `dueMs`: by default an idle
+    // poll like any other.
+    virtual void idleUntil(uint64_t dueMs)
+    {
+        (void)dueMs;
+        poll(Poll::Idle);
+    }
     // True when nowMs() is the program's own time (pc/progtime.h): the day then is a fixed
     // one moved on by that time, so a seed taken from the time of day is the same every run.
     virtual bool programTime() const { return false; }

@@ -31,7 +31,13 @@ void delay(uint32_t ms)
     f.sleepMs(ms);
 }
 
-void idle() { frontend().poll(Poll::Idle); }
+void idle(int32_t until)
+{
+    if (until < 0)
+        frontend().poll(Poll::Idle);
+    else
+        frontend().idleUntil(uint64_t(until) * 10);
+}
 
 // The generator of the C standard's example: 0..32767, the same sequence for the same seed.
 int rand()
@@ -46,8 +52,8 @@ void srand(unsigned seed) { machine().randState = seed; }
 namespace {
 
 // Runs on the program's own time see a fixed day, moved on by that time, so a seed taken from
-// the time of day is the same in every run. A read counts as a clock read, so the hundredths move on even
-// in a loop that does nothing else (the battles' generator lives on them).
+// the time of day is the same in every run. A read counts as a clock read, so the hundredths move
+// on even in a loop that does nothing else (the battles' generator lives on them).
 std::tm wallTime(int& hundredths)
 {
     Frontend& f = frontend();

@@ -343,8 +343,7 @@ uint8_t inp(uint16_t port)
         case 0x3DA: {
             Frontend& f = frontend();
             f.poll(Poll::Retrace);
-            // About 70 retraces a second, each a millisecond long.
-            return (f.nowMs() % 14) == 0 ? 0x08 : 0x00;
+            return inRetrace(f.nowMs()) ? 0x08 : 0x00;
         }
         case 0x3C9: {
             uint8_t v = m.card.dac[m.dacReadIndex * 3 + m.dacReadComponent];

@@ -70,6 +70,44 @@ bool changedBand(const Card& c, const std::vector<uint8_t>& shown, int& first, i
     return true;
 }
 
+// Where the visible picture shows a colour whose palette entry differs between `dac` and
+// `shownDac`: the band of rows [first, end) outside which it does not; false when it shows none
+// of them (a palette cycle of colours that are not on the screen changes nothing there).
+bool paletteBand(const Card& c, const uint8_t* shownDac, int& first, int& end)
+{
+    bool differs[256];
+    bool any = false;
+    for (int i = 0; i < 256; ++i) {
+        differs[i] = std::memcmp(&c.dac[i * 3], &shownDac[i * 3], 3) != 0;
+        any = any || differs[i];
+    }
+    if (!any)
+        return false;
+    size_t limit = c.vram.size() > 0x10000 ? c.vram.size() - 0x10000 : 0;
+    auto shows = [&](int y) {
+        size_t row = (size_t(c.startY) + size_t(y)) * c.scanWidth + c.startX;
+        if (row >= limit)
+            return false;
+        const uint8_t* p = &c.vram[row];
+        const size_t n = std::min<size_t>(c.width, limit - row);
+        for (size_t x = 0; x < n; ++x)
+            if (differs[p[x]])
+                return true;
+        return false;
+    };
+    int top = 0;
+    while (top < c.height && !shows(top))
+        ++top;
+    if (top == c.height)
+        return false;
+    int bottom = c.height;
+    while (bottom > top + 1 && !shows(bottom - 1))
+        --bottom;
+    first = top;
+    end = bottom;
+    return true;
+}
+
 // Copies the rows [first, end) of the visible picture into `out` (as visible8 lays it out).
 void visibleRows(const Card& c, int first, int end, std::vector<uint8_t>& out)
 {
@@ -99,7 +137,7 @@ SdlFrontend::SdlFrontend()
         std::exit(1);
     }
     sdlUp_ = true;
-    start_ = SDL_GetTicks64();
+    startUs_ = nowUs();
     SDL_DisplayMode dm;
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
         frameMs_ = uint32_t(std::max(1, 1000 / dm.refresh_rate));
@@ -116,7 +154,7 @@ SdlFrontend::SdlFrontend()
 
 SdlFrontend::~SdlFrontend() { shutdown(); }
 
-uint64_t SdlFrontend::realMs() const { return SDL_GetTicks64() - start_; }
+uint64_t SdlFrontend::realMs() const { return (nowUs() - startUs_) / 1000; }
 
 uint64_t SdlFrontend::nowMs() { return programClock_ ? time_.now() : realMs(); }
 
@@ -303,7 +341,20 @@ void SdlFrontend::poll(Poll why)
             script_.run(nowMs());
         return;
     }
+    if (why == Poll::Retrace) {
+        // A program waits for the retrace by reading the port in a loop: from the loop's
+        // second read on, the front end sleeps until just before the bit changes, and the
+        // loop sees the change itself. Spinning through the wait kept a core busy.
+        if (!programClock_ && ++retraceReads_ >= 2)
+            sleepToRetraceEdge();
+    } else {
+        retraceReads_ = 0;
+    }
     if (why == Poll::Idle) {
+        if (idleDue_ && !programClock_) {
+            idleToDue();
+            return;
+        }
         // The event loop has nothing to do: sleep until input or the next clock tick. After a
         // quiet second (no input, nothing new on the screen) a tick may come a little late: the
         // programs' timers run at a tenth of a second and slower, and waking less is what
@@ -330,8 +381,48 @@ uint64_t SdlFrontend::nowUs() const
                         .count());
 }
 
+void SdlFrontend::idleUntil(uint64_t dueMs)
+{
+    idleDue_ = true;
+    idleDueMs_ = dueMs;
+    poll(Poll::Idle);
+    idleDue_ = false;
+}
+
+void SdlFrontend::idleToDue()
+{
+    // The event loop has nothing to do before its next timer, but input: whatever it drew goes
+    // out now, and the front end sleeps until the timer (or the script's next step, or a held
+    // key's repeat). Each wake-up of a window costs more than the loop's pass.
+    const uint64_t now = realMs();
+    lastPresent_ = now;
+    if (window_ && frameChanged()) {
+        present();
+        lastActivity_ = now;
+    }
+    uint64_t t = idleDueMs_ > now ? idleDueMs_ - now : 0;
+    if (!script_.spent())
+        t = std::min<uint64_t>(t, script_.due() > now ? script_.due() - now : 0);
+    wait(uint32_t(std::min<uint64_t>(t, kMaxIdleMs)));
+    script_.run(nowMs());
+}
+
+void SdlFrontend::sleepToRetraceEdge()
+{
+    const uint64_t edgeUs = startUs_ + nextRetraceEdge(realMs()) * 1000;
+    const uint64_t wakeUs = edgeUs - std::min(edgeUs, kRetraceLeadUs);
+    for (uint64_t now = nowUs(); now < wakeUs; now = nowUs()) {
+        const uint64_t left = wakeUs - now;
+        if (left >= 2000)
+            wait(uint32_t(left / 1000 - 1));  // the window's events and frames meanwhile
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+    }
+}
+
 void SdlFrontend::sleepMs(uint32_t ms)
 {
+    retraceReads_ = 0;
     if (programClock_) {
         time_.sleep(ms);
         if (paced()) {
@@ -341,7 +432,26 @@ void SdlFrontend::sleepMs(uint32_t ms)
     }
     // Waits of whole milliseconds end up to a millisecond late each; the last stretch is slept
     // to the microsecond, and the schedule takes back what that still overshoots (pc/sdl/pace.h).
-    const uint64_t end = schedule_.due(nowUs(), ms);
+    // A short delay sleeps a display's frame, and as long as an idle pass on a quiet screen
+    // while the picture stands still (a program waiting a millisecond at a time for a key shows
+    // nothing meanwhile); the delays after it take back the rest.
+    const uint64_t start = nowUs();
+    const uint64_t due = schedule_.due(start, ms);
+    const bool still = realMs() - lastActivity_ > kStillMs;
+    const uint64_t end =
+        schedule_.wakeAt(start, still ? kQuietIdleMs * 1000 : DelaySchedule::kMinSleepUs);
+    if (end > due) {
+        // A short delay's sleep: how late it ends does not matter, so it is one sleep, and
+        // the window's events are taken after it (a wait on them costs twice a plain sleep).
+        std::this_thread::sleep_for(std::chrono::microseconds(end - start));
+        const uint64_t now = realMs();
+        if (now - lastPump_ >= kPumpMs)
+            pump(true);
+        repeatKeys(now);
+        maybePresent(now);
+        schedule_.ended(nowUs());
+        return;
+    }
     for (uint64_t now = nowUs(); now < end; now = nowUs()) {
         const uint64_t left = end - now;
         if (left >= 2000) {
@@ -411,16 +521,24 @@ bool SdlFrontend::frameChanged()
         return changed;
     }
     if (bytesPerPixel(c) == 1) {
-        // With the same mode and palette only the band of rows that changed is taken into
-        // what is shown, and only that band is converted and uploaded.
-        changed = changed || std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 ||
-                  shown_.size() != size_t(c.width) * c.height;
+        // With the same mode only the band of rows that changed, and of rows that show a
+        // colour whose palette entry changed, is taken into what is shown, and only that band
+        // is converted and uploaded.
+        changed = changed || shown_.size() != size_t(c.width) * c.height;
         if (changed) {
             visible8(c, frame_);
             return true;
         }
-        if (!changedBand(c, shown_, bandFrom_, bandTo_))
+        int first = 0, end = 0, colourFirst = 0, colourEnd = 0;
+        const bool rows = changedBand(c, shown_, first, end);
+        const bool colours = std::memcmp(c.dac, shownDac_, sizeof shownDac_) != 0 &&
+                             paletteBand(c, shownDac_, colourFirst, colourEnd);
+        if (!rows && !colours) {
+            std::memcpy(shownDac_, c.dac, sizeof shownDac_);  // no colour on the screen changed
             return false;
+        }
+        bandFrom_ = rows && colours ? std::min(first, colourFirst) : rows ? first : colourFirst;
+        bandTo_ = rows && colours ? std::max(end, colourEnd) : rows ? end : colourEnd;
         visibleRows(c, bandFrom_, bandTo_, shown_);
         band_ = true;
         return true;

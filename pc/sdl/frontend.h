@@ -8,8 +8,10 @@
 // (pc/progtime.h): while the script lasts nothing sleeps and its waits count only the
 // program's, so it plays the same however slow the machine (the window then runs on, in step
 // with the host's clock, for whoever takes over); the sound then follows that time unheard.
-// Alt+Enter toggles full screen; closing the window
-// ends the program with exit code 0.
+// Not on the program's time, a program that reads the retrace bit in a loop sleeps until just
+// before the bit changes, an event loop with nothing to do until its next timer or input, and
+// short delays a display's frame at a time (pc/sdl/pace.h). Alt+Enter toggles full screen;
+// closing the window ends the program with exit code 0.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ public:
     void sleepMs(uint32_t ms) override;
     void poll(Poll why) override;
     void waitKey() override;
+    void idleUntil(uint64_t dueMs) override;
     void textMode() override { dirty_ = true; }
     void shutdown() override;
 
@@ -55,20 +58,32 @@ private:
     bool frameChanged();
     void present();
     void quit();
-    uint64_t nowUs() const;   // the host's steady clock, for delays
-    uint64_t realMs() const;  // the host's clock since start, for the window's own upkeep
-    bool paced() const;       // on program time with a script to play: nothing sleeps
-    void keepAlive();         // the window's events and frames while nothing sleeps
+    uint64_t nowUs() const;     // the host's steady clock, for delays
+    uint64_t realMs() const;    // the host's clock since start, for the window's own upkeep
+    bool paced() const;         // on program time with a script to play: nothing sleeps
+    void keepAlive();           // the window's events and frames while nothing sleeps
+    void sleepToRetraceEdge();  // until kRetraceLeadUs before the retrace bit next changes
+    void idleToDue();           // an idle poll of idleUntil on the host's clock
 
     static constexpr uint64_t kPumpMs = 4;
     static constexpr uint32_t kQuietCheckMs = 50;
     static constexpr uint32_t kQuietIdleMs = 40;
+    // A picture that has not changed (nor input come) for this long stands still.
+    static constexpr uint32_t kStillMs = 100;
+    // How long before the retrace bit changes a sleep for it ends: a late wake-up of up to this
+    // plus the retrace's millisecond still finds the retrace.
+    static constexpr uint64_t kRetraceLeadUs = 500;
+    // The longest sleep of an event loop that waits for its next timer.
+    static constexpr uint32_t kMaxIdleMs = 250;
 
     KeyScript script_{"window"};  // PC_SCRIPT / PC_KEYS, run on nowMs()
     bool programClock_ = false;   // PC_CLOCK=program
     ProgramTime time_;
     SDL_Window* window_ = nullptr;
-    uint64_t start_ = 0;
+    uint64_t startUs_ = 0;       // nowUs() at the start: realMs() counts from there
+    uint32_t retraceReads_ = 0;  // reads of the retrace bit with no other poll between them
+    bool idleDue_ = false;       // the idle poll under way has a time it may sleep until ...
+    uint64_t idleDueMs_ = 0;     // ... this, on nowMs()
     uint64_t lastPresent_ = 0, lastPump_ = 0, lastActivity_ = 0;
     uint32_t frameMs_ = 16;
     bool integer_ = true;

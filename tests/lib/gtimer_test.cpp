@@ -65,6 +65,32 @@ TEST_F(GTimerTest, PeriodCountsFromTheEndOfTheLastRun)
     EXPECT_EQ(t.runs[1], 1045);
 }
 
+// The tick an event loop may sleep until: the earliest row's due tick, never the tick served
+// already; rows of sleeping targets do not count, and an empty table has none.
+TEST_F(GTimerTest, NextDueIsTheEarliestRowsTick)
+{
+    clockTo(1000);
+    EXPECT_EQ(GTimer::nextDue(), -1);
+    Ticker a, b, c;
+    GTimer::add(&a, kTick, 20);  // due at 1020
+    clockTo(1005);
+    GTimer::add(&b, kTick, 10);  // due at 1015
+    EXPECT_EQ(GTimer::nextDue(), 1015);
+    serveAt(1012);  // counts down to 3 and 8 from 1012
+    EXPECT_EQ(GTimer::nextDue(), 1015);
+    serveAt(1015);  // b runs: next at 1025; a stays at 1020
+    ASSERT_EQ(b.runs.size(), 1u);
+    EXPECT_EQ(GTimer::nextDue(), 1020);
+    b.sleep(1);
+    a.sleep(1);
+    EXPECT_EQ(GTimer::nextDue(), -1);
+    a.sleep(0);
+    EXPECT_EQ(GTimer::nextDue(), 1020);
+    // A row of period 0 runs at every tick: due at the next one, not at the one served.
+    GTimer::add(&c, kTick, 0);
+    EXPECT_EQ(GTimer::nextDue(), 1016);
+}
+
 TEST_F(GTimerTest, ServedAtMostOncePerTick)
 {
     clockTo(500);

@@ -120,6 +120,8 @@ TEST_F(HeadlessTest, DelaysCostWhatTheySay)
         {"key tests alone", [] { peek(); }, 1},
         {"clock reads alone", [] { pc::clock(); }, 1},
         {"an idle pass", [] { pc::idle(); }, 10},
+        // A loop's next timer changes nothing in virtual time.
+        {"an idle pass before a timer", [] { pc::idle(1000000); }, 10},
     };
     pc::headless()->setIdleLimit(1000000);
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "pc/le.h"
+#include "pc/machine.h"
 #include "pc_fixture.h"
 
 using VideoTest = MachineTest;
@@ -200,6 +201,21 @@ TEST_F(VideoTest, RetraceBitComesAndGoes)
     }
     EXPECT_TRUE(seenSet);
     EXPECT_TRUE(seenClear);
+}
+
+TEST(Retrace, ComesEveryFourteenMillisecondsForOneMillisecond)
+{
+    for (uint64_t ms : {0, 14, 28, 1400})
+        EXPECT_TRUE(pc::inRetrace(ms)) << ms;
+    for (uint64_t ms : {1, 13, 15, 27, 1401})
+        EXPECT_FALSE(pc::inRetrace(ms)) << ms;
+    // In a retrace the next change is its end; outside one, the next retrace's start.
+    struct Case {
+        uint64_t at, edge;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 14}, Case{13, 14}, Case{14, 15}, Case{15, 28}, Case{27, 28},
+                   Case{1399, 1400}, Case{1400, 1401}})
+        EXPECT_EQ(pc::nextRetraceEdge(c.at), c.edge) << c.at;
 }
 
 TEST_F(VideoTest, TextModeShowsBlack)

@@ -3,6 +3,7 @@
 // mouse, typematic repeat, closing the window, and a missing display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -124,9 +125,10 @@ TEST_F(Window, PresentedFramesShowDrawingAndPaletteCycling)
     EXPECT_EQ(at(shown, 10, 50), (Rgb{0, 0, 0}));
 }
 
-// With the mode and palette kept, a frame takes into the window only the band of rows that
-// changed: a mark made on the window surface outside the band stays, the band shows the new
-// picture, and a palette change takes the whole picture again.
+// With the mode kept, a frame takes into the window only the band of rows that changed or that
+// show a colour whose palette entry changed: a mark made on the window surface outside the
+// band stays, the band shows the new picture; a change of colours that are not on the screen
+// sends nothing.
 TEST_F(Window, OnlyTheRowsThatChangedAreConvertedAndUploaded)
 {
     setMode(0x101);
@@ -151,11 +153,29 @@ TEST_F(Window, OnlyTheRowsThatChangedAreConvertedAndUploaded)
     EXPECT_EQ(at(shown, 5, 0), (Rgb{1, 2, 3}));  // outside the band: not converted again
     EXPECT_FALSE(fe->presentNow());
 
+    // Colour 1 is on rows 0 to 99 only: the rows below keep a mark.
+    SDL_Rect bottom{0, s->h - 4, s->w, 4};
+    SDL_FillRect(s, &bottom, mark);
     setColour(1, 0, 0, 63);
     ASSERT_TRUE(fe->presentNow());
     shown = fe->shownRgb();
     EXPECT_EQ(at(shown, 5, 0), (Rgb{0, 0, 255}));
     EXPECT_EQ(at(shown, 110, 41), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(shown, 5, 479), (Rgb{1, 2, 3}));
+
+    setColour(7, 63, 63, 0);  // nowhere on the screen
+    EXPECT_FALSE(fe->presentNow());
+    EXPECT_EQ(at(fe->shownRgb(), 5, 479), (Rgb{1, 2, 3}));
+
+    // Colour 0 fills rows 100 to 479: they are taken again, the rows above keep theirs.
+    SDL_FillRect(s, &top, mark);
+    setColour(0, 63, 63, 63);
+    ASSERT_TRUE(fe->presentNow());
+    shown = fe->shownRgb();
+    EXPECT_EQ(at(shown, 5, 479), (Rgb{255, 255, 255}));
+    EXPECT_EQ(at(shown, 5, 100), (Rgb{255, 255, 255}));
+    EXPECT_EQ(at(shown, 5, 0), (Rgb{1, 2, 3}));
+    EXPECT_EQ(at(shown, 5, 99), (Rgb{0, 0, 255}));
 }
 
 // Converting a band of rows writes what converting the whole picture writes there, at every
@@ -333,6 +353,72 @@ TEST_F(Window, MouseFollowsThePointerIn640x480)
     pc::int33(r);
     EXPECT_EQ(int16_t(r.cx()), -220);  // from the driver's start in the middle
     EXPECT_EQ(int16_t(r.dx()), -190);
+}
+
+namespace {
+
+// A program's wait for the start of a retrace: the bit clear, then set. False when the bit
+// did not come within a second.
+bool waitRetrace()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (pc::inp(0x3DA) & 8)
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+    while (!(pc::inp(0x3DA) & 8))
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The front end sleeps through a retrace wait and wakes before the retrace: every wait ends
+// in one, however late a sleep ends on a busy machine (a wait that slept past the retrace
+// would wait for the next one, and the next).
+TEST_F(Window, RetraceWaitsEndInARetrace)
+{
+    setMode(0x101);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(waitRetrace()) << i;
+}
+
+// On the program's own time nothing sleeps for the retrace: each read of the port moves the
+// time by a millisecond, so a wait from the start of the time ends at the first retrace's
+// millisecond (14) and each further wait a period later. An idle pass moves it by 10 ms,
+// whenever the loop's next timer is.
+TEST(WindowOnProgramTime, RetraceWaitsAndIdlePassesTakeTheProgramsTime)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("PC_CLOCK", "program", 1);
+    pc::resetMachine();
+    auto* fe = new SdlFrontend;
+    pc::setFrontend(fe);
+    unsetenv("PC_CLOCK");
+    ASSERT_TRUE(fe->programTime());
+    ASSERT_EQ(fe->nowMs(), 0u);
+    ASSERT_TRUE(waitRetrace());
+    EXPECT_EQ(fe->nowMs(), 14u);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(waitRetrace());
+    EXPECT_EQ(fe->nowMs(), 154u);
+    // An idle pass moves it by 10 ms, a timer a minute away or not.
+    pc::idle(6000);
+    EXPECT_EQ(fe->nowMs(), 164u);
+    pc::setFrontend(nullptr);
+}
+
+// An event loop with nothing to do before a timer a minute away sleeps until then, but a key
+// ends the sleep.
+TEST_F(Window, InputEndsAnIdleSleepBeforeItsTimer)
+{
+    setMode(0x101);
+    const int32_t start = pc::clock();
+    key(SDL_SCANCODE_K, 0);
+    pc::idle(start + 6000);
+    EXPECT_LT(pc::clock() - start, 6000);
+    EXPECT_EQ(readKey(), 0x256B);
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheProgram)

@@ -53,3 +53,40 @@ TEST(DelaySchedule, AStallIsNotRacedThroughAfterwards)
     EXPECT_GE(total, 200 * 10000 + 10000000 - DelaySchedule::kMaxDebtUs);
     EXPECT_LE(total, 200 * 10000 + 10000000u);
 }
+
+// A run of 1 ms delays between key tests sleeps a display's frame at a time, the delays after
+// each sleep giving it back, and takes the sum of its delays and its work; a delay as long as
+// that sleeps its own length.
+TEST(DelaySchedule, ShortDelaysSleepAFrameAtATimeAndKeepTheirSum)
+{
+    DelaySchedule s;
+    uint64_t now = 1000000;
+    std::vector<uint64_t> sleeps;
+    for (int i = 0; i < 300; ++i) {
+        const uint64_t due = s.due(now, 1);
+        if (due > now) {
+            const uint64_t wake = s.wakeAt(now);
+            sleeps.push_back(wake - now);
+            now = wake;
+        }
+        s.ended(now);
+        now += 5;
+    }
+    for (uint64_t us : sleeps)
+        EXPECT_EQ(us, DelaySchedule::kMinSleepUs);
+    EXPECT_NEAR(double(now - 1000000), 300 * (1000 + 5), double(DelaySchedule::kMinSleepUs));
+
+    // A longer least sleep, as for a picture that stands still: 40 ms for a 1 ms delay, and
+    // the next delay owes 39 ms, so it does not wait.
+    DelaySchedule still;
+    EXPECT_EQ(still.due(1000000, 1), 1001000u);
+    EXPECT_EQ(still.wakeAt(1000000, 40000), 1040000u);
+    still.ended(1040000);
+    EXPECT_EQ(still.due(1040000, 1), 1002000u);
+    EXPECT_EQ(still.wakeAt(1040000, 40000), 1002000u);
+
+    // 20 ms: its own length.
+    DelaySchedule t;
+    EXPECT_EQ(t.due(5000000, 20), 5020000u);
+    EXPECT_EQ(t.wakeAt(5000000), 5020000u);
+}
