@@ -1,5 +1,6 @@
 // Screen dumps as PNG files, written the safe way: a failure leaves an older dump whole.
 #include <png.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdio>
@@ -33,6 +34,9 @@ std::vector<uint8_t> encodeScreen()
         return {};
     }
     png_set_write_fn(png, &out, appendBytes, noFlush);
+    // The fastest compression: a dump of a replay's screen is read back, not kept for its size,
+    // and zlib's default level made the encoding most of a replay's time.
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

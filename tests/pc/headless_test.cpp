@@ -170,6 +170,15 @@ TEST_F(HeadlessTest, DumpsTheVisibleScreen)
     EXPECT_EQ(px[(2 * 640 + 3) * 3 + 0], 255);
     EXPECT_EQ(px[(2 * 640 + 3) * 3 + 1], 0);
     EXPECT_EQ(px[(2 * 640 + 4) * 3 + 0], 0);
+
+    // Compressed at zlib's fastest level: the stream's header in the first IDAT chunk is 78 01
+    // (at the default level it would be 78 9C).
+    const std::string bytes = readFile(out);
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_GE(bytes.size(), idat + 6);
+    EXPECT_EQ(uint8_t(bytes[idat + 4]), 0x78);
+    EXPECT_EQ(uint8_t(bytes[idat + 5]), 0x01);
 }
 
 // A dump goes through the safe writer: whatever step fails, an older dump of the name stays
