@@ -62,17 +62,32 @@ namespace pc::ail {
 
 namespace {
 
+// The track is decoded as the mixer reaches it, a piece at a time: a CD rip's track runs to
+// tens of megabytes.
+constexpr size_t kTrackPieceFrames = 16384;
+
 struct CdPlayer {
     int32_t status = kCdStopped;
-    std::shared_ptr<const Pcm> pcm;  // nullptr: a silent track
-    double srcPos = 0;
+    std::unique_ptr<TrackReader> track;  // nullptr: a silent track
+    std::vector<int16_t> piece;          // the track's frames from pieceAt on, decoded
+    uint64_t pieceAt = 0;
+    size_t pieceFrames = 0;
+    uint64_t readAt = 0;              // the reader's place
+    bool exhausted = false;           // the reader gave all it had: silence to the end
+    double srcPos = 0;                // frame of the track
     uint64_t played = 0, length = 0;  // mixer frames
     int32_t startMs = 0;
     bool scanned = false;
     std::map<int, std::string> files;
     std::map<int, uint32_t> lengths;
-    std::string cachedPath;
-    std::shared_ptr<const Pcm> cached;
+
+    void stop()
+    {
+        status = kCdStopped;
+        track.reset();
+        piece = {};
+        pieceFrames = 0;
+    }
 };
 
 struct Library {
@@ -293,30 +308,53 @@ void mixSample(AilSample& c, float* out, int frames)
     }
 }
 
+// Decodes the piece of the track that holds frame `at`; false at the track's end (or where its
+// file is damaged), from where it is silent.
+bool fillPiece(CdPlayer& cd, uint64_t at)
+{
+    if (cd.exhausted)
+        return false;
+    TrackReader& t = *cd.track;
+    if (at != cd.readAt) {
+        if (!t.seek(at)) {
+            cd.exhausted = true;
+            return false;
+        }
+        cd.readAt = at;
+    }
+    cd.piece.resize(kTrackPieceFrames * size_t(t.channels));
+    const size_t got = t.read(cd.piece.data(), kTrackPieceFrames);
+    if (got == 0) {
+        cd.exhausted = true;
+        return false;
+    }
+    cd.pieceAt = at;
+    cd.pieceFrames = got;
+    cd.readAt = at + got;
+    return true;
+}
+
 void runCd(CdPlayer& cd, float* out, int frames)
 {
     uint64_t n = std::min<uint64_t>(uint64_t(frames), cd.length - cd.played);
-    if (out && cd.pcm) {
-        const Pcm& p = *cd.pcm;
-        size_t len = p.frames();
-        double step = double(p.rate) / kMixRate;
-        int chs = p.channels;
+    if (out && cd.track) {
+        const double step = double(cd.track->rate) / kMixRate;
+        const size_t chs = size_t(cd.track->channels);
         for (uint64_t i = 0; i < n; ++i) {
-            size_t at = size_t(cd.srcPos);
-            if (at >= len)
+            const uint64_t at = uint64_t(cd.srcPos);
+            if ((at < cd.pieceAt || at >= cd.pieceAt + cd.pieceFrames) && !fillPiece(cd, at))
                 break;
-            out[2 * i] += p.samples[at * chs] / 32768.0f;
-            out[2 * i + 1] += p.samples[at * chs + chs - 1] / 32768.0f;
+            const int16_t* s = &cd.piece[size_t(at - cd.pieceAt) * chs];
+            out[2 * i] += s[0] / 32768.0f;
+            out[2 * i + 1] += s[chs - 1] / 32768.0f;
             cd.srcPos += step;
         }
-    } else if (cd.pcm) {
-        cd.srcPos += double(n) * cd.pcm->rate / kMixRate;
+    } else if (cd.track) {
+        cd.srcPos += double(n) * cd.track->rate / kMixRate;
     }
     cd.played += n;
-    if (cd.played >= cd.length) {
-        cd.status = kCdStopped;
-        cd.pcm.reset();
-    }
+    if (cd.played >= cd.length)
+        cd.stop();
 }
 
 void process(Library& L, float* out, int frames)
@@ -446,16 +484,17 @@ bool probeTrack(const std::string& path, uint32_t& ms)
     return false;
 }
 
-bool loadTrack(const std::string& path, Pcm& out)
+std::unique_ptr<TrackReader> openTrack(const std::string& path)
 {
     const TrackCodec* codec = codecRef();
-    if (codec && codec->load && codec->load(path, out))
-        return true;
-    if (loadWavFile(path, out))
-        return true;
-    if (!codec && (codec = otherForms()) && codec->load)
-        return codec->load(path, out);
-    return false;
+    std::unique_ptr<TrackReader> r;
+    if (codec && codec->open && (r = codec->open(path)))
+        return r;
+    if ((r = openWavFile(path)))
+        return r;
+    if (!codec && (codec = otherForms()) && codec->open)
+        return codec->open(path);
+    return nullptr;
 }
 
 uint32_t trackLength(Library& L, int t)
@@ -504,8 +543,7 @@ void resetPlayers(Library& L)
         c->status = kSmpDone;
         c->pcm = Pcm{};
     }
-    L.cdPlayer.status = kCdStopped;
-    L.cdPlayer.pcm.reset();
+    L.cdPlayer.stop();
     L.cdOpen = false;
     L.midi = L.digital = false;
 }
@@ -1002,8 +1040,7 @@ void AIL_redbook_close(AilCd* cd)
     if (!cdOk(cd))
         return;
     c.L.cdOpen = false;
-    c.L.cdPlayer.status = kCdStopped;
-    c.L.cdPlayer.pcm.reset();
+    c.L.cdPlayer.stop();
 }
 
 int32_t AIL_redbook_track_info(AilCd* cd, uint32_t track, int32_t* start, int32_t* end)
@@ -1046,34 +1083,40 @@ void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end)
         auto f = L.cdPlayer.files.find(t);
         if (f != L.cdPlayer.files.end())
             path = f->second;
-        L.cdPlayer.status = kCdStopped;
-        L.cdPlayer.pcm.reset();
+        L.cdPlayer.stop();
     }
-    // A long file is decoded without holding up the audio thread.
-    std::shared_ptr<const Pcm> pcm;
+    // The file is opened, and the piece where the play starts decoded, without holding up the
+    // audio thread; the rest is decoded as the mixer reaches it.
+    std::unique_ptr<TrackReader> track;
     if (!path.empty()) {
-        if (path == L.cdPlayer.cachedPath) {
-            pcm = L.cdPlayer.cached;
-        } else {
-            auto p = std::make_shared<Pcm>();
-            const bool ok = loadTrack(path, *p);
-            if (ok && p->rate > 0)
-                pcm = p;
-            else
-                std::fprintf(stderr, "sound: cannot read the CD-audio file %s\n", path.c_str());
-            L.cdPlayer.cachedPath = path;
-            L.cdPlayer.cached = pcm;
+        track = openTrack(path);
+        if (!track || track->rate <= 0) {
+            std::fprintf(stderr, "sound: cannot read the CD-audio file %s\n", path.c_str());
+            track.reset();
         }
+    }
+    CdPlayer next;
+    if (track) {
+        next.track = std::move(track);
+        next.srcPos = double(start - trackStart) * next.track->rate / 1000.0;
+        fillPiece(next, uint64_t(next.srcPos));
     }
     Call c;
     CdPlayer& p = L.cdPlayer;
     int32_t stop = std::min(end, trackEnd);
-    p.pcm = pcm;
+    p.track = std::move(next.track);
+    p.piece = std::move(next.piece);
+    p.pieceAt = next.pieceAt;
+    p.pieceFrames = next.pieceFrames;
+    p.readAt = next.readAt;
+    p.exhausted = next.exhausted;
     p.startMs = start;
-    p.srcPos = pcm ? double(start - trackStart) * pcm->rate / 1000.0 : 0.0;
+    p.srcPos = next.srcPos;
     p.played = 0;
     p.length = uint64_t(stop - start) * kMixRate / 1000;
     p.status = p.length ? kCdPlaying : kCdStopped;
+    if (!p.length)
+        p.stop();
 }
 
 void AIL_redbook_pause(AilCd* cd)
@@ -1098,8 +1141,7 @@ void AIL_redbook_stop(AilCd* cd)
     record("AIL_redbook_stop(cd)");
     if (!cdOk(cd))
         return;
-    c.L.cdPlayer.status = kCdStopped;
-    c.L.cdPlayer.pcm.reset();
+    c.L.cdPlayer.stop();
 }
 
 int32_t AIL_redbook_position(AilCd* cd)

@@ -12,7 +12,8 @@
 //
 // CD audio: track t is an audio file in the CD-audio directory (PC_CD_AUDIO_DIR, else the CD
 // directory, else the data directory) whose name holds t as its last number ("track02.wav",
-// "Track 2.ogg", "05.flac"). A track without a file is a silent track of a fixed length.
+// "Track 2.ogg", "05.flac"), decoded a piece at a time as it plays. A track without a file (or
+// whose file cannot be read) is a silent track of a fixed length.
 // Positions, starts and ends are milliseconds from the start of the disc.
 #pragma once
 

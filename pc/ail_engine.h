@@ -71,14 +71,33 @@ struct Backend {
 };
 void setBackend(const Backend* b);  // the window front end, while it is the one in use
 
+// A CD-audio track file read as it plays, a piece at a time: a track of a CD rip runs to
+// tens of megabytes, and the mixer needs a few hundred milliseconds of it at once.
+class TrackReader {
+public:
+    virtual ~TrackReader() = default;
+    int rate = 0;      // frames a second
+    int channels = 1;  // 1 or 2 (of a file with more, the first two)
+    // Up to `frames` frames from the reader's place into `out` (`channels` samples a frame):
+    // the frames read; 0 at the end, past the longest track read, or where the file is damaged.
+    virtual size_t read(int16_t* out, size_t frames) = 0;
+    // To frame `frame` from the start; false when the file cannot go there.
+    virtual bool seek(uint64_t frame) = 0;
+};
+
 // Reads CD-audio track files. The layer reads WAV itself; the window front end adds more forms.
 struct TrackCodec {
     bool (*probe)(const std::string& path, uint32_t& ms) = nullptr;
-    bool (*load)(const std::string& path, Pcm& out) = nullptr;
+    std::unique_ptr<TrackReader> (*open)(const std::string& path) = nullptr;  // nullptr: none
 };
 void setTrackCodec(const TrackCodec* c);  // nullptr: WAV only
 bool probeWavFile(const std::string& path, uint32_t& ms);
+std::unique_ptr<TrackReader> openWavFile(const std::string& path);
+// The whole sound of a WAV track file through its reader (tests and the fuzz target); false
+// when it cannot be read.
 bool loadWavFile(const std::string& path, Pcm& out);
+// Every frame a reader gives, from its place on, into `out`.
+void readAll(TrackReader& reader, Pcm& out);
 
 // Called from the audio device's thread: the next `frames` stereo frames.
 void deviceRender(int16_t* out, int frames);

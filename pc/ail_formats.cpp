@@ -2,8 +2,11 @@
 // Every reader works on a byte range and checks each length against it.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "pc/ail_engine.h"
 #include "pc/le.h"
@@ -477,32 +480,85 @@ bool probeWavFile(const std::string& path, uint32_t& ms)
     return true;
 }
 
-bool loadWavFile(const std::string& path, Pcm& out)
+namespace {
+
+// The sound data of a WAV file, read where the mixer is; a short file plays what it has.
+class WavReader : public TrackReader {
+public:
+    WavReader(std::FILE* f, const WavLayout& w)
+        : f_(f),
+          dataAt_(w.dataAt),
+          bytes_(w.bits / 8),
+          frames_(w.dataSize / (uint32_t(w.bits / 8) * uint32_t(w.channels)))
+    {
+        rate = w.rate;
+        channels = w.channels;
+    }
+    ~WavReader() override { std::fclose(f_); }
+
+    size_t read(int16_t* out, size_t frames) override
+    {
+        frames = size_t(std::min<uint64_t>(frames, frames_ - std::min(at_, frames_)));
+        const size_t unit = size_t(bytes_) * size_t(channels);
+        raw_.resize(frames * unit);
+        const size_t got = std::fread(raw_.data(), unit, frames, f_);
+        const size_t samples = got * size_t(channels);
+        for (size_t i = 0; i < samples; ++i)
+            out[i] = bytes_ == 1 ? int16_t((int(raw_[i]) - 128) << 8) : le::get16(&raw_[2 * i]);
+        at_ += got;
+        return got;
+    }
+    bool seek(uint64_t frame) override
+    {
+        const uint64_t to = uint64_t(dataAt_) + frame * uint64_t(bytes_) * uint64_t(channels);
+        if (frame > frames_ || to > uint64_t(LONG_MAX) || std::fseek(f_, long(to), SEEK_SET) != 0)
+            return false;
+        at_ = frame;
+        return true;
+    }
+
+private:
+    std::FILE* f_;
+    long dataAt_;
+    int bytes_;        // of a sample: 1 or 2
+    uint64_t frames_;  // the data chunk's whole frames
+    uint64_t at_ = 0;  // the next frame read
+    std::vector<uint8_t> raw_;
+};
+
+}  // namespace
+
+std::unique_ptr<TrackReader> openWavFile(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
-        return false;
+        return nullptr;
     WavLayout w;
-    bool ok = wavLayout(f, w);
-    std::vector<uint8_t> bytes;
-    if (ok) {
-        bytes.resize(w.dataSize);
-        bytes.resize(
-            std::fread(bytes.data(), 1, bytes.size(), f));  // a short file plays what it has
+    if (!wavLayout(f, w)) {
+        std::fclose(f);
+        return nullptr;
     }
-    std::fclose(f);
-    if (!ok)
+    return std::make_unique<WavReader>(f, w);
+}
+
+void readAll(TrackReader& reader, Pcm& out)
+{
+    constexpr size_t kPiece = 16384;
+    out.rate = reader.rate;
+    out.channels = reader.channels;
+    out.samples.clear();
+    std::vector<int16_t> piece(kPiece * size_t(reader.channels));
+    for (size_t got; (got = reader.read(piece.data(), kPiece)) > 0;)
+        out.samples.insert(out.samples.end(), piece.begin(),
+                           piece.begin() + std::ptrdiff_t(got * size_t(reader.channels)));
+}
+
+bool loadWavFile(const std::string& path, Pcm& out)
+{
+    std::unique_ptr<TrackReader> r = openWavFile(path);
+    if (!r)
         return false;
-    Pcm pcm;
-    pcm.rate = w.rate;
-    pcm.channels = w.channels;
-    size_t unit = size_t(w.bits / 8) * size_t(w.channels);
-    bytes.resize(bytes.size() - bytes.size() % unit);
-    if (w.bits == 8)
-        append8(pcm, bytes.data(), bytes.size());
-    else
-        append16(pcm, bytes.data(), bytes.size());
-    out = std::move(pcm);
+    readAll(*r, out);
     return true;
 }
 

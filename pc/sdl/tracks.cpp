@@ -15,7 +15,6 @@ namespace {
 
 // Rates the mixer can resample from, and channels beyond which a file is not music.
 constexpr int kMinRate = 1000, kMaxRate = 192000, kMaxChannels = 64;
-constexpr sf_count_t kPieceFrames = 16384;
 
 bool playable(const SF_INFO& info)
 {
@@ -43,6 +42,78 @@ int16_t fromFloat(float v)
     return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }
 
+// A track decoded as the mixer reads it, up to the longest track: the frame count in the
+// file's header is only its claim, what is there is read.
+class SndReader : public pc::ail::TrackReader {
+public:
+    SndReader(SNDFILE* f, const SF_INFO& info, const std::string& path)
+        : f_(f),
+          chs_(size_t(info.channels)),
+          floats_(isFloat(info)),
+          limit_(maxFrames(info)),
+          path_(path)
+    {
+        rate = info.samplerate;
+        channels = chs_ >= 2 ? 2 : 1;
+    }
+    ~SndReader() override { sf_close(f_); }
+
+    size_t read(int16_t* out, size_t frames) override
+    {
+        size_t done = 0;
+        while (done < frames && at_ < limit_) {
+            const sf_count_t want =
+                std::min<sf_count_t>({sf_count_t(frames - done), limit_ - at_, kPieceFrames});
+            shorts_.resize(size_t(want) * chs_);
+            if (floats_)
+                reals_.resize(shorts_.size());
+            const sf_count_t got = floats_ ? sf_readf_float(f_, reals_.data(), want)
+                                           : sf_readf_short(f_, shorts_.data(), want);
+            if (got <= 0)
+                break;
+            if (floats_)
+                for (size_t i = 0; i < size_t(got) * chs_; ++i)
+                    shorts_[i] = fromFloat(reals_[i]);
+            // The first two channels are left and right.
+            for (size_t k = 0; k < size_t(got); ++k)
+                for (size_t c = 0; c < size_t(channels); ++c)
+                    out[(done + k) * size_t(channels) + c] = shorts_[k * chs_ + c];
+            done += size_t(got);
+            at_ += got;
+        }
+        if (at_ >= limit_ && !told_) {
+            float more[kMaxChannels];
+            told_ = true;
+            if (sf_readf_float(f_, more, 1) > 0)
+                std::fprintf(stderr,
+                             "sound: the CD-audio file %s is longer than %u minutes; the rest "
+                             "is not played\n",
+                             path_.c_str(), unsigned(kMaxTrackMinutes));
+        }
+        return done;
+    }
+    bool seek(uint64_t frame) override
+    {
+        if (frame > uint64_t(limit_) || sf_seek(f_, sf_count_t(frame), SEEK_SET) < 0)
+            return false;
+        at_ = sf_count_t(frame);
+        told_ = false;
+        return true;
+    }
+
+private:
+    static constexpr sf_count_t kPieceFrames = 16384;
+    SNDFILE* f_;
+    size_t chs_;  // the file's channels
+    bool floats_;
+    sf_count_t limit_;
+    sf_count_t at_ = 0;
+    bool told_ = false;  // the track's cut was said
+    std::string path_;
+    std::vector<int16_t> shorts_;
+    std::vector<float> reals_;
+};
+
 }  // namespace
 
 bool probeTrackFile(const std::string& path, uint32_t& ms)
@@ -59,65 +130,35 @@ bool probeTrackFile(const std::string& path, uint32_t& ms)
     return true;
 }
 
-bool loadTrackFile(const std::string& path, pc::ail::Pcm& out)
+std::unique_ptr<pc::ail::TrackReader> openTrackFile(const std::string& path)
 {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     if (!f)
-        return false;
+        return nullptr;
     if (!playable(info)) {
         sf_close(f);
-        return false;
+        return nullptr;
     }
-    // The frame count is the file's claim: the samples grow with what is actually read.
-    const size_t chs = size_t(info.channels);
-    const sf_count_t limit = maxFrames(info);
-    const bool floats = isFloat(info);
+    return std::make_unique<SndReader>(f, info, path);
+}
+
+bool loadTrackFile(const std::string& path, pc::ail::Pcm& out)
+{
+    std::unique_ptr<pc::ail::TrackReader> r = openTrackFile(path);
+    if (!r)
+        return false;
     pc::ail::Pcm pcm;
-    pcm.rate = info.samplerate;
-    pcm.channels = chs >= 2 ? 2 : 1;
-    std::vector<int16_t> shorts(size_t(kPieceFrames) * chs);
-    std::vector<float> reals(floats ? shorts.size() : 0);
-    sf_count_t total = 0;
-    bool cut = false;
-    while (total < limit) {
-        const sf_count_t want = std::min(kPieceFrames, limit - total);
-        const sf_count_t got =
-            floats ? sf_readf_float(f, reals.data(), want) : sf_readf_short(f, shorts.data(), want);
-        if (got <= 0)
-            break;
-        if (floats)
-            for (size_t i = 0; i < size_t(got) * chs; ++i)
-                shorts[i] = fromFloat(reals[i]);
-        if (chs <= 2) {
-            pcm.samples.insert(pcm.samples.end(), shorts.begin(),
-                               shorts.begin() + std::ptrdiff_t(size_t(got) * chs));
-        } else {  // the first two channels are left and right
-            for (size_t k = 0; k < size_t(got); ++k)
-                pcm.samples.insert(pcm.samples.end(), shorts.begin() + std::ptrdiff_t(k * chs),
-                                   shorts.begin() + std::ptrdiff_t(k * chs + 2));
-        }
-        total += got;
-        if (total >= limit) {
-            float more[kMaxChannels];
-            cut = sf_readf_float(f, more, 1) > 0;
-        }
-    }
-    sf_close(f);
-    if (total == 0)
+    pc::ail::readAll(*r, pcm);
+    if (pcm.samples.empty())
         return false;
-    if (cut)
-        std::fprintf(stderr,
-                     "sound: the CD-audio file %s is longer than %u minutes; the rest is "
-                     "not played\n",
-                     path.c_str(), unsigned(kMaxTrackMinutes));
     out = std::move(pcm);
     return true;
 }
 
 const pc::ail::TrackCodec& trackCodec()
 {
-    static const pc::ail::TrackCodec c{probeTrackFile, loadTrackFile};
+    static const pc::ail::TrackCodec c{probeTrackFile, openTrackFile};
     return c;
 }
 

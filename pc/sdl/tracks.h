@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "pc/ail_engine.h"
@@ -16,10 +17,13 @@ constexpr uint32_t kMaxTrackMinutes = 20;
 
 // Length in ms of a track file (at most kMaxTrackMinutes); false when it is not a sound file.
 bool probeTrackFile(const std::string& path, uint32_t& ms);
-// The sound of a track file as 16-bit samples (float files scaled, with clamping), read in
-// pieces up to kMaxTrackMinutes; false when there is none.
+// A track file's reader: its sound as 16-bit samples (float files scaled, with clamping), up to
+// kMaxTrackMinutes, a piece at a time; nullptr when it is not a sound file that can be played.
+std::unique_ptr<pc::ail::TrackReader> openTrackFile(const std::string& path);
+// The whole sound of a track file through its reader (tests and the fuzz target); false when
+// there is none.
 bool loadTrackFile(const std::string& path, pc::ail::Pcm& out);
-// Both as the sound library's reader of track files.
+// The probe and the reader as the sound library's reader of track files.
 const pc::ail::TrackCodec& trackCodec();
 
 }  // namespace pc::sdl

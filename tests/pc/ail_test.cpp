@@ -374,6 +374,62 @@ TEST_F(Ail, MissingCdTrackIsSilenceThatEndsStopped)
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
 }
 
+namespace {
+
+// The sample at frame i of the ramp track below: every frame differs from its neighbours.
+int ramp(size_t i) { return int(i * 7 % 20000) - 10000; }
+
+}  // namespace
+
+// A track is decoded as it plays, a piece at a time: a stereo track of 40,000 frames (more than
+// two of the mixer's pieces) plays every frame in order, from its start or from the middle, and
+// after time passed unheard it goes on where that time left it.
+TEST_F(Ail, ACdTrackPlaysAPieceAtATimeWhereverItStarts)
+{
+    constexpr size_t kFrames = 40000;
+    std::vector<int> samples;
+    for (size_t i = 0; i < kFrames; ++i) {
+        samples.push_back(ramp(i));
+        samples.push_back(-ramp(i));
+    }
+    writeFile(dir / "cd" / "track02.wav", wav(ail::kMixRate, 2, 16, samples));
+    ail::config().silentTrackMs = 1000;
+    AilCd* cd = AIL_redbook_open(0);
+    ASSERT_NE(cd, nullptr);
+    int32_t s = 0, e = 0;
+    ASSERT_EQ(AIL_redbook_track_info(cd, 2, &s, &e), 1);
+    EXPECT_EQ(s, 1000);
+    EXPECT_EQ(e, 1000 + 40000 * 1000 / ail::kMixRate);  // 907 ms
+
+    // Whole, 1000 frames at a time.
+    AIL_redbook_play(cd, s, e);
+    std::vector<int16_t> out(2000);
+    size_t wrong = kFrames;
+    for (size_t at = 0; at < kFrames - 1000; at += 1000) {
+        ail::render(out.data(), 1000);
+        for (size_t i = 0; i < 1000; ++i)
+            if (std::abs(out[2 * i] - ramp(at + i)) > 1 ||
+                std::abs(out[2 * i + 1] + ramp(at + i)) > 1)
+                wrong = std::min(wrong, at + i);
+    }
+    EXPECT_EQ(wrong, kFrames) << "the first frame played wrong";
+
+    // From 500 ms in: frame 22050.
+    AIL_redbook_play(cd, s + 500, e);
+    ail::render(out.data(), 1000);
+    for (size_t i = 0; i < 1000; i += 333)
+        EXPECT_NEAR(out[2 * i], ramp(22050 + i), 1) << i;
+
+    // 300 ms unheard (13,230 frames), then heard.
+    AIL_redbook_play(cd, s, e);
+    pass(300);
+    ail::render(out.data(), 1000);
+    for (size_t i = 0; i < 1000; i += 333)
+        EXPECT_NEAR(out[2 * i], ramp(13230 + i), 1) << i;
+    pass(700);
+    EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
+}
+
 TEST_F(Ail, FileReadsAreBoundedAndByDosName)
 {
     writeFile(dir / "SOUND" / "Big.WAV", Bytes(5000, 9));

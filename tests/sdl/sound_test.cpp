@@ -126,6 +126,42 @@ TEST_F(Sound, CdTrackFromAFlacFile)
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
 }
 
+// A FLAC track cut off in its middle, as a damaged rip is: the track lasts what its header
+// says, plays the sound up to the cut and is silent from there to its end.
+TEST_F(Sound, ACutFlacTrackPlaysWhatItHoldsThenSilenceToItsEnd)
+{
+    const std::string path = (dir / "track02.flac").string();
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<short> tone(88200);  // two seconds
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = short(i % 50 < 25 ? 8000 : -8000);
+    sf_writef_short(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+
+    ail::config().silentTrackMs = 1000;
+    AilCd* cd = AIL_redbook_open(0);
+    ASSERT_NE(cd, nullptr);
+    int32_t s = 0, e = 0;
+    ASSERT_EQ(AIL_redbook_track_info(cd, 2, &s, &e), 1);
+    EXPECT_EQ(e - s, 2000);
+    AIL_redbook_play(cd, s, e);
+    std::vector<int16_t> out(2 * 4410);
+    ail::render(out.data(), 4410);  // the first tenth of a second
+    EXPECT_GT(peak(out), 7000);
+    pc::headless()->advance(1700);  // past the cut, unheard
+    ail::render(out.data(), 4410);
+    EXPECT_EQ(peak(out), 0);
+    EXPECT_EQ(AIL_redbook_status(cd), ail::kCdPlaying);
+    pc::headless()->advance(300);
+    EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
+}
+
 namespace {
 
 // A tone of amplitude `peak` (0..1) written by libsndfile in `format`.
@@ -162,7 +198,7 @@ TEST_F(Sound, TrackFilesOfEveryFormPeakAtTheirTone)
         const std::string path = (dir / form.name).string();
         writeTone(path, form.format, 22050, 2205, 0.8);
         ail::Pcm pcm;
-        ASSERT_TRUE(pc::sdl::trackCodec().load(path, pcm));
+        ASSERT_TRUE(pc::sdl::loadTrackFile(path, pcm));
         EXPECT_EQ(pcm.frames(), 2205u);
         EXPECT_NEAR(peak(pcm.samples), 26214, 2);
     }
@@ -170,7 +206,7 @@ TEST_F(Sound, TrackFilesOfEveryFormPeakAtTheirTone)
     const std::string loud = (dir / "loud.wav").string();
     writeTone(loud, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 100, 3.0);
     ail::Pcm pcm;
-    ASSERT_TRUE(pc::sdl::trackCodec().load(loud, pcm));
+    ASSERT_TRUE(pc::sdl::loadTrackFile(loud, pcm));
     EXPECT_EQ(pcm.samples[0], 32767);
     EXPECT_EQ(pcm.samples[30], -32767);
 }
@@ -191,7 +227,7 @@ TEST_F(Sound, TrackFilesAreReadNoFurtherThanTheyHoldOrTheLongestTrack)
         EXPECT_LE(ms, pc::sdl::kMaxTrackMinutes * 60000);
     }
     ail::Pcm pcm;
-    EXPECT_FALSE(pc::sdl::trackCodec().load(claims, pcm));  // no frame is there
+    EXPECT_FALSE(pc::sdl::loadTrackFile(claims, pcm));  // no frame is there
 
     // A file longer than the longest track plays that much, and says so.
     const std::string longer = (dir / "longer.wav").string();
@@ -200,7 +236,7 @@ TEST_F(Sound, TrackFilesAreReadNoFurtherThanTheyHoldOrTheLongestTrack)
     ASSERT_TRUE(pc::sdl::trackCodec().probe(longer, ms));
     EXPECT_EQ(ms, pc::sdl::kMaxTrackMinutes * 60000);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(pc::sdl::trackCodec().load(longer, pcm));
+    ASSERT_TRUE(pc::sdl::loadTrackFile(longer, pcm));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "sound: the CD-audio file " + longer +
                   " is longer than 20 minutes; the rest is not "
