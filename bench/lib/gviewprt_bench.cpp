@@ -32,14 +32,27 @@ void screen()
         std::abort();
 }
 
-// An image buffer; with holes, every other pixel is colour 0 (transparent).
-std::vector<char> image(const Size& s, bool holes)
+// An image; with holes, every other pixel is colour 0 (transparent). Its pixels start on a
+// 64-byte line: where the heap put them changed a 4 KB memcpy's time by a quarter from one run
+// to the next (the blit and the memcpy read the same pixels and write the same screen).
+struct Image {
+    std::vector<char> bytes;
+    char* at = nullptr;  // the header; the pixels follow it
+    const char* data() const { return at; }
+};
+
+Image image(const Size& s, bool holes)
 {
-    std::vector<char> img(4 + size_t(s.w) * s.h);
+    Image img;
+    const size_t n = size_t(s.w) * s.h;
+    img.bytes.resize(4 + n + 64);
+    const uintptr_t pixels =
+        (reinterpret_cast<uintptr_t>(img.bytes.data()) + 4 + 63) & ~uintptr_t(63);
+    img.at = reinterpret_cast<char*>(pixels - 4);
     const int16_t header[2] = {int16_t(s.w), int16_t(s.h)};
-    std::memcpy(img.data(), header, 4);
-    for (size_t i = 4; i < img.size(); ++i)
-        img[i] = char(holes && (i & 1) ? 0 : 1 + i % 200);
+    std::memcpy(img.at, header, 4);
+    for (size_t i = 4; i < 4 + n; ++i)
+        img.at[i] = char(holes && (i & 1) ? 0 : 1 + i % 200);
     return img;
 }
 
@@ -47,7 +60,7 @@ void Memcpy(benchmark::State& state)
 {
     screen();
     const Size& s = sizeOf(state);
-    const std::vector<char> src = image(s, false);
+    const Image src = image(s, false);
     uint8_t* dst = pc::card().vram.data() + size_t(s.y) * 640 + s.x;
     const size_t n = size_t(s.w) * s.h;
     for (auto _ : state) {
@@ -64,7 +77,7 @@ void PutImage(benchmark::State& state)
 {
     screen();
     const Size& s = sizeOf(state);
-    const std::vector<char> img = image(s, holes);
+    const Image img = image(s, holes);
     for (auto _ : state) {
         put(short(s.x), short(s.y), img.data(), 639, 479, 0, 0);
         benchmark::ClobberMemory();
