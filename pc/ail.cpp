@@ -1090,11 +1090,10 @@ void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end)
     std::unique_ptr<TrackReader> track;
     if (!path.empty()) {
         track = openTrack(path);
-        if (!track || track->rate <= 0) {
-            std::fprintf(stderr, "sound: cannot read the CD-audio file %s\n", path.c_str());
+        if (track && track->rate <= 0)
             track.reset();
-        }
     }
+    const bool unreadable = !path.empty() && !track;
     CdPlayer next;
     if (track) {
         next.track = std::move(track);
@@ -1102,6 +1101,9 @@ void AIL_redbook_play(AilCd* cd, int32_t start, int32_t end)
         fillPiece(next, uint64_t(next.srcPos));
     }
     Call c;
+    // Said once a file: a song is started again each time it ends.
+    if (unreadable && c.L.toldDamaged.insert(path).second)
+        std::fprintf(stderr, "sound: cannot read the CD-audio file %s\n", path.c_str());
     CdPlayer& p = L.cdPlayer;
     int32_t stop = std::min(end, trackEnd);
     p.track = std::move(next.track);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pc/ail.h"
@@ -428,6 +429,31 @@ TEST_F(Ail, ACdTrackPlaysAPieceAtATimeWhereverItStarts)
         EXPECT_NEAR(out[2 * i], ramp(13230 + i), 1) << i;
     pass(700);
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
+}
+
+// A track file gone between the disc's table and the play: the track is silence for its
+// length, and the file is named once on standard error however often it is started again.
+TEST_F(Ail, ATrackFileThatCannotBeReadIsSilenceNamedOnce)
+{
+    const std::filesystem::path file = dir / "cd" / "track02.wav";
+    writeFile(file, constantWav(ail::kMixRate, ail::kMixRate / 2, 3000));  // half a second
+    AilCd* cd = AIL_redbook_open(0);
+    ASSERT_NE(cd, nullptr);
+    int32_t s = 0, e = 0;
+    ASSERT_EQ(AIL_redbook_track_info(cd, 2, &s, &e), 1);
+    ASSERT_EQ(e - s, 500);
+    std::filesystem::remove(file);
+    testing::internal::CaptureStderr();
+    AIL_redbook_play(cd, s, e);
+    std::vector<int16_t> out(200);
+    ail::render(out.data(), 100);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+    EXPECT_EQ(AIL_redbook_status(cd), ail::kCdPlaying);
+    pass(600);
+    EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
+    AIL_redbook_play(cd, s, e);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: cannot read the CD-audio file " + file.string() + "\n");
 }
 
 TEST_F(Ail, FileReadsAreBoundedAndByDosName)
