@@ -15,7 +15,7 @@
 #include "engine/gscene.h"
 #include "lib/gviewprt.h"
 #include "pc/pc.h"
-#include "pngout.h"
+#include "scenetool.h"
 
 int main(int argc, char** argv)
 {
@@ -25,37 +25,13 @@ int main(int argc, char** argv)
                      "W -h H]\n");
         return 2;
     }
-    std::string roleFile = std::string(argv[2]).substr(0, std::string(argv[2]).rfind('.')) + ".rle";
-    bool marks = false, events = false;
-    View v;
-    for (int i = 4; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "-m")
-            marks = true;
-        else if (a == "-e")
-            events = true;
-        else if (a == "-r" && hasValue)
-            roleFile = argv[++i];
-        else if (a == "-x" && hasValue)
-            v.x = std::atoi(argv[++i]);
-        else if (a == "-y" && hasValue)
-            v.y = std::atoi(argv[++i]);
-        else if (a == "-w" && hasValue)
-            v.w = std::atoi(argv[++i]);
-        else if (a == "-h" && hasValue)
-            v.h = std::atoi(argv[++i]);
-    }
+    const SceneOptions o = readSceneOptions(argc, argv, false);
+    View v{o.x, o.y, o.w, o.h, {}};
     pc::settings().dataDir = argv[1];
 
     GScene scene;
-    {
-        File f(std::string("frame\\") + argv[2]);
-        if (!f.open(File::kRead) || !scene.read(&f)) {
-            std::fprintf(stderr, "scenepng: cannot read the frame file %s\n", argv[2]);
-            return 1;
-        }
-    }
+    if (!readFrame("scenepng", argv[2], scene))
+        return 1;
     GameData data;
     data.setDataDir("bin\\map");
     if (!data.loadScene(scene.getSceneFile()) || !data.loadRoleFile("mirel2.peo")) {
@@ -91,25 +67,7 @@ int main(int argc, char** argv)
         }
     };
 
-    std::vector<GRole> roles;
-    {
-        File f(std::string("peo\\") + roleFile);
-        std::vector<ROLE_RECORD> records;
-        if (f.open(File::kRead))
-            records = readRoleFile(f, 249);
-        roles.resize(records.size());
-        for (size_t i = 0; i < records.size(); ++i) {
-            ROLE_RECORD r = records[i];
-            if (r.x == -1 || r.y == -1) {
-                short x, y;
-                if (!data.getMvp()->find(r.id, &x, &y))
-                    continue;
-                r.x = x;
-                r.y = y;
-            }
-            roles[i].setup(&r, data.getPeople());
-        }
-    }
+    std::vector<GRole> roles = readRoles(o.roleFile, 249, data.getMvp(), data.getPeople());
     std::stable_sort(roles.begin(), roles.end(), [](const GRole& a, const GRole& b) {
         return a.getY() != b.getY() ? a.getY() < b.getY() : a.getX() < b.getX();
     });
@@ -126,12 +84,7 @@ int main(int argc, char** argv)
             const char* pic = r.image();
             if (!pic)
                 continue;
-            const int w = imageWidth(pic), h = imageHeight(pic);
-            const int x0 = pixelX(r.getX(), r.getY()), y0 = pixelY(r.getX(), r.getY()) - 66;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (uint8_t c = uint8_t(pic[4 + y * w + x]))
-                        v.dot(x0 + x, y0 + y, c);
+            drawPicture(v, pic, pixelX(r.getX(), r.getY()), pixelY(r.getX(), r.getY()) - 66);
         }
     };
     drawLayer(0, false);
@@ -140,26 +93,22 @@ int main(int argc, char** argv)
     drawRoles(1);
 
     const int n = data.getCells();
-    for (int cy = 0; cy < n && (marks || events); ++cy)
+    for (int cy = 0; cy < n && (o.marks || o.events); ++cy)
         for (int cx = 0; cx < n; ++cx) {
             const int x = pixelX(cx, cy) + cw / 2, y = pixelY(cx, cy);
-            if (marks && data.getMsk().at(short(cx), short(cy)))
+            if (o.marks && data.getMsk().at(short(cx), short(cy)))
                 v.dot(x, y, 246);
-            if (events && data.getEvt()->idAt(short(cx), short(cy)) >= 0)
+            if (o.events && data.getEvt()->idAt(short(cx), short(cy)) >= 0)
                 for (int d = -2; d <= 2; ++d) {
                     v.dot(x + d, y, 246);
                     v.dot(x, y + d, 246);
                 }
-            if (events) {
+            if (o.events) {
                 for (int i = 0; i < data.getMvp()->count(); ++i)
                     if (data.getMvp()->getX(short(i)) == cx &&
                         data.getMvp()->getY(short(i)) == cy && data.getMvp()->getId(short(i)) >= 0)
                         v.dot(x + 1, y + 1, 245);
             }
         }
-    if (!writePng(argv[3], v, pal)) {
-        std::fprintf(stderr, "scenepng: cannot write %s\n", argv[3]);
-        return 1;
-    }
-    return 0;
+    return finishPng("scenepng", argv[3], v, pal);
 }

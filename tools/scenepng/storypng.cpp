@@ -16,7 +16,7 @@
 #include "lib/file.h"
 #include "lib/gviewprt.h"
 #include "pc/pc.h"
-#include "pngout.h"
+#include "scenetool.h"
 #include "story/gamedata.h"
 
 namespace {
@@ -45,39 +45,14 @@ int main(int argc, char** argv)
                      "[-e] [-x X -y Y -w W -h H]\n");
         return 2;
     }
-    std::string roleFile = std::string(argv[2]).substr(0, std::string(argv[2]).rfind('.')) + ".rle";
-    bool marks = false, events = false;
-    int only = -1, cx0 = 0, cy0 = 0, cw = 0, ch = 0;
-    for (int i = 4; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "-m")
-            marks = true;
-        else if (a == "-e")
-            events = true;
-        else if (a == "-r" && hasValue)
-            roleFile = argv[++i];
-        else if (a == "-l" && hasValue)
-            only = std::atoi(argv[++i]);
-        else if (a == "-x" && hasValue)
-            cx0 = std::atoi(argv[++i]);
-        else if (a == "-y" && hasValue)
-            cy0 = std::atoi(argv[++i]);
-        else if (a == "-w" && hasValue)
-            cw = std::atoi(argv[++i]);
-        else if (a == "-h" && hasValue)
-            ch = std::atoi(argv[++i]);
-    }
+    const SceneOptions o = readSceneOptions(argc, argv, true);
+    const int only = o.layer, cx0 = o.x, cy0 = o.y;
+    int cw = o.w, ch = o.h;
     pc::settings().dataDir = argv[1];
 
     GScene scene;
-    {
-        File f(std::string("frame\\") + argv[2]);
-        if (!f.open(File::kRead) || !scene.read(&f)) {
-            std::fprintf(stderr, "storypng: cannot read the frame file %s\n", argv[2]);
-            return 1;
-        }
-    }
+    if (!readFrame("storypng", argv[2], scene))
+        return 1;
     story::StoryGameData data;
     data.setDataDir("map");
     if (!data.load(scene.getSceneFile(), "story.peo")) {
@@ -91,11 +66,7 @@ int main(int argc, char** argv)
         cw = mapW - cx0;
     if (ch <= 0)
         ch = mapH - cy0;
-    View v;
-    v.x = cx0 * tw;
-    v.y = cy0 * th;
-    v.w = cw * tw;
-    v.h = ch * th;
+    View v{cx0 * tw, cy0 * th, cw * tw, ch * th, {}};
     v.px.assign(size_t(v.w) * size_t(v.h), 0);
 
     auto cellImage = [&](int layer, int x, int y) -> int {
@@ -130,61 +101,36 @@ int main(int argc, char** argv)
         drawLayer(0, false, -1);
         for (int k = 1; k < data.getLayerCount(); ++k)
             drawLayer(k, true, 2);
-        std::vector<GRole> roles;
-        File f(std::string("peo\\") + roleFile);
-        if (f.open(File::kRead)) {
-            const std::vector<ROLE_RECORD> records = readRoleFile(f, 163);
-            roles.resize(records.size());
-            for (size_t i = 0; i < records.size(); ++i) {
-                ROLE_RECORD r = records[i];
-                if (r.x == -1 || r.y == -1) {
-                    short x, y;
-                    if (!data.getMvp()->find(r.id, &x, &y))
-                        continue;
-                    r.x = x;
-                    r.y = y;
-                }
-                roles[i].setup(&r, data.getPeople());
-            }
-        }
+        std::vector<GRole> roles = readRoles(o.roleFile, 163, data.getMvp(), data.getPeople());
         std::stable_sort(roles.begin(), roles.end(),
                          [](const GRole& a, const GRole& b) { return a.getY() < b.getY(); });
         for (const GRole& r : roles) {
             const char* pic = r.isActive() ? r.image() : nullptr;
             if (!pic)
                 continue;  // the people of the other people files are not drawn here
-            const int w = imageWidth(pic), h = imageHeight(pic);
-            const int x0 = r.getX() * tw, y0 = (r.getY() + 1) * th - h;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (uint8_t c = uint8_t(pic[4 + y * w + x]))
-                        v.dot(x0 + x, y0 + y, c);
+            drawPicture(v, pic, r.getX() * tw, (r.getY() + 1) * th - imageHeight(pic));
         }
         for (int k = 1; k < data.getLayerCount(); ++k)
             drawLayer(k, true, 0);
     }
-    for (int y = cy0; y < cy0 + ch && y < mapH && (marks || events); ++y)
+    for (int y = cy0; y < cy0 + ch && y < mapH && (o.marks || o.events); ++y)
         for (int x = cx0; x < cx0 + cw && x < mapW; ++x) {
             const int px = x * tw, py = y * th;
-            if (marks && data.maskAt(short(x), short(y)))
+            if (o.marks && data.maskAt(short(x), short(y)))
                 for (int d = 0; d < tw; ++d) {
                     v.dot(px + d, py + d * th / tw, 246);
                     v.dot(px + tw - 1 - d, py + d * th / tw, 246);
                 }
-            if (events && data.getEvt()->idAt(short(x), short(y)) >= 0) {
+            if (o.events && data.getEvt()->idAt(short(x), short(y)) >= 0) {
                 for (int d = 0; d < tw; ++d) {
                     v.dot(px + d, py, 246);
                     v.dot(px + d, py + th - 1, 246);
                 }
                 digits(v, px + 2, py + 2, data.getEvt()->idAt(short(x), short(y)), 255);
             }
-            if (events && data.getMvp()->idAt(short(x), short(y)) >= 0)
+            if (o.events && data.getMvp()->idAt(short(x), short(y)) >= 0)
                 for (int d = 0; d < 6; ++d)
                     v.dot(px + tw - 8 + d, py + th - 8 + d, 245);
         }
-    if (!writePng(argv[3], v, cells.palette())) {
-        std::fprintf(stderr, "storypng: cannot write %s\n", argv[3]);
-        return 1;
-    }
-    return 0;
+    return finishPng("storypng", argv[3], v, cells.palette());
 }
