@@ -1,5 +1,7 @@
 // A picture being painted by the maker's picture writers: 8-bit palette indices, clipped
-// drawing, and the image record the programs read (int16 width, int16 height, pixels).
+// drawing, and the image record the programs read (int16 width, int16 height, pixels). Also
+// what the painters share around it: a mixed value for looks and textures, and records back
+// to back.
 #pragma once
 
 #include <algorithm>
@@ -48,6 +50,19 @@ public:
         for (int i = 0; i <= n; ++i)
             dot(x0 + (n ? (x1 - x0) * i / n : 0), y0 + (n ? (y1 - y0) * i / n : 0), c);
     }
+    // A value t in 0..1 spread over `count` entries from `first`, ordered-dithered so that
+    // the few steps of a ramp still give a smooth gradient.
+    void shade(int x, int y, int first, int count, double t)
+    {
+        static const int bayer[4][4] = {
+            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+        double v = std::clamp(t, 0.0, 1.0) * (count - 1);
+        int base = int(v);
+        double frac = v - base;
+        if (frac > (bayer[y & 3][x & 3] + 0.5) / 16.0 && base + 1 < count)
+            ++base;
+        dot(x, y, first + base);
+    }
     int get(int x, int y) const
     {
         return (x >= 0 && y >= 0 && x < w_ && y < h_) ? px_[size_t(y * w_ + x)] : -1;
@@ -69,5 +84,34 @@ private:
     int w_, h_;
     std::vector<uint8_t> px_;
 };
+
+// A raised frame: light top and left, dark bottom and right, `width` pixels wide.
+inline void bevel(Canvas& c, int x0, int y0, int x1, int y1, int width, int light, int dark)
+{
+    for (int k = 0; k < width; ++k) {
+        c.bar(x0 + k, y0 + k, x1 - k, y0 + k, light);
+        c.bar(x0 + k, y0 + k, x0 + k, y1 - k, light);
+        c.bar(x0 + k, y1 - k, x1 - k, y1 - k, dark);
+        c.bar(x1 - k, y0 + k, x1 - k, y1 - k, dark);
+    }
+}
+
+// A mixed value of two integers, for picking looks and for textures.
+inline uint32_t hash(uint32_t a, uint32_t b)
+{
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0xC2B2AE3Du;
+    return h ^ (h >> 13);
+}
+
+// The pictures' records back to back, as the picture files hold them.
+inline std::vector<uint8_t> join(const std::vector<Canvas>& pictures)
+{
+    Bytes b;
+    for (const Canvas& c : pictures)
+        b.raw(c.record());
+    return b.data();
+}
 
 }  // namespace mkdata

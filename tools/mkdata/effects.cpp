@@ -13,19 +13,10 @@ namespace {
 
 constexpr int kRate = int(kTrackRate);
 
-uint32_t hashName(const std::string& s)
-{
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s)
-        h = (h ^ c) * 16777619u;
-    return h;
-}
-
 // Unsigned 8-bit samples: a sweep from f0 to f1 with a little noise, fading out.
 std::vector<uint8_t> samples(const std::string& name)
 {
-    uint32_t h = hashName(name);
-    auto next = [&h] { return (h = h * 1103515245u + 12345u) >> 16; };
+    NameRandom next(name);
     const double f0 = 220.0 + double(next() % 660);
     const double f1 = f0 * (0.5 + double(next() % 100) / 66.0);
     const double noise = double(next() % 4) / 8.0;

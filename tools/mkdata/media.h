@@ -20,4 +20,19 @@ void makeMovies(DataSet& set);  // mov\*.flc, mov\*.fli
 // The role-playing mode's clips mov\clip{1..5}{a,b}.flc (200 x 200) and their wav\ sounds.
 void makeRoleClips(DataSet& set);
 
+// The numbers a sound is made of, which follow from its file name, so that a name always
+// sounds the same: the name's hash starts a linear congruential sequence.
+class NameRandom {
+public:
+    explicit NameRandom(const std::string& name)
+    {
+        for (unsigned char c : name)
+            h_ = (h_ ^ c) * 16777619u;
+    }
+    uint32_t operator()() { return (h_ = h_ * 1103515245u + 12345u) >> 16; }
+
+private:
+    uint32_t h_ = 2166136261u;
+};
+
 }  // namespace mkdata

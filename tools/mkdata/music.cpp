@@ -56,14 +56,6 @@ void delay(std::vector<uint8_t>& b, uint32_t ticks)
         b.push_back(uint8_t(ticks));
 }
 
-uint32_t hashName(const std::string& s)
-{
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s)
-        h = (h ^ c) * 16777619u;
-    return h;
-}
-
 // One melody's XMIDI events: the name picks the scale, the key, the tempo, the instrument and
 // the tune.
 std::vector<uint8_t> events(const std::string& name)
@@ -71,8 +63,7 @@ std::vector<uint8_t> events(const std::string& name)
     static const int kMajor[] = {0, 2, 4, 5, 7, 9, 11};
     static const int kPenta[] = {0, 2, 4, 7, 9, 12, 14};
     static const uint8_t kPrograms[] = {0, 11, 19, 24, 40, 46, 73, 107};
-    uint32_t h = hashName(name);
-    auto next = [&h] { return (h = h * 1103515245u + 12345u) >> 16; };
+    NameRandom next(name);
     const int* scale = (next() & 1) ? kMajor : kPenta;
     const int key = 55 + int(next() % 10);
     const uint32_t beat = 30 + next() % 4 * 6;  // ticks of 1/120 s

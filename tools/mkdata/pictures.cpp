@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas.h"
 #include "mkdata.h"
 #include "palette.h"
 #include "unifont.h"
@@ -11,30 +12,11 @@ namespace mkdata {
 
 namespace {
 
-class Picture {
+// A canvas that also takes rings and Unifont text.
+class Picture : public Canvas {
 public:
-    Picture(int w, int h, uint8_t fill = 0) : w_(w), h_(h), px_(size_t(w * h), fill) {}
-    int w() const { return w_; }
-    int h() const { return h_; }
+    Picture(int w, int h, uint8_t fill = 0) : Canvas(w, h, fill) {}
 
-    void dot(int x, int y, int c)
-    {
-        if (x >= 0 && y >= 0 && x < w_ && y < h_)
-            px_[size_t(y * w_ + x)] = uint8_t(c);
-    }
-    void bar(int x0, int y0, int x1, int y1, int c)
-    {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                dot(x, y, c);
-    }
-    void box(int x0, int y0, int x1, int y1, int c)
-    {
-        bar(x0, y0, x1, y0, c);
-        bar(x0, y1, x1, y1, c);
-        bar(x0, y0, x0, y1, c);
-        bar(x1, y0, x1, y1, c);
-    }
     // A ring between radius r0 and r1 around (cx, cy).
     void ring(int cx, int cy, double r0, double r1, int c)
     {
@@ -44,19 +26,6 @@ public:
                 if (d >= r0 && d <= r1)
                     dot(x, y, c);
             }
-    }
-    // A value t in 0..1 spread over `count` entries from `first`, ordered-dithered so that
-    // the few steps of a ramp still give a smooth gradient.
-    void shade(int x, int y, int first, int count, double t)
-    {
-        static const int bayer[4][4] = {
-            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-        double v = std::clamp(t, 0.0, 1.0) * (count - 1);
-        int base = int(v);
-        double frac = v - base;
-        if (frac > (bayer[y & 3][x & 3] + 0.5) / 16.0 && base + 1 < count)
-            ++base;
-        dot(x, y, first + base);
     }
     // Text in Unifont's bitmaps, each pixel drawn as a scale x scale square; returns the width.
     int text(int x, int y, const std::string& utf8, int c, int scale = 1)
@@ -94,19 +63,8 @@ public:
     }
     void centred(int y, const std::string& utf8, int c, int scale = 1)
     {
-        outlined((w_ - textWidth(utf8, scale)) / 2, y, utf8, c, scale);
+        outlined((width() - textWidth(utf8, scale)) / 2, y, utf8, c, scale);
     }
-
-    void appendTo(Bytes& b) const
-    {
-        b.i16(w_);
-        b.i16(h_);
-        b.raw(px_);
-    }
-
-private:
-    int w_, h_;
-    std::vector<uint8_t> px_;
 };
 
 // A test card: grid, circle, colour bars, grey steps, the whole palette, marked corners.
@@ -136,7 +94,7 @@ Picture testCard()
         p.bar(0, 479 - i, 23 - i, 479 - i, kBlue + 9);
         p.bar(616 + i, 479 - i, 639, 479 - i, kTextGold);
     }
-    p.box(0, 0, 639, 479, kWhite);
+    p.frame(0, 0, 639, 479, kWhite);
     p.centred(60, "測試圖", kTextGold, 3);
     p.centred(420, "640 x 480  256色", kWhite, 1);
     return p;
@@ -200,8 +158,8 @@ Picture textScreen(const std::string& title, const std::vector<std::string>& lin
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             p.shade(x, y, kBlue, 7, double(y) / h);
-    p.box(4, 4, w - 5, h - 5, kGold + 4);
-    p.box(6, 6, w - 7, h - 7, kGold + 7);
+    p.frame(4, 4, w - 5, h - 5, kGold + 4);
+    p.frame(6, 6, w - 7, h - 7, kGold + 7);
     p.centred(12 + 12 * scale, title, kTextGold, 2 * scale);
     for (size_t i = 0; i < lines.size(); ++i)
         p.centred(int(24 + 12 * scale + 32 * scale + (16 * scale + 12) * int(i)), lines[i],
@@ -217,17 +175,9 @@ Picture small()
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             p.shade(x, y, kFire, 8, (x + 2.0 * y) / 200.0);
-    p.box(0, 0, 99, 49, kWhite);
+    p.frame(0, 0, 99, 49, kWhite);
     p.outlined(34, 17, "小圖", kWhite);
     return p;
-}
-
-std::vector<uint8_t> sequence(const std::vector<Picture>& pictures)
-{
-    Bytes b;
-    for (const Picture& p : pictures)
-        p.appendTo(b);
-    return b.data();
 }
 
 }  // namespace
@@ -235,17 +185,15 @@ std::vector<uint8_t> sequence(const std::vector<Picture>& pictures)
 void makePictures(DataSet& set)
 {
     Picture dot(1, 1, pal::kWhite);
-    set.write("sample.seq",
-              sequence({testCard(), swatch(), landscape(),
-                        textScreen("看圖程式",
-                                   {"每按一鍵換一張圖片", "這是第四張，", "寫的是中文字",
-                                    "接著是一張小圖，", "最後是一個點。"},
-                                   640, 480, 2),
-                        small(), dot}));
+    set.write("sample.seq", join({testCard(), swatch(), landscape(),
+                                  textScreen("看圖程式",
+                                             {"每按一鍵換一張圖片", "這是第四張，", "寫的是中文字",
+                                              "接著是一張小圖，", "最後是一個點。"},
+                                             640, 480, 2),
+                                  small(), dot}));
     // Only in the archive: the viewer finds these through the packed file.
-    set.archive("archive.seq",
-                sequence({textScreen("資料包", {"這張圖片只在資料包裡"}, 320, 200, 1)}));
-    set.archive("pic\\card.seq", sequence({testCard()}));
+    set.archive("archive.seq", join({textScreen("資料包", {"這張圖片只在資料包裡"}, 320, 200, 1)}));
+    set.archive("pic\\card.seq", join({testCard()}));
 }
 
 }  // namespace mkdata

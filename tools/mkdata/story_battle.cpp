@@ -38,14 +38,6 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t c = 0)
     return h ^ (h >> 12);
 }
 
-std::vector<uint8_t> join(const std::vector<Canvas>& pictures)
-{
-    Bytes b;
-    for (const Canvas& c : pictures)
-        b.raw(c.record());
-    return b.data();
-}
-
 Canvas mirrored(const Canvas& c)
 {
     Canvas m(c.width(), c.height(), 0);

@@ -17,33 +17,6 @@ namespace mkdata {
 
 namespace {
 
-uint32_t hash(uint32_t a, uint32_t b)
-{
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    return h ^ (h >> 13);
-}
-
-std::vector<uint8_t> join(const std::vector<Canvas>& pictures)
-{
-    Bytes b;
-    for (const Canvas& c : pictures)
-        b.raw(c.record());
-    return b.data();
-}
-
-// A raised frame: light top and left, dark bottom and right, `width` pixels wide.
-void bevel(Canvas& c, int x0, int y0, int x1, int y1, int width, int light, int dark)
-{
-    for (int k = 0; k < width; ++k) {
-        c.bar(x0 + k, y0 + k, x1 - k, y0 + k, light);
-        c.bar(x0 + k, y0 + k, x0 + k, y1 - k, light);
-        c.bar(x0 + k, y1 - k, x1 - k, y1 - k, dark);
-        c.bar(x1 - k, y0 + k, x1 - k, y1 - k, dark);
-    }
-}
-
 // The brown wood of the dialogs, with a grain.
 void wood(Canvas& c, int x0, int y0, int x1, int y1, uint32_t seed)
 {

@@ -23,14 +23,6 @@ std::string tablePath(const char* file)
     return (fs::path(HAL_SOURCE_DIR) / "strategy" / "tables" / file).string();
 }
 
-uint32_t hash(uint32_t a, uint32_t b)
-{
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    return h ^ (h >> 13);
-}
-
 struct Officer {
     int martial, intellect, politics, age, troopType;
 };

@@ -12,6 +12,7 @@
 
 #include "../tabfile.h"
 #include "canvas.h"
+#include "digits.h"
 #include "mkdata.h"
 #include "palette.h"
 #include "strategy_world.h"
@@ -23,38 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace pal;
 
-// 3 x 5 digits, one row of bits per line, the high bit on the left.
-constexpr uint8_t kDigits[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
-
-// A number in blocky digits, each pixel `scale` wide, from (x, y).
-void number(Canvas& c, int x, int y, int value, int colour, int scale)
-{
-    const std::string s = std::to_string(value);
-    for (char ch : s) {
-        const uint8_t* d = kDigits[ch - '0'];
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (d[row] & (4 >> col))
-                    c.bar(x + col * scale, y + row * scale, x + col * scale + scale - 1,
-                          y + row * scale + scale - 1, colour);
-        x += 4 * scale;
-    }
-}
-
 // A raised (or sunken) box: light top and left, dark bottom and right.
 void bevel(Canvas& c, int x0, int y0, int x1, int y1, int face, int light, int dark, bool sunken)
 {
     c.bar(x0, y0, x1, y1, face);
-    const int top = sunken ? dark : light, bottom = sunken ? light : dark;
-    for (int k = 0; k < 2; ++k) {
-        c.bar(x0 + k, y0 + k, x1 - k, y0 + k, top);
-        c.bar(x0 + k, y0 + k, x0 + k, y1 - k, top);
-        c.bar(x0 + k, y1 - k, x1 - k, y1 - k, bottom);
-        c.bar(x1 - k, y0 + k, x1 - k, y1 - k, bottom);
-    }
+    mkdata::bevel(c, x0, y0, x1, y1, 2, sunken ? dark : light, sunken ? light : dark);
 }
 
 // A parchment ground with a faint grain.

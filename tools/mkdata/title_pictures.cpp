@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas.h"
 #include "palette.h"
 
 namespace mkdata {
@@ -18,51 +19,6 @@ namespace {
 constexpr int kW = 640, kH = 480;
 constexpr int kBankTop = 384;  // the dark bank starts about here
 constexpr int kPlainBottom = 392;
-
-uint32_t hash(uint32_t a, uint32_t b)
-{
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    return h ^ (h >> 13);
-}
-
-class Canvas {
-public:
-    Canvas() : px_(size_t(kW * kH), 0) {}
-    void dot(int x, int y, int c)
-    {
-        if (x >= 0 && y >= 0 && x < kW && y < kH)
-            px_[size_t(y * kW + x)] = uint8_t(c);
-    }
-    int at(int x, int y) const { return px_[size_t(y * kW + x)]; }
-    void bar(int x0, int y0, int x1, int y1, int c)
-    {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                dot(x, y, c);
-    }
-    // t in 0..1 over `count` entries from `first`, ordered-dithered.
-    void shade(int x, int y, int first, int count, double t)
-    {
-        static const int bayer[4][4] = {
-            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-        double v = std::clamp(t, 0.0, 1.0) * (count - 1);
-        int base = int(v);
-        if (v - base > (bayer[y & 3][x & 3] + 0.5) / 16.0 && base + 1 < count)
-            ++base;
-        dot(x, y, first + base);
-    }
-    void record(Bytes& b) const
-    {
-        b.i16(kW);
-        b.i16(kH);
-        b.raw(px_);
-    }
-
-private:
-    std::vector<uint8_t> px_;
-};
 
 enum class Sky { Dawn, Day, Dusk, Night };
 
@@ -287,7 +243,7 @@ Canvas paint(const Scene& s)
         far[size_t(x)] = int(ridge(x, 240, 70, 0.010, s.phase));
         nearR[size_t(x)] = int(ridge(x, 300, 32, 0.017, s.phase * 1.7 + 3));
     }
-    Canvas p;
+    Canvas p(kW, kH, 0);
     drawSky(p, s, far);
     drawLand(p, s, far, nearR);
     drawSmoke(p, s, nearR);
@@ -300,7 +256,7 @@ std::vector<uint8_t> records(const std::vector<Scene>& scenes)
 {
     Bytes b;
     for (const Scene& s : scenes)
-        paint(s).record(b);
+        b.raw(paint(s).record());
     return b.data();
 }
 
