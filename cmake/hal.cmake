@@ -73,6 +73,21 @@ function(hal_library target)
   hal_game_code(${target})
 endfunction()
 
+# A game library's built-in tables, generated into OUTPUT by GENERATOR (built from
+# tables/GENERATOR.cpp) from the text tables of the folder's tables/, which the sample data
+# maker reads too. WHAT names them in the build's log.
+function(hal_builtin_tables library generator output what)
+  add_executable(${generator} tables/${generator}.cpp)
+  target_include_directories(${generator} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+  file(GLOB tables CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tables/*.txt)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${output}
+    COMMAND ${generator} ${CMAKE_CURRENT_SOURCE_DIR}/tables ${CMAKE_CURRENT_BINARY_DIR}/${output}
+    DEPENDS ${generator} ${tables}
+    COMMENT "Generating ${what}"
+    VERBATIM)
+  target_sources(${library} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${output})
+endfunction()
+
 # Every shipped program joins the `programs` target, which ./play builds.
 function(hal_add_to_programs t)
   if(NOT TARGET programs)
