@@ -35,6 +35,23 @@ inline const std::vector<tabfile::Row>& rows(const tabfile::File& f, size_t coun
     return rows;
 }
 
+// Calls each(row, i) for each row of a section (the unnamed one: ""), which must hold `count`
+// rows ("expected <count> <plural>") `width` fields wide, numbered 0, 1, ... in the first field
+// ("<one> out of order").
+template <class Each>
+void eachNumbered(const tabfile::File& f, const std::string& section, int count, size_t width,
+                  const std::string& plural, const std::string& one, Each each)
+{
+    const auto& all = rows(f, size_t(count), plural, section);
+    for (int i = 0; i < count; ++i) {
+        const tabfile::Row& r = all[size_t(i)];
+        f.width(r, width);
+        if (f.num(r, 0, 0, count - 1) != i)
+            f.fail(r, one + " out of order");
+        each(r, i);
+    }
+}
+
 // The main of a generator `tool TABLE_DIR OUT_CPP`: `generate` gives the C++ text of the tables
 // in the folder. A fault is said on standard error and gives 1; the file is not touched then.
 inline int run(const char* tool, int argc, char** argv,

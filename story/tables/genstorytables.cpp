@@ -26,13 +26,8 @@ struct Tables {
 void items(const std::string& dir, Tables& t)
 {
     File f(dir + "/items.txt");
-    const auto& rows = tabgen::rows(f, kItems, "items");
     t.out << "const ITEM_RECORD itemTable[kItems] = {\n";
-    for (int i = 0; i < kItems; ++i) {
-        const Row& r = rows[size_t(i)];
-        f.width(r, 6);
-        if (f.num(r, 0, 0, kItems - 1) != i)
-            f.fail(r, "item out of order");
+    tabgen::eachNumbered(f, "", kItems, 6, "items", "item", [&](const Row& r, int i) {
         const long kind = f.num(r, 1, 0, 10);
         if (kind == 8 || kind == 9)
             f.fail(r, "no such item kind");
@@ -42,20 +37,15 @@ void items(const std::string& dir, Tables& t)
             f.fail(r, "only healing and battle items give life");
         t.out << "    {" << join({kind, power, life, f.num(r, 4, 0, 65535), f.num(r, 5, 0, 1)})
               << "},\n";
-    }
+    });
     t.out << "};\n\n";
 }
 
 void skills(const std::string& dir, Tables& t, std::vector<long>& skillLevel)
 {
     File f(dir + "/skills.txt");
-    const auto& rows = tabgen::rows(f, kSkills, "skills");
     t.out << "const SKILL_RECORD skillTable[kSkills] = {\n";
-    for (int i = 0; i < kSkills; ++i) {
-        const Row& r = rows[size_t(i)];
-        f.width(r, 6);
-        if (f.num(r, 0, 0, kSkills - 1) != i)
-            f.fail(r, "skill out of order");
+    tabgen::eachNumbered(f, "", kSkills, 6, "skills", "skill", [&](const Row& r, int) {
         const long target = f.num(r, 5, 1, 5);
         if (target != 1 && target != 5)
             f.fail(r, "target 1 (one fighter) or 5 (the whole side)");
@@ -64,7 +54,7 @@ void skills(const std::string& dir, Tables& t, std::vector<long>& skillLevel)
               << join({f.num(r, 1, 1, 4), skillLevel.back(), f.num(r, 3, 1, 100),
                        f.num(r, 4, 0, 100), target})
               << "},\n";
-    }
+    });
     t.out << "};\n\n";
 }
 

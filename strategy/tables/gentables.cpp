@@ -31,20 +31,15 @@ struct Tables {
 void goods(const std::string& dir, Tables& t)
 {
     File f(dir + "/goods.txt");
-    const auto& rows = tabgen::rows(f, kGoods, "goods");
     t.out << "const GOODS_RECORD goodsTable[kGoods] = {\n";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        f.width(r, 4);
-        if (f.num(r, 0, 0, 85) != long(i))
-            f.fail(r, "goods out of order");
+    tabgen::eachNumbered(f, "", kGoods, 4, "goods", "goods", [&](const Row& r, int i) {
         long kind = f.num(r, 1, 1, 10);
         if (kind == 8 || kind == 9)
             f.fail(r, "no such goods kind");
         t.goodsKind[i] = kind;
         t.out << "    {" << kind << ", " << f.num(r, 2, 0, 255) << ", " << f.num(r, 3, 0, 30000)
               << "},\n";
-    }
+    });
     t.out << "};\n\n";
 }
 
@@ -153,13 +148,8 @@ void cities(const std::string& dir, Tables& t)
 void officers(const std::string& dir, Tables& t)
 {
     File f(dir + "/officers.txt");
-    const auto& rows = tabgen::rows(f, kOfficers, "officers");
     t.out << "const OFFICER_RECORD builtinOfficers[kOfficers] = {\n";
-    for (int i = 0; i < kOfficers; ++i) {
-        const Row& r = rows[i];
-        f.width(r, 29);
-        if (f.num(r, 0, 0, 248) != i)
-            f.fail(r, "officer out of order");
+    tabgen::eachNumbered(f, "", kOfficers, 29, "officers", "officer", [&](const Row& r, int i) {
         long m = f.num(r, 1, 0, 255), in = f.num(r, 2, 0, 255), p = f.num(r, 3, 0, 255);
         long aff = f.num(r, 4, -1, 149);
         if ((aff == -1) != (i >= 226))
@@ -201,7 +191,7 @@ void officers(const std::string& dir, Tables& t)
         for (int s = 0; s < kScenarios; ++s)
             t.out << (s ? ", " : "") << "{" << starts[2 * s] << ", " << starts[2 * s + 1] << "}";
         t.out << "}, 255, 0, " << maxTroops << ", 0, 0, 0, -1, 0, " << value << "},\n";
-    }
+    });
     t.out << "};\n\n";
 }
 
@@ -379,24 +369,16 @@ void equipment(const std::string& dir, Tables& t)
 void battle(const std::string& dir, Tables& t)
 {
     File f(dir + "/battle.txt");
-    const auto& forms = tabgen::rows(f, 13, "formations", "formations");
     t.out << "const FORMATION_RECORD formationTable[kFormations] = {\n";
-    for (int k = 0; k < 13; ++k) {
-        f.width(forms[k], 10);
-        if (f.num(forms[k], 0, 0, 12) != k)
-            f.fail(forms[k], "formation out of order");
-        std::vector<long> v;
-        for (int i = 1; i < 10; ++i)
-            v.push_back(f.num(forms[k], i, 0, 255));
-        t.out << "    {{" << join(v) << "}},\n";
-    }
+    tabgen::eachNumbered(f, "formations", 13, 10, "formations", "formation",
+                         [&](const Row& r, int) {
+                             std::vector<long> v;
+                             for (int i = 1; i < 10; ++i)
+                                 v.push_back(f.num(r, i, 0, 255));
+                             t.out << "    {{" << join(v) << "}},\n";
+                         });
     t.out << "};\n\nconst GOFU_RECORD gofu_data[kSpecials] = {\n";
-    const auto& rows = tabgen::rows(f, 44, "specials", "specials");
-    for (int k = 0; k < 44; ++k) {
-        const Row& r = rows[k];
-        f.width(r, 6);
-        if (f.num(r, 0, 0, 43) != k)
-            f.fail(r, "special out of order");
+    tabgen::eachNumbered(f, "specials", 44, 6, "specials", "special", [&](const Row& r, int k) {
         long owner = f.num(r, 1, 0, 248), kind = f.num(r, 2, 1, 10);
         if ((k < 20) != (owner != 0))
             f.fail(r, "rows 0..19 have an owner other than officer 0, the others none");
@@ -407,7 +389,7 @@ void battle(const std::string& dir, Tables& t)
             f.fail(r, "reach 1 or 5");
         t.out << "    {" << join({owner, k, kind, f.num(r, 3, 0, 255), f.num(r, 4, 0, 255), reach})
               << "},\n";
-    }
+    });
     t.out << "};\n\n";
 }
 
