@@ -196,41 +196,35 @@ Glyph15 markGlyph(const Unifont& font, char32_t letter)
     return g;
 }
 
-// Digits of numbers: 12x12, drawn 10 pixels apart, so each keeps to columns 0..9.
-const char* const kDigits[10][11] = {
-    {"..XXXX..", ".XX..XX.", "XX....XX", "XX....XX", "XX....XX", "XX....XX", "XX....XX", "XX....XX",
-     "XX....XX", ".XX..XX.", "..XXXX.."},
-    {"...XX...", "..XXX...", ".XXXX...", "...XX...", "...XX...", "...XX...", "...XX...", "...XX...",
-     "...XX...", "...XX...", ".XXXXXX."},
-    {"..XXXX..", ".XX..XX.", "XX....XX", "......XX", ".....XX.", "....XX..", "...XX...", "..XX....",
-     ".XX.....", "XX......", "XXXXXXXX"},
-    {".XXXXX..", "XX...XX.", "......XX", "......XX", ".....XX.", "...XXX..", ".....XX.", "......XX",
-     "......XX", "XX...XX.", ".XXXXX.."},
-    {".....XX.", "....XXX.", "...XXXX.", "..XX.XX.", ".XX..XX.", "XX...XX.", "XXXXXXXX", ".....XX.",
-     ".....XX.", ".....XX.", ".....XX."},
-    {"XXXXXXXX", "XX......", "XX......", "XX.XXX..", "XXX..XX.", "......XX", "......XX", "......XX",
-     "XX....XX", ".XX..XX.", "..XXXX.."},
-    {"..XXXX..", ".XX..XX.", "XX......", "XX......", "XX.XXX..", "XXX..XX.", "XX....XX", "XX....XX",
-     "XX....XX", ".XX..XX.", "..XXXX.."},
-    {"XXXXXXXX", "......XX", ".....XX.", ".....XX.", "....XX..", "....XX..", "...XX...", "...XX...",
-     "..XX....", "..XX....", "..XX...."},
-    {"..XXXX..", ".XX..XX.", "XX....XX", ".XX..XX.", "..XXXX..", ".XX..XX.", "XX....XX", "XX....XX",
-     "XX....XX", ".XX..XX.", "..XXXX.."},
-    {"..XXXX..", ".XX..XX.", "XX....XX", "XX....XX", "XX....XX", ".XX..XXX", "..XXX.XX", "......XX",
-     "......XX", ".XX..XX.", "..XXXX.."},
-};
+// Digits of numbers: 12x12, drawn 10 pixels apart, so each keeps to columns 0..9. Here 0 to 9
+// side by side, eight columns each with two between them; the twelfth row is blank.
+constexpr int kDigitArtRows = 11;
+constexpr const char kDigitArt[] = R"(
+..XXXX..  ...XX...  ..XXXX..  .XXXXX..  .....XX.  XXXXXXXX  ..XXXX..  XXXXXXXX  ..XXXX..  ..XXXX..
+.XX..XX.  ..XXX...  .XX..XX.  XX...XX.  ....XXX.  XX......  .XX..XX.  ......XX  .XX..XX.  .XX..XX.
+XX....XX  .XXXX...  XX....XX  ......XX  ...XXXX.  XX......  XX......  .....XX.  XX....XX  XX....XX
+XX....XX  ...XX...  ......XX  ......XX  ..XX.XX.  XX.XXX..  XX......  .....XX.  .XX..XX.  XX....XX
+XX....XX  ...XX...  .....XX.  .....XX.  .XX..XX.  XXX..XX.  XX.XXX..  ....XX..  ..XXXX..  XX....XX
+XX....XX  ...XX...  ....XX..  ...XXX..  XX...XX.  ......XX  XXX..XX.  ....XX..  .XX..XX.  .XX..XXX
+XX....XX  ...XX...  ...XX...  .....XX.  XXXXXXXX  ......XX  XX....XX  ...XX...  XX....XX  ..XXX.XX
+XX....XX  ...XX...  ..XX....  ......XX  .....XX.  ......XX  XX....XX  ...XX...  XX....XX  ......XX
+XX....XX  ...XX...  .XX.....  ......XX  .....XX.  XX....XX  XX....XX  ..XX....  XX....XX  ......XX
+.XX..XX.  ...XX...  XX......  XX...XX.  .....XX.  .XX..XX.  .XX..XX.  ..XX....  .XX..XX.  .XX..XX.
+..XXXX..  .XXXXXX.  XXXXXXXX  .XXXXX..  .....XX.  ..XXXX..  ..XXXX..  ..XX....  ..XXXX..  ..XXXX..)";
 
 // no.pat: per digit 12 rows of 2 bytes; a row's 12 pixels are bits 3..0 of the first byte,
 // then bits 7..0 of the second. Each digit sits one column in from the left.
 std::vector<uint8_t> digitFile()
 {
+    constexpr size_t kLine = 10 * 8 + 9 * 2 + 1;  // with its newline
+    static_assert(sizeof(kDigitArt) == 1 + kDigitArtRows * kLine);
     Bytes b;
-    for (const auto& digit : kDigits) {
+    for (int digit = 0; digit < 10; ++digit) {
         for (int row = 0; row < 12; ++row) {
             uint32_t bits = 0;  // bit 11 leftmost
-            if (row < 11)
+            if (row < kDigitArtRows)
                 for (int x = 0; x < 8; ++x)
-                    if (digit[row][x] == 'X')
+                    if (kDigitArt[1 + size_t(row) * kLine + size_t(digit * 10 + x)] == 'X')
                         bits |= 1u << (11 - (x + 1));
             b.u8(bits >> 8);
             b.u8(bits & 0xFF);
