@@ -814,31 +814,27 @@ void writeMap(DataSet& set, Map& m)
     f.sceneFile = m.stem + ".scn";
     if (m.stem == "god")  // movie slots 0 and 1, shown while condition flag 0 is set: always
         f.entries = {{0, "fire.mv"}, {0, "wolf.mv"}};
-    for (const Link& l : m.links) {
-        world::LinkSpec s;
-        s.x = l.x;
-        s.y = l.y;
-        s.toX = l.toX;
-        s.toY = l.toY;
-        s.frame = l.to + ".frm";
-        s.facing = l.facing;
-        s.roleFile = l.to + ".rle";
-        f.links.push_back(s);
-    }
+    for (const Link& l : m.links)
+        f.links.push_back({.x = l.x,
+                           .y = l.y,
+                           .toX = l.toX,
+                           .toY = l.toY,
+                           .frame = l.to + ".frm",
+                           .facing = l.facing,
+                           .roleFile = l.to + ".rle"});
     world::writeFrame(set, f);
 
     std::vector<world::RoleSpec> roles;
     for (const Person& p : m.people) {
-        world::RoleSpec r;
-        r.x = p.x;
-        r.y = p.y;
-        r.id = p.id;
-        r.person = p.person;
-        r.facing = p.facing;
-        r.kind = p.kind;
+        roles.push_back({.x = p.x,
+                         .y = p.y,
+                         .id = p.id,
+                         .person = p.person,
+                         .facing = p.facing,
+                         .kind = p.kind,
+                         .keyed = {}});
         if (p.talk > 0)
-            r.keyed = {{0, p.talk}};
-        roles.push_back(r);
+            roles.back().keyed = {{0, p.talk}};
     }
     world::writeRoles(set, m.stem + ".rle", roles);
 }
