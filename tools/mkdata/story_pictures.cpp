@@ -11,6 +11,7 @@
 
 #include "canvas.h"
 #include "palette.h"
+#include "portrait.h"
 #include "story.h"
 
 namespace mkdata {
@@ -176,24 +177,16 @@ std::vector<Canvas> statPictures()
 Canvas portrait(int id, int a1, int magic, int level)
 {
     const uint32_t h = hash(uint32_t(id), 31);
-    const int grounds[] = {pal::kBlue, pal::kGreen, pal::kPurple, pal::kCyan, pal::kOlive};
-    const int ground = grounds[h % 5];
-    Canvas c(125, 150, 0);
-    for (int y = 0; y < 150; ++y)
-        c.bar(0, y, 124, y, ground + 1 + y / 38);
+    Canvas c = portraitGround(125, 150, h,
+                              {pal::kBlue, pal::kGreen, pal::kPurple, pal::kCyan, pal::kOlive}, 38);
     const bool warrior = a1 >= magic;
-    const int cloth =
-        warrior ? pal::kGrey + 6 + int(h >> 4) % 4 : (h & 1 ? pal::kRed + 5 : pal::kAmber + 4);
+    const auto [cloth, skin, hair] = portraitColours(h, warrior, level, 30, 45);
     c.ellipse(62, 150, 56, 36, cloth);
     if (warrior)
         for (int y = 122; y < 150; y += 6)
             c.line(14, y, 110, y, cloth + 3);
     c.bar(52, 96, 72, 118, pal::kSkin + 7);
-    const int skin = pal::kSkin + 8 + int(h >> 8) % 3;
     c.ellipse(62, 72, 26, 33, skin);
-    const int hair = level > 45   ? pal::kGrey + 12
-                     : level > 30 ? pal::kGrey + 7
-                                  : pal::kGrey + 1 + int(h >> 12) % 2;
     c.ellipse(62, 46, 28, 15, hair);
     c.bar(35, 44, 39, 74, hair);
     c.bar(85, 44, 89, 74, hair);

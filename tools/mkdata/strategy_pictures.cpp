@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "mkdata.h"
 #include "palette.h"
+#include "portrait.h"
 #include "strategy_world.h"
 
 namespace mkdata {
@@ -41,16 +42,14 @@ std::vector<Officer> readOfficers()
 std::vector<uint8_t> portrait(int id, const Officer& o)
 {
     const uint32_t h = hash(uint32_t(id), 77);
-    const int grounds[] = {pal::kBlue, pal::kGreen, pal::kPurple,
-                           pal::kCyan, pal::kOlive, pal::kDeepRed};
-    const int ground = grounds[h % 6];
-    Canvas c(88, 104, uint8_t(ground + 2));
-    for (int y = 0; y < 104; ++y)
-        c.bar(0, y, 87, y, ground + 1 + y / 26);
-    // Clothes: warriors wear armour, thinkers robes.
+    Canvas c = portraitGround(
+        88, 104, h, {pal::kBlue, pal::kGreen, pal::kPurple, pal::kCyan, pal::kOlive, pal::kDeepRed},
+        26);
+    // Clothes: warriors wear armour, thinkers robes. Older officers are paler, hair and beard
+    // grow grey with the years.
     const bool warrior = o.martial >= o.intellect;
-    const int cloth =
-        warrior ? pal::kGrey + 6 + int(h >> 4) % 4 : (h & 1 ? pal::kRed + 5 : pal::kAmber + 4);
+    const int oldAge = o.age + 20;
+    const auto [cloth, skin, hair] = portraitColours(h, warrior, oldAge, 45, 60);
     c.ellipse(44, 104, 40, 26, cloth);
     if (warrior)
         for (int y = 84; y < 104; y += 5)
@@ -58,13 +57,7 @@ std::vector<uint8_t> portrait(int id, const Officer& o)
     else
         c.line(44, 80, 44, 103, cloth + 4);
     c.bar(37, 66, 51, 82, pal::kSkin + 7);  // neck
-    // Face; older officers are paler, hair and beard grow grey with the years.
-    const int oldAge = o.age + 20;
-    const int skin = pal::kSkin + 8 + int(h >> 8) % 3;
-    c.ellipse(44, 50, 19, 24, skin);
-    const int hair = oldAge > 60   ? pal::kGrey + 12
-                     : oldAge > 45 ? pal::kGrey + 7
-                                   : pal::kGrey + 1 + int(h >> 12) % 2;
+    c.ellipse(44, 50, 19, 24, skin);        // face
     c.ellipse(44, 32, 20, 11, hair);
     c.bar(25, 30, 28, 52, hair);
     c.bar(60, 30, 63, 52, hair);
