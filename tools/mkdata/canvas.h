@@ -1,7 +1,7 @@
 // A picture being painted by the maker's picture writers: 8-bit palette indices, clipped
 // drawing, and the image record the programs read (int16 width, int16 height, pixels). Also
-// what the painters share around it: a mixed value for looks and textures, and records back
-// to back.
+// what the painters share around it: a raised frame, a mixed value for looks and textures, and
+// records back to back.
 #pragma once
 
 #include <algorithm>
