@@ -121,6 +121,46 @@ int16_t WarRules::firstConfusedEnemy() const
     return -1;
 }
 
+void WarRules::fightOrder(bool foesArePlayers, int16_t unit, int16_t sel, int16_t& command,
+                          int16_t& sub, int16_t& target)
+{
+    const bool own = !foesArePlayers;
+    const OFFICER_RECORD& o = officerOf(own, unit);
+    command = kAttack, sub = 0, target = sel;
+    int r10 = draw() % 10;
+    if (r10 >= 6) {
+        int16_t v = chooseSpecialFor(o, kDamage);
+        if (v >= 0) {
+            command = kDamage, sub = v;
+        } else if ((v = chooseSpecialFor(o, kStatus)) >= 0) {
+            command = kStatus, sub = v, target = weakestMind(foesArePlayers);
+        }
+    } else if (r10 >= 1) {
+        int x = draw() % 3;
+        int16_t v = chooseSpecialFor(o, kStatus);
+        if (v >= 0)
+            command = kStatus, sub = v;
+        if (v < 0 || x == 0) {
+            v = chooseSpecialFor(o, kDamage);
+            if (v >= 0)
+                command = kDamage, sub = v;
+            else
+                command = kAttack, sub = 0;
+        }
+    } else {
+        int16_t d = roleOf(foesArePlayers, sel);
+        const OFFICER_RECORD& od = officerOf(foesArePlayers, sel);
+        bool a0 = duelAccepted(od, d, o, roleOf(own, unit), 0);
+        bool a1 = duelAccepted(od, d, o, roleOf(own, unit), 1);
+        if (a0 && a1)
+            command = kDuel, sub = int16_t(draw() & 1);
+        else if (a1)
+            command = kDuel, sub = 1;
+        else if (a0)
+            command = kDuel, sub = 0;
+    }
+}
+
 void WarRules::enemyOrders()
 {
     for (int j = 0; j < anti_peo_max; ++j)
@@ -154,38 +194,7 @@ void WarRules::enemyOrders()
             target = hurt;
             sub = e;
         } else {
-            int r10 = draw() % 10;
-            if (r10 >= 6) {
-                int16_t v = chooseSpecialFor(o, kDamage);
-                if (v >= 0) {
-                    command = kDamage, sub = v;
-                } else if ((v = chooseSpecialFor(o, kStatus)) >= 0) {
-                    command = kStatus, sub = v, target = weakestMind(true);
-                }
-            } else if (r10 >= 1) {
-                int x = draw() % 3;
-                int16_t v = chooseSpecialFor(o, kStatus);
-                if (v >= 0)
-                    command = kStatus, sub = v;
-                if (v < 0 || x == 0) {
-                    v = chooseSpecialFor(o, kDamage);
-                    if (v >= 0)
-                        command = kDamage, sub = v;
-                    else
-                        command = kAttack, sub = 0;
-                }
-            } else {
-                int16_t d = roleOf(true, sel);
-                const OFFICER_RECORD& od = officerOf(true, sel);
-                bool a0 = duelAccepted(od, d, o, enemyRoles[j], 0);
-                bool a1 = duelAccepted(od, d, o, enemyRoles[j], 1);
-                if (a0 && a1)
-                    command = kDuel, sub = int16_t(draw() & 1);
-                else if (a1)
-                    command = kDuel, sub = 1;
-                else if (a0)
-                    command = kDuel, sub = 0;
-            }
+            fightOrder(true, unit, sel, command, sub, target);
         }
 
         if (command == kAttack && draw() % 6 == 0) {
@@ -255,39 +264,8 @@ void WarRules::autoPlayerOrders()
             setPlayerOrder(hurt, unit, kHeal, e, 0);
             continue;
         }
-        int16_t command = kAttack, sub = 0, target = sel;
-        int r10 = draw() % 10;
-        if (r10 >= 6) {
-            int16_t v = chooseSpecialFor(o, kDamage);
-            if (v >= 0) {
-                command = kDamage, sub = v;
-            } else if ((v = chooseSpecialFor(o, kStatus)) >= 0) {
-                command = kStatus, sub = v, target = weakestMind(false);
-            }
-        } else if (r10 >= 1) {
-            int x = draw() % 3;
-            int16_t v = chooseSpecialFor(o, kStatus);
-            if (v >= 0)
-                command = kStatus, sub = v;
-            if (v < 0 || x == 0) {
-                v = chooseSpecialFor(o, kDamage);
-                if (v >= 0)
-                    command = kDamage, sub = v;
-                else
-                    command = kAttack, sub = 0;
-            }
-        } else {
-            int16_t d = roleOf(false, sel);
-            const OFFICER_RECORD& od = officerOf(false, sel);
-            bool a0 = duelAccepted(od, d, o, playerRoles[i], 0);
-            bool a1 = duelAccepted(od, d, o, playerRoles[i], 1);
-            if (a0 && a1)
-                command = kDuel, sub = int16_t(draw() & 1);
-            else if (a1)
-                command = kDuel, sub = 1;
-            else if (a0)
-                command = kDuel, sub = 0;
-        }
+        int16_t command, sub, target;
+        fightOrder(false, unit, sel, command, sub, target);
         setPlayerOrder(target, unit, command, sub, 0);
     }
 }

@@ -287,6 +287,10 @@ private:
     void promote(OFFICER_RECORD& o);
     void capture(OFFICER_RECORD& o, int16_t officer);
     int16_t playerAnswer(int16_t challenged, int16_t challenger, int16_t kind);
+    // The order of a unit that heals nobody, for both sides: an attack, a special on `sel` (or
+    // a status special on the foes' weakest mind) or a duel with `sel`.
+    void fightOrder(bool foesArePlayers, int16_t unit, int16_t sel, int16_t& command, int16_t& sub,
+                    int16_t& target);
 
     WarDice& dice_;
     WarReport* report_;
