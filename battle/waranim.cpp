@@ -29,33 +29,6 @@ void stopSounds()
         soundObj->stopSounds();
 }
 
-Image blankImage(int w, int h)
-{
-    Image img(size_t(rawpic::recordBytes(w, h)), 0);
-    putImageSize(img.data(), w, h);
-    return img;
-}
-
-Image grabScreen(int x, int y, int w, int h)
-{
-    Image img = blankImage(w, h);
-    // getImage reads what lies left of or above the screen as 0; putOpaque leaves it out again.
-    GViewPort::getImage(short(x), short(y), short(x + w - 1), short(y + h - 1), img.data());
-    return img;
-}
-
-void putOpaque(int x, int y, const Image& img)
-{
-    if (!img.empty())
-        GViewPort::putImage(short(x), short(y), img.data(), 0);
-}
-
-void putTransparent(int x, int y, const Image& img)
-{
-    if (!img.empty())
-        GViewPort::putImage(short(x), short(y), img.data(), 1);
-}
-
 OnScreen onScreen(int x, int y, int w, int h)
 {
     OnScreen s;

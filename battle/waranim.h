@@ -26,13 +26,13 @@ void playSound(const char* file);
 void stopSounds();
 
 // An image buffer of w x h, every pixel 0.
-Image blankImage(int w, int h);
+inline Image blankImage(int w, int h) { return rawpic::blank(w, h); }
 
 // The screen rectangle (x, y)-(x + w - 1, y + h - 1) and the screen put back into it; parts
 // beyond the screen are left out on both ways.
-Image grabScreen(int x, int y, int w, int h);
-void putOpaque(int x, int y, const Image& img);
-void putTransparent(int x, int y, const Image& img);
+inline Image grabScreen(int x, int y, int w, int h) { return rawpic::grab(x, y, w, h); }
+using rawpic::putOpaque;
+using rawpic::putTransparent;
 
 // The part of a w x h picture at (x, y) that lies on the screen.
 struct OnScreen {

@@ -28,4 +28,30 @@ bool readPictures(const char* file, uint32_t offset, int w, int h, Image* out, i
     return ok;
 }
 
+Image blank(int w, int h, char colour)
+{
+    Image img(size_t(recordBytes(w, h)), colour);
+    putImageSize(img.data(), w, h);
+    return img;
+}
+
+Image grab(int x, int y, int w, int h)
+{
+    Image img = blank(w, h);
+    GViewPort::getImage(short(x), short(y), short(x + w - 1), short(y + h - 1), img.data());
+    return img;
+}
+
+void putOpaque(int x, int y, const Image& img)
+{
+    if (!img.empty())
+        GViewPort::putImage(short(x), short(y), img.data(), 0);
+}
+
+void putTransparent(int x, int y, const Image& img)
+{
+    if (!img.empty())
+        GViewPort::putImage(short(x), short(y), img.data(), 1);
+}
+
 }  // namespace rawpic

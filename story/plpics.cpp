@@ -16,26 +16,6 @@ bool fileExists(const char* file)
     return true;
 }
 
-Image blank(int w, int h, char colour)
-{
-    Image img(size_t(recordBytes(w, h)), colour);
-    putImageSize(img.data(), w, h);
-    return img;
-}
-
-Image grab(int x, int y, int w, int h)
-{
-    Image img = blank(w, h);
-    GViewPort::getImage(short(x), short(y), short(x + w - 1), short(y + h - 1), img.data());
-    return img;
-}
-
-void putOpaque(int x, int y, const Image& img)
-{
-    if (!img.empty())
-        GViewPort::putImage(short(x), short(y), img.data(), 0);
-}
-
 void putTransparent(int x, int y, const Image& img, bool mirrored)
 {
     if (img.empty())
@@ -43,7 +23,7 @@ void putTransparent(int x, int y, const Image& img, bool mirrored)
     if (mirrored)
         GViewPort::putImageR1(short(x), short(y), img.data(), 639, 479, 0, 0);
     else
-        GViewPort::putImage(short(x), short(y), img.data(), 1);
+        rawpic::putTransparent(x, y, img);
 }
 
 void putSilhouette(int x, int y, const Image& img, uint8_t colour, bool mirrored)

@@ -16,11 +16,9 @@ using rawpic::recordBytes;
 // True when the file opens.
 bool fileExists(const char* file);
 
-// An image buffer of w x h, every pixel `colour`.
-Image blank(int w, int h, char colour = 0);
-// The screen rectangle (x, y, w x h); parts beyond the screen read as 0.
-Image grab(int x, int y, int w, int h);
-void putOpaque(int x, int y, const Image& img);
+using rawpic::blank;  // an image buffer of w x h, every pixel `colour`
+using rawpic::grab;   // the screen rectangle (x, y, w x h); parts beyond the screen read as 0
+using rawpic::putOpaque;
 // Colour 0 lets the screen through; `mirrored` turns the picture left to right.
 void putTransparent(int x, int y, const Image& img, bool mirrored = false);
 // Every non-zero pixel of the picture in one colour (a silhouette), mirrored when asked.
