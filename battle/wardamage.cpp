@@ -47,17 +47,7 @@ int32_t WarRules::attackValue(OFFICER_RECORD& o)
     int s3 = formationTerm(f.values[3]);
     if ((type == 4 || type == 8) && weapon >= 19 && weapon <= 22)
         s3 *= 2;
-    int32_t v = goodsPower(weapon) + s3 + o.martial;
-    if (o.food <= 0) {
-        o.food = 0;
-        v = int32_t(v * 0.3);
-    }
-    v = int32_t(v * (1 + o.rank * 0.5));
-    if (terrain == 4) {
-        int16_t k = formationOf(o);
-        v = (k == 9 || k == 10) ? v * 2 : int32_t(v * 0.5);
-    }
-    return v;
+    return fieldAdjusted(o, goodsPower(weapon) + s3 + o.martial);
 }
 
 int32_t WarRules::defenceValue(bool defenderIsPlayer, OFFICER_RECORD& o)
@@ -72,6 +62,11 @@ int32_t WarRules::defenceValue(bool defenderIsPlayer, OFFICER_RECORD& o)
         city = fieldB;
     if (city >= 0)
         v = int32_t(v * (1 + cityTable[city].defence * 0.003));
+    return fieldAdjusted(o, v);
+}
+
+int32_t WarRules::fieldAdjusted(OFFICER_RECORD& o, int32_t v)
+{
     if (o.food <= 0) {
         o.food = 0;
         v = int32_t(v * 0.3);

@@ -287,6 +287,9 @@ private:
     void promote(OFFICER_RECORD& o);
     void capture(OFFICER_RECORD& o, int16_t officer);
     int16_t playerAnswer(int16_t challenged, int16_t challenger, int16_t kind);
+    // What attack and defence values share: a unit without food fights at 30 %, rank adds half
+    // a time each, and on water only formations 9 and 10 fight well (twice), the rest at half.
+    int32_t fieldAdjusted(OFFICER_RECORD& o, int32_t v);
     // The order of a unit that heals nobody, for both sides: an attack, a special on `sel` (or
     // a status special on the foes' weakest mind) or a duel with `sel`.
     void fightOrder(bool foesArePlayers, int16_t unit, int16_t sel, int16_t& command, int16_t& sub,
