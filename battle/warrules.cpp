@@ -13,6 +13,16 @@ namespace {
 // The standard message box of the battle.
 constexpr int16_t kBoxX = 150, kBoxY = 280, kBoxW = 350, kBoxH = 120;
 
+// The first five values of a list into an event's array; the rest are dropped.
+template <typename T>
+void firstFive(std::initializer_list<T> values, T (&out)[5])
+{
+    int n = 0;
+    for (T v : values)
+        if (n < 5)
+            out[n++] = v;
+}
+
 void logLine(const char* what, int officer, int value)
 {
     std::fprintf(stderr, "halwar: officer %d: %s %d\n", officer, what, value);
@@ -49,6 +59,21 @@ void WarRules::messageAt(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sen
                          std::initializer_list<int16_t> inserts,
                          std::initializer_list<int16_t> colours, int16_t ticks)
 {
+    messageIn(x, y, w, h, sentence, inserts, colours, {}, ticks);
+}
+
+void WarRules::message(int16_t sentence, std::initializer_list<int16_t> inserts,
+                       std::initializer_list<int16_t> colours,
+                       std::initializer_list<int32_t> numbers, int16_t ticks)
+{
+    messageIn(kBoxX, kBoxY, kBoxW, kBoxH, sentence, inserts, colours, numbers, ticks);
+}
+
+void WarRules::messageIn(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sentence,
+                         std::initializer_list<int16_t> inserts,
+                         std::initializer_list<int16_t> colours,
+                         std::initializer_list<int32_t> numbers, int16_t ticks)
+{
     if (!report_)
         return;
     WarEvent e;
@@ -59,43 +84,9 @@ void WarRules::messageAt(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sen
     e.y = y;
     e.w = w;
     e.h = h;
-    int n = 0;
-    for (int16_t s : inserts)
-        if (n < 5)
-            e.inserts[n++] = s;
-    n = 0;
-    for (int16_t c : colours)
-        if (n < 5)
-            e.colours[n++] = c;
-    report_->report(e);
-}
-
-void WarRules::message(int16_t sentence, std::initializer_list<int16_t> inserts,
-                       std::initializer_list<int16_t> colours,
-                       std::initializer_list<int32_t> numbers, int16_t ticks)
-{
-    if (!report_)
-        return;
-    WarEvent e;
-    e.kind = WarEventKind::Message;
-    e.sentence = sentence;
-    e.ticks = ticks;
-    e.x = kBoxX;
-    e.y = kBoxY;
-    e.w = kBoxW;
-    e.h = kBoxH;
-    int n = 0;
-    for (int16_t s : inserts)
-        if (n < 5)
-            e.inserts[n++] = s;
-    n = 0;
-    for (int16_t c : colours)
-        if (n < 5)
-            e.colours[n++] = c;
-    n = 0;
-    for (int32_t v : numbers)
-        if (n < 5)
-            e.numbers[n++] = v;
+    firstFive(inserts, e.inserts);
+    firstFive(colours, e.colours);
+    firstFive(numbers, e.numbers);
     report_->report(e);
 }
 

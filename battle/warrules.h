@@ -275,6 +275,10 @@ private:
     void messageAt(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sentence,
                    std::initializer_list<int16_t> inserts, std::initializer_list<int16_t> colours,
                    int16_t ticks);
+    // Both of the above: a message box at (x, y), w x h, with at most five of each list.
+    void messageIn(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sentence,
+                   std::initializer_list<int16_t> inserts, std::initializer_list<int16_t> colours,
+                   std::initializer_list<int32_t> numbers, int16_t ticks);
     void unitEvent(WarEventKind kind, bool player, int16_t unit, int32_t number = 0);
     void sound(const char* file);
     void animation(const char* file, int16_t x, int16_t y, bool mirrored, const char* sound);
