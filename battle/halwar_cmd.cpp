@@ -26,24 +26,46 @@ void put(int x, int y, const WarWindow::Image& img, short type)
         GViewPort::putImage(short(x), short(y), img.data(), type);
 }
 
-// The eight command icons over the command panel; the arrows move the highlight (wrapping),
-// Enter or Space chooses, Esc steps back. An invisible full-screen window that runs modal.
-class WarIconBar : public GWindow {
+// An invisible full-screen window, run modal for one choice (-1 for none) and destroyed after
+// it; keys that come after the choice are passed over.
+class WarChooser : public GWindow {
 public:
-    explicit WarIconBar(const WarWindow::Image* icons)
-        : GWindow(0, 0, 640, 480, nullptr), icons_(icons)
-    {
-        setType(0);
-        drawIcon(0, true);
-    }
+    WarChooser() : GWindow(0, 0, 640, 480, nullptr) { setType(0); }
     short destroy() override
     {
         delete this;
         return 1;
     }
+    // Runs the chooser modal, destroys it and gives its choice.
+    short choice()
+    {
+        modal();
+        const short r = result;
+        destroy();
+        return r;
+    }
+
+    short cursor = 0;
+    short result = -1;
+
+protected:
+    void choose(short r)
+    {
+        result = r;
+        done_ = true;
+        endModal();
+    }
+    bool done_ = false;
+};
+
+// The eight command icons over the command panel; the arrows move the highlight (wrapping),
+// Enter or Space chooses, Esc steps back.
+class WarIconBar : public WarChooser {
+public:
+    explicit WarIconBar(const WarWindow::Image* icons) : icons_(icons) { drawIcon(0, true); }
     short key(uint8_t scan, uint8_t ascii) override
     {
-        if (done)
+        if (done_)
             return 1;
         drawIcon(cursor, false);
         short moveTo = cursor;
@@ -52,24 +74,16 @@ public:
         } else if (isRight(scan, ascii)) {
             moveTo = short(cursor == kIcons - 1 ? 0 : cursor + 1);
         } else if (isChoose(scan, ascii)) {
-            result = moveTo;
-            done = 1;
-            endModal();
+            choose(moveTo);
             return 1;
         } else if (isEsc(scan, ascii)) {
-            result = -1;
-            done = 1;
-            endModal();
+            choose(-1);
             return 1;
         }
         drawIcon(moveTo, true);
         cursor = moveTo;
         return 1;
     }
-
-    short cursor = 0;
-    short result = -1;
-    short done = 0;
 
 private:
     void drawIcon(int i, bool highlighted)
@@ -81,12 +95,11 @@ private:
 
 // The marker over the units of one side: the arrows move it to the next unit that may be
 // chosen (wrapping), Enter or Space chooses, Esc cancels.
-class WarTargetBar : public GWindow {
+class WarTargetBar : public WarChooser {
 public:
     WarTargetBar(bool player, short count, const short* selectable, const WarWindow::Image& marker)
-        : GWindow(0, 0, 640, 480, nullptr), player_(player), count_(count), marker_(marker)
+        : player_(player), count_(count), marker_(marker)
     {
-        setType(0);
         for (int i = 0; i < kSideUnits; ++i)
             selectable_[i] = i < count ? selectable[i] : 0;
         if (!selectable_[cursor])
@@ -94,11 +107,6 @@ public:
         under_.assign(11 * 11 + 4, 0);
         putImageSize(under_.data(), 11, 11);
         drawMarker();
-    }
-    short destroy() override
-    {
-        delete this;
-        return 1;
     }
     short key(uint8_t scan, uint8_t ascii) override
     {
@@ -110,15 +118,10 @@ public:
             drawMarker();
         } else if (isChoose(scan, ascii) || isEsc(scan, ascii)) {
             eraseMarker();
-            result = isEsc(scan, ascii) ? short(-1) : cursor;
-            done_ = true;
-            endModal();
+            choose(isEsc(scan, ascii) ? short(-1) : cursor);
         }
         return 1;
     }
-
-    short cursor = 0;
-    short result = -1;
 
 private:
     // To the next unit that may be chosen in the direction, wrapping; stays when there is none.
@@ -145,7 +148,6 @@ private:
     short selectable_[kSideUnits] = {};
     const WarWindow::Image& marker_;
     WarWindow::Image under_;
-    bool done_ = false;
 };
 
 }  // namespace
@@ -191,10 +193,7 @@ short WarWindow::run()
 void WarWindow::openIconBar()
 {
     Invalidated off(this);
-    WarIconBar* bar = new WarIconBar(icons);
-    bar->modal();
-    iconChoice = bar->result;
-    bar->destroy();
+    iconChoice = (new WarIconBar(icons))->choice();
 }
 
 short WarWindow::chooseTarget(bool player)
@@ -204,11 +203,7 @@ short WarWindow::chooseTarget(bool player)
     const short count = rules.count(player);
     for (int i = 0; i < count; ++i)
         selectable[i] = rules.hasTroops(player, i) ? 1 : 0;
-    WarTargetBar* bar = new WarTargetBar(player, count, selectable, markers[0]);
-    bar->modal();
-    const short r = bar->result;
-    bar->destroy();
-    return r;
+    return (new WarTargetBar(player, count, selectable, markers[0]))->choice();
 }
 
 bool WarWindow::command(short icon)
