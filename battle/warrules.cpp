@@ -76,14 +76,13 @@ void WarRules::messageIn(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sen
 {
     if (!report_)
         return;
-    WarEvent e;
-    e.kind = WarEventKind::Message;
-    e.sentence = sentence;
-    e.ticks = ticks;
-    e.x = x;
-    e.y = y;
-    e.w = w;
-    e.h = h;
+    WarEvent e{.kind = WarEventKind::Message,
+               .sentence = sentence,
+               .ticks = ticks,
+               .x = x,
+               .y = y,
+               .w = w,
+               .h = h};
     firstFive(inserts, e.inserts);
     firstFive(colours, e.colours);
     firstFive(numbers, e.numbers);
@@ -92,39 +91,26 @@ void WarRules::messageIn(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sen
 
 void WarRules::unitEvent(WarEventKind kind, bool player, int16_t unit, int32_t number)
 {
-    if (!report_)
-        return;
-    WarEvent e;
-    e.kind = kind;
-    e.player = player;
-    e.unit = unit;
-    e.number = number;
-    report_->report(e);
+    if (report_)
+        report_->report({.kind = kind, .player = player, .unit = unit, .number = number});
 }
 
 void WarRules::sound(const char* file)
 {
-    if (!report_)
-        return;
-    WarEvent e;
-    e.kind = WarEventKind::Sound;
-    e.file = file;
-    report_->report(e);
+    if (report_)
+        report_->report({.kind = WarEventKind::Sound, .file = file});
 }
 
 void WarRules::animation(const char* file, int16_t x, int16_t y, bool mirrored,
                          const char* soundFile)
 {
-    if (!report_)
-        return;
-    WarEvent e;
-    e.kind = WarEventKind::Animation;
-    e.file = file;
-    e.sound = soundFile;
-    e.x = x;
-    e.y = y;
-    e.mirrored = mirrored;
-    report_->report(e);
+    if (report_)
+        report_->report({.kind = WarEventKind::Animation,
+                         .x = x,
+                         .y = y,
+                         .mirrored = mirrored,
+                         .file = file,
+                         .sound = soundFile});
 }
 
 // ---------------------------------------------------------------------------------------------
