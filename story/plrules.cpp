@@ -285,44 +285,44 @@ bool PlRules::canAct(short member) const
            partyOrders[member].joined == 0;
 }
 
-short PlRules::attackValue(short side, short i) const
+namespace {
+
+// A fighter's value: a party member's as the role data works it out, an enemy's from its row
+// with the bonus of its element.
+short fighterValue(const PlRules& r, short side, short i, short (PData::*memberValue)(short) const,
+                   le16 ROLE_STATS::*base, const int (&bonus)[5])
 {
     if (side == kPartySide)
-        return pdataObj().attackValue(roleOf(side, i));
-    const ROLE_STATS& s = stats(side, i);
-    return short(s.attack + elementBonus(s.element, kAttackBonus));
+        return (pdataObj().*memberValue)(r.roleOf(side, i));
+    const ROLE_STATS& s = r.stats(side, i);
+    return short(s.*base + elementBonus(s.element, bonus));
+}
+
+}  // namespace
+
+short PlRules::attackValue(short side, short i) const
+{
+    return fighterValue(*this, side, i, &PData::attackValue, &ROLE_STATS::attack, kAttackBonus);
 }
 
 short PlRules::defenceValue(short side, short i) const
 {
-    if (side == kPartySide)
-        return pdataObj().defenceValue(roleOf(side, i));
-    const ROLE_STATS& s = stats(side, i);
-    return short(s.defence + elementBonus(s.element, kDefenceBonus));
+    return fighterValue(*this, side, i, &PData::defenceValue, &ROLE_STATS::defence, kDefenceBonus);
 }
 
 short PlRules::speedValue(short side, short i) const
 {
-    if (side == kPartySide)
-        return pdataObj().speedValue(roleOf(side, i));
-    const ROLE_STATS& s = stats(side, i);
-    return short(s.speed + elementBonus(s.element, kSpeedBonus));
+    return fighterValue(*this, side, i, &PData::speedValue, &ROLE_STATS::speed, kSpeedBonus);
 }
 
 short PlRules::magicValue(short side, short i) const
 {
-    if (side == kPartySide)
-        return pdataObj().magicValue(roleOf(side, i));
-    const ROLE_STATS& s = stats(side, i);
-    return short(s.magic + elementBonus(s.element, kMagicBonus));
+    return fighterValue(*this, side, i, &PData::magicValue, &ROLE_STATS::magic, kMagicBonus);
 }
 
 short PlRules::resistValue(short side, short i) const
 {
-    if (side == kPartySide)
-        return pdataObj().resistValue(roleOf(side, i));
-    const ROLE_STATS& s = stats(side, i);
-    return short(s.resistance + elementBonus(s.element, kResistBonus));
+    return fighterValue(*this, side, i, &PData::resistValue, &ROLE_STATS::resistance, kResistBonus);
 }
 
 // ---------------------------------------------------------------------------------------------
