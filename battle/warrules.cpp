@@ -317,40 +317,43 @@ int16_t WarRules::ownTargetForHealing(bool player, int16_t row)
     return 0;
 }
 
-void WarRules::setPlayerOrder(int16_t target, int16_t unit, int16_t command, int16_t sub,
-                              int16_t boost)
+void WarRules::specialKind(bool player, int16_t& target, int16_t& command, int16_t sub)
 {
     if (command == kDamage && sub >= 0 && sub < kSpecials) {
         command = gofu_data[sub].kind;
         if (command == kHeal)
-            target = ownTargetForHealing(true, sub);
+            target = ownTargetForHealing(player, sub);
     }
-    WAR_ORDER& o = order(true, unit);
+}
+
+void WarRules::storeOrder(bool player, int16_t unit, int16_t target, int16_t command, int16_t sub,
+                          int16_t boost)
+{
+    WAR_ORDER& o = order(player, unit);
     o.target = target;
     o.command = command;
     o.sub = sub;
     o.boost = boost;
 }
 
+void WarRules::setPlayerOrder(int16_t target, int16_t unit, int16_t command, int16_t sub,
+                              int16_t boost)
+{
+    specialKind(true, target, command, sub);
+    storeOrder(true, unit, target, command, sub, boost);
+}
+
 void WarRules::setEnemyOrder(int16_t target, int16_t unit, int16_t command, int16_t sub,
                              int16_t boost)
 {
-    if (command == kDamage && sub >= 0 && sub < kSpecials) {
-        command = gofu_data[sub].kind;
-        if (command == kHeal)
-            target = ownTargetForHealing(false, sub);
-    }
+    specialKind(false, target, command, sub);
     if (target < 0) {
         command = kAttack;
         target = randomUnit(true);
         if (target < 0)
             target = 0;
     }
-    WAR_ORDER& o = order(false, unit);
-    o.target = target;
-    o.command = command;
-    o.sub = sub;
-    o.boost = boost;
+    storeOrder(false, unit, target, command, sub, boost);
 }
 
 void WarRules::nextUnit()

@@ -284,6 +284,12 @@ private:
     void animation(const char* file, int16_t x, int16_t y, bool mirrored, const char* sound);
     bool validateOfficer(int16_t id, bool enemy);
     int16_t ownTargetForHealing(bool player, int16_t row);
+    // An order given with a special (kDamage) takes the special's own kind; one that turns out
+    // to heal is aimed at the own side.
+    void specialKind(bool player, int16_t& target, int16_t& command, int16_t sub);
+    // The order's target, command, sub and boost into the unit's record; its state stays.
+    void storeOrder(bool player, int16_t unit, int16_t target, int16_t command, int16_t sub,
+                    int16_t boost);
     void exchange(int16_t kind, const char* flc, const char* wav, int16_t h, int16_t g,
                   int16_t& loser);
     void gainAsWinners(bool player, bool win);
