@@ -65,6 +65,20 @@ bool WarRules::duelAccepted(const OFFICER_RECORD& challenger, int16_t challenger
 }
 
 // One exchange between the enemy officer h and the player's officer g.
+void WarRules::duelRefused(bool player, int16_t unit, int16_t challengerName)
+{
+    OFFICER_RECORD& o = officerOf(player, unit);
+    message(1594, {int16_t(320 + roleOf(player, unit)), challengerName}, {66, 66}, {});
+    int32_t t = int32_t(o.troops * 0.95);
+    if (t < 100) {
+        o.troops = 0;
+        leaveField(player, unit);
+    } else {
+        o.troops = t;
+        unitEvent(WarEventKind::Panel, player, unit);
+    }
+}
+
 void WarRules::exchange(int16_t kind, const char* flc, const char* wav, int16_t h, int16_t g,
                         int16_t& loser)
 {

@@ -645,31 +645,14 @@ bool WarRules::actUnit(bool player, int16_t u, bool& charged)
         } else if (player) {
             OFFICER_RECORD& e = officerOf(false, tgt);
             if (!duelAccepted(me, roleOf(true, u), e, roleOf(false, tgt), w.sub)) {
-                message(1594, {int16_t(320 + roleOf(false, tgt)), myName}, {66, 66}, {});
-                int32_t t = int32_t(e.troops * 0.95);
-                if (t < 100) {
-                    e.troops = 0;
-                    leaveField(false, tgt);
-                } else {
-                    e.troops = t;
-                    unitEvent(WarEventKind::Panel, false, tgt);
-                }
+                duelRefused(false, tgt, myName);
                 w.command = kAttack;
             }
         } else {
             int16_t challenged = roleOf(true, tgt);
             message(w.sub == 0 ? 1591 : 1603, {int16_t(320 + challenged), myName}, {66, 135}, {});
             if (playerAnswer(tgt, u, w.sub) == 1) {
-                OFFICER_RECORD& g = officerOf(true, tgt);
-                message(1594, {int16_t(320 + challenged), myName}, {66, 66}, {});
-                int32_t t = int32_t(g.troops * 0.95);
-                if (t < 100) {
-                    g.troops = 0;
-                    leaveField(true, tgt);
-                } else {
-                    g.troops = t;
-                    unitEvent(WarEventKind::Panel, true, tgt);
-                }
+                duelRefused(true, tgt, myName);
                 w.command = kAttack;
             }
         }

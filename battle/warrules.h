@@ -297,6 +297,9 @@ private:
     void promote(OFFICER_RECORD& o);
     void capture(OFFICER_RECORD& o, int16_t officer);
     int16_t playerAnswer(int16_t challenged, int16_t challenger, int16_t kind);
+    // A unit that turns a challenge down, on either side, says so and loses a twentieth of its
+    // troops; left with fewer than 100 it leaves the field.
+    void duelRefused(bool player, int16_t unit, int16_t challengerName);
     // What attack and defence values share: a unit without food fights at 30 %, rank adds half
     // a time each, and on water only formations 9 and 10 fight well (twice), the rest at half.
     int32_t fieldAdjusted(OFFICER_RECORD& o, int32_t v);
