@@ -11,12 +11,13 @@
 
 #include "engine/gborder.h"
 #include "engine/gdialog.h"
+#include "msginserts.h"
 
 class TEXT;
 
-class MessageDialog : public GDialog {
+class MessageDialog : public GDialog, protected MessageInserts {
 public:
-    static constexpr int kInserts = 5;
+    using MessageInserts::kInserts;
 
     MessageDialog();
     // An untitled, borderless box without buttons, text origin (10, 10).
@@ -51,7 +52,4 @@ protected:
     int16_t pages = 0;
     int16_t sentence = 0;
     uint8_t textColour = 0;
-    int16_t subSentences[kInserts] = {};
-    int16_t insertColours[kInserts] = {};
-    int32_t numbers[kInserts] = {};
 };

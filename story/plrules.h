@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "common/msginserts.h"
 #include "common/warrand.h"
 #include "fight.h"
 #include "pdata.h"
@@ -25,7 +26,7 @@ namespace story {
 constexpr int kSideFighters = 5;
 constexpr int kBattleWords = 18;
 constexpr int kEnemyPictures = 38;
-constexpr int kInsertCount = 5;
+constexpr int kInsertCount = MessageInserts::kInserts;
 
 // The two sides, as the orders and the screen name them.
 enum PlSide : int16_t { kEnemySide = 0, kPartySide = 1 };
@@ -129,7 +130,8 @@ public:
     virtual void clearKeys() {}
 };
 
-class PlRules {
+// The message inserts (subSentences, insertColours, numbers) are those of the next message.
+class PlRules : public MessageInserts {
 public:
     // The block is kept by reference; result, money, learned art, the turn order and the
     // action count are written into it.
@@ -284,9 +286,6 @@ public:
     int16_t jointCount = 0;
     int16_t fled = 0;
     int16_t enemyWidth = 40, enemyHeight = 80;
-    int16_t subSentences[kInsertCount] = {};
-    int16_t insertColours[kInsertCount] = {};
-    int32_t numbers[kInsertCount] = {};
 
 private:
     int rnd() { return dice_.next(); }
