@@ -24,25 +24,6 @@ namespace {
 constexpr int kPanelW = 75, kPanelH = 98, kSoldier = 60;
 constexpr int kPortraitW = 44, kPortraitH = 52;
 
-WarWindow::Image blank(int w, int h)
-{
-    WarWindow::Image img(size_t(rawpic::recordBytes(w, h)), 0);
-    putImageSize(img.data(), w, h);
-    return img;
-}
-
-void put(int x, int y, const WarWindow::Image& img, short type)
-{
-    if (!img.empty())
-        GViewPort::putImage(short(x), short(y), img.data(), type);
-}
-
-void grab(int x, int y, int w, int h, WarWindow::Image& img)
-{
-    img = blank(w, h);
-    GViewPort::getImage(short(x), short(y), short(x + w - 1), short(y + h - 1), img.data());
-}
-
 }  // namespace
 
 WarWindow::WarWindow(WarDice& dice) : GWindow(0, 0, 640, 480, nullptr), rules(dice, this)
@@ -99,12 +80,12 @@ short WarWindow::onTimer()
 void WarWindow::blinkMarker()
 {
     const int x = markerX(rules.my_peo_no), y = kMarkerY[1];
-    grab(x, y, 11, 11, markerBackground);
+    markerBackground = war::grabScreen(x, y, 11, 11);
     if (markerPhase == 0)
-        put(x, y, markers[0], 1);
+        war::putTransparent(x, y, markers[0]);
     for (int i = 0; i < 300 && !biosKeyWaiting(); ++i)
         pc::delay(1);
-    put(x, y, markerBackground, 0);
+    war::putOpaque(x, y, markerBackground);
     markerPhase = int16_t(1 - markerPhase);
 }
 
@@ -298,7 +279,7 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
             "halwarbk.raw",
             uint32_t(rules.backgroundRecord()) * uint32_t(rawpic::recordBytes(640, 480)), 640, 480,
             &background, 1))
-        put(0, 0, background, 0);
+        war::putOpaque(0, 0, background);
     else
         GViewPort::bar(0, 0, 639, 479, 0);
 
@@ -311,7 +292,8 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
     solder.close();
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < rules.count(side == 1); ++i) {
-            grab(soldierX(i), kSoldierY[side], kSoldier, kSoldier, soldierBackgrounds[side][i]);
+            soldierBackgrounds[side][i] =
+                war::grabScreen(soldierX(i), kSoldierY[side], kSoldier, kSoldier);
             loadSoldierFrames(side == 1, i);
             if (sprites[side][i][0].empty()) {
                 std::fprintf(stderr, "halwar: solder.raw is damaged\n");
@@ -336,13 +318,13 @@ short WarWindow::setUpScreen(WAR_PARAMS& params)
         std::fprintf(stderr, "halwar: icon.raw is missing or damaged\n");
         return 0;
     }
-    grab(kCommandPanelX, kCommandPanelY, 336, 94, iconPanelBackground);
+    iconPanelBackground = war::grabScreen(kCommandPanelX, kCommandPanelY, 336, 94);
 
     // The field fades in bare; the men, their panels and the command panel come onto it.
     GViewPort::fadeIn(4, 0);
     for (int side : {0, 1})
         for (int i = 0; i < rules.count(side == 1); ++i) {
-            grab(panelX(i), kPanelY[side], kPanelW, kPanelH, panelBackgrounds[side][i]);
+            panelBackgrounds[side][i] = war::grabScreen(panelX(i), kPanelY[side], kPanelW, kPanelH);
             drawPanel(side == 1, i);
             drawSoldier(side == 1, i, 0);
         }
@@ -368,42 +350,42 @@ void WarWindow::drawSoldier(bool player, int i, int frameNo)
 {
     if (!rules.hasTroops(player, i))
         return;
-    put(soldierX(i), kSoldierY[player], soldierBackgrounds[player][i], 0);
-    put(soldierX(i), kSoldierY[player], sprites[player][i][frameNo & 1], 1);
+    war::putOpaque(soldierX(i), kSoldierY[player], soldierBackgrounds[player][i]);
+    war::putTransparent(soldierX(i), kSoldierY[player], sprites[player][i][frameNo & 1]);
     if (rules.order(player, i).state < 1)
-        put(soldierX(i), kSoldierY[player], confusedMark, 1);
+        war::putTransparent(soldierX(i), kSoldierY[player], confusedMark);
 }
 
 void WarWindow::drawPanel(bool player, int i)
 {
     const int px = panelX(i), py = kPanelY[player];
     if (!rules.hasTroops(player, i)) {
-        put(px, py, panelBackgrounds[player][i], 0);
+        war::putOpaque(px, py, panelBackgrounds[player][i]);
         return;
     }
     const OFFICER_RECORD& o = rules.officerOf(player, i);
-    put(px, py, panelFrame, 0);
+    war::putOpaque(px, py, panelFrame);
     if (!panelBackgroundsTaken) {
-        grab(px + 10, py + 84, 63, 7, troopDigitsBackground);
-        grab(px + 62, py + 27, 7, 53, moraleBarBackground);
+        troopDigitsBackground = war::grabScreen(px + 10, py + 84, 63, 7);
+        moraleBarBackground = war::grabScreen(px + 62, py + 27, 7, 53);
         panelBackgroundsTaken = true;
     }
     if (textObj)
         textObj->show_sentence(short(px + 15), short(py + 8), short(320 + rules.roleOf(player, i)),
                                char(255), 4);
-    put(px + 12, py + 28, portraits[player][i], 0);
+    war::putOpaque(px + 12, py + 28, portraits[player][i]);
 
     // Troops in the small digits, right-aligned on the panel's middle.
-    put(px + 10, py + 84, troopDigitsBackground, 0);
+    war::putOpaque(px + 10, py + 84, troopDigitsBackground);
     const std::string troops = std::to_string(int32_t(o.troops));
     int x = px + 39 - 6 * int(troops.size() - 1);
     for (char c : troops) {
-        put(x, py + 84, digits[c - '0'], 1);
+        war::putTransparent(x, py + 84, digits[c - '0']);
         x += 7;
     }
 
     // Morale as a bar that fills upward and warms with the morale.
-    put(px + 62, py + 27, moraleBarBackground, 0);
+    war::putOpaque(px + 62, py + 27, moraleBarBackground);
     const int morale = o.morale;
     const int h = morale * 52 / 255;
     if (h >= 1)
@@ -413,7 +395,10 @@ void WarWindow::drawPanel(bool player, int i)
                                       : 153));
 }
 
-void WarWindow::drawCommandPanel() { put(kCommandPanelX, kCommandPanelY, iconPanel, 1); }
+void WarWindow::drawCommandPanel()
+{
+    war::putTransparent(kCommandPanelX, kCommandPanelY, iconPanel);
+}
 
 void WarWindow::animateSoldiers()
 {
@@ -426,8 +411,8 @@ void WarWindow::animateSoldiers()
 
 void WarWindow::leaveField(bool player, int i)
 {
-    put(soldierX(i), kSoldierY[player], soldierBackgrounds[player][i], 0);
-    put(panelX(i), kPanelY[player], panelBackgrounds[player][i], 0);
+    war::putOpaque(soldierX(i), kSoldierY[player], soldierBackgrounds[player][i]);
+    war::putOpaque(panelX(i), kPanelY[player], panelBackgrounds[player][i]);
 }
 
 void WarWindow::report(const WarEvent& e)

@@ -20,12 +20,6 @@ bool isChoose(uint8_t scan, uint8_t ascii)
 }
 bool isEsc(uint8_t scan, uint8_t ascii) { return scan == 1 && ascii == 27; }
 
-void put(int x, int y, const WarWindow::Image& img, short type)
-{
-    if (!img.empty())
-        GViewPort::putImage(short(x), short(y), img.data(), type);
-}
-
 // An invisible full-screen window, run modal for one choice (-1 for none) and destroyed after
 // it; keys that come after the choice are passed over.
 class WarChooser : public GWindow {
@@ -88,7 +82,7 @@ public:
 private:
     void drawIcon(int i, bool highlighted)
     {
-        put(179 + 35 * i, 251, icons_[2 * i + (highlighted ? 1 : 0)], 0);
+        war::putOpaque(179 + 35 * i, 251, icons_[2 * i + (highlighted ? 1 : 0)]);
     }
     const WarWindow::Image* icons_;
 };
@@ -139,9 +133,9 @@ private:
     {
         const int x = markerX(cursor), y = kMarkerY[player_];
         GViewPort::getImage(short(x), short(y), short(x + 10), short(y + 10), under_.data());
-        put(x, y, marker_, 1);
+        war::putTransparent(x, y, marker_);
     }
-    void eraseMarker() { put(markerX(cursor), kMarkerY[player_], under_, 0); }
+    void eraseMarker() { war::putOpaque(markerX(cursor), kMarkerY[player_], under_); }
 
     bool player_;
     short count_;
@@ -386,7 +380,10 @@ void WarWindow::commandRetreat()
     rules.nextUnit();
 }
 
-void WarWindow::hideCommandPanel() { put(kCommandPanelX, kCommandPanelY, iconPanelBackground, 0); }
+void WarWindow::hideCommandPanel()
+{
+    war::putOpaque(kCommandPanelX, kCommandPanelY, iconPanelBackground);
+}
 
 void WarWindow::automaticBattle()
 {
