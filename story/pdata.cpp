@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "lib/file.h"
@@ -58,6 +59,33 @@ short readPictures(const char* name, RImage* into, int n)
         }
     }
     return 1;
+}
+
+// The records of a role file, each where it stands: one at (-1, -1) takes the cell the scene's
+// move points give its id, and one they do not name is left out. None for no file (null or
+// "none") or one that does not open. A file may claim any count: no more roles are taken than
+// there are scene slots.
+std::optional<std::vector<ROLE_RECORD>> placedRoles(const char* path)
+{
+    if (!path || std::strcmp(path, "none") == 0)
+        return std::nullopt;
+    File f(path);
+    if (!f.open(File::kRead)) {
+        std::printf("Failed to open the role definition %s.\n", path);
+        return std::nullopt;
+    }
+    std::vector<ROLE_RECORD> placed;
+    for (ROLE_RECORD r : readRoleFile(f, kSceneSlots)) {
+        if (r.x == -1 || r.y == -1) {
+            short x, y;
+            if (!gameData().getMvp()->find(r.id, &x, &y))
+                continue;
+            r.x = x;
+            r.y = y;
+        }
+        placed.push_back(r);
+    }
+    return placed;
 }
 
 }  // namespace
@@ -149,28 +177,32 @@ short PData::loadRoles(const char* path)
     for (int i = 0; i < kSceneSlots; ++i)
         roles[i].setup(nullptr, nullptr);
     scene().setRoleFile(path);
-    if (!path || std::strcmp(path, "none") == 0)
+    const auto records = placedRoles(path);
+    if (!records)
         return 0;
-    File f(path);
-    if (!f.open(File::kRead)) {
-        std::printf("Failed to open the role definition %s.\n", path);
-        return 0;
-    }
-    // A file may claim any count: no more roles are taken than there are scene slots.
-    const std::vector<ROLE_RECORD> records = readRoleFile(f, kSceneSlots);
     short placed = 0;
-    for (ROLE_RECORD r : records) {
-        if (r.x == -1 || r.y == -1) {
-            short x, y;
-            if (!gameData().getMvp()->find(r.id, &x, &y))
-                continue;
-            r.x = x;
-            r.y = y;
-        }
+    for (const ROLE_RECORD& r : *records)
         if (roles[placed].setup(&r, currentPeople))
             ++placed;
-    }
     return placed;
+}
+
+short PData::appendRoles(const char* path, StoryPeopleArray* people)
+{
+    const auto records = placedRoles(path);
+    if (!records)
+        return 0;
+    if (!people)
+        people = currentPeople;
+    short count = pdState.sceneRoleCount;
+    for (const ROLE_RECORD& r : *records) {
+        const short slot = firstFreeSceneRole();
+        if (slot < 0)
+            continue;
+        if (sceneRoles()[slot].setup(&r, people))
+            ++count;
+    }
+    return count;
 }
 
 }  // namespace story

@@ -227,35 +227,6 @@ short PData::loadScene(const char* framePath, const char* rolePath, short withRo
     return 1;
 }
 
-short PData::appendRoles(const char* path, StoryPeopleArray* people)
-{
-    if (!path || std::strcmp(path, "none") == 0)
-        return 0;
-    if (!people)
-        people = currentPeople;
-    File f(path);
-    if (!f.open(File::kRead)) {
-        std::printf("Failed to open the role definition %s.\n", path);
-        return 0;
-    }
-    short count = pdState.sceneRoleCount;
-    for (ROLE_RECORD r : readRoleFile(f, kSceneSlots)) {
-        if (r.x == -1 || r.y == -1) {
-            short x, y;
-            if (!gameData().getMvp()->find(r.id, &x, &y))
-                continue;
-            r.x = x;
-            r.y = y;
-        }
-        const short slot = firstFreeSceneRole();
-        if (slot < 0)
-            continue;
-        if (sceneRoles()[slot].setup(&r, people))
-            ++count;
-    }
-    return count;
-}
-
 short PData::loadMovies()
 {
     GMovie* m = movies();
@@ -481,46 +452,42 @@ short equipped(short item, ItemKind kind)
     return itemTable[item].power;
 }
 
+// A battle value of role `id`: its own statistic, the power of what it wears of `kind` in the
+// place `worn` (magic and resistance have none) and its element's bonus. 0 for no role.
+short derived(short id, le16 ROLE_STATS::*own, le16 ROLE_STATS::*worn, ItemKind kind,
+              const short (&bonus)[5])
+{
+    if (!validId(id))
+        return 0;
+    const ROLE_STATS& s = roleStats[id];
+    return short(s.*own + (worn ? equipped(s.*worn, kind) : 0) + elementBonus(s, bonus));
+}
+
 }  // namespace
 
 short PData::attackValue(short id) const
 {
-    if (!validId(id))
-        return 0;
-    const ROLE_STATS& s = roleStats[id];
-    return short(s.attack + equipped(s.weapon, kWeapon) + elementBonus(s, {6, 18, 6, 10, 12}));
+    return derived(id, &ROLE_STATS::attack, &ROLE_STATS::weapon, kWeapon, {6, 18, 6, 10, 12});
 }
 
 short PData::defenceValue(short id) const
 {
-    if (!validId(id))
-        return 0;
-    const ROLE_STATS& s = roleStats[id];
-    return short(s.defence + equipped(s.armour, kArmour) + elementBonus(s, {18, 6, 6, 10, 12}));
+    return derived(id, &ROLE_STATS::defence, &ROLE_STATS::armour, kArmour, {18, 6, 6, 10, 12});
 }
 
 short PData::speedValue(short id) const
 {
-    if (!validId(id))
-        return 0;
-    const ROLE_STATS& s = roleStats[id];
-    return short(s.speed + equipped(s.accessory, kAccessory) + elementBonus(s, {3, 1, 5, 2, 4}));
+    return derived(id, &ROLE_STATS::speed, &ROLE_STATS::accessory, kAccessory, {3, 1, 5, 2, 4});
 }
 
 short PData::magicValue(short id) const
 {
-    if (!validId(id))
-        return 0;
-    const ROLE_STATS& s = roleStats[id];
-    return short(s.magic + elementBonus(s, {6, 10, 15, 6, 8}));
+    return derived(id, &ROLE_STATS::magic, nullptr, kWeapon, {6, 10, 15, 6, 8});
 }
 
 short PData::resistValue(short id) const
 {
-    if (!validId(id))
-        return 0;
-    const ROLE_STATS& s = roleStats[id];
-    return short(s.resistance + elementBonus(s, {6, 3, 12, 18, 12}));
+    return derived(id, &ROLE_STATS::resistance, nullptr, kWeapon, {6, 3, 12, 18, 12});
 }
 
 char* PData::getPortrait(short id)
