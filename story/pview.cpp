@@ -85,7 +85,7 @@ short PView::destroy()
 // ---------------------------------------------------------------------------------------------
 // Set-up.
 
-short PView::setupView()
+void PView::setupMap()
 {
     StoryGameData& data = gameData();
     reset();
@@ -100,6 +100,11 @@ short PView::setupView()
         setSeqLayer(data.getSeqLayer(i), i);
     setMask(data.getMask());
     setMapSize(data.getMapWidth(), data.getMapHeight());
+}
+
+short PView::setupView()
+{
+    setupMap();
     registerRoles();
     setBuffered(1);
     centerOnLeader();

@@ -39,6 +39,9 @@ public:
 
     // Builds the play window from the loaded scene, the party and the scene roles. 1.
     short setupView();
+    // The play window over the loaded scene's map alone: its cells, layers, mask and size, and
+    // the cells the game drew on or erased; the roles come after.
+    void setupMap();
     // Hands the party and the active scene roles (at most the window's 64) to the window; the
     // number of scene roles handed over.
     short registerRoles();

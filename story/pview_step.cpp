@@ -204,18 +204,7 @@ short PView::changeScene(const SCENE_LINK* link, short x, short y, short state)
     pdState.mapNumber = sc.getKind();
 
     // The window over the new scene; the party and the roles come after.
-    reset();
-    setCellArray(data.getCells());
-    setMvp(data.getMvp());
-    setLayerCount(data.getLayerCount());
-    for (short i = 0; i < data.getLayerCount(); ++i)
-        setDiskLayer(data.getLayer(i), i, pdState.mapNumber, pdState.sceneNumber);
-    for (short i = 1; i < data.getLayerCount(); ++i)
-        setSeqLayer(data.getSeqLayer(i), i);
-    setMask(data.getMask());
-    setMapSize(data.getMapWidth(), data.getMapHeight());
-    setPlacedCells(pdState.placedCells, pdState.placedCount);
-    setErasedCells(pdState.erasedCells, pdState.erasedCount);
+    setupMap();
     scrollTo(short(link->toX - (width / kCell) / 2), short(link->toY - (height / kCell) / 2));
 
     GRole* party = partyRoles();
