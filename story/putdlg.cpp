@@ -69,12 +69,6 @@ PEquipDialog::PEquipDialog(short x, short y, GWindow* parent) : GDialog(x, y, 64
     }
 }
 
-short PEquipDialog::destroy()
-{
-    delete this;
-    return 1;
-}
-
 void PEquipDialog::readInventory()
 {
     itemCount = pdataObj().compactItems();

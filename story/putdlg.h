@@ -23,7 +23,6 @@ public:
     // Over the whole screen at (x, y), keeping the screen under it; the inventory focused.
     PEquipDialog(short x, short y, GWindow* parent);
 
-    short destroy() override;
     short key(uint8_t scan, uint8_t ascii) override;
     short draw() override;
 

@@ -52,12 +52,6 @@ PTradeDialog::PTradeDialog(short x, short y, GWindow* parent) : GDialog(x, y, 64
         frameDialog(p);
 }
 
-short PTradeDialog::destroy()
-{
-    delete this;
-    return 1;
-}
-
 short PTradeDialog::shopRow(short lvl)
 {
     short row = 0;

@@ -22,7 +22,6 @@ public:
     // Over the whole screen at (x, y); nothing of the screen is kept.
     PTradeDialog(short x, short y, GWindow* parent);
 
-    short destroy() override;
     short key(uint8_t scan, uint8_t ascii) override;
     short draw() override;
 
