@@ -304,6 +304,12 @@ void Story::converse(short a, short b, short from, short to)
         speak((t - from) % 2 == 0 ? a : b, t);
 }
 
+void Story::speakLines(std::initializer_list<Line> lines)
+{
+    for (const Line& l : lines)
+        speak(l.role, l.text);
+}
+
 void Story::backWithNote(short note)
 {
     recentre();
@@ -315,12 +321,9 @@ void Story::backWithNote(short note)
 
 short Story::joinParty(short role)
 {
-    PData& pd = pdataObj();
-    const short s = pd.findSceneRole(role);
-    if (s < 0) {
-        std::printf("Role %d to join is not on the map.\n", role);
+    const short s = sceneSlotFor(role, "join");
+    if (s < 0)
         return 0;
-    }
     GRole* party = partyRoles();
     short p = -1;
     for (short i = 0; i < kPartySlots && p < 0; ++i)
@@ -339,31 +342,24 @@ short Story::joinParty(short role)
     party[p].setup(&copy, currentPeople);
     party[p].setPos(x, y);
     removeRole(role);
-    pd.compactParty();
+    pdataObj().compactParty();
     return 1;
 }
 
 short Story::leaveParty(short role)
 {
-    PData& pd = pdataObj();
-    const short p = pd.findPartyRole(role);
-    if (p < 0) {
-        std::printf("Role %d to leave is not in the party.\n", role);
+    const short p = partySlotFor(role, "leave");
+    if (p < 0)
         return 0;
-    }
     partyRoles()[p].setup(nullptr, nullptr);
-    pd.compactParty();
+    pdataObj().compactParty();
     return 1;
 }
 
 void Story::removeRole(short role)
 {
-    const short s = pdataObj().findSceneRole(role);
-    if (s < 0) {
-        std::printf("Role %d to remove is not on the map.\n", role);
-        return;
-    }
-    clearRole(sceneRoles()[s]);
+    if (const short s = sceneSlotFor(role, "remove"); s >= 0)
+        clearRole(sceneRoles()[s]);
 }
 
 void Story::clearRole(GRole& role)
@@ -407,16 +403,9 @@ void Story::moveRole(short role, short direction, short steps, short delayMs, sh
 {
     if (role < 0 || role >= kRoles || direction < 0 || direction > 3)
         return;
-    PData& pd = pdataObj();
-    GRole* r = nullptr;
-    if (const short s = pd.findSceneRole(role); s >= 0)
-        r = &sceneRoles()[s];
-    else if (const short p = pd.findPartyRole(role); p >= 0)
-        r = &partyRoles()[p];
-    if (!r) {
-        std::printf("Role %d to walk is not on the map.\n", role);
+    GRole* r = roleFor(role, "walk");
+    if (!r)
         return;
-    }
     if (r->getFacing() != direction) {
         r->setFacing(direction);
         if (redraw == 1)
@@ -466,6 +455,30 @@ GRole* Story::findRoleSceneFirst(short id) const
     if (const short p = pd.findPartyRole(id); p >= 0)
         return &partyRoles()[p];
     return nullptr;
+}
+
+short Story::sceneSlotFor(short role, const char* what) const
+{
+    const short s = pdataObj().findSceneRole(role);
+    if (s < 0)
+        std::printf("Role %d to %s is not on the map.\n", role, what);
+    return s;
+}
+
+short Story::partySlotFor(short role, const char* what) const
+{
+    const short p = pdataObj().findPartyRole(role);
+    if (p < 0)
+        std::printf("Role %d to %s is not in the party.\n", role, what);
+    return p;
+}
+
+GRole* Story::roleFor(short role, const char* what) const
+{
+    GRole* r = findRoleSceneFirst(role);
+    if (!r)
+        std::printf("Role %d to %s is not on the map.\n", role, what);
+    return r;
 }
 
 short Story::leaderId() const { return partyRoles()[0].getId(); }

@@ -132,7 +132,7 @@ public:
     // cell.
     static short backgroundFor(short scene, short x, short y);
 
-    // ---- Triggers' helpers (story_trig.cpp). ----
+    // ---- Rides and members left behind (story_ride.cpp). ----
     void carrierRide(short x, short y);
     void boatRide(short direction);
     void dropMember(short role);
@@ -195,6 +195,12 @@ protected:
     // A party or scene role by id (party first); null when it is on neither.
     GRole* findRole(short id) const;
     GRole* findRoleSceneFirst(short id) const;
+    // The scene slot of `role`, the party slot, or the role (scene first) that a step named
+    // `what` ("join", "drop", ...) acts on; when it is not there, -1 or null, and a line says
+    // so.
+    short sceneSlotFor(short role, const char* what) const;
+    short partySlotFor(short role, const char* what) const;
+    GRole* roleFor(short role, const char* what) const;
     short leaderId() const;
     // Screen place of a role's cell, in the play window's cells (40 x 40 without a view), or in
     // cells of cw x ch pixels.
@@ -208,7 +214,8 @@ protected:
     void appear(short role);
     // The roles all hidden first, then appearing one after another.
     void appearInTurn(std::initializer_list<short> roles);
-    void hideParty();
+    // The party from slot `first` on off the map.
+    void hideParty(short first = 0);
     // vanish r: the vanishing effect, then off the map.
     void vanish(short role);
     // The role turns toward the other (both searched in the party first).
@@ -234,6 +241,11 @@ protected:
     void message(short sentence, const int16_t* subs = nullptr);
     // Sentences from..to spoken by a and b in turn, a first.
     void converse(short a, short b, short from, short to);
+    // The lines spoken one after another, each as speak() says it.
+    struct Line {
+        short role, text;
+    };
+    void speakLines(std::initializer_list<Line> lines);
     // The view back after a fade-out that moved the roles: centred, shown, faded in, the keys
     // pressed meanwhile dropped, and a 200x60 note of what happened for 150 ticks.
     void backWithNote(short note);
@@ -252,6 +264,9 @@ protected:
 private:
     int32_t findRecord(int16_t kind, short id) const;
     short runRecord(int32_t r, int depth);
+    // The carrier steps n cells in that direction, each with the key press that takes the
+    // leader along.
+    void ride(GRole& carrier, short n, short direction);
     void sceneEnterPass1(short s, short p);
     void sceneEnterPass2(short s, short p);
     void sceneEnterPass3(short s, short p);

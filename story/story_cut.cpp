@@ -138,11 +138,9 @@ void Story::appearInTurn(std::initializer_list<short> roles)
 
 void Story::vanishRole(short role)
 {
-    GRole* r = findRoleSceneFirst(role);
-    if (!r) {
-        std::printf("Role %d to vanish is not on the map.\n", role);
+    GRole* r = roleFor(role, "vanish");
+    if (!r)
         return;
-    }
     r->setState(0);
     drawView();
     playSound("appear");
@@ -228,11 +226,9 @@ void Story::bigHeadMovie() { playMovies({{"bighd.mv", 0, 0}}, 50, "g01"); }
 
 void Story::flyAway(short role, short distance, short direction, short spin)
 {
-    GRole* r = findRoleSceneFirst(role);
-    if (!r) {
-        std::printf("Role %d to fly away is not on the map.\n", role);
+    GRole* r = roleFor(role, "fly away");
+    if (!r)
         return;
-    }
     short X, h;
     cellOf(*r, &X, &h);
     h = short(h - 40);
@@ -497,9 +493,9 @@ short Story::goThrough(const SCENE_LINK& link, short state)
     return view->changeScene(&link, leader.getX(), leader.getY(), state);
 }
 
-void Story::hideParty()
+void Story::hideParty(short first)
 {
-    for (short i = 0; i < kPartySlots; ++i)
+    for (short i = first; i < kPartySlots; ++i)
         if (partyRoles()[i].isActive())
             partyRoles()[i].setState(0);
 }

@@ -525,278 +525,23 @@ short Story::talk(short role, short talkNumber, short sceneSlot)
         setFlag(2);
     if (flag(2) && flag(3) && flag(4) && !flag(1)) {
         const short lead = leaderId();
-        const short seq[13][2] = {{lead, 22}, {40, 23}, {lead, 24}, {40, 25}, {49, 26},
-                                  {40, 27},   {34, 28}, {lead, 29}, {37, 30}, {49, 31},
-                                  {40, 32},   {34, 33}, {lead, 34}};
-        for (const auto& s : seq)
-            speak(s[0], s[1]);
+        speakLines({{lead, 22},
+                    {40, 23},
+                    {lead, 24},
+                    {40, 25},
+                    {49, 26},
+                    {40, 27},
+                    {34, 28},
+                    {lead, 29},
+                    {37, 30},
+                    {49, 31},
+                    {40, 32},
+                    {34, 33},
+                    {lead, 34}});
         setFlag(1);
         result = 1;
     }
     return result;
-}
-
-short Story::specialTalk(short role, short talkNumber, short sceneSlot)
-{
-    (void)role;
-    const short lead = leaderId();
-    switch (talkNumber) {
-        case 53:
-            loadRoles("god2.rle");
-            setFlag(6);
-            return 1;
-        case 55:
-            leadAway(sceneSlot);
-            setFlag(7);
-            return 1;
-        case 61:
-            pairTalk(1);
-            setFlag(11);
-            return 1;
-        case 81:
-            pairTalk(2);
-            return 1;
-        case 101:
-            pairTalk(3);
-            setFlag(10);
-            return 1;
-        case 84:
-            speak(lead, 85);
-            speak(7, 86);
-            setFlag(8);
-            return 1;
-        case 173:
-            if (pdataObj().findItem(47) >= 0) {
-                speak(lead, 174);
-                speak(7, 175);
-            }
-            return 1;
-        case 88:
-            talkWithRole74(1);
-            setFlag(9);
-            return 1;
-        case 122:
-            talkWithRole74(2);
-            return 1;
-        case 126:
-            talkWithRole74(3);
-            return 1;
-        case 177:
-            talkWithRole74(4);
-            return 1;
-        case 131:
-            if (runBattle(0, -1) == kWon) {
-                setFlag(12);
-                // The slot is emptied, but the scene role count stays as it was.
-                if (sceneSlot >= 0 && sceneSlot < kSceneSlots) {
-                    sceneRoles()[sceneSlot].setup(nullptr, nullptr);
-                    showView();
-                }
-            }
-            return 1;
-        case 136:
-            talkWithRole28(1);
-            setFlag(13);
-            return 1;
-        case 144:
-            talkWithRole28(2);
-            if (view) {
-                view->placeMapCell(0, 3, 282, 1, 0);
-                view->setPlacedCells(pdState.placedCells, pdState.placedCount);
-            }
-            setFlag(14);
-            return 1;
-        case 161:
-            talkWithRole28(3);
-            return 1;
-        case 146:
-            talkWithRole67();
-            setFlag(16);
-            return 1;
-        default:
-            return runAction(talkNumber, 0);
-    }
-}
-
-void Story::leadAway(short slot)
-{
-    const short lead = leaderId();
-    speak(lead, 56);
-    speak(2, 57);
-    speak(lead, 58);
-    speak(2, 59);
-    GRole* two = slot >= 0 && slot < kSceneSlots && sceneRoles()[slot].isActive()
-                     ? &sceneRoles()[slot]
-                     : findRoleSceneFirst(2);
-    const short s51 = pdataObj().findSceneRole(51);
-    GRole* other = s51 >= 0 ? &sceneRoles()[s51] : nullptr;
-    if (!two)
-        return;
-    two->setFacing(1);
-    if (other)
-        other->setFacing(1);
-    const GRole& leader = partyRoles()[0];
-    auto stepBoth = [&](short dir) {
-        for (GRole* r : {two, other})
-            if (r) {
-                r->setFacing(dir);
-                r->nextFrame();
-                r->step();
-            }
-        showView();
-        wait(40);
-    };
-    if (leader.getX() == two->getX() && leader.getY() == two->getY() + 1)
-        stepBoth(2);
-    for (int k = 0; k < 7; ++k)
-        stepBoth(1);
-    clearRole(*two);
-    if (other)
-        clearRole(*other);
-    showView();
-}
-
-void Story::pairTalk(short part)
-{
-    const short lead = leaderId();
-    if (part == 1) {
-        converse(16, 15, 62, 69);
-        speak(lead, 70);
-        converse(16, 15, 71, 78);
-        speak(lead, 79);
-    } else if (part == 2) {
-        speak(16, 82);
-    } else if (part == 3) {
-        speak(lead, 102);
-        converse(15, 16, 103, 112);
-        converse(16, 15, 113, 120);
-        speak(16, 121);
-        pdataObj().enableSpots(2, kFindBundle);
-        const GRole& leader = partyRoles()[0];
-        GRole* r15 = findRoleSceneFirst(15);
-        if (r15 && leader.getX() == r15->getX() && leader.getY() == r15->getY() + 1)
-            stepRole(15, 2, 40, 1);
-        for (int k = 0; k < 9; ++k) {
-            stepRole(15, 1, 0, 0);
-            stepRole(16, 1, 40, 1);
-        }
-        stepRole(15, 3, 0, 0);
-        stepRole(16, 3, 40, 1);
-        for (short id : {15, 16})
-            if (GRole* r = findRoleSceneFirst(id))
-                r->setFacing(2);
-        showView();
-    }
-}
-
-void Story::talkWithRole74(short part)
-{
-    const short lead = leaderId();
-    GRole& leader = partyRoles()[0];
-    if (part == 1) {
-        converse(lead, 74, 89, 98);
-        fadeOut(4);
-        leader.setPos(13, 8);
-        leader.setFacing(1);
-        if (GRole* r = findRoleSceneFirst(74)) {
-            r->setPos(13, 12);
-            r->setFacing(0);
-        }
-        loadRoles("vesko2.rle");
-        backWithNote(365);
-        for (int k = 0; k < 4; ++k) {
-            if (view)
-                view->scroll(0, 1);
-            showView();
-        }
-        speak(74, 100);
-        moveRole(74, 1, 12, 40, 1);
-    } else if (part == 2) {
-        speak(lead, 123);
-        speak(74, 124);
-    } else if (part == 3) {
-        speak(lead, 126);
-        speak(74, 127);
-    } else if (part == 4 && pdataObj().findItem(47) >= 0) {
-        speak(lead, 178);
-        illMovie(1);
-        speak(74, 180);
-        fadeOut(4);
-        loadRoles("vesko3.rle");
-        if (GRole* r = findRoleSceneFirst(4))
-            r->setPos(25, 11);
-        leader.setPos(24, 12);
-        leader.setFacing(0);
-        if (GRole* r = findRoleSceneFirst(74))
-            r->setFacing(1);
-        if (GRole* r = findRoleSceneFirst(7))
-            r->setPos(25, 12);
-        backWithNote(367);
-        speak(74, 182);
-        speak(lead, 183);
-        speak(74, 184);
-        converse(lead, 4, 185, 190);
-        const short rest[12][2] = {{74, 191}, {4, 192},    {74, 193}, {4, 194},
-                                   {74, 195}, {lead, 196}, {4, 197},  {lead, 198},
-                                   {4, 199},  {74, 200},   {7, 201},  {-1, 0}};
-        for (const auto& s : rest)
-            if (s[0] >= 0)
-                speak(s[0], s[1]);
-        joinParty(4);
-        setFlag(20);
-    }
-}
-
-void Story::talkWithRole28(short part)
-{
-    const short lead = leaderId();
-    if (part == 1) {
-        converse(lead, 28, 137, 142);
-        giveItem(49);
-        const int16_t subs[5] = {229, 0, 0, 0, 0};
-        message(350, subs);
-        fadeOut(4);
-        partyRoles()[0].setFacing(1);
-        if (GRole* r = findRoleSceneFirst(28)) {
-            r->setPos(25, 9);
-            r->setFacing(1);
-        }
-        backWithNote(366);
-    } else if (part == 3) {
-        if (!flag(17) || pdataObj().findItem(47) < 0) {
-            speak(lead, 0);
-            return;
-        }
-        speak(lead, 162);
-        illMovie(1);
-        speak(lead, 164);
-        speak(28, 165);
-        speak(lead, 166);
-        speak(28, 167);
-        fadeOut(4);
-        drawView();
-        fadeIn(4);
-        speak(lead, 168);
-        speak(28, 169);
-        setFlag(18);
-    }
-}
-
-void Story::talkWithRole67()
-{
-    const short lead = leaderId();
-    converse(lead, 67, 147, 154);
-    if (GRole* r = findRoleSceneFirst(67)) {
-        r->setFacing(2);
-        for (int k = 0; k < 2; ++k) {
-            r->nextFrame();
-            r->step();
-            showView();
-            wait(40);
-        }
-        clearRole(*r);
-        showView();
-    }
 }
 
 void Story::sceneOneSequence()
@@ -823,179 +568,25 @@ void Story::sceneOneSequence()
     drawView();
     fadeIn(4);
     message(1109);
-    const short seq[6][2] = {{34, 311}, {40, 312}, {37, 313}, {lead, 314}, {34, 315}, {37, 316}};
-    for (const auto& s : seq)
-        speak(s[0], s[1]);
+    speakLines({{34, 311}, {40, 312}, {37, 313}, {lead, 314}, {34, 315}, {37, 316}});
     loadRoles("god4.rle");
     const GRole& leader = partyRoles()[0];
     if (GRole* r = findRoleSceneFirst(4))
         r->setPos(leader.getX(), short(leader.getY() + 6));
     moveRole(4, 0, 4, 40, 1);
-    const short more[10][2] = {{4, 318},  {40, 319}, {4, 320},  {lead, 321}, {4, 322},
-                               {37, 323}, {34, 324}, {40, 325}, {lead, 326}, {4, 327}};
-    for (const auto& s : more)
-        speak(s[0], s[1]);
+    speakLines({{4, 318},
+                {40, 319},
+                {4, 320},
+                {lead, 321},
+                {4, 322},
+                {37, 323},
+                {34, 324},
+                {40, 325},
+                {lead, 326},
+                {4, 327}});
     joinParty(4);
     loadRoles("god5.rle");
     std::snprintf(pdState.roleFile, sizeof pdState.roleFile, "none");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Rides and members left behind.
-
-void Story::carrierRide(short x, short y)
-{
-    GRole* carrier = nullptr;
-    for (short i = 0; i < kSceneSlots && !carrier; ++i) {
-        GRole& r = sceneRoles()[i];
-        if (r.isActive() && r.getId() >= 501 && r.getId() <= 540 && r.getX() == x && r.getY() == y)
-            carrier = &r;
-    }
-    if (!carrier)
-        return;
-    GRole& leader = partyRoles()[0];
-    for (short i = 1; i < kPartySlots; ++i)
-        if (partyRoles()[i].isActive())
-            partyRoles()[i].setState(0);
-    if (view)
-        view->passAnywhere(1);
-    auto ride = [&](short n, short dir) {
-        for (short i = 0; i < n; ++i) {
-            carrier->setFacing(dir);
-            carrier->step();
-            pressKey(kArrowScans[dir]);
-        }
-    };
-    const short k = short(carrier->getId() - 501);
-    switch (k) {
-        case 0:
-            leader.setFacing(2), carrier->setFacing(2), ride(12, 2);
-            break;
-        case 1:
-            leader.setFacing(3), carrier->setFacing(3), ride(12, 3), pressKey(kArrowScans[3]);
-            break;
-        case 2:
-        case 4:
-        case 6:
-        case 12:
-        case 14:
-        case 16:
-        case 22:
-        case 28:
-            leader.setFacing(2), ride(9, 2);
-            break;
-        case 3:
-        case 5:
-        case 7:
-        case 13:
-        case 15:
-        case 17:
-        case 23:
-        case 29:
-            leader.setFacing(3), ride(9, 3);
-            break;
-        case 8:
-        case 10:
-        case 24:
-        case 36:
-        case 38:
-            leader.setFacing(1), ride(13, 1);
-            break;
-        case 9:
-        case 11:
-        case 25:
-        case 37:
-        case 39:
-            leader.setFacing(0), ride(13, 0);
-            break;
-        case 34:
-            ride(5, 2), ride(6, 0), leader.setFacing(2), pressKey(kArrowScans[2]);
-            break;
-        case 35:
-            ride(6, 1), ride(5, 3), leader.setFacing(3), pressKey(kArrowScans[3]);
-            break;
-        default:
-            break;
-    }
-    carrier->setPos(x, y);
-    if (view)
-        view->passAnywhere(0);
-    for (short i = 1; i < kPartySlots; ++i)
-        if (partyRoles()[i].isActive()) {
-            partyRoles()[i].setPos(leader.getX(), leader.getY());
-            partyRoles()[i].setState(1);
-        }
-    showView();
-}
-
-void Story::boatRide(short direction)
-{
-    const short s = pdataObj().findSceneRole(550);
-    if (s < 0) {
-        std::printf("The boat is not on the map.\n");
-        return;
-    }
-    GRole& boat = sceneRoles()[s];
-    GRole& leader = partyRoles()[0];
-    for (short i = 0; i < kPartySlots; ++i)
-        if (partyRoles()[i].isActive())
-            partyRoles()[i].setState(0);
-    if (view)
-        view->passAnywhere(1);
-    auto sail = [&](short n, short dir) {
-        for (short i = 0; i < n; ++i) {
-            boat.setFacing(dir);
-            boat.step();
-            pressKey(kArrowScans[dir]);
-        }
-    };
-    if (direction == 0) {
-        sail(48, 0), sail(10, 2), sail(10, 0);
-        boat.setFacing(3), boat.setFacing(1);
-        leader.setPos(135, 51);
-        leader.setFacing(3);
-    } else {
-        sail(10, 1), sail(10, 3), sail(48, 1);
-        boat.setFacing(2), boat.setFacing(0);
-        leader.setPos(142, 109);
-        leader.setFacing(2);
-    }
-    for (short i = 0; i < kPartySlots; ++i)
-        if (partyRoles()[i].isActive()) {
-            partyRoles()[i].setPos(leader.getX(), leader.getY());
-            partyRoles()[i].setFacing(leader.getFacing());
-            partyRoles()[i].setState(1);
-        }
-    recentre();
-    if (view)
-        view->passAnywhere(0);
-    showView();
-}
-
-void Story::dropMember(short role)
-{
-    PData& pd = pdataObj();
-    const short p = pd.findPartyRole(role);
-    if (p < 0) {
-        std::printf("Role %d to drop is not in the party.\n", role);
-        return;
-    }
-    const short s = pd.firstFreeSceneRole();
-    if (s < 0) {
-        std::printf("No free scene slot for role %d.\n", role);
-        return;
-    }
-    GRole& member = partyRoles()[p];
-    ROLE_RECORD rec = *member.getRecord();
-    rec.x = member.getX();
-    rec.y = member.getY();
-    rec.facing = member.getFacing();
-    rec.kind = 0;
-    sceneRoles()[s].setup(&rec, currentPeople);
-    pdState.sceneRoleCount = short(pdState.sceneRoleCount + 1);
-    leaveParty(role);
-    rebuildSceneRoles();
-    drawView();
 }
 
 }  // namespace story
