@@ -70,11 +70,9 @@ short PData::enterGame(short slot, const std::vector<uint8_t>* kept)
     if (slot < 0) {
         std::strcpy(pdState.frameFile, "god.frm");
         std::strcpy(pdState.roleFile, "god.rle");
+        // Role 0 with picture 0, facing up, as the blank record has them.
         ROLE_RECORD leader = blankRoleRecord();
-        leader.id = 0;
-        leader.person = 0;
         leader.kind = 1;
-        leader.facing = 0;
         leader.x = 54;
         leader.y = 84;
         partyRoles()[0].setup(&leader, currentPeople);
