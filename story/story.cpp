@@ -304,7 +304,7 @@ void Story::converse(short a, short b, short from, short to)
         speak((t - from) % 2 == 0 ? a : b, t);
 }
 
-void Story::speakLines(std::initializer_list<Line> lines)
+void Story::speakLines(std::span<const Line> lines)
 {
     for (const Line& l : lines)
         speak(l.role, l.text);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "lib/theobj.h"
@@ -222,6 +223,8 @@ protected:
     void faceRole(short who, short toward);
     // The two-answer choice of the events (sentences 327, 328): 0 the first, 1 the second or Esc.
     short choice();
+    // Role `role`'s two attributes, attack and magic raised by `by`, each at most to 100.
+    static void strengthen(short role, int by);
     void playTrackAgain(short track);
     // Events 46 (books kept too) and 101. 0 when the way back did not load (nothing changed).
     short returnFromFlashback(bool withBooks);
@@ -245,7 +248,7 @@ protected:
     struct Line {
         short role, text;
     };
-    void speakLines(std::initializer_list<Line> lines);
+    void speakLines(std::span<const Line> lines);
     // The view back after a fade-out that moved the roles: centred, shown, faded in, the keys
     // pressed meanwhile dropped, and a 200x60 note of what happened for 150 ticks.
     void backWithNote(short note);

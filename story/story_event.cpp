@@ -1,7 +1,7 @@
 // The scripted events: what the story needs once, at one moment, built into the program and
 // started by number from the action file and the triggers: cut-scenes, roles that appear and
-// vanish, members joining and leaving, changed statistics, choices, the trial of three duels,
-// the return from a flash-back and the end of the game.
+// vanish, members joining and leaving, changed statistics, the return from a flash-back and the
+// end of the game.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -55,11 +55,11 @@ void Story::faceRole(short who, short toward)
         a->faceTo(b->getX(), b->getY());
 }
 
-short Story::choice()
+void Story::strengthen(short role, int by)
 {
-    static const int16_t answers[2] = {327, 328};
-    // Esc counts as the second answer.
-    return choose(300, 200, answers, 2) == 0 ? short(0) : short(1);
+    ROLE_STATS& s = roleStats[role];
+    for (le16* value : {&s.attr1, &s.attr2, &s.attack, &s.magic})
+        raise(*value, by);
 }
 
 void Story::playTrackAgain(short track)
@@ -746,10 +746,7 @@ short Story::runEvent(short event)
                     dropMember(partyRoles()[i].getId());
             break;
         case 111:
-            raise(roleStats[1].attr1, 12);
-            raise(roleStats[1].attr2, 12);
-            raise(roleStats[1].attack, 12);
-            raise(roleStats[1].magic, 12);
+            strengthen(1, 12);
             pd.removeItem(91);
             break;
         case 112:
@@ -804,154 +801,6 @@ short Story::returnFromFlashback(bool withBooks)
     showView();
     fadeIn(2);
     return 1;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Role 65's choice, and the same played without the player.
-
-void Story::choiceOfRole65(bool played)
-{
-    static const int16_t answers[2] = {327, 328};
-    short pick;
-    if (played) {
-        flashList(300, 200, answers, 2, 0);
-        pick = 0;
-    } else {
-        pick = choice();
-    }
-    if (pick != 0) {
-        speak(65, 1663);
-        vanish(65);
-    } else {
-        if (!played)
-            setFlag(93);
-        speak(65, 1625);
-        GRole* r65 = findRoleSceneFirst(65);
-        GRole* one = findRole(1);
-        if (r65 && one) {
-            r65->faceTo(one->getX(), one->getY());
-            attackMovie(65, r65->getFacing());
-        }
-        loadRoles("ev98.rle");
-        if (one) {
-            one->setExtra(88);
-            if (GRole* eight = findRole(8))
-                eight->setPos(short(one->getX() + 2), short(one->getY() - 1));
-        }
-        playSound("outbody");
-        drawView();
-        speakLines({{8, 1627},
-                    {1, 1628},
-                    {8, 1629},
-                    {65, 1630},
-                    {8, 1631},
-                    {65, 1632},
-                    {1, 1633},
-                    {65, 1634},
-                    {8, 1635},
-                    {65, 1636},
-                    {1, 1637},
-                    {65, 1638},
-                    {8, 1639}});
-        message(2440);
-        short second;
-        if (played) {
-            flashList(300, 200, answers, 2, 1);
-            second = 1;
-        } else {
-            second = choice();
-        }
-        if (second != 0) {
-            speak(1, 1647);
-            speak(65, 1648);
-        } else {
-            removeRole(1);
-            removeRole(8);
-            setFlag(93, 0);
-            setFlag(94);
-            setFlag(582);
-            speak(1, 1643);
-            message(2443);
-            speak(1, 1645);
-            if (GRole* g = findRole(1))
-                g->setExtra(1);
-            raise(roleStats[1].attr1, 10);
-            raise(roleStats[1].attr2, 10);
-            raise(roleStats[1].attack, 10);
-            raise(roleStats[1].magic, 10);
-        }
-    }
-    if (played) {
-        drawView();
-        return;
-    }
-    if (flag(93)) {
-        short ids[kPartySlots];
-        short n = 0;
-        for (short i = 0; i < kPartySlots; ++i)
-            if (partyRoles()[i].isActive())
-                ids[n++] = partyRoles()[i].getId();
-        for (short i = 0; i < n; ++i)
-            if (ids[i] != 1)
-                if (GRole* g = findRole(ids[i]))
-                    g->setPos(short(g->getX() - 1), g->getY());
-        for (short i = 0; i < n; ++i)
-            if (ids[i] != 1)
-                dropMember(ids[i]);
-    }
-    drawView();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The trial of three duels.
-
-short Story::pickMember()
-{
-    int16_t names[kPartySlots] = {};
-    short n = 0;
-    for (short i = 0; i < pdState.partyCount && i < kPartySlots; ++i)
-        names[n++] = short(partyRoles()[i].getId() + 1);
-    const short pick = choose(300, 100, names, n);
-    return partyRoles()[pick >= 0 && pick < n ? pick : 0].getId();
-}
-
-void Story::trial()
-{
-    converse(48, 3, 1784, 1789);
-    speak(48, 1790);
-    int losses = 0;
-    if (startBattle(39, pdState.sceneNumber, 0, pickMember()) != kLost) {
-        speak(48, 1794);
-    } else {
-        speak(48, 1792);
-        ++losses;
-    }
-    restoreParty();
-    speak(48, 1796);
-    if (startBattle(40, pdState.sceneNumber, 0, pickMember()) != kLost) {
-        if (losses == 1) {
-            speak(48, 1802);
-            speak(48, 1803);
-        } else {
-            speak(48, 1805);
-        }
-    } else {
-        speak(losses ? short(3) : short(48), losses ? short(1800) : short(1798));
-        ++losses;
-    }
-    restoreParty();
-    if (losses == 1) {
-        if (startBattle(41, pdState.sceneNumber, 0, pickMember()) != kLost) {
-            speak(48, 1807);
-        } else {
-            ++losses;
-            speak(3, 1809);
-        }
-        restoreParty();
-    }
-    setFlag(flag(93) ? 99 : 308);
-    if (losses >= 2)
-        endGame();
 }
 
 }  // namespace story

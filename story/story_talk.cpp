@@ -208,17 +208,9 @@ void Story::talkWithRole74(short part)
         speak(lead, 183);
         speak(74, 184);
         converse(lead, 4, 185, 190);
-        speakLines({{74, 191},
-                    {4, 192},
-                    {74, 193},
-                    {4, 194},
-                    {74, 195},
-                    {lead, 196},
-                    {4, 197},
-                    {lead, 198},
-                    {4, 199},
-                    {74, 200},
-                    {7, 201}});
+        const Line lines[] = {{74, 191}, {4, 192},    {74, 193}, {4, 194},  {74, 195}, {lead, 196},
+                              {4, 197},  {lead, 198}, {4, 199},  {74, 200}, {7, 201}};
+        speakLines(lines);
         joinParty(4);
         setFlag(20);
     }

@@ -525,19 +525,10 @@ short Story::talk(short role, short talkNumber, short sceneSlot)
         setFlag(2);
     if (flag(2) && flag(3) && flag(4) && !flag(1)) {
         const short lead = leaderId();
-        speakLines({{lead, 22},
-                    {40, 23},
-                    {lead, 24},
-                    {40, 25},
-                    {49, 26},
-                    {40, 27},
-                    {34, 28},
-                    {lead, 29},
-                    {37, 30},
-                    {49, 31},
-                    {40, 32},
-                    {34, 33},
-                    {lead, 34}});
+        const Line lines[] = {{lead, 22}, {40, 23}, {lead, 24}, {40, 25}, {49, 26},
+                              {40, 27},   {34, 28}, {lead, 29}, {37, 30}, {49, 31},
+                              {40, 32},   {34, 33}, {lead, 34}};
+        speakLines(lines);
         setFlag(1);
         result = 1;
     }
@@ -568,22 +559,16 @@ void Story::sceneOneSequence()
     drawView();
     fadeIn(4);
     message(1109);
-    speakLines({{34, 311}, {40, 312}, {37, 313}, {lead, 314}, {34, 315}, {37, 316}});
+    const Line lines[] = {{34, 311}, {40, 312}, {37, 313}, {lead, 314}, {34, 315}, {37, 316}};
+    speakLines(lines);
     loadRoles("god4.rle");
     const GRole& leader = partyRoles()[0];
     if (GRole* r = findRoleSceneFirst(4))
         r->setPos(leader.getX(), short(leader.getY() + 6));
     moveRole(4, 0, 4, 40, 1);
-    speakLines({{4, 318},
-                {40, 319},
-                {4, 320},
-                {lead, 321},
-                {4, 322},
-                {37, 323},
-                {34, 324},
-                {40, 325},
-                {lead, 326},
-                {4, 327}});
+    const Line more[] = {{4, 318},  {40, 319}, {4, 320},  {lead, 321}, {4, 322},
+                         {37, 323}, {34, 324}, {40, 325}, {lead, 326}, {4, 327}};
+    speakLines(more);
     joinParty(4);
     loadRoles("god5.rle");
     std::snprintf(pdState.roleFile, sizeof pdState.roleFile, "none");
