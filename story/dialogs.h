@@ -1,6 +1,7 @@
 // What the game menu and its dialogs share: the mode's frame of a dialog or list (the background
-// tile and the six border pieces), a modal list of sentences that ends on a choice, and a line in
-// English for the few failures the game has no sentence of its own for.
+// tile and the six border pieces), a modal run that ends in the window's destruction, a modal
+// list of sentences that ends on a choice, and a line in English for the few failures the game
+// has no sentence of its own for.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,16 @@ void frameDialog(GWindow* w);
 // the first row chosen; Esc cancels. The index chosen, -1 for none.
 short chooseSentence(short x, short y, const int16_t* sentences, short count, short rowWidth,
                      GWindow* owner, const int16_t* inserts = nullptr, short cursor = 0);
+
+// Runs the dialog or list modally, then destroys it and clears the pointer, which its callbacks
+// may read while it runs.
+template <class Window>
+void runModal(Window*& w)
+{
+    w->modal();
+    w->destroy();
+    w = nullptr;
+}
 
 // A short line of English in a framed box until a key or three seconds.
 void tellInEnglish(const char* text);

@@ -128,9 +128,7 @@ void PMenuDialog::itemsMenu()
     itemsList->setItems(3, 1, 70, 18, entries, 3, 1);
     frameDialog(itemsList);
     itemsList->setOnChoose(objMethod(&PMenuDialog::itemsChosen), this);
-    itemsList->modal();
-    itemsList->destroy();
-    itemsList = nullptr;
+    runModal(itemsList);
 }
 
 short PMenuDialog::itemsChosen()
@@ -145,8 +143,7 @@ short PMenuDialog::itemsChosen()
             if (role >= 0) {
                 PEquipDialog* dialog = new PEquipDialog(0, 0, playView);
                 dialog->setRole(role);
-                dialog->modal();
-                dialog->destroy();
+                runModal(dialog);
             }
         } else {
             inventory(k);
@@ -199,9 +196,7 @@ void PMenuDialog::inventory(short mode)
     itemList->setOnMove(objMethod(&PMenuDialog::inventoryMoved), this);
     itemList->setOnChoose(objMethod(&PMenuDialog::inventoryChosen), this);
     inventoryMoved();
-    itemList->modal();
-    itemList->destroy();
-    itemList = nullptr;
+    runModal(itemList);
     itemPanel->destroy();
     itemPanel = nullptr;
 }
