@@ -11,6 +11,17 @@ namespace story {
 
 namespace {
 
+// Where each carrier (ids 501..540) takes the leader, facing that way: so many cells in one
+// direction, none for a carrier that goes nowhere. Carriers 535 and 536 go two legs instead.
+struct Crossing {
+    short cells, direction;
+};
+constexpr Crossing kCrossings[40] = {
+    {12, 2}, {12, 3}, {9, 2}, {9, 3}, {9, 2},  {9, 3},  {9, 2},  {9, 3},  {13, 1}, {13, 0},
+    {13, 1}, {13, 0}, {9, 2}, {9, 3}, {9, 2},  {9, 3},  {9, 2},  {9, 3},  {},      {},
+    {},      {},      {9, 2}, {9, 3}, {13, 1}, {13, 0}, {},      {},      {9, 2},  {9, 3},
+    {},      {},      {},     {},     {},      {},      {13, 1}, {13, 0}, {13, 1}, {13, 0}};
+
 // The members from slot `first` on back on the map at the leader's cell, with `facing` his
 // facing too.
 void bringMembers(short first, bool facing)
@@ -51,58 +62,18 @@ void Story::carrierRide(short x, short y)
     if (view)
         view->passAnywhere(1);
     const short k = short(carrier->getId() - 501);
-    switch (k) {
-        case 0:
-            leader.setFacing(2), carrier->setFacing(2), ride(*carrier, 12, 2);
-            break;
-        case 1:
-            leader.setFacing(3), carrier->setFacing(3), ride(*carrier, 12, 3),
-                pressKey(kArrowScans[3]);
-            break;
-        case 2:
-        case 4:
-        case 6:
-        case 12:
-        case 14:
-        case 16:
-        case 22:
-        case 28:
-            leader.setFacing(2), ride(*carrier, 9, 2);
-            break;
-        case 3:
-        case 5:
-        case 7:
-        case 13:
-        case 15:
-        case 17:
-        case 23:
-        case 29:
-            leader.setFacing(3), ride(*carrier, 9, 3);
-            break;
-        case 8:
-        case 10:
-        case 24:
-        case 36:
-        case 38:
-            leader.setFacing(1), ride(*carrier, 13, 1);
-            break;
-        case 9:
-        case 11:
-        case 25:
-        case 37:
-        case 39:
-            leader.setFacing(0), ride(*carrier, 13, 0);
-            break;
-        case 34:
-            ride(*carrier, 5, 2), ride(*carrier, 6, 0), leader.setFacing(2),
-                pressKey(kArrowScans[2]);
-            break;
-        case 35:
-            ride(*carrier, 6, 1), ride(*carrier, 5, 3), leader.setFacing(3),
-                pressKey(kArrowScans[3]);
-            break;
-        default:
-            break;
+    if (k == 34) {
+        ride(*carrier, 5, 2), ride(*carrier, 6, 0), leader.setFacing(2);
+        pressKey(kArrowScans[2]);
+    } else if (k == 35) {
+        ride(*carrier, 6, 1), ride(*carrier, 5, 3), leader.setFacing(3);
+        pressKey(kArrowScans[3]);
+    } else if (const Crossing c = kCrossings[k]; c.cells > 0) {
+        leader.setFacing(c.direction);
+        ride(*carrier, c.cells, c.direction);
+        // The second carrier's way ends with one more step of the leader.
+        if (k == 1)
+            pressKey(kArrowScans[3]);
     }
     carrier->setPos(x, y);
     if (view)
