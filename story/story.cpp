@@ -522,6 +522,16 @@ void Story::stepRole(short id, short direction, short delayMs, short redraw)
     wait(delayMs);
 }
 
+void Story::marchRoles(short first, short last, short direction, int times)
+{
+    for (int k = 0; k < times; ++k) {
+        for (short r = first; r <= last; ++r)
+            stepRole(r, direction, 0, 0);
+        drawView();
+        wait(40);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The screen.
 

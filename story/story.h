@@ -144,6 +144,9 @@ public:
     void loadBoatRoles(const char* name);
     virtual void vanishRole(short role);
     void vanishRole34();
+    // The role hidden while a clip plays at its cell (in 40 x 40 cells) moved by (dx, dy), after
+    // the sound; shown again afterwards. Nothing when it is not on the map.
+    void clipOverRole(short role, const char* sound, const char* clip, short dx, short dy);
     void illMovie(short type);
     void riseAt(short type, short full);
     void flyAway(short role, short distance, short direction, short spin);
@@ -259,6 +262,8 @@ protected:
     // A scene role off the map, one fewer counted.
     void clearRole(GRole& role);
     void stepRole(short id, short direction, short delayMs, short redraw);
+    // Roles first..last step together `times` times in that direction, drawn after each step.
+    void marchRoles(short first, short last, short direction, int times);
     bool flag(int n) const;
     void setFlag(int n, short value = 1);
 

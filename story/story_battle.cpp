@@ -226,12 +226,7 @@ void Story::battleConsequence(short battle, short result, short enemy)
         case 24:
             if (!won)
                 return over();
-            for (int k = 0; k < 6; ++k) {
-                for (short r = 21; r <= 25; ++r)
-                    stepRole(r, 2, 0, 0);
-                drawView();
-                wait(40);
-            }
+            marchRoles(21, 25, 2, 6);
             return;
         case 25:
             if (!won)

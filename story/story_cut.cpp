@@ -151,6 +151,21 @@ void Story::vanishRole(short role)
     drawView();
 }
 
+void Story::clipOverRole(short role, const char* sound, const char* clip, short dx, short dy)
+{
+    GRole* r = findRoleSceneFirst(role);
+    if (!r)
+        return;
+    r->setState(0);
+    drawView();
+    playSound(sound);
+    short x, y;
+    cellOf(*r, &x, &y, 40, 40);
+    playClip(short(x + dx), short(y + dy), clip, 0);
+    r->setState(1);
+    drawView();
+}
+
 void Story::vanishRole34()
 {
     const short s = pdataObj().findSceneRole(34);

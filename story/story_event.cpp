@@ -321,16 +321,7 @@ short Story::runEvent(short event)
             }
             break;
         case 38:
-            if (GRole* r = findRoleSceneFirst(40)) {
-                r->setState(0);
-                drawView();
-                playSound("light");
-                short x, y;
-                cellOf(*r, &x, &y, 40, 40);
-                playClip(short(x - 50), short(y - 80), "mov\\b02.flc", 0);
-                r->setState(1);
-                drawView();
-            }
+            clipOverRole(40, "light", "mov\\b02.flc", -50, -80);
             break;
         case 39:
             loadRoles("groom5.rle");
@@ -357,12 +348,7 @@ short Story::runEvent(short event)
             moveRole(51, 3, 6, 40, 1);
             break;
         case 45:
-            for (int k = 0; k < 6; ++k) {
-                for (short r = 21; r <= 25; ++r)
-                    stepRole(r, 3, 0, 0);
-                drawView();
-                wait(40);
-            }
+            marchRoles(21, 25, 3, 6);
             break;
         case 46:
         case 101:
@@ -637,16 +623,7 @@ short Story::runEvent(short event)
             drawView();
             break;
         case 91:
-            if (GRole* r = findRoleSceneFirst(47)) {
-                r->setState(0);
-                drawView();
-                playSound("g05");
-                short x, y;
-                cellOf(*r, &x, &y, 40, 40);
-                playClip(x, short(y - 40), "mov\\b05.flc", 0);
-                r->setState(1);
-                drawView();
-            }
+            clipOverRole(47, "g05", "mov\\b05.flc", 0, -40);
             break;
         case 92:
             playSound("catch");
