@@ -27,13 +27,14 @@ short Story::choice()
 
 void Story::choiceOfRole65(bool played)
 {
-    short pick;
-    if (played) {
-        flashList(300, 200, kAnswers, 2, 0);
-        pick = 0;
-    } else {
-        pick = choice();
-    }
+    // Played, the answer taken is flashed in the list; otherwise the player chooses.
+    auto answer = [&](short taken) {
+        if (!played)
+            return choice();
+        flashList(300, 200, kAnswers, 2, taken);
+        return taken;
+    };
+    const short pick = answer(0);
     if (pick != 0) {
         speak(65, 1663);
         vanish(65);
@@ -60,13 +61,7 @@ void Story::choiceOfRole65(bool played)
                               {1, 1637},  {65, 1638}, {8, 1639}};
         speakLines(lines);
         message(2440);
-        short second;
-        if (played) {
-            flashList(300, 200, kAnswers, 2, 1);
-            second = 1;
-        } else {
-            second = choice();
-        }
+        const short second = answer(1);
         if (second != 0) {
             speak(1, 1647);
             speak(65, 1648);
