@@ -40,12 +40,16 @@ int16_t stoneSequence[PView::kStones];
 constexpr int16_t kFlashbackTrack = 22;  // the CD track of every flash-back
 int16_t stonesEntered = 0;
 
+// The gates by the code of the key that opens them: the gate's cell, and the bridge the open
+// gate lays, a row (1) or a column (0) from (bx, by), n cells.
 struct Gate {
-    int16_t code, x, y;
+    int16_t code, x, y, across, bx, by, n;
 };
-constexpr Gate kGates[] = {{202, 95, 3},   {208, 95, 43},  {205, 95, 64},  {204, 112, 22},
-                           {207, 112, 43}, {209, 112, 64}, {206, 129, 43}, {210, 146, 64},
-                           {203, 146, 22}, {201, 146, 3}};
+constexpr Gate kGates[] = {{202, 95, 3, 0, 95, 8, 14},     {208, 95, 43, 1, 82, 44, 10},
+                           {205, 95, 64, 1, 82, 65, 10},   {204, 112, 22, 1, 116, 23, 10},
+                           {207, 112, 43, 1, 99, 44, 10},  {209, 112, 64, 1, 99, 65, 10},
+                           {206, 129, 43, 1, 116, 44, 10}, {210, 146, 64, 1, 133, 65, 10},
+                           {203, 146, 22, 0, 146, 27, 14}, {201, 146, 3, 1, 133, 4, 10}};
 
 // Bridges of scene 301 by event code: across (1) or down (0), x, y, length.
 struct Bridge {
@@ -377,42 +381,13 @@ void PView::buildStoneBridge(short x, short y, short n)
 void PView::openGate(short code)
 {
     for (const Gate& g : kGates)
-        if (g.code == code)
+        if (g.code == code) {
             removeMapCell(g.x, g.y, 2, 0);
-    switch (code) {
-        case 201:
-            buildRow(133, 4, 10);
-            break;
-        case 202:
-            buildColumn(95, 8, 14);
-            break;
-        case 203:
-            buildColumn(146, 27, 14);
-            break;
-        case 204:
-            buildRow(116, 23, 10);
-            break;
-        case 205:
-            buildRow(82, 65, 10);
-            break;
-        case 206:
-            buildRow(116, 44, 10);
-            break;
-        case 207:
-            buildRow(99, 44, 10);
-            break;
-        case 208:
-            buildRow(82, 44, 10);
-            break;
-        case 209:
-            buildRow(99, 65, 10);
-            break;
-        case 210:
-            buildRow(133, 65, 10);
-            break;
-        default:
-            break;
-    }
+            if (g.across)
+                buildRow(g.bx, g.by, g.n);
+            else
+                buildColumn(g.bx, g.by, g.n);
+        }
 }
 
 void PView::resetStones()
