@@ -5,8 +5,9 @@
 // the battle runner and the cut-scene routines.
 //
 // story.cpp holds the action file, the interpreter and the primitive story operations;
-// story_trig.cpp the triggers; story_event.cpp the scripted events; story_battle.cpp the battle
-// runner; story_cut.cpp the cut-scenes.
+// story_trig.cpp the triggers, story_talk.cpp the talks they play themselves and story_ride.cpp
+// the rides; story_event.cpp the scripted events and story_choice.cpp those that turn on a
+// choice; story_battle.cpp the battle runner; story_cut.cpp the cut-scenes.
 //
 // Everything the engine asks of the screen goes through a few protected virtual members, so
 // the engine runs, and is tested, without a view.
@@ -278,6 +279,7 @@ private:
     void sceneEnterPass1(short s, short p);
     void sceneEnterPass2(short s, short p);
     void sceneEnterPass3(short s, short p);
+    // The talks the story plays itself (story_talk.cpp).
     short specialTalk(short role, short talkNumber, short sceneSlot);
     void leadAway(short slot);
     void pairTalk(short part);
