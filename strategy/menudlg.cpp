@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "engine/gborder.h"
 #include "engine/gpicbttn.h"
 #include "engine/gsound.h"
-#include "engine/listbox.h"
 #include "lib/gnotifir.h"
 #include "lib/gviewprt.h"
 #include "goodlg.h"
@@ -42,18 +40,6 @@ void say(GWindow* menu, short sentence, std::initializer_list<int16_t> inserts =
     int16_t subs[5] = {-1, -1, -1, -1, -1};
     std::copy_n(inserts.begin(), std::min<size_t>(inserts.size(), 5), subs);
     mapView->messageBox(100, 379, w, h, sentence, subs, nullptr, 150);
-}
-
-// A short English line in a framed box until a key or three seconds: for what the game has
-// no sentence of its own.
-void sayInEnglish(GWindow* menu, const char* text)
-{
-    Invalidated off(menu);
-    GDialog* box = new GDialog(150, 220, 340, 40, mapView, 1);
-    box->setMessage(text);
-    box->setMessagePos(12, 14);
-    box->modal(300);
-    box->destroy();
 }
 
 // One choice among sentences on the map view, with `owner` invalid meanwhile; -1 for none.
@@ -490,24 +476,7 @@ void MenuDialog::systemMenu()
         return;
     SData& sd = sdata();
     const int16_t items[7] = {664, 665, 666, 667, 678, 831, 668};
-    short choice;
-    {
-        Invalidated off(this);
-        GListBox* list = new GListBox(250, 200, mapView);
-        list->setItems(7, 1, 65, 18, items, 7, 1);
-        list->setOnChoose(objMethod(&GWindow::endModal), list);
-        SPictures& p = pictures();
-        list->setBaseImg(&p.basePicture);
-        GBorder* border = new GBorder(0, 0, 10, 10, list);
-        border->setImages(p.borderPictures[0].gets(), p.borderPictures[1].gets(),
-                          p.borderPictures[2].gets(), p.borderPictures[3].gets(),
-                          p.borderPictures[4].gets(), p.borderPictures[5].gets());
-        list->setBorderWin(border);
-        GNotifier::clearKey();
-        list->modal();
-        choice = list->getChoice();
-        list->destroy();
-    }
+    const short choice = mapView->chooseInColumn(250, 200, 65, items, nullptr, 7, this);
     auto flip = [&](le16& flag, short on, short off) {
         const bool wasOn = flag == 1;
         flag = wasOn ? 0 : 1;
@@ -553,39 +522,15 @@ void MenuDialog::saveLoadList(short mode)
     if (!mapView)
         return;
     SData& sd = sdata();
-    // The slot last saved is marked; a mark outside the ten slots marks none.
-    const short last = sd.lastSavedSlot();
-    int16_t items[10], inserts[10];
-    for (short i = 0; i < 10; ++i) {
-        items[i] = short(585 + i);
-        inserts[i] = short(last == i + 1 ? 613 : -1);
-    }
-    short choice;
-    {
-        Invalidated off(this);
-        GListBox* list = new GListBox(280, 100, mapView);
-        list->setItems(10, 1, 80, 18, items, 10, 1);
-        list->setInserts(inserts);
-        list->setOnChoose(objMethod(&GWindow::endModal), list);
-        SPictures& p = pictures();
-        list->setBaseImg(&p.basePicture);
-        GBorder* border = new GBorder(0, 0, 10, 10, list);
-        border->setImages(p.borderPictures[0].gets(), p.borderPictures[1].gets(),
-                          p.borderPictures[2].gets(), p.borderPictures[3].gets(),
-                          p.borderPictures[4].gets(), p.borderPictures[5].gets());
-        list->setBorderWin(border);
-        GNotifier::clearKey();
-        list->modal();
-        choice = list->getChoice();
-        list->destroy();
-    }
+    const short choice = mapView->chooseSaveSlot(this);
     if (choice < 0 || choice > 9)
         return;
     const short slot = short(choice + 1);
     if (mode != 1) {
         if (sd.saveGame(slot) != 1)
-            sayInEnglish(this, sd.savedWithoutMark() ? "Saved, but not marked as the last one."
-                                                     : "The game could not be saved.");
+            mapView->sayInEnglish(sd.savedWithoutMark() ? "Saved, but not marked as the last one."
+                                                        : "The game could not be saved.",
+                                  this);
         return;
     }
     GViewPort::fadeOut(4, 0);
@@ -603,7 +548,7 @@ void MenuDialog::saveLoadList(short mode)
         update();
     GViewPort::fadeIn(4, 0);
     if (entered != 1)
-        sayInEnglish(this, "This save game cannot be loaded.");
+        mapView->sayInEnglish("This save game cannot be loaded.", this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,6 +83,17 @@ public:
     // The title menu's list of the ten save slots. 1 when a game was loaded and entered; 0
     // when the player went back or the slot could not be loaded (a message says why).
     short loadList(short mode);
+    // The ten save slots at (280, 100), the one last saved marked, with `owner` invalid
+    // meanwhile: the slot's index 0..9, or -1 for none.
+    short chooseSaveSlot(GWindow* owner);
+    // One column of `count` sentences `w` wide at (x, y), with their inserts when given and
+    // `owner` invalid meanwhile: the index chosen, or -1 for none.
+    short chooseInColumn(short x, short y, short w, const int16_t* items, const int16_t* inserts,
+                         short count, GWindow* owner);
+    // A short English line in a framed box until a key or three seconds, for what the game's
+    // sentences have no words for; `owner` is invalid meanwhile, so its keys reach the box.
+    void sayInEnglish(const char* text, GWindow* owner);
+    void framed(GWindow* w);  // base picture and a border of the six border pictures
     // An FLC animation at (x, y): once 1 shows its first frame only; direct 0 lays each frame
     // over what the screen held, colour 0 transparent. 1 played, 0 failed.
     virtual short playFlc(short x, short y, const char* path, short once, short direct);
@@ -135,7 +146,6 @@ protected:
     bool typedEnds(const char* word, bool exactCase) const;
     bool typedNumber(long* value) const;
     void hiddenCommand();
-    void framed(GWindow* w);  // base picture and a border of the six border pictures
     void reRegisterScene();
     short multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
                     GWindow* owner, short maxChoices, bool troops);

@@ -260,43 +260,52 @@ short SView::compactChoices(int32_t* five)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The title menu's save slots.
+// The save slots, and the lines in English.
 
-namespace {
-
-// A short English line in a framed box until a key or three seconds.
-void sayInEnglish(SView* view, const char* text)
+void SView::sayInEnglish(const char* text, GWindow* owner)
 {
-    Invalidated off(view);  // its keys close the box and reach nothing else
-    GDialog* box = new GDialog(150, 220, 340, 40, view, 1);
+    Invalidated off(owner);
+    GDialog* box = new GDialog(150, 220, 340, 40, this, 1);
     box->setMessage(text);
     box->setMessagePos(12, 14);
     box->modal(300);
     box->destroy();
 }
 
-}  // namespace
-
-short SView::loadList(short mode)
+short SView::chooseSaveSlot(GWindow* owner)
 {
-    SData& sd = sdata();
     // The slot last saved is marked; a mark outside the ten slots marks none.
-    const short last = sd.lastSavedSlot();
+    const short last = sdata().lastSavedSlot();
     int16_t items[10], inserts[10];
     for (short i = 0; i < 10; ++i) {
         items[i] = short(585 + i);
         inserts[i] = short(last == i + 1 ? 613 : -1);
     }
-    GListBox* list = new GListBox(280, 100, this);
-    list->setItems(10, 1, 80, 18, items, 10, 1);
-    list->setInserts(inserts);
+    return chooseInColumn(280, 100, 80, items, inserts, 10, owner);
+}
+
+short SView::chooseInColumn(short x, short y, short w, const int16_t* items, const int16_t* inserts,
+                            short count, GWindow* owner)
+{
+    Invalidated off(owner);
+    GListBox* list = new GListBox(x, y, this);
+    list->setItems(count, 1, w, 18, items, count, 1);
+    if (inserts)
+        list->setInserts(inserts);
     list->setOnChoose(objMethod(&GWindow::endModal), list);
     framed(list);
-    setValid(0);
     GNotifier::clearKey();
     list->modal();
     const short choice = list->getChoice();
     list->destroy();
+    return choice;
+}
+
+short SView::loadList(short mode)
+{
+    SData& sd = sdata();
+    setValid(0);
+    const short choice = chooseSaveSlot(nullptr);
     setValid(1);
     // Esc goes back to the title menu: a player who came to load before any game was saved,
     // or who changed his mind, would otherwise have to load one of the slots to get out.
@@ -312,7 +321,7 @@ short SView::loadList(short mode)
     std::fflush(stdout);
     if (entered != 1) {
         GViewPort::fadeIn(4, 0);
-        sayInEnglish(this, "This save game cannot be loaded.");
+        sayInEnglish("This save game cannot be loaded.", this);
         return 0;
     }
     setupScene();

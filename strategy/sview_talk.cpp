@@ -66,18 +66,6 @@ int bits(unsigned v)
     return n;
 }
 
-// A short English line in a framed box until a key or three seconds, for what the game's
-// sentences have no words for.
-void sayInEnglish(SView* view, const char* text)
-{
-    Invalidated off(view);
-    GDialog* box = new GDialog(150, 220, 340, 40, view, 1);
-    box->setMessage(text);
-    box->setMessagePos(12, 14);
-    box->modal(300);
-    box->destroy();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -639,7 +627,7 @@ void SView::recruit(short officer, short person)
     const stalk::RecruitTerms terms = stalk::recruitTerms(officer);
     // Nobody pays or gives for a place the party does not have.
     if (sd.isInParty(officer) || sdState.partyCount >= kPartyRoles) {
-        sayInEnglish(this, "The party is full: fifteen travel together at most.");
+        sayInEnglish("The party is full: fifteen travel together at most.", this);
         return;
     }
     if (terms.attitude != 2) {
