@@ -7,6 +7,7 @@
 
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "dlgframe.h"
 #include "sdata.h"
 #include "sview.h"
 
@@ -33,18 +34,6 @@ le16& takeOffSlot(OFFICER_RECORD& o, short cell)
             return o.mount;
     }
 }
-
-// Keeps and puts back the view port's clip rectangle around a key's drawing.
-class ClipKept {
-public:
-    ClipKept() { GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_); }
-    ~ClipKept() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
-    ClipKept(const ClipKept&) = delete;
-    ClipKept& operator=(const ClipKept&) = delete;
-
-private:
-    short x1_, y1_, x2_, y2_;
-};
 
 }  // namespace
 
@@ -140,19 +129,24 @@ void GoodDialog::drawTitle()
     }
 }
 
+void GoodDialog::frameBox(short* x1, short* y1, short* x2, short* y2)
+{
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
+    *x1 = short(left + cellX(cursorCol) - 3);
+    *y1 = short(top + cellY(cursorRow) - 3);
+    *x2 = short(*x1 + 80);
+    *y2 = short(*y1 + 80);
+}
+
 void GoodDialog::drawFrame()
 {
     if (frameShown)
         return;
-    short left, top, right, bottom;
-    absBoundry(&left, &top, &right, &bottom);
-    const short x = short(left + cellX(cursorCol)), y = short(top + cellY(cursorRow));
-    const short x1 = short(x - 3), y1 = short(y - 3), x2 = short(x + 77), y2 = short(y + 77);
-    GViewPort::getImage(x1, y1, x2, y1, frameSaves[0]);
-    GViewPort::getImage(x1, y2, x2, y2, frameSaves[1]);
-    GViewPort::getImage(x1, y1, x1, y2, frameSaves[2]);
-    GViewPort::getImage(x2, y1, x2, y2, frameSaves[3]);
-    GViewPort::box(short(x - 2), short(y - 2), short(x + 76), short(y + 76), char(215));
+    short x1, y1, x2, y2;
+    frameBox(&x1, &y1, &x2, &y2);
+    keepFrameEdges(x1, y1, x2, y2, frameSaves);
+    GViewPort::box(short(x1 + 1), short(y1 + 1), short(x2 - 1), short(y2 - 1), char(215));
     GViewPort::box(x1, y1, x2, y2, char(210));
     frameShown = 1;
 }
@@ -161,14 +155,9 @@ void GoodDialog::eraseFrame()
 {
     if (!frameShown)
         return;
-    short left, top, right, bottom;
-    absBoundry(&left, &top, &right, &bottom);
-    const short x = short(left + cellX(cursorCol)), y = short(top + cellY(cursorRow));
-    const short x1 = short(x - 3), y1 = short(y - 3), x2 = short(x + 77), y2 = short(y + 77);
-    GViewPort::putImage0(x1, y1, frameSaves[0], 639, 479, 0, 0);
-    GViewPort::putImage0(x1, y2, frameSaves[1], 639, 479, 0, 0);
-    GViewPort::putImage0(x1, y1, frameSaves[2], 639, 479, 0, 0);
-    GViewPort::putImage0(x2, y1, frameSaves[3], 639, 479, 0, 0);
+    short x1, y1, x2, y2;
+    frameBox(&x1, &y1, &x2, &y2);
+    putFrameEdges(x1, y1, x2, y2, frameSaves);
     frameShown = 0;
 }
 

@@ -45,6 +45,8 @@ protected:
     short use(short officer, short* commandOrEquip);
     // Message 1106: the cell cannot be used so.
     void refuse();
+    // The cursor frame's outer box on the screen: two boxes round the cell's picture.
+    void frameBox(short* x1, short* y1, short* x2, short* y2);
     void drawFrame();
     void eraseFrame();
     void drawTitle();

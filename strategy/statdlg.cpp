@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/gpicbttn.h"
 #include "lib/gmem.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "dlgframe.h"
 #include "sview.h"
 
 namespace {
@@ -69,17 +72,6 @@ long shown(Field& field)
         field = kShownMost;
     return field;
 }
-
-class ClipKept {
-public:
-    ClipKept() { GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_); }
-    ~ClipKept() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
-    ClipKept(const ClipKept&) = delete;
-    ClipKept& operator=(const ClipKept&) = delete;
-
-private:
-    short x1_, y1_, x2_, y2_;
-};
 
 }  // namespace
 
@@ -256,30 +248,21 @@ void StatDialog::drawSheet(short left, short top, short right, short bottom)
         at(302, 181, short(231 + f), 255, 10);
     at(337, 343, short(231 + framed()), 255, 10);
 
-    int skills = o.skillsA & 0xFF;
-    if (o.trinket == 54)
-        skills |= 1 << 6;
-    if (o.trinket == 56)
-        skills |= 1 << 2;
-    if (o.trinket == 57)
-        skills |= 1 << 7;
-    for (short l = 0, n = 0; l < 8; ++l)
-        if (skills & (1 << l)) {
-            at(short(n < 4 ? 282 : 380), short(389 + 20 * (n % 4)), short(615 + l), 255, 10);
-            ++n;
-        }
-    skills = o.skillsB & 0xFF;
-    if (o.trinket == 51)
-        skills |= 1 << 3;
-    if (o.trinket == 55)
-        skills |= 1 << 5;
-    if (o.trinket == 58)
-        skills |= 1 << 7;
-    for (short l = 0, n = 0; l < 8; ++l)
-        if (skills & (1 << l)) {
-            at(short(n < 4 ? 467 : 567), short(389 + 20 * (n % 4)), short(625 + l), 255, 10);
-            ++n;
-        }
+    // The skills of each kind he has learned or his trinket gives him (trinket, bit), named
+    // in two columns of four from x1 and x2.
+    auto skillList = [&](int skills, std::initializer_list<std::pair<short, short>> trinkets,
+                         short x1, short x2, short first) {
+        for (const auto& [trinket, bit] : trinkets)
+            if (o.trinket == trinket)
+                skills |= 1 << bit;
+        for (short l = 0, n = 0; l < 8; ++l)
+            if (skills & (1 << l)) {
+                at(short(n < 4 ? x1 : x2), short(389 + 20 * (n % 4)), short(first + l), 255, 10);
+                ++n;
+            }
+    };
+    skillList(o.skillsA & 0xFF, {{54, 6}, {56, 2}, {57, 7}}, 282, 380, 615);
+    skillList(o.skillsB & 0xFF, {{51, 3}, {55, 5}, {58, 7}}, 467, 567, 625);
 
     const unsigned type = uint16_t(o.troopType) & 0xFF;
     if (type && o.rank >= 0 && o.rank <= 2)
@@ -312,19 +295,23 @@ void StatDialog::drawChart()
     }
 }
 
+void StatDialog::frameBox(short* x1, short* y1, short* x2, short* y2)
+{
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
+    *x1 = short(left + buttonX[cursorRow][cursorCol] - 2);
+    *y1 = short(top + buttonY[cursorRow][cursorCol] - 2);
+    *x2 = short(*x1 + 33);
+    *y2 = short(*y1 + 33);
+}
+
 void StatDialog::drawFrame()
 {
     if (frameShown)
         return;
-    short left, top, right, bottom;
-    absBoundry(&left, &top, &right, &bottom);
-    const short x = short(left + buttonX[cursorRow][cursorCol]);
-    const short y = short(top + buttonY[cursorRow][cursorCol]);
-    const short x1 = short(x - 2), y1 = short(y - 2), x2 = short(x + 31), y2 = short(y + 31);
-    GViewPort::getImage(x1, y1, x2, y1, frameSaves[0]);
-    GViewPort::getImage(x1, y2, x2, y2, frameSaves[1]);
-    GViewPort::getImage(x1, y1, x1, y2, frameSaves[2]);
-    GViewPort::getImage(x2, y1, x2, y2, frameSaves[3]);
+    short x1, y1, x2, y2;
+    frameBox(&x1, &y1, &x2, &y2);
+    keepFrameEdges(x1, y1, x2, y2, frameSaves);
     GViewPort::box(x1, y1, x2, y2, char(103));
     frameShown = 1;
 }
@@ -333,15 +320,9 @@ void StatDialog::eraseFrame()
 {
     if (!frameShown)
         return;
-    short left, top, right, bottom;
-    absBoundry(&left, &top, &right, &bottom);
-    const short x = short(left + buttonX[cursorRow][cursorCol]);
-    const short y = short(top + buttonY[cursorRow][cursorCol]);
-    const short x1 = short(x - 2), y1 = short(y - 2), x2 = short(x + 31), y2 = short(y + 31);
-    GViewPort::putImage0(x1, y1, frameSaves[0], 639, 479, 0, 0);
-    GViewPort::putImage0(x1, y2, frameSaves[1], 639, 479, 0, 0);
-    GViewPort::putImage0(x1, y1, frameSaves[2], 639, 479, 0, 0);
-    GViewPort::putImage0(x2, y1, frameSaves[3], 639, 479, 0, 0);
+    short x1, y1, x2, y2;
+    frameBox(&x1, &y1, &x2, &y2);
+    putFrameEdges(x1, y1, x2, y2, frameSaves);
     frameShown = 0;
 }
 

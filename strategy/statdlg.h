@@ -34,6 +34,8 @@ public:
     static short chartFormation(short formation);
 
 protected:
+    // The cursor frame's box on the screen: round the formation button under the cursor.
+    void frameBox(short* x1, short* y1, short* x2, short* y2);
     void drawFrame();
     void eraseFrame();
     void drawChart();
