@@ -1,18 +1,29 @@
-// The edges under a dialog's cursor frame.
+// The cursor frame of the strategy dialogs.
 #include "dlgframe.h"
 
-void keepFrameEdges(short x1, short y1, short x2, short y2, FrameEdges& edges)
+void FramedDialog::drawFrame()
 {
-    GViewPort::getImage(x1, y1, x2, y1, edges[0]);
-    GViewPort::getImage(x1, y2, x2, y2, edges[1]);
-    GViewPort::getImage(x1, y1, x1, y2, edges[2]);
-    GViewPort::getImage(x2, y1, x2, y2, edges[3]);
+    if (frameShown)
+        return;
+    short x1, y1, x2, y2;
+    frameBox(&x1, &y1, &x2, &y2);
+    GViewPort::getImage(x1, y1, x2, y1, frameSaves[0]);
+    GViewPort::getImage(x1, y2, x2, y2, frameSaves[1]);
+    GViewPort::getImage(x1, y1, x1, y2, frameSaves[2]);
+    GViewPort::getImage(x2, y1, x2, y2, frameSaves[3]);
+    frameLines(x1, y1, x2, y2);
+    frameShown = 1;
 }
 
-void putFrameEdges(short x1, short y1, short x2, short y2, const FrameEdges& edges)
+void FramedDialog::eraseFrame()
 {
-    GViewPort::putImage0(x1, y1, edges[0], 639, 479, 0, 0);
-    GViewPort::putImage0(x1, y2, edges[1], 639, 479, 0, 0);
-    GViewPort::putImage0(x1, y1, edges[2], 639, 479, 0, 0);
-    GViewPort::putImage0(x2, y1, edges[3], 639, 479, 0, 0);
+    if (!frameShown)
+        return;
+    short x1, y1, x2, y2;
+    frameBox(&x1, &y1, &x2, &y2);
+    GViewPort::putImage0(x1, y1, frameSaves[0], 639, 479, 0, 0);
+    GViewPort::putImage0(x1, y2, frameSaves[1], 639, 479, 0, 0);
+    GViewPort::putImage0(x1, y1, frameSaves[2], 639, 479, 0, 0);
+    GViewPort::putImage0(x2, y1, frameSaves[3], 639, 479, 0, 0);
+    frameShown = 0;
 }

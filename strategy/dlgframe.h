@@ -1,7 +1,11 @@
 // What the strategy dialogs with a cursor share in their drawing: the clip rectangle kept
-// across a key's drawing, and the edges kept under a cursor frame, put back when it moves.
+// across a key's drawing, and the cursor frame drawn over a cell with the screen under its
+// edges kept, put back when the cursor moves.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/gdialog.h"
 #include "lib/gviewprt.h"
 
 // Keeps and puts back the view port's clip rectangle around a key's drawing.
@@ -16,8 +20,22 @@ private:
     short x1_, y1_, x2_, y2_;
 };
 
-// The screen under the four edges of the box (x1, y1)-(x2, y2): top, bottom, left, right,
-// each at most 196 pixels long.
-using FrameEdges = char[4][200];
-void keepFrameEdges(short x1, short y1, short x2, short y2, FrameEdges& edges);
-void putFrameEdges(short x1, short y1, short x2, short y2, const FrameEdges& edges);
+// A dialog whose cursor is a frame round the cell under it. The frame's edges are at most 196
+// pixels long.
+class FramedDialog : public GDialog {
+public:
+    using GDialog::GDialog;
+
+protected:
+    // The frame's outer box on the screen, round the cell under the cursor.
+    virtual void frameBox(short* x1, short* y1, short* x2, short* y2) = 0;
+    // The frame's lines within that box.
+    virtual void frameLines(short x1, short y1, short x2, short y2) = 0;
+    // Keeps the screen under the box's four edges and draws the frame, unless it shows.
+    void drawFrame();
+    // Puts the kept edges back, when the frame shows.
+    void eraseFrame();
+
+    char frameSaves[4][200] = {};  // top, bottom, left, right
+    int16_t frameShown = 0;
+};

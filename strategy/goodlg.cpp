@@ -44,7 +44,7 @@ void sortByValue(short* officers, short count)
     });
 }
 
-GoodDialog::GoodDialog(short x, short y, GWindow* parent) : GDialog(x, y, 640, 480, parent, 1)
+GoodDialog::GoodDialog(short x, short y, GWindow* parent) : FramedDialog(x, y, 640, 480, parent, 1)
 {
     setType(0);
     putImageSize(titleSave, 310, 20);
@@ -139,26 +139,10 @@ void GoodDialog::frameBox(short* x1, short* y1, short* x2, short* y2)
     *y2 = short(*y1 + 80);
 }
 
-void GoodDialog::drawFrame()
+void GoodDialog::frameLines(short x1, short y1, short x2, short y2)
 {
-    if (frameShown)
-        return;
-    short x1, y1, x2, y2;
-    frameBox(&x1, &y1, &x2, &y2);
-    keepFrameEdges(x1, y1, x2, y2, frameSaves);
     GViewPort::box(short(x1 + 1), short(y1 + 1), short(x2 - 1), short(y2 - 1), char(215));
     GViewPort::box(x1, y1, x2, y2, char(210));
-    frameShown = 1;
-}
-
-void GoodDialog::eraseFrame()
-{
-    if (!frameShown)
-        return;
-    short x1, y1, x2, y2;
-    frameBox(&x1, &y1, &x2, &y2);
-    putFrameEdges(x1, y1, x2, y2, frameSaves);
-    frameShown = 0;
 }
 
 void GoodDialog::moveTo(short newPage, short col, short row)

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-#include "engine/gdialog.h"
+#include "dlgframe.h"
 
 // Sorts officer ids by their `value`, largest first; equal values keep their order.
 void sortByValue(short* officers, short count);
 
-class GoodDialog : public GDialog {
+class GoodDialog : public FramedDialog {
 public:
     static constexpr short kPages = 10, kCommandCells = 4;
 
@@ -46,9 +46,8 @@ protected:
     // Message 1106: the cell cannot be used so.
     void refuse();
     // The cursor frame's outer box on the screen: two boxes round the cell's picture.
-    void frameBox(short* x1, short* y1, short* x2, short* y2);
-    void drawFrame();
-    void eraseFrame();
+    void frameBox(short* x1, short* y1, short* x2, short* y2) override;
+    void frameLines(short x1, short y1, short x2, short y2) override;
     void drawTitle();
     void moveTo(short newPage, short col, short row);
 
@@ -58,7 +57,5 @@ protected:
     int16_t battleRole = 0;
     int16_t page = 0;
     int16_t cursorCol = 0, cursorRow = 0;
-    char frameSaves[4][200] = {};
     char titleSave[4 + 310 * 20] = {};
-    int16_t frameShown = 0;
 };

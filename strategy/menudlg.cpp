@@ -307,23 +307,29 @@ short MenuDialog::moveTargets(short source, short* targets)
     return n;
 }
 
+short MenuDialog::pickLord(short allied, short none, short prompt)
+{
+    short lords[kMaxLords];
+    int16_t items[kMaxLords], inserts[kMaxLords];
+    const short n = lordsAllied(allied, lords, items, inserts);
+    if (n == 0) {
+        say(this, none);
+        return -1;
+    }
+    if (prompt >= 0)
+        say(this, prompt);
+    if (!mapView)
+        return -1;
+    const short k = mapView->chooseInsertItem(0, 0, items, inserts, n, this);
+    return k < 0 || k >= n ? short(-1) : lords[k];
+}
+
 void MenuDialog::makeAlliance()
 {
     SData& sd = sdata();
-    short lords[kMaxLords];
-    int16_t items[kMaxLords], inserts[kMaxLords];
-    const short n = lordsAllied(0, lords, items, inserts);
-    if (n == 0) {
-        say(this, 825);
+    const short lord = pickLord(0, 825, 658);
+    if (lord < 0)
         return;
-    }
-    say(this, 658);
-    if (!mapView)
-        return;
-    const short k = mapView->chooseInsertItem(0, 0, items, inserts, n, this);
-    if (k < 0 || k >= n)
-        return;
-    const short lord = lords[k];
     Invalidated off(this);
     if (sd.proposeAlliance(0, lord, 0)) {
         addReputation(0, 40);
@@ -339,19 +345,9 @@ void MenuDialog::makeAlliance()
 void MenuDialog::breakAlliance()
 {
     SData& sd = sdata();
-    short lords[kMaxLords];
-    int16_t items[kMaxLords], inserts[kMaxLords];
-    const short n = lordsAllied(1, lords, items, inserts);
-    if (n == 0) {
-        say(this, 824);
+    const short lord = pickLord(1, 824, -1);
+    if (lord < 0)
         return;
-    }
-    if (!mapView)
-        return;
-    const short k = mapView->chooseInsertItem(0, 0, items, inserts, n, this);
-    if (k < 0 || k >= n)
-        return;
-    const short lord = lords[k];
     addReputation(0, -50);
     addReputation(lord, -50);
     sd.changeRelation(0, lord, 0, 100);

@@ -52,6 +52,9 @@ public:
 
 protected:
     void highlight(short i);
+    // A lord of lordsAllied(allied), chosen from the list after the sentence `prompt` (none
+    // when -1); -1 when there is none (the sentence `none` says so) or none was chosen.
+    short pickLord(short allied, short none, short prompt);
 
     GPicButton* buttons[kButtons] = {};
 };

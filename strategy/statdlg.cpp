@@ -75,7 +75,7 @@ long shown(Field& field)
 
 }  // namespace
 
-StatDialog::StatDialog(short x, short y, GWindow* parent) : GDialog(x, y, 640, 480, parent, 1)
+StatDialog::StatDialog(short x, short y, GWindow* parent) : FramedDialog(x, y, 640, 480, parent, 1)
 {
     setType(0);
     SPictures& p = pictures();
@@ -305,25 +305,9 @@ void StatDialog::frameBox(short* x1, short* y1, short* x2, short* y2)
     *y2 = short(*y1 + 33);
 }
 
-void StatDialog::drawFrame()
+void StatDialog::frameLines(short x1, short y1, short x2, short y2)
 {
-    if (frameShown)
-        return;
-    short x1, y1, x2, y2;
-    frameBox(&x1, &y1, &x2, &y2);
-    keepFrameEdges(x1, y1, x2, y2, frameSaves);
     GViewPort::box(x1, y1, x2, y2, char(103));
-    frameShown = 1;
-}
-
-void StatDialog::eraseFrame()
-{
-    if (!frameShown)
-        return;
-    short x1, y1, x2, y2;
-    frameBox(&x1, &y1, &x2, &y2);
-    putFrameEdges(x1, y1, x2, y2, frameSaves);
-    frameShown = 0;
 }
 
 short StatDialog::key(uint8_t scan, uint8_t ascii)

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-#include "engine/gdialog.h"
+#include "dlgframe.h"
 #include "sdata.h"
 
 class GPicButton;
 
-class StatDialog : public GDialog {
+class StatDialog : public FramedDialog {
 public:
     // Full screen (640 x 480) at (x, y), keeping the screen under it; no officer yet.
     StatDialog(short x, short y, GWindow* parent);
@@ -35,9 +35,8 @@ public:
 
 protected:
     // The cursor frame's box on the screen: round the formation button under the cursor.
-    void frameBox(short* x1, short* y1, short* x2, short* y2);
-    void drawFrame();
-    void eraseFrame();
+    void frameBox(short* x1, short* y1, short* x2, short* y2) override;
+    void frameLines(short x1, short y1, short x2, short y2) override;
     void drawChart();
     void drawSheet(short left, short top, short right, short bottom);
 
@@ -46,7 +45,5 @@ protected:
     int16_t cursorCol = 0, cursorRow = 0;
     int16_t buttonX[4][4] = {}, buttonY[4][4] = {};
     int16_t role = -1;
-    char frameSaves[4][200] = {};
-    int16_t frameShown = 0;
     char* chartBackground = nullptr;
 };

@@ -147,6 +147,9 @@ protected:
     bool typedNumber(long* value) const;
     void hiddenCommand();
     void reRegisterScene();
+    // The list of chooseInsertItem, or of chooseNumber when `numbers` are given.
+    short chooseInList(short x, short y, const int16_t* items, const int16_t* inserts,
+                       const int32_t* numbers, short count, GWindow* owner);
     short multiList(short x, short y, const int16_t* items, int16_t* chosen, short count,
                     GWindow* owner, short maxChoices, bool troops);
     void notice(const char* text);

@@ -118,31 +118,16 @@ short SView::chooseItem(short x, short y, const int16_t* items, short count, GWi
 short SView::chooseInsertItem(short x, short y, const int16_t* items, const int16_t* inserts,
                               short count, GWindow* owner)
 {
-    if (count < 1)
-        return -1;
-    Invalidated off(owner);
-    GListBox* list = new GListBox(x, y, this);
-    openList = list;
-    short rows, cols;
-    listShape(count, &rows, &cols);
-    list->setItems(rows, cols, 100, 18, items, count, 1);
-    if (inserts)
-        list->setInserts(inserts);
-    list->setOnChoose(objMethod(&GWindow::endModal), list);
-    if (shopNamePanel)
-        list->setOnMove(objMethod(&SView::showShopItem), this);
-    framed(list);
-    if (shopNamePanel)
-        showShopItem();
-    GNotifier::clearKey();
-    list->modal();
-    const short r = list->getChoice();
-    list->destroy();
-    openList = nullptr;
-    return r;
+    return chooseInList(x, y, items, inserts, nullptr, count, owner);
 }
 
 short SView::chooseNumber(short x, short y, const int32_t* numbers, short count, GWindow* owner)
+{
+    return chooseInList(x, y, nullptr, nullptr, numbers, count, owner);
+}
+
+short SView::chooseInList(short x, short y, const int16_t* items, const int16_t* inserts,
+                          const int32_t* numbers, short count, GWindow* owner)
 {
     if (count < 1)
         return -1;
@@ -151,9 +136,21 @@ short SView::chooseNumber(short x, short y, const int32_t* numbers, short count,
     openList = list;
     short rows, cols;
     listShape(count, &rows, &cols);
-    list->setNumbers(rows, cols, 100, 18, numbers, count, 1);
+    if (numbers) {
+        list->setNumbers(rows, cols, 100, 18, numbers, count, 1);
+    } else {
+        list->setItems(rows, cols, 100, 18, items, count, 1);
+        if (inserts)
+            list->setInserts(inserts);
+    }
     list->setOnChoose(objMethod(&GWindow::endModal), list);
+    // A shop's goods show their second name and price as the cursor moves; its numbers do not.
+    const bool shopGoods = !numbers && shopNamePanel;
+    if (shopGoods)
+        list->setOnMove(objMethod(&SView::showShopItem), this);
     framed(list);
+    if (shopGoods)
+        showShopItem();
     GNotifier::clearKey();
     list->modal();
     const short r = list->getChoice();
