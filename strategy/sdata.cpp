@@ -199,23 +199,30 @@ short SData::kingIndex(short officer)
     return -1;
 }
 
-short SData::cityPolitics(short city)
-{
-    SD_ASSERT(city >= 0 && city < kCities);
-    int sum = 0;
-    for (const OFFICER_RECORD& o : officerTable)
-        if (o.city == city && o.status > 0)
-            sum += o.politics;
-    return short(sum);
-}
+namespace {
 
-int32_t SData::sumGarrison(short city)
+// A value summed over the officers who serve in a city.
+template <class Value>
+int32_t servingSum(short city, Value value)
 {
     SD_ASSERT(city >= 0 && city < kCities);
     int32_t sum = 0;
     for (const OFFICER_RECORD& o : officerTable)
         if (o.city == city && o.status > 0)
-            sum += o.troops;
+            sum += value(o);
+    return sum;
+}
+
+}  // namespace
+
+short SData::cityPolitics(short city)
+{
+    return short(servingSum(city, [](const OFFICER_RECORD& o) { return int32_t(o.politics); }));
+}
+
+int32_t SData::sumGarrison(short city)
+{
+    const int32_t sum = servingSum(city, [](const OFFICER_RECORD& o) { return int32_t(o.troops); });
     cityTable[city].garrison = sum;
     return sum;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "sdata_rules.h"
 
@@ -29,6 +30,23 @@ int affinityDistance(short a, short b)
 }
 
 bool isCaptive(short officer) { return sdata().isCaptured(officer) == 1; }
+
+// The lord who holds a city, where its monthly actions start; -1 when nobody does.
+short holder(short city)
+{
+    SD_ASSERT(isCity(city));
+    return cityTable[city].owner;
+}
+
+// Officers went from one city to another: both garrisons are counted again and the sentence
+// says so; 1.
+short moved(short to, short from, short sentence, std::initializer_list<int> subs)
+{
+    sdata().sumGarrison(to);
+    sdata().sumGarrison(from);
+    box(sentence, subs);
+    return 1;
+}
 
 }  // namespace
 
@@ -433,10 +451,7 @@ short sdrules::cityReinforce(const CityTally& t, short city)
     officerTable[list[n - 1]].city = city;
     if (n > 5)
         officerTable[list[n - 2]].city = city;
-    sd.sumGarrison(city);
-    sd.sumGarrison(source);
-    box(723, {cityName(source), cityName(city)});
-    return 1;
+    return moved(city, source, 723, {cityName(source), cityName(city)});
 }
 
 short SData::cityReinforce(short city) { return sdrules::cityReinforce(tallyCities(), city); }
@@ -444,8 +459,7 @@ short SData::cityReinforce(short city) { return sdrules::cityReinforce(tallyCiti
 short sdrules::cityExpand(const CityTally& t, short city)
 {
     SData& sd = sdata();
-    SD_ASSERT(isCity(city));
-    const short lord = cityTable[city].owner;
+    const short lord = holder(city);
     if (lord == -1)
         return 0;
     const float own = sdrules::cityStrength(t, city);
@@ -477,10 +491,7 @@ short sdrules::cityExpand(const CityTally& t, short city)
     officerTable[mover].city = target;
     addReputation(lord, 20);
     sd.raiseCity(city, 30);
-    sd.sumGarrison(target);
-    sd.sumGarrison(city);
-    box(724, {officerName(lord), cityName(target)});
-    return 1;
+    return moved(target, city, 724, {officerName(lord), cityName(target)});
 }
 
 short SData::cityExpand(short city) { return sdrules::cityExpand(tallyCities(), city); }
@@ -488,13 +499,10 @@ short SData::cityExpand(short city) { return sdrules::cityExpand(tallyCities(), 
 short sdrules::cityAttack(const CityTally& t, short city)
 {
     SData& sd = sdata();
-    SD_ASSERT(isCity(city));
-    const short lord = cityTable[city].owner;
-    if (lord == -1)
+    const short lord = holder(city);
+    if (lord == -1 || t.members[city] < 3)
         return 0;
     const float own = sdrules::cityStrength(t, city);
-    if (t.members[city] < 3)
-        return 0;
     short target = -1;
     const CITY_ADJACENCY_ROW& row = neighbours(city);
     for (int i = 0; i < row.count; ++i) {
