@@ -11,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/roleslot.h"
 #include "lib/file.h"
 #include "pc/pc.h"
 #include "pdata.h"
 
 namespace story {
-
-// One role slot of the file, decoded.
-struct RoleSlot {
-    int16_t x, y, facing, state, active;
-    ROLE_RECORD record;
-};
 
 // A save game read aside: it replaces the running game only when every part passed.
 struct SaveImage {
@@ -43,7 +38,7 @@ static_assert(PData::kOffLink == PData::kOffFinds + int32_t(sizeof(SEARCH_SPOT))
 static_assert(PData::kOffParty == PData::kOffLink + kSceneLinkSize);
 static_assert(PData::kOffScene == PData::kOffParty + PData::kSlotBytes * kPartySlots);
 static_assert(PData::kSaveSize == PData::kOffScene + PData::kSlotBytes * kSceneSlots);
-static_assert(PData::kSlotBytes == 10 + kRoleRecordSize);
+static_assert(PData::kSlotBytes == kRoleSlotSize);
 
 std::string slotName(short n) { return "SAVE\\DATA." + std::to_string(n); }
 
@@ -67,24 +62,12 @@ Written writeWhole(const std::string& name, const void* bytes, int32_t n, std::s
     return Written::Ok;
 }
 
+// A role object's slot as it stands, inactive or not.
 void encodeSlot(GRole& role, uint8_t* b)
 {
-    le::put16(b, uint16_t(role.getX()));
-    le::put16(b + 2, uint16_t(role.getY()));
-    le::put16(b + 4, uint16_t(role.getFacing()));
-    le::put16(b + 6, uint16_t(role.getState()));
-    le::put16(b + 8, uint16_t(role.isActive()));
-    encodeRoleRecord(*role.getRecord(), b + 10);
-}
-
-void decodeSlot(const uint8_t* b, RoleSlot& s)
-{
-    s.x = le::get16(b);
-    s.y = le::get16(b + 2);
-    s.facing = le::get16(b + 4);
-    s.state = le::get16(b + 6);
-    s.active = le::get16(b + 8);
-    decodeRoleRecord(b + 10, &s.record);
+    encodeRoleSlot(RoleSlot{int16_t(role.getX()), int16_t(role.getY()), int16_t(role.getFacing()),
+                            int16_t(role.getState()), int16_t(role.isActive()), *role.getRecord()},
+                   b);
 }
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -251,9 +234,9 @@ std::unique_ptr<SaveImage> decodeSave(const std::vector<uint8_t>& b, const std::
     std::memcpy(im->spots, b.data() + kOffFinds, sizeof im->spots);
     decodeSceneLink(b.data() + kOffLink, &im->link);
     for (int i = 0; i < kPartySlots; ++i)
-        decodeSlot(b.data() + kOffParty + i * kSlotBytes, im->party[i]);
+        decodeRoleSlot(b.data() + kOffParty + i * kSlotBytes, &im->party[i]);
     for (int i = 0; i < kSceneSlots; ++i)
-        decodeSlot(b.data() + kOffScene + i * kSlotBytes, im->scene[i]);
+        decodeRoleSlot(b.data() + kOffScene + i * kSlotBytes, &im->scene[i]);
     if (const char* why = checkImage(*im)) {
         std::printf("Invalid data fromat!\n");
         std::printf("%s holds %s.\n", name.c_str(), why);

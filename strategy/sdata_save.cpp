@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/roleslot.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "pc/pc.h"
@@ -29,7 +30,7 @@ constexpr int32_t kCitiesAt = kOfficersAt + int32_t(sizeof(OFFICER_RECORD)) * kO
 constexpr int32_t kTreasuresAt = kCitiesAt + int32_t(sizeof(CITY_RECORD)) * kCities;
 constexpr int32_t kLinkAt = kTreasuresAt + int32_t(sizeof(TREASURE_RECORD)) * kTreasures;
 constexpr int32_t kPartyAt = kLinkAt + kSceneLinkSize;
-constexpr int32_t kSlotSize = 10 + kRoleRecordSize;
+constexpr int32_t kSlotSize = kRoleSlotSize;
 constexpr int32_t kSceneAt = kPartyAt + kSlotSize * kPartyRoles;
 constexpr int32_t kRelationsAt = kSceneAt + kSlotSize * kSceneRoles;
 constexpr int32_t kKingsAt = kRelationsAt + int32_t(sizeof(RELATION_RECORD)) * kRelations;
@@ -39,32 +40,6 @@ static_assert(kRelationsAt == 66466 && kKingsAt == 68146);
 static_assert(kKingsAt + int32_t(sizeof(KING_LIST)) == SData::kSaveSize);
 
 constexpr char kMagic[4] = {'s', 'a', 'v', 'e'};
-
-// A role object as the file holds it.
-struct RoleSlot {
-    int16_t x, y, facing, state, active;
-    ROLE_RECORD record;
-};
-
-void putSlot(const RoleSlot& s, uint8_t* b)
-{
-    le::put16(b, uint16_t(s.x));
-    le::put16(b + 2, uint16_t(s.y));
-    le::put16(b + 4, uint16_t(s.facing));
-    le::put16(b + 6, uint16_t(s.state));
-    le::put16(b + 8, uint16_t(s.active));
-    encodeRoleRecord(s.record, b + 10);
-}
-
-void getSlot(const uint8_t* b, RoleSlot& s)
-{
-    s.x = le::get16(b);
-    s.y = le::get16(b + 2);
-    s.facing = le::get16(b + 4);
-    s.state = le::get16(b + 6);
-    s.active = le::get16(b + 8);
-    decodeRoleRecord(b + 10, &s.record);
-}
 
 // An empty slot is written as zeros, whatever its role object last held, so the same game
 // always saves to the same bytes.
@@ -310,11 +285,11 @@ Read readImage(Source&& read, SData::SaveImage& g)
     if (!ok)
         return Read::Short;
     for (int i = 0; i < kPartyRoles; ++i)
-        getSlot(slots + kSlotSize * i, g.party[i]);
+        decodeRoleSlot(slots + kSlotSize * i, &g.party[i]);
     if (!whole(slots, kSlotSize * kSceneRoles))
         return Read::Short;
     for (int i = 0; i < kSceneRoles; ++i)
-        getSlot(slots + kSlotSize * i, g.scene[i]);
+        decodeRoleSlot(slots + kSlotSize * i, &g.scene[i]);
     if (!whole(g.relations, sizeof g.relations) || !whole(&g.kings, sizeof g.kings))
         return Read::Short;
     char more;
@@ -340,9 +315,9 @@ void SData::saveGameBytes(uint8_t* b)
         link = scene.getLinks()[0];
     encodeSceneLink(link, b + kLinkAt);
     for (int i = 0; i < kPartyRoles; ++i)
-        putSlot(slotOf(partyRoles[i]), b + kPartyAt + kSlotSize * i);
+        encodeRoleSlot(slotOf(partyRoles[i]), b + kPartyAt + kSlotSize * i);
     for (int i = 0; i < kSceneRoles; ++i)
-        putSlot(slotOf(sceneRoles[i]), b + kSceneAt + kSlotSize * i);
+        encodeRoleSlot(slotOf(sceneRoles[i]), b + kSceneAt + kSlotSize * i);
     std::memcpy(b + kRelationsAt, relationTable, sizeof relationTable);
     std::memcpy(b + kKingsAt, &kingList, sizeof kingList);
 }
