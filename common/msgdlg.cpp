@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "lib/gnotifir.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
 
@@ -133,4 +134,30 @@ short MessageDialog::rmouseUp(short x, short y)
     GDialog::rmouseUp(x, y);
     keepTrace(1);
     return 1;
+}
+
+void MessageDialog::setPortrait(char* face)
+{
+    setMargin(150, 15);
+    setPicture(10, 10, 125, 150, face, 1);
+}
+
+SpeechPlace speechPlace(bool member, bool portrait)
+{
+    if (!member)
+        return {0, 0, short(portrait ? 480 : 400), short(portrait ? 170 : 100)};
+    return portrait ? SpeechPlace{159, 309, 480, 170} : SpeechPlace{239, 379, 400, 100};
+}
+
+void runSpeech(MessageDialog* box, short ticks)
+{
+    if (ticks == 0) {
+        box->modal();
+    } else if (ticks < 0) {
+        box->update();
+        GNotifier::delay(1000);
+    } else {
+        box->modal(ticks);
+    }
+    box->destroy();
 }

@@ -40,6 +40,8 @@ public:
     void setInsertColors(const int16_t* five);
     // The frame, sized to the box and laid at its corner; a child of the box.
     void setFrame(GBorder* border);
+    // A speech box's portrait (125 x 150) at its left, the text beside it.
+    void setPortrait(char* face);
 
     short getSentence() const { return sentence; }
     // Glyphs a line: what fits between the text origin and 10 pixels before the right edge.
@@ -53,3 +55,14 @@ protected:
     int16_t sentence = 0;
     uint8_t textColour = 0;
 };
+
+// Where a role's speech box stands: 400 x 100, or 480 x 170 with his portrait; above the
+// command bar when he travels in the party, else at the top left corner.
+struct SpeechPlace {
+    short x, y, w, h;
+};
+SpeechPlace speechPlace(bool member, bool portrait);
+
+// Shows a speech box and destroys it: until a key when `ticks` is 0, drawn and a second's wait
+// when negative, else for that many ticks.
+void runSpeech(MessageDialog* box, short ticks);

@@ -116,11 +116,9 @@ short PView::speechBox(short role, short sentence, short layout, const int32_t* 
     if (!textObj || text < 0 || text >= textObj->sentenceCount())
         return 0;
     const bool wide = layout == 1 && role <= 161;
-    const bool member = pdataObj().findPartyRole(role) >= 0;
-    const short x = member ? (wide ? 159 : 239) : 0, y = member ? (wide ? 309 : 379) : 0;
-    const short w = wide ? 480 : 400, h = wide ? 170 : 100;
-    MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, 1);
-    GBorder* border = new GBorder(0, 0, short(w - 10), short(h - 10), box);
+    const SpeechPlace at = speechPlace(pdataObj().findPartyRole(role) >= 0, wide);
+    MessageDialog* box = new MessageDialog(at.x, at.y, at.w, at.h, 104, this, 1);
+    GBorder* border = new GBorder(0, 0, short(at.w - 10), short(at.h - 10), box);
     RImage* p = borderPictures();
     border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
     box->setFrame(border);
@@ -128,19 +126,9 @@ short PView::speechBox(short role, short sentence, short layout, const int32_t* 
     box->setText(textObj, short(text), 1, 255);
     box->setNumbers(numbers);
     box->setSubSentences(subs);
-    if (wide) {
-        box->setMargin(150, 15);
-        box->setPicture(10, 10, 125, 150, pdataObj().getPortrait(role), 1);
-    }
-    if (ticks == 0) {
-        box->modal();
-    } else if (ticks < 0) {
-        box->update();
-        GNotifier::delay(1000);
-    } else {
-        box->modal(ticks);
-    }
-    box->destroy();
+    if (wide)
+        box->setPortrait(pdataObj().getPortrait(role));
+    runSpeech(box, ticks);
     if (sentence > 0 && role >= 0 && role < kRoles)
         pdState.lastSentence[role] = sentence;
     GNotifier::clearKey();

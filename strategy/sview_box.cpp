@@ -60,29 +60,15 @@ short SView::roleSays(short officer, short n, short portrait, const int16_t* sub
     SV_ASSERT(officer >= 0);
     if (officer >= kOfficers)
         portrait = 0;
-    const bool member = sdata().isInParty(officer) != 0;
-    const short x = member ? (portrait ? 159 : 239) : 0;
-    const short y = member ? (portrait ? 309 : 379) : 0;
-    const short w = portrait ? 480 : 400, h = portrait ? 170 : 100;
-    MessageDialog* box = new MessageDialog(x, y, w, h, 104, this, 1);
+    const SpeechPlace at = speechPlace(sdata().isInParty(officer) != 0, portrait != 0);
+    MessageDialog* box = new MessageDialog(at.x, at.y, at.w, at.h, 104, this, 1);
     framed(box);
     box->setText(textObj, short(1110 + n), 1, 255);
     box->setNumbers(numbers);
     box->setSubSentences(subs);
-    if (portrait) {
-        box->setMargin(150, 15);
-        char* face = sdata().portrait(officer);
-        box->setPicture(10, 10, 125, 150, face, 1);
-    }
-    if (ticks == 0) {
-        box->modal();
-    } else if (ticks < 0) {
-        box->update();
-        GNotifier::delay(1000);
-    } else {
-        box->modal(ticks);
-    }
-    box->destroy();
+    if (portrait)
+        box->setPortrait(sdata().portrait(officer));
+    runSpeech(box, ticks);
     if (n > 0 && officer < kOfficers)
         sdState.officerNotes[officer] = n;
     GNotifier::clearKey();
