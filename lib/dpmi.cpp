@@ -1,5 +1,7 @@
 #include "dpmi.h"
 
+#include <cstdio>
+
 #include "pc/pc.h"
 
 uint8_t* allocate_dos_memory(RealPointer* rp, long size)
@@ -42,4 +44,21 @@ void memoryInfo(MEMINFO* info)
     r.setAx(0x0500);
     r.ptr = info;
     pc::int31(r);
+}
+
+uint32_t sayLargestBlock()
+{
+    MEMINFO info{};
+    memoryInfo(&info);
+    std::printf("Largest available memory block size = %u bytes.\n",
+                unsigned(info.largestAvailable));
+    return info.largestAvailable;
+}
+
+bool enoughMemory(uint32_t least)
+{
+    if (sayLargestBlock() >= least)
+        return true;
+    std::printf("Not enough XMS memory!!!\n");
+    return false;
 }

@@ -33,3 +33,7 @@ uint8_t* allocate_dos_memory(RealPointer* rp, long size);
 void free_dos_memory(RealPointer* rp);
 // Fills info with the host's free-memory information.
 void memoryInfo(MEMINFO* info);
+// The largest free block in bytes, said on standard output as the programs say it at start.
+uint32_t sayLargestBlock();
+// sayLargestBlock, and whether it holds `least` bytes; when it does not, says so too.
+bool enoughMemory(uint32_t least);

@@ -6,7 +6,6 @@
 // any question is looked at. Nothing else of the mode is started.
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 
 #include "lib/dpmi.h"
 #include "lib/main_entry.h"
@@ -37,13 +36,10 @@ int gmain(int argc, char* argv[])
 {
     if (argc != 3 || !pc::isLaunchWord(argv[2]))
         return 0;
-    MEMINFO info{};
-    memoryInfo(&info);
-    std::printf("Largest available memory block size = %u bytes.\n",
-                unsigned(info.largestAvailable));
+    const uint32_t largest = sayLargestBlock();
     if (sameWord(argv[1], "2MB"))
-        return info.largestAvailable >= kBlock2MB;
+        return largest >= kBlock2MB;
     if (sameWord(argv[1], "NOVMM"))
-        return info.largestAvailable >= kBlockNoVmm;
+        return largest >= kBlockNoVmm;
     return 0;
 }

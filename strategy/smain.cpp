@@ -169,14 +169,8 @@ int gmain(int, char*[])
     SData& sd = sdata();
 
     GViewPort::close();
-    MEMINFO info{};
-    memoryInfo(&info);
-    std::printf("Largest available memory block size = %u bytes.\n",
-                unsigned(info.largestAvailable));
-    if (info.largestAvailable < kLeastMemory) {
-        std::printf("Not enough XMS memory!!!\n");
+    if (!enoughMemory(kLeastMemory))
         return -1;
-    }
     if (sd.cdDrive() == ' ') {
         std::printf("ERROR: can not find CDROM!\n");
         return -2;

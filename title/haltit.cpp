@@ -192,12 +192,7 @@ int criticalError(unsigned deviceError, unsigned, unsigned*)
 int gmain(int argc, char* argv[])
 {
     using namespace haltit;
-    MEMINFO info{};
-    memoryInfo(&info);
-    std::printf("Largest available memory block size = %u bytes.\n",
-                unsigned(info.largestAvailable));
-    if (info.largestAvailable < kLeastMemory) {
-        std::printf("Not enough XMS memory!!!\n");
+    if (!enoughMemory(kLeastMemory)) {
         std::fflush(stdout);
         biosReadKey();
         return -1;
