@@ -24,18 +24,6 @@ constexpr int kStepY[4] = {-1, 1, 0, 0};
 
 short toShort(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Keeps the view port's valid area across a scope.
-class ValidArea {
-public:
-    ValidArea() { GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_); }
-    ~ValidArea() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
-    ValidArea(const ValidArea&) = delete;
-    ValidArea& operator=(const ValidArea&) = delete;
-
-private:
-    short x1_, y1_, x2_, y2_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

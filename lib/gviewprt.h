@@ -150,3 +150,15 @@ public:
     static int16_t bufferOffX, bufferOffY;
     static uint32_t drawCount;
 };
+
+// Keeps the view port's valid area across a scope, for drawing that clips to its own window.
+class ValidArea {
+public:
+    ValidArea() { GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_); }
+    ~ValidArea() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
+    ValidArea(const ValidArea&) = delete;
+    ValidArea& operator=(const ValidArea&) = delete;
+
+private:
+    short x1_, y1_, x2_, y2_;
+};

@@ -1,6 +1,8 @@
 // The cursor frame of the strategy dialogs.
 #include "dlgframe.h"
 
+#include "lib/gviewprt.h"
+
 void FramedDialog::drawFrame()
 {
     if (frameShown)

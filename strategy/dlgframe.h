@@ -1,24 +1,10 @@
-// What the strategy dialogs with a cursor share in their drawing: the clip rectangle kept
-// across a key's drawing, and the cursor frame drawn over a cell with the screen under its
-// edges kept, put back when the cursor moves.
+// The cursor frame of the strategy dialogs with a cursor: drawn over a cell with the screen
+// under its edges kept, put back when the cursor moves.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/gdialog.h"
-#include "lib/gviewprt.h"
-
-// Keeps and puts back the view port's clip rectangle around a key's drawing.
-class ClipKept {
-public:
-    ClipKept() { GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_); }
-    ~ClipKept() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
-    ClipKept(const ClipKept&) = delete;
-    ClipKept& operator=(const ClipKept&) = delete;
-
-private:
-    short x1_, y1_, x2_, y2_;
-};
 
 // A dialog whose cursor is a frame round the cell under it. The frame's edges are at most 196
 // pixels long.

@@ -216,7 +216,7 @@ void GoodDialog::refuse()
 
 short GoodDialog::key(uint8_t scan, uint8_t ascii)
 {
-    ClipKept clip;
+    ValidArea clip;
     if (scan == kScanEsc && ascii == kEsc) {
         endModal();
         return 1;

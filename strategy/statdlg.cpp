@@ -312,7 +312,7 @@ void StatDialog::frameLines(short x1, short y1, short x2, short y2)
 
 short StatDialog::key(uint8_t scan, uint8_t ascii)
 {
-    ClipKept clip;
+    ValidArea clip;
     short left, top, right, bottom;
     absBoundry(&left, &top, &right, &bottom);
     GViewPort::setValidArea(left, top, right, bottom);

@@ -5,7 +5,6 @@
 
 #include "lib/gviewprt.h"
 #include "lib/text.h"
-#include "dlgframe.h"
 #include "sdata.h"
 #include "sview.h"
 
@@ -207,17 +206,17 @@ short WorldDialog::key(uint8_t scan, uint8_t ascii)
     }
     if (col == cursorCol && row == cursorRow)
         return 1;
-    {
-        ClipKept clip;
-        short left, top, right, bottom;
-        absBoundry(&left, &top, &right, &bottom);
-        GViewPort::setValidArea(left, top, right, bottom);
-        eraseCrosshair();
-        cursorCol = col;
-        cursorRow = row;
-        drawCrosshair();
-        drawPanel();
-    }
+    short k1, k2, k3, k4;
+    GViewPort::getValidArea(&k1, &k2, &k3, &k4);
+    short left, top, right, bottom;
+    absBoundry(&left, &top, &right, &bottom);
+    GViewPort::setValidArea(left, top, right, bottom);
+    eraseCrosshair();
+    cursorCol = col;
+    cursorRow = row;
+    drawCrosshair();
+    drawPanel();
+    GViewPort::setValidArea(k1, k2, k3, k4);
     sdState.worldCursorX = cursorCol;
     sdState.worldCursorY = cursorRow;
     return 1;
