@@ -1,10 +1,15 @@
-// The cursor frame of the strategy dialogs with a cursor: drawn over a cell with the screen
-// under its edges kept, put back when the cursor moves.
+// What the strategy dialogs with a cursor over a grid share: the arrow keys' step, and the
+// cursor frame drawn over a cell with the screen under its edges kept, put back when it moves.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/gdialog.h"
+
+// The cell an arrow key moves a grid cursor to, the grid holding `count` cells laid in rows of
+// `cols`: true when the cursor moved, false (and the cursor as it was) for another key or a
+// step off the grid.
+bool gridStep(uint8_t scan, short cols, short count, short* col, short* row);
 
 // A dialog whose cursor is a frame round the cell under it. The frame's edges are at most 196
 // pixels long.

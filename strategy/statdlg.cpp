@@ -17,8 +17,7 @@
 namespace {
 
 constexpr uint8_t kEsc = 27;
-constexpr uint8_t kScanEsc = 1, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B,
-                  kScanRight = 0x4D;
+constexpr uint8_t kScanEsc = 1;
 constexpr short kChartX = 491, kChartY = 230, kChartSize = 115;
 constexpr int32_t kShownMost = 999999;
 
@@ -340,28 +339,9 @@ short StatDialog::key(uint8_t scan, uint8_t ascii)
         update();
         return 1;
     }
+    // The formations lie in rows of four, the last row holding one.
     short col = cursorCol, row = cursorRow;
-    switch (scan) {
-        case kScanLeft:
-            if (row < 3 && col > 0)
-                --col;
-            break;
-        case kScanRight:
-            if (row < 3 && col < 3)
-                ++col;
-            break;
-        case kScanUp:
-            if (row > 0)
-                --row;
-            break;
-        case kScanDown:
-            if ((col == 0 && row < 3) || (col > 0 && row < 2))
-                ++row;
-            break;
-        default:
-            return 1;
-    }
-    if (col == cursorCol && row == cursorRow)
+    if (!gridStep(scan, 4, kFormations, &col, &row))
         return 1;
     eraseFrame();
     cursorCol = col;

@@ -5,14 +5,14 @@
 
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "dlgframe.h"
 #include "sdata.h"
 #include "sview.h"
 
 namespace {
 
 constexpr uint8_t kEsc = 27;
-constexpr uint8_t kScanEsc = 1, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B,
-                  kScanRight = 0x4D;
+constexpr uint8_t kScanEsc = 1;
 constexpr int32_t kShownMost = 999999;
 
 // The distinct positive values, ascending.
@@ -184,27 +184,7 @@ short WorldDialog::key(uint8_t scan, uint8_t ascii)
         return 1;
     }
     short col = cursorCol, row = cursorRow;
-    switch (scan) {
-        case kScanLeft:
-            if (col > 0)
-                --col;
-            break;
-        case kScanRight:
-            if (col < columnCount - 1)
-                ++col;
-            break;
-        case kScanUp:
-            if (row > 0)
-                --row;
-            break;
-        case kScanDown:
-            if (row < rowCount - 1)
-                ++row;
-            break;
-        default:
-            return 1;
-    }
-    if (col == cursorCol && row == cursorRow)
+    if (!gridStep(scan, columnCount, short(columnCount * rowCount), &col, &row))
         return 1;
     short k1, k2, k3, k4;
     GViewPort::getValidArea(&k1, &k2, &k3, &k4);
