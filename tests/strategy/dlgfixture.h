@@ -3,14 +3,11 @@
 // showing it, and keys reach the dialogs and lists from a script.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "lib/text.h"
-#include "sdfixture.h"
 #include "strategy/sview.h"
-#include "tests/lib/event_fixture.h"
+#include "viewfixture.h"
 
 // Scan codes of the arrow keys.
 constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D;
@@ -40,57 +37,12 @@ public:
     }
 };
 
-class DialogTest : public EventTest {
+class DialogTest : public MapViewTest<RecordingView> {
 protected:
     void SetUp() override
     {
-        EventTest::SetUp();
-        notifier().useMouse(0);
-        hardDiskInstall = 1;
-        textObj = new TEXT(3000, 255);
-        for (char*& b : screenBuffers) {
-            b = new char[4 + 640 * 480];
-            putImageSize(b, 640, 480);
-        }
-        std::memset(&sdState, 0, sizeof sdState);
-        ASSERT_EQ(sd.newGameReset(), 1);
-        ASSERT_EQ(sd.scenarioSetUp(), 1);
-        ASSERT_EQ(sd.loadInterfacePictures(), 1);
-        ASSERT_EQ(sd.enterScene(-1), 1);
-        view = new RecordingView(nullptr);
-        mapView = view;
-        view->setupScene();
+        ASSERT_NO_FATAL_FAILURE(MapViewTest::SetUp());
         view->update();
         SView::hiddenMode = 0;
     }
-    void TearDown() override
-    {
-        view->destroy();
-        mapView = nullptr;
-        for (char*& b : screenBuffers) {
-            delete[] b;
-            b = nullptr;
-        }
-        delete textObj;
-        textObj = nullptr;
-        SView::hiddenMode = 0;
-        EventTest::TearDown();
-    }
-    // The store holds exactly these goods, one piece each.
-    static void storeHolds(std::initializer_list<short> goods)
-    {
-        sdState.store.count = 0;
-        for (STORE_ENTRY& e : sdState.store.entries)
-            e = {-1, 0};
-        for (short g : goods)
-            gameState().addGoods(g);
-    }
-    static short pieces(short goods)
-    {
-        const short i = gameState().findGoods(goods);
-        return i < 0 ? short(0) : short(sdState.store.entries[i].pieces);
-    }
-    ScratchData data;
-    SData& sd = gameState();
-    RecordingView* view = nullptr;
 };

@@ -19,12 +19,12 @@
 #include "lib/text.h"
 #include "pc/ail.h"
 #include "pc/headless.h"
-#include "sdfixture.h"
 #include "strategy/menudlg.h"
 #include "strategy/smain.h"
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/picture.h"
+#include "viewfixture.h"
 
 namespace {
 
@@ -84,52 +84,26 @@ std::vector<uint8_t> screenRect(short x, short y, short w, short h)
     return out;
 }
 
-class SViewTest : public EventTest {
+class SViewTest : public MapViewTest<SView> {
 protected:
     void SetUp() override
     {
-        EventTest::SetUp();
-        notifier().useMouse(0);
-        hardDiskInstall = 1;
-        textObj = new TEXT(3000, 255);
-        for (char*& b : screenBuffers) {
-            b = new char[4 + 640 * 480];
-            putImageSize(b, 640, 480);
-        }
-        std::memset(&sdState, 0, sizeof sdState);
-        ASSERT_EQ(sd.newGameReset(), 1);
-        ASSERT_EQ(sd.scenarioSetUp(), 1);
-        ASSERT_EQ(sd.loadInterfacePictures(), 1);
-        ASSERT_EQ(sd.enterScene(-1), 1);
-        for (int i = 0; i < 24; ++i)
-            gamePalette[24 + i] = uint8_t(i);
-        view = recording ? new BoxRecordingView : new SView(nullptr);
-        mapView = view;
-        view->setupScene();
+        ASSERT_NO_FATAL_FAILURE(MapViewTest::SetUp());
         SView::hiddenMode = 0;
         std::memset(SView::typedKeys, 0, sizeof SView::typedKeys);
     }
-    void TearDown() override
+    SView* newView() override
     {
-        view->destroy();
-        mapView = nullptr;
-        for (char*& b : screenBuffers) {
-            delete[] b;
-            b = nullptr;
-        }
-        delete textObj;
-        textObj = nullptr;
-        SView::hiddenMode = 0;
-        EventTest::TearDown();
+        // The water's colour entries told apart, for the turns of the water.
+        for (int i = 0; i < 24; ++i)
+            gamePalette[24 + i] = uint8_t(i);
+        return recording ? new BoxRecordingView : new SView(nullptr);
     }
     void type(const std::string& keys)
     {
         for (char c : keys)
             view->key(0, uint8_t(c));
     }
-    ScratchData data;
-    SData& sd = gameState();
-    SView* view = nullptr;
     bool recording = false;
 };
 

@@ -3,16 +3,13 @@
 // so the talks and shops run in the process without keys.
 #pragma once
 
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "lib/text.h"
-#include "sdfixture.h"
 #include "strategy/sview.h"
 #include "strategy/sview_shop.h"
-#include "tests/lib/event_fixture.h"
+#include "viewfixture.h"
 
 class TalkView : public SView {
 public:
@@ -101,56 +98,15 @@ private:
     }
 };
 
-class TalkTest : public EventTest {
+class TalkTest : public MapViewTest<TalkView> {
 protected:
     void SetUp() override
     {
-        EventTest::SetUp();
-        notifier().useMouse(0);
-        hardDiskInstall = 1;
-        textObj = new TEXT(3000, 255);
-        for (char*& b : screenBuffers) {
-            b = new char[4 + 640 * 480];
-            putImageSize(b, 640, 480);
-        }
-        std::memset(&sdState, 0, sizeof sdState);
-        ASSERT_EQ(sd.newGameReset(), 1);
-        ASSERT_EQ(sd.scenarioSetUp(), 1);
-        ASSERT_EQ(sd.loadInterfacePictures(), 1);
-        ASSERT_EQ(sd.enterScene(-1), 1);
-        view = new TalkView(nullptr);
-        mapView = view;
-        view->setupScene();
+        ASSERT_NO_FATAL_FAILURE(MapViewTest::SetUp());
         city = officerTable[0].city;
         pc::srand(7);
     }
-    void TearDown() override
-    {
-        view->destroy();
-        mapView = nullptr;
-        for (char*& b : screenBuffers) {
-            delete[] b;
-            b = nullptr;
-        }
-        delete textObj;
-        textObj = nullptr;
-        EventTest::TearDown();
-    }
     static le32& money() { return sshop::treasury().money; }
-    // The store holds exactly these goods, one piece each.
-    static void storeHolds(std::initializer_list<short> goods)
-    {
-        sdState.store.count = 0;
-        for (STORE_ENTRY& e : sdState.store.entries)
-            e = {-1, 0};
-        for (short g : goods)
-            gameState().addGoods(g);
-    }
-    static short pieces(short goods)
-    {
-        const short i = gameState().findGoods(goods);
-        return i < 0 ? short(0) : short(sdState.store.entries[i].pieces);
-    }
     // Empties the scene and puts one person (id and picture `officer`) with these talks (key,
     // value pairs) `cells` ahead of the lead, who faces along +y.
     GRole* personAhead(short officer, std::vector<std::pair<short, short>> talks, short cells = 1)
@@ -172,8 +128,5 @@ protected:
     // The facing whose cell ahead lies at y + 1.
     static constexpr short kFacingPlusY = 1;
 
-    ScratchData data;
-    SData& sd = gameState();
-    TalkView* view = nullptr;
     short city = -1;
 };

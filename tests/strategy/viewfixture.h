@@ -1,0 +1,53 @@
+// The map view of a new game of the sample set on the headless screen, for the tests of the
+// view, its dialogs and its talks: the fixture of each makes the view of its own kind.
+#pragma once
+
+#include <initializer_list>
+
+#include "newgame.h"
+#include "sdfixture.h"
+#include "strategy/sview.h"
+#include "tests/lib/event_fixture.h"
+
+template <class View>
+class MapViewTest : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        ASSERT_EQ(startNewGame(), "");
+        view = newView();
+        mapView = view;
+        view->setupScene();
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->destroy();
+        mapView = nullptr;
+        endNewGame();
+        SView::hiddenMode = 0;
+        EventTest::TearDown();
+    }
+    // Made once the game stands in its first scene.
+    virtual View* newView() { return new View(nullptr); }
+
+    // The store holds exactly these goods, one piece each.
+    static void storeHolds(std::initializer_list<short> goods)
+    {
+        sdState.store.count = 0;
+        for (STORE_ENTRY& e : sdState.store.entries)
+            e = {-1, 0};
+        for (short g : goods)
+            gameState().addGoods(g);
+    }
+    static short pieces(short goods)
+    {
+        const short i = gameState().findGoods(goods);
+        return i < 0 ? short(0) : short(sdState.store.entries[i].pieces);
+    }
+
+    ScratchData data;
+    SData& sd = gameState();
+    View* view = nullptr;
+};
