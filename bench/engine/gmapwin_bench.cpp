@@ -10,20 +10,18 @@
 // slots from each other on every frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/sample_screen.h"
+#include "bench/yardstick.h"
 #include "engine/gamedata.h"
 #include "engine/gmapwin.h"
 #include "engine/grole.h"
 #include "lib/gnotifir.h"
-#include "lib/gviewprt.h"
-#include "pc/headless.h"
 #include "pc/pc.h"
-#include "tests/support/run.h"
 
 namespace {
 
@@ -44,17 +42,8 @@ struct Scene {
 Scene& scene()
 {
     static Scene* s = [] {
-        const std::string data = HAL_DATA_DIR;
-        Program mkdata;
-        mkdata.path = binProgram("mkdata");
-        mkdata.args = {data};
-        if (!std::filesystem::exists(data + "/bin/map/city0.sq2") && run(mkdata).code != 0)
-            std::abort();
-        pc::setFrontend(new pc::Headless);
-        pc::resetMachine();
-        pc::settings().dataDir = data;
-        if (GViewPort::open("Svga256", 2) != 1)
-            std::abort();
+        makeSampleData(HAL_DATA_DIR, "bin/map/city0.sq2");
+        openScreen(HAL_DATA_DIR);
         notifier().useMouse(0);
         auto* sc = new Scene;
         sc->data.setDataDir("bin\\map");
@@ -132,13 +121,7 @@ GMapWin& useRoles(Scene& s, int roles, int persons)
 void Memcpy(benchmark::State& state)
 {
     scene();
-    std::vector<char> src(640 * 480, 9);
-    uint8_t* dst = pc::card().vram.data();
-    for (auto _ : state) {
-        std::memcpy(dst, src.data(), src.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+    memcpyScreen(state, pc::card().vram.data());
 }
 
 // Arguments: roles, persons.
