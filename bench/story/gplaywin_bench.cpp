@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,13 +15,14 @@
 
 #include <unistd.h>
 
+#include "bench/sample_screen.h"
+#include "bench/yardstick.h"
 #include "lib/gviewprt.h"
-#include "pc/headless.h"
 #include "pc/pc.h"
 #include "story/gcellrry.h"
 #include "story/gplaywin.h"
 #include "story/gpeplrry.h"
-#include "tests/support/bytes.h"
+#include "tests/story/playfiles.h"
 #include "tests/support/memstream.h"
 
 namespace {
@@ -31,36 +31,18 @@ constexpr int kCell = 40, kTiles = 64, kMap = 100, kLayers = 8, kRoles = 16;
 
 std::string cellFile()
 {
-    Bytes b;
-    b.raw("cels").i16(kCell).i16(kCell).raw(std::string(4, '\0')).i16(kTiles);
-    for (int i = 0; i < 768; ++i)
-        b.u8(0);
-    b.u8('C');
-    for (int i = 0; i < kTiles; ++i) {
-        b.i16(kCell).i16(kCell);
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x)  // tiles above 31 have holes the layers show through
-                b.u8(i >= 32 && (x + y) % 3 == 0 ? 0 : uint8_t(1 + (i * 7 + x + y) % 250));
-    }
-    b.u8('M');
-    for (int i = 0; i < kTiles; ++i)
-        b.u8(1);
-    return b.s;
+    return tileFile(
+        kCell, kTiles,
+        [](int i, int x, int y) {  // tiles above 31 have holes the layers show through
+            return i >= 32 && (x + y) % 3 == 0 ? 0 : 1 + (i * 7 + x + y) % 250;
+        },
+        [](int) { return 1; });
 }
 
 std::string peopleFile()
 {
-    constexpr int w = 32, h = 60;
-    Bytes b;
-    b.raw("peop").i16(w).i16(h).i16(1).i16(4);
-    for (int p = 0; p < 4; ++p)
-        for (int f = 0; f < 4; ++f) {
-            b.i16(w).i16(h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    b.u8((x + y) % 5 == 0 ? 0 : uint8_t(200 + p));
-        }
-    return b.s;
+    return personFile(32, 60, 4,
+                      [](int p, int x, int y) { return (x + y) % 5 == 0 ? 0 : 200 + p; });
 }
 
 struct Scene {
@@ -76,15 +58,11 @@ struct Scene {
 Scene& scene()
 {
     static Scene* s = [] {
-        pc::setFrontend(new pc::Headless);
-        pc::resetMachine();
         const std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("playwinbench." + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "bench.peo", std::ios::binary) << peopleFile();
-        pc::settings().dataDir = dir.string();
-        if (GViewPort::open("Svga256", 2) != 1)
-            std::abort();
+        openScreen(dir.string());
         auto* sc = new Scene;
         MemStream cels(cellFile());
         if (!sc->cells.read(&cels) || !sc->people.load("bench.peo"))
@@ -130,13 +108,7 @@ Scene& scene()
 void Memcpy(benchmark::State& state)
 {
     scene();
-    std::vector<char> src(640 * 480, 9);
-    uint8_t* dst = pc::card().vram.data();
-    for (auto _ : state) {
-        std::memcpy(dst, src.data(), src.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+    memcpyScreen(state, pc::card().vram.data());
 }
 
 void RolesMove(benchmark::State& state)

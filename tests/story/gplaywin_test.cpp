@@ -21,6 +21,7 @@
 #include "story/gmovie.h"
 #include "tests/engine/engine_files.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/story/playfiles.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -37,21 +38,10 @@ uint8_t tileColour(int i) { return uint8_t(10 * (i + 1)); }
 
 std::string cellFile()
 {
-    Bytes b;
-    b.raw("cels").i16(kCell).i16(kCell).raw(std::string(4, '\0')).i16(kTiles);
-    for (int i = 0; i < 768; ++i)
-        b.u8(0);
-    b.u8('C');
-    for (int i = 0; i < kTiles; ++i) {
-        b.i16(kCell).i16(kCell);
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x)
-                b.u8(i != 5 || (x < 5 && y < 5) ? tileColour(i) : 0);
-    }
-    b.u8('M');
-    for (int i = 0; i < kTiles; ++i)
-        b.u8(i < 4 ? 1 : 0);
-    return b.s;
+    return tileFile(
+        kCell, kTiles,
+        [](int i, int x, int y) { return i != 5 || (x < 5 && y < 5) ? tileColour(i) : 0; },
+        [](int i) { return i < 4 ? 1 : 0; });
 }
 
 // People pictures 15 x 20 (two cells high, a cell and a half wide), one frame per facing;
@@ -59,16 +49,8 @@ std::string cellFile()
 constexpr int kPicW = 15, kPicH = 20;
 std::string peopleFile(int persons)
 {
-    Bytes b;
-    b.raw("peop").i16(kPicW).i16(kPicH).i16(1).i16(persons);
-    for (int p = 0; p < persons; ++p)
-        for (int f = 0; f < 4; ++f) {
-            b.i16(kPicW).i16(kPicH);
-            for (int y = 0; y < kPicH; ++y)
-                for (int x = 0; x < kPicW; ++x)
-                    b.u8(y == kPicH - 1 ? 0 : 200 + p);
-        }
-    return b.s;
+    return personFile(kPicW, kPicH, persons,
+                      [](int p, int, int y) { return y == kPicH - 1 ? 0 : 200 + p; });
 }
 
 class Hooks : public TheObj {
