@@ -53,6 +53,15 @@ protected:
         pdState.placedCount = 0;
         pdataObj().compactPlacedCells();
     }
+    // The stone puzzle: the order of the stones that opens the bridge, and a step on a stone
+    // (five to a row, three cells apart).
+    static constexpr short kStoneOrder[PView::kStones] = {
+        0, 1, 2, 6, 10, 11, 12, 12, 11, 10, 6, 7, 8, 9, 9, 8, 7, 6, 5, 4, 3, 3, 4, 5, 6, 2, 1, 0};
+    void pressStone(short stone)
+    {
+        view_->eventPoint(short(301 + stone), short(8 + 3 * (stone % 5)),
+                          short(8 + 3 * (stone / 5)));
+    }
 };
 
 TEST_F(StepTest, AStepOnALinkLeadsIntoTheNextSceneAndItsLinkLeadsBack)
@@ -211,62 +220,50 @@ TEST_F(StepTest, TheStonesOpenTheBridgeOnlyInTheirOrder)
 {
     ASSERT_EQ(goTo("stones.frm", 14, 19), 1);
     ASSERT_EQ(pdState.sceneNumber, 7);
-    const short order[PView::kStones] = {0, 1, 2, 6, 10, 11, 12, 12, 11, 10, 6, 7, 8, 9,
-                                         9, 8, 7, 6, 5,  4,  3,  3,  4,  5,  6, 2, 1, 0};
-    auto press = [this](short stone) {
-        view_->eventPoint(short(301 + stone), short(8 + 3 * (stone % 5)),
-                          short(8 + 3 * (stone / 5)));
-    };
     // A wrong stone: the end stone does not open it, and clears what was entered.
-    press(3);
+    pressStone(3);
     EXPECT_EQ(PView::stoneCount(), 1);
     EXPECT_NE(view_->getStonePanel(), nullptr);
     view_->eventPoint(314, 14, 20);
     EXPECT_EQ(pdState.flags[58], 0);
     EXPECT_EQ(PView::stoneCount(), 0);
     EXPECT_EQ(view_->getStonePanel(), nullptr);
-    press(1);
+    pressStone(1);
     view_->eventPoint(315, 17, 20);
     EXPECT_EQ(PView::stoneCount(), 0);
     // The right 28, and a 29th that is not taken.
-    for (short s : order)
-        press(s);
-    press(4);
+    for (short s : kStoneOrder)
+        pressStone(s);
+    pressStone(4);
     EXPECT_EQ(PView::stoneCount(), PView::kStones);
     view_->eventPoint(314, 14, 20);
     EXPECT_EQ(pdState.flags[58], 1);
     EXPECT_GE(pdataObj().findPlacedCell(7, 42, 25, 0), 0);  // the bridge's last cell
     // Solved: the stones do nothing more.
-    press(0);
+    pressStone(0);
     EXPECT_EQ(PView::stoneCount(), 0);
 }
 
 TEST_F(StepTest, TheEndStoneComparesAllTwentyEightPlacesWhateverWasEntered)
 {
     ASSERT_EQ(goTo("stones.frm", 14, 19), 1);
-    const short order[PView::kStones] = {0, 1, 2, 6, 10, 11, 12, 12, 11, 10, 6, 7, 8, 9,
-                                         9, 8, 7, 6, 5,  4,  3,  3,  4,  5,  6, 2, 1, 0};
-    auto press = [this](short stone) {
-        view_->eventPoint(short(301 + stone), short(8 + 3 * (stone % 5)),
-                          short(8 + 3 * (stone / 5)));
-    };
     auto clear = [this] { view_->eventPoint(315, 17, 20); };
     // Stone 3 in all 28 places, cleared: then the first 27 of the order leave a 3 in the last
     // place, which is not the order's 0.
     for (int i = 0; i < PView::kStones; ++i)
-        press(3);
+        pressStone(3);
     clear();
     for (int i = 0; i + 1 < PView::kStones; ++i)
-        press(order[i]);
+        pressStone(kStoneOrder[i]);
     view_->eventPoint(314, 14, 20);
     EXPECT_EQ(pdState.flags[58], 0);
     // The whole order, cleared, then only its first three again: the other 25 places still
     // hold the order, so the end stone opens the bridge.
-    for (short s : order)
-        press(s);
+    for (short s : kStoneOrder)
+        pressStone(s);
     clear();
     for (int i = 0; i < 3; ++i)
-        press(order[i]);
+        pressStone(kStoneOrder[i]);
     ASSERT_EQ(PView::stoneCount(), 3);
     view_->eventPoint(314, 14, 20);
     EXPECT_EQ(pdState.flags[58], 1);
