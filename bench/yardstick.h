@@ -8,14 +8,28 @@
 #include <cstring>
 #include <vector>
 
-// Copies a screen's bytes into `dst` (video memory, or a screen's worth of the benchmark's own)
-// at each iteration.
-inline void memcpyScreen(benchmark::State& state, void* dst)
+// Copies `src` into `dst` at each iteration.
+inline void copyScreenBytes(benchmark::State& state, const std::vector<char>& src, void* dst)
 {
-    std::vector<char> src(640 * 480, 9);
     for (auto _ : state) {
         std::memcpy(dst, src.data(), src.size());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+
+// A screen's bytes copied into `dst`, video memory, at each iteration.
+inline void memcpyScreen(benchmark::State& state, void* dst)
+{
+    std::vector<char> src(640 * 480, 9);
+    copyScreenBytes(state, src, dst);
+}
+
+// A screen's bytes copied into a screen's worth of the benchmark's own at each iteration. The
+// source is allocated before the destination: where the two fall relative to each other changes
+// what the copy costs.
+inline void memcpyScreen(benchmark::State& state)
+{
+    std::vector<char> src(640 * 480, 9), dst(640 * 480);
+    copyScreenBytes(state, src, dst.data());
 }

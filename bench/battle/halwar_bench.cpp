@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/halwar.h"
+#include "bench/yardstick.h"
 #include "lib/gviewprt.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
@@ -23,15 +24,7 @@ WarWindow::Image picture(int w, int h, int seed)
     return img;
 }
 
-void Memcpy(benchmark::State& state)
-{
-    std::vector<char> src(640 * 480, 9), dst(640 * 480);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
-}
+void Memcpy(benchmark::State& state) { memcpyScreen(state); }
 
 void AnimationFrame(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/warrules.h"
+#include "bench/yardstick.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 
@@ -29,15 +30,7 @@ private:
     uint64_t s_ = 12345;
 };
 
-void Memcpy(benchmark::State& state)
-{
-    std::vector<char> src(640 * 480, 9), dst(640 * 480);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
-}
+void Memcpy(benchmark::State& state) { memcpyScreen(state); }
 
 // Officers of the built-in tables with full armies, so that nobody falls within a turn and
 // every unit acts; each iteration starts from the same records and orders.

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/sample_screen.h"
+#include "bench/yardstick.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
 #include "strategy/sdata.h"
-#include "tests/support/run.h"
 
 namespace {
 
@@ -55,15 +56,10 @@ const World& worldAfter(int played)
     World*& w = worlds[played];
     if (!w) {
         static bool ready = [] {
-            const std::string data = HAL_DATA_DIR;
-            Program mkdata;
-            mkdata.path = binProgram("mkdata");
-            mkdata.args = {data};
-            if (!std::filesystem::exists(data + "/mirel2.peo") && run(mkdata).code != 0)
-                std::abort();
+            makeSampleData(HAL_DATA_DIR, "mirel2.peo");
             pc::setFrontend(new pc::Headless);
             pc::resetMachine();
-            pc::settings().dataDir = data;
+            pc::settings().dataDir = HAL_DATA_DIR;
             return true;
         }();
         (void)ready;
@@ -82,15 +78,7 @@ const World& worldAfter(int played)
     return *w;
 }
 
-void Memcpy(benchmark::State& state)
-{
-    std::vector<char> src(640 * 480, 9), dst(640 * 480);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
-}
+void Memcpy(benchmark::State& state) { memcpyScreen(state); }
 
 void Month(benchmark::State& state)
 {
