@@ -47,6 +47,26 @@ struct Scene {
     }
     void fade(int64_t step) { dac[0] = uint8_t(step & 63); }  // a palette change every frame
 
+    // SDL's own path into `window`: the DAC as the 8-bit surface's palette, the frame copied
+    // into it and blitted (through the 32-bit copy when scaled).
+    void blitSdl8bit(SDL_Surface* window)
+    {
+        SDL_Color colours[256];
+        for (int i = 0; i < 256; ++i) {
+            auto wide = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
+            colours[i] =
+                SDL_Color{wide(dac[i * 3]), wide(dac[i * 3 + 1]), wide(dac[i * 3 + 2]), 255};
+        }
+        SDL_SetPaletteColors(indexed->format->palette, colours, 0, 256);
+        std::memcpy(indexed->pixels, vram.data(), vram.size());
+        if (scale == 1) {
+            SDL_BlitSurface(indexed, nullptr, window, nullptr);
+        } else {
+            SDL_BlitSurface(indexed, nullptr, staging, nullptr);
+            SDL_BlitScaled(staging, nullptr, window, nullptr);
+        }
+    }
+
     // A 48x96 figure steps 4 pixels right and 2 down over the picture (and round again).
     std::vector<uint8_t> background;
     int figureX = 0, figureY = 0;
@@ -86,23 +106,10 @@ void sdls(benchmark::State& state, bool upload)
 {
     Scene sc(int(state.range(0)));
     SDL_Surface* s = SDL_GetWindowSurface(sc.window);
-    SDL_Color colours[256];
     int64_t n = 0;
     for (auto _ : state) {
         sc.fade(n++);
-        for (int i = 0; i < 256; ++i) {
-            auto wide = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
-            colours[i] = SDL_Color{wide(sc.dac[i * 3]), wide(sc.dac[i * 3 + 1]),
-                                   wide(sc.dac[i * 3 + 2]), 255};
-        }
-        SDL_SetPaletteColors(sc.indexed->format->palette, colours, 0, 256);
-        std::memcpy(sc.indexed->pixels, sc.vram.data(), sc.vram.size());
-        if (sc.scale == 1) {
-            SDL_BlitSurface(sc.indexed, nullptr, s, nullptr);
-        } else {
-            SDL_BlitSurface(sc.indexed, nullptr, sc.staging, nullptr);
-            SDL_BlitScaled(sc.staging, nullptr, s, nullptr);
-        }
+        sc.blitSdl8bit(s);
         if (upload)
             SDL_UpdateWindowSurface(sc.window);
         benchmark::ClobberMemory();
@@ -142,22 +149,9 @@ void BM_WalkSdl8bit(benchmark::State& state)
 {
     Scene sc(int(state.range(0)));
     SDL_Surface* s = SDL_GetWindowSurface(sc.window);
-    SDL_Color colours[256];
     for (auto _ : state) {
         sc.step();
-        for (int i = 0; i < 256; ++i) {
-            auto wide = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
-            colours[i] = SDL_Color{wide(sc.dac[i * 3]), wide(sc.dac[i * 3 + 1]),
-                                   wide(sc.dac[i * 3 + 2]), 255};
-        }
-        SDL_SetPaletteColors(sc.indexed->format->palette, colours, 0, 256);
-        std::memcpy(sc.indexed->pixels, sc.vram.data(), sc.vram.size());
-        if (sc.scale == 1) {
-            SDL_BlitSurface(sc.indexed, nullptr, s, nullptr);
-        } else {
-            SDL_BlitSurface(sc.indexed, nullptr, sc.staging, nullptr);
-            SDL_BlitScaled(sc.staging, nullptr, s, nullptr);
-        }
+        sc.blitSdl8bit(s);
         SDL_UpdateWindowSurface(sc.window);
         benchmark::ClobberMemory();
     }
