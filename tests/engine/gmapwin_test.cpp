@@ -17,6 +17,7 @@
 #include "engine/gamedata.h"
 #include "engine/gmapwin.h"
 #include "engine/grole.h"
+#include "role_record.h"
 #include "lib/file.h"
 #include "lib/gtimer.h"
 #include "tests/lib/event_fixture.h"
@@ -153,13 +154,7 @@ protected:
     }
     GRole* role(int x, int y, int person, int facing, int id = 0, int kind = 0)
     {
-        ROLE_RECORD r = blankRoleRecord();
-        r.x = int16_t(x);
-        r.y = int16_t(y);
-        r.id = int16_t(id);
-        r.person = int16_t(person);
-        r.facing = int16_t(facing);
-        r.kind = uint8_t(kind);
+        ROLE_RECORD r = roleRecord(x, y, id, person, facing, kind);
         roles_.push_back(std::make_unique<GRole>());
         roles_.back()->setup(&r, &people_);
         return roles_.back().get();

@@ -11,6 +11,7 @@
 #include "engine/gamedata.h"
 #include "engine/grole.h"
 #include "engine/gscene.h"
+#include "role_record.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -26,18 +27,6 @@ public:
     }
     int count = 0;
 };
-
-ROLE_RECORD record(int x, int y, int id, int person, int facing, int kind = 0)
-{
-    ROLE_RECORD r = blankRoleRecord();
-    r.x = int16_t(x);
-    r.y = int16_t(y);
-    r.id = int16_t(id);
-    r.person = int16_t(person);
-    r.facing = int16_t(facing);
-    r.kind = uint8_t(kind);
-    return r;
-}
 
 // A people file of `count` persons with 2 frames of 1 x 1 pixel: picture k of person p has
 // the pixel p * 8 + k.
@@ -73,7 +62,7 @@ TEST(RoleRecord, SeventyOneBytesAreItsFields)
 TEST(RoleRecord, RoleFilesEndAtTheirCountAShortRecordOrTheLimit)
 {
     std::string rec(71, '\0');
-    encodeRoleRecord(record(4, 5, 6, 7, 2, 1), reinterpret_cast<uint8_t*>(rec.data()));
+    encodeRoleRecord(roleRecord(4, 5, 6, 7, 2, 1), reinterpret_cast<uint8_t*>(rec.data()));
     struct Case {
         std::string bytes;
         int limit;
@@ -117,7 +106,7 @@ TEST_F(GRoleTest, SetupPlacesTheRoleUnlessTheRecordLeavesItToTheGame)
     r.setOnMove(objMethod(&MoveCounter::moved), &counter);
     r.setPos(3, 4);
     ASSERT_EQ(counter.count, 1);
-    ROLE_RECORD placed = record(-1, 9, 7, 1, 2, 1);
+    ROLE_RECORD placed = roleRecord(-1, 9, 7, 1, 2, 1);
     EXPECT_EQ(r.setup(&placed, &people), 1);
     EXPECT_EQ(r.getX(), 3);
     EXPECT_EQ(r.getY(), 4);
@@ -127,7 +116,7 @@ TEST_F(GRoleTest, SetupPlacesTheRoleUnlessTheRecordLeavesItToTheGame)
     EXPECT_EQ(r.getFramesPerFacing(), 2);
     EXPECT_EQ(r.getAnim(0), -1);
     EXPECT_EQ(r.isStanding(), 0);
-    ROLE_RECORD there = record(10, 11, 7, 1, 0);
+    ROLE_RECORD there = roleRecord(10, 11, 7, 1, 0);
     EXPECT_EQ(r.setup(&there, &people), 1);
     EXPECT_EQ(r.getX(), 10);
     EXPECT_EQ(r.getY(), 11);
@@ -142,7 +131,7 @@ TEST_F(GRoleTest, ABadFacingInTheRecordBecomesOne)
 {
     for (int f : {-1, 4, 300}) {
         GRole r;
-        ROLE_RECORD rec = record(1, 1, 1, 1, f);
+        ROLE_RECORD rec = roleRecord(1, 1, 1, 1, f);
         ASSERT_EQ(r.setup(&rec, &people), 1);
         EXPECT_EQ(r.getFacing(), 1);
         EXPECT_EQ(r.getRecord()->facing, 1);
@@ -155,12 +144,12 @@ TEST_F(GRoleTest, APersonBeyondThePeopleFileHasNoPicture)
 {
     for (int person : {3, 5000, -1}) {
         GRole r;
-        ROLE_RECORD rec = record(1, 1, 1, person, 0);
+        ROLE_RECORD rec = roleRecord(1, 1, 1, person, 0);
         ASSERT_EQ(r.setup(&rec, &people), 1);
         EXPECT_EQ(r.image(), nullptr) << person;
     }
     GRole r;
-    ROLE_RECORD rec = record(1, 1, 1, 2, 3);
+    ROLE_RECORD rec = roleRecord(1, 1, 1, 2, 3);
     ASSERT_EQ(r.setup(&rec, &people), 1);
     EXPECT_EQ(uint8_t(r.image()[4]), 2 * 8 + 3 * 2 + 0);
     r.nextFrame();
@@ -218,7 +207,7 @@ TEST(GRole, FaceToTurnsTowardTheLongerDistance)
 TEST(GRole, NextValueCyclesThroughTheEntriesOfTheKey)
 {
     GRole r;
-    ROLE_RECORD rec = record(0, 0, 1, 0, 1);
+    ROLE_RECORD rec = roleRecord(0, 0, 1, 0, 1);
     rec.entries[0] = {5, 100};
     rec.entries[1] = {5, 0};  // no value: skipped
     rec.entries[2] = {3, 300};

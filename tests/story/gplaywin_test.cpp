@@ -20,6 +20,7 @@
 #include "story/gamedata.h"
 #include "story/gmovie.h"
 #include "tests/engine/engine_files.h"
+#include "tests/engine/role_record.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/story/playfiles.h"
 #include "tests/support/tempdir.h"
@@ -125,13 +126,7 @@ public:
     }
     GRole* role(int x, int y, int person, int facing, int id, int kind = 0)
     {
-        ROLE_RECORD r = blankRoleRecord();
-        r.x = int16_t(x);
-        r.y = int16_t(y);
-        r.id = int16_t(id);
-        r.person = int16_t(person);
-        r.facing = int16_t(facing);
-        r.kind = uint8_t(kind);
+        ROLE_RECORD r = roleRecord(x, y, id, person, facing, kind);
         roles_.push_back(std::make_unique<GRole>());
         roles_.back()->setup(&r, &people_);
         roles_.back()->setState(1);
