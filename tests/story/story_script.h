@@ -16,6 +16,7 @@
 #include "story/pdata.h"
 #include "story/story.h"
 #include "tests/story/story_fixture.h"
+#include "tests/support/calls.h"
 
 namespace scripttest {
 
@@ -64,11 +65,7 @@ public:
     std::string log() const { return join(calls); }
     std::vector<std::string> only(const std::string& prefix) const
     {
-        std::vector<std::string> out;
-        for (const std::string& c : calls)
-            if (c.rfind(prefix, 0) == 0)
-                out.push_back(c);
-        return out;
+        return startingWith(calls, prefix);
     }
 
     short say(short role, short text, short layout, const int16_t* subs, const int32_t* numbers,

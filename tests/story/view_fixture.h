@@ -19,6 +19,7 @@
 #include "story/pview.h"
 #include "story/storyif.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/calls.h"
 #include "tests/support/tempdir.h"
 
 // Records every call as one line; the answers of talk and runBattle can be set.
@@ -64,11 +65,7 @@ public:
     // The calls that start with `prefix`.
     std::vector<std::string> only(const std::string& prefix) const
     {
-        std::vector<std::string> out;
-        for (const std::string& c : calls)
-            if (c.rfind(prefix, 0) == 0)
-                out.push_back(c);
-        return out;
+        return startingWith(calls, prefix);
     }
 
 private:

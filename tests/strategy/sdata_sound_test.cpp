@@ -10,6 +10,7 @@
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "scriptview.h"
+#include "tests/support/calls.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ protected:
     // Those of the calls that start with `prefix`.
     static Calls only(const Calls& calls, const std::string& prefix)
     {
-        Calls found;
-        for (const std::string& c : calls)
-            if (c.rfind(prefix, 0) == 0)
-                found.push_back(c);
-        return found;
+        return startingWith(calls, prefix);
     }
     SData& sd = sdata();
 };
