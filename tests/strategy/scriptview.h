@@ -178,3 +178,12 @@ inline void station(short officer, short city, int32_t troops = 0, short martial
     o.morale = 100;
     o.experience = 100;
 }
+
+// Lord 71 holds city 5, beside the player's city 4, with officers 110 to 112 of 5,000 troops.
+inline void lord71HoldsCity5()
+{
+    makeLord(71, 5);
+    giveCity(5, 71);
+    for (short i = 0; i < 3; ++i)
+        station(short(110 + i), 5, 5000);
+}

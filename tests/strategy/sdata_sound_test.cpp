@@ -147,10 +147,7 @@ TEST_F(Sound, AnAttackOnThePlayersCityIsHeardAndHisBattleRestartsTheSceneSong)
     makeLord(0, 4);
     giveCity(4, 0);
     addToParty(0, 0);
-    makeLord(71, 5);
-    giveCity(5, 71);
-    for (short i = 0; i < 3; ++i)
-        station(short(110 + i), 5, 5000);
+    lord71HoldsCity5();
     sdState.song = 7;
     screen.view.battle = [](WAR_PARAMS& w) {
         w.result = 1;

@@ -420,10 +420,7 @@ TEST_F(War, ThePlayersLordLeavesHisFallenCity)
     makeLord(0, 4);
     giveCity(4, 0);
     addToParty(0, 0);
-    makeLord(71, 5);
-    giveCity(5, 71);
-    for (short i = 0; i < 3; ++i)
-        station(short(110 + i), 5, 5000);
+    lord71HoldsCity5();
     battle(0);
     EXPECT_EQ(sd.war(5, 4, 0), 1);
     EXPECT_EQ(view.leaves, 1);
@@ -449,10 +446,7 @@ TEST_F(War, AnEmptyPlayerCityFallsWithoutABattle)
 {
     makeLord(0, 44);
     giveCity(4, 0);
-    makeLord(71, 5);
-    giveCity(5, 71);
-    for (short i = 0; i < 3; ++i)
-        station(short(110 + i), 5, 5000);
+    lord71HoldsCity5();
     battle(1);
     EXPECT_EQ(sd.war(5, 4, 0), 1);
     EXPECT_EQ(view.battles, 0);
