@@ -13,19 +13,11 @@
 #include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "story_fixture.h"
+#include "tests/support/fields.h"
 
 namespace {
 
 using namespace story;
-
-struct Field {
-    const char* name;
-    size_t offset;
-    size_t expected;
-};
-
-#define FIELD(T, f, at) \
-    Field { #T "." #f, offsetof(T, f), at }
 
 TEST(PdataRecords, EveryFieldSitsWhereTheSaveGameHasIt)
 {

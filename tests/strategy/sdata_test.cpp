@@ -6,17 +6,9 @@
 #include <vector>
 
 #include "sdfixture.h"
+#include "tests/support/fields.h"
 
 namespace {
-
-struct Field {
-    const char* name;
-    size_t offset;
-    size_t expected;
-};
-
-#define FIELD(T, f, at) \
-    Field { #T "." #f, offsetof(T, f), at }
 
 TEST(SdataRecords, EveryFieldSitsWhereTheSaveGameHasIt)
 {
