@@ -17,6 +17,21 @@ namespace {
 
 using WindowTest = EventTest;
 
+// Timer rows that do nothing, for ten seconds at a time: they take places of the timer table.
+struct IdleRow : TheObj {
+    short nothing() { return 1; }
+};
+void fillTimers(std::vector<IdleRow>& rows)
+{
+    for (IdleRow& f : rows)
+        ASSERT_EQ(GTimer::add(&f, objMethod(&IdleRow::nothing), 10000), 1);
+}
+void emptyTimers(std::vector<IdleRow>& rows)
+{
+    for (IdleRow& f : rows)
+        GTimer::remove(&f, objMethod(&IdleRow::nothing));
+}
+
 int count(const std::string& e)
 {
     return int(std::count(EventTest::log().begin(), EventTest::log().end(), e));
@@ -384,12 +399,8 @@ TEST_F(WindowTest, TimeLimitedModalLoopEndsByItself)
 TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
 {
     notifier().useMouse(0);
-    struct Idle : TheObj {
-        short nothing() { return 1; }
-    };
-    std::vector<Idle> fillers(GTimer::kRows);
-    for (Idle& f : fillers)
-        ASSERT_EQ(GTimer::add(&f, objMethod(&Idle::nothing), 10000), 1);
+    std::vector<IdleRow> fillers(GTimer::kRows);
+    ASSERT_NO_FATAL_FAILURE(fillTimers(fillers));
     Recorder w("w", 0, 0, 50, 50);
     clockTo(1000);
     const int32_t start = pc::clock();
@@ -397,8 +408,7 @@ TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
     const int32_t elapsed = pc::clock() - start;
     EXPECT_GE(elapsed, 50);
     EXPECT_LE(elapsed, 51);
-    for (Idle& f : fillers)
-        GTimer::remove(&f, objMethod(&Idle::nothing));
+    emptyTimers(fillers);
 }
 
 // A loop kept busy (a key every pass, so no idle pass lets ten milliseconds go by at once)
@@ -407,13 +417,9 @@ TEST_F(WindowTest, TimeLimitWithAFullTimerTableStillEndsTheLoop)
 TEST_F(WindowTest, TheTimeLimitIsKeptToTheTick)
 {
     notifier().useMouse(0);
-    struct Idle : TheObj {
-        short nothing() { return 1; }
-    };
     for (bool fullTable : {false, true}) {
-        std::vector<Idle> fillers(fullTable ? GTimer::kRows : 0);
-        for (Idle& f : fillers)
-            ASSERT_EQ(GTimer::add(&f, objMethod(&Idle::nothing), 10000), 1);
+        std::vector<IdleRow> fillers(fullTable ? GTimer::kRows : 0);
+        ASSERT_NO_FATAL_FAILURE(fillTimers(fillers));
         Recorder w("w", 0, 0, 50, 50);
         int32_t lastKey = 0;
         w.onKey = [&lastKey](uint8_t) { lastKey = pc::clock(); };
@@ -428,22 +434,17 @@ TEST_F(WindowTest, TheTimeLimitIsKeptToTheTick)
         // The pass that began in the last tick may read its key in the next.
         EXPECT_GE(lastKey - start, 49) << fullTable;
         EXPECT_LE(lastKey - start, 50) << fullTable;
-        for (Idle& f : fillers)
-            GTimer::remove(&f, objMethod(&Idle::nothing));
+        emptyTimers(fillers);
     }
 }
 
 TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
 {
     notifier().useMouse(0);
-    struct Idle : TheObj {
-        short nothing() { return 1; }
-    };
     // Through a timer row, and kept by the loop itself when the timer table is full.
     for (bool fullTable : {false, true}) {
-        std::vector<Idle> fillers(fullTable ? GTimer::kRows : 0);
-        for (Idle& f : fillers)
-            ASSERT_EQ(GTimer::add(&f, objMethod(&Idle::nothing), 10000), 1);
+        std::vector<IdleRow> fillers(fullTable ? GTimer::kRows : 0);
+        ASSERT_NO_FATAL_FAILURE(fillTimers(fillers));
         Recorder outer("outer", 0, 0, 50, 50);
         Recorder inner("inner", 100, 0, 50, 50);
         int32_t innerEnd = 0;
@@ -463,8 +464,7 @@ TEST_F(WindowTest, OuterTimeLimitRunningOutDuringAnInnerLoopEndsItAfterwards)
         EXPECT_GE(innerEnd - start, 200) << fullTable;
         EXPECT_LE(pc::clock() - innerEnd, 2)
             << fullTable;  // the outer loop ended right after the inner one
-        for (Idle& f : fillers)
-            GTimer::remove(&f, objMethod(&Idle::nothing));
+        emptyTimers(fillers);
         EXPECT_EQ(GTimer::clientNum, 0);
         EXPECT_EQ(outer.isModal(), 0);
     }
