@@ -14,6 +14,7 @@
 
 #include "pc/pc.h"
 #include "strategy/sdata.h"
+#include "tests/strategy/city19_game.h"
 
 namespace {
 
@@ -31,20 +32,7 @@ SData& game()
         std::atexit([] { std::filesystem::remove_all(dir); });
         pc::settings().dataDir = dir;
 
-        SData& s = sdata();
-        std::memcpy(officerTable, builtinOfficers, sizeof officerTable);
-        std::memcpy(treasureTable, builtinTreasures, sizeof treasureTable);
-        std::memset(&sdState, 0, sizeof sdState);
-        sdState.scenario = 1;
-        s.scenarioSetUp();
-        sdState.month = 3;
-        sdState.worldArea = 4;
-        sdState.place = sdState.homeCity = 19;
-        sdState.previousPlace = 2004;
-        std::strcpy(sdState.frameFile, "city19.frm");
-        std::strcpy(sdState.roleFile, "city19.rle");
-        for (STORE_ENTRY& e : sdState.store.entries)
-            e = {-1, 0};
+        SData& s = startInCity19();
         for (short g = 10; g < 40; ++g)
             s.addGoods(g);
         for (short i = 0; i < kPartyRoles; ++i) {

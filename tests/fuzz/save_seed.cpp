@@ -4,27 +4,14 @@
 #include <vector>
 
 #include "strategy/sdata.h"
+#include "tests/strategy/city19_game.h"
 
 namespace fuzz {
 
 std::string saveSeed()
 {
-    SData& sd = sdata();
-    std::memcpy(officerTable, builtinOfficers, sizeof officerTable);
-    std::memcpy(treasureTable, builtinTreasures, sizeof treasureTable);
-    std::memset(&sdState, 0, sizeof sdState);
-    sdState.scenario = 1;
-    sd.scenarioSetUp();
-    sdState.month = 3;
-    sdState.worldArea = 4;
-    sdState.place = 19;
-    sdState.previousPlace = 2004;
-    sdState.homeCity = 19;
+    SData& sd = startInCity19();
     sdState.song = 2;
-    std::strcpy(sdState.frameFile, "city19.frm");
-    std::strcpy(sdState.roleFile, "city19.rle");
-    for (STORE_ENTRY& e : sdState.store.entries)
-        e = {-1, 0};
     sd.addGoods(12);
     sd.addGoods(70);
     for (short i = 0; i < 3; ++i) {
