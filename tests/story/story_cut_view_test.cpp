@@ -104,6 +104,17 @@ private:
     int waits_ = 0;
 };
 
+// A cell file of one tile of w x h pixels.
+std::string oneTileCells(int w, int h)
+{
+    Bytes b;
+    b.raw("cels").i16(w).i16(h).zeros(4).i16(1).zeros(768);
+    b.u8('C').i16(w).i16(h);
+    b.s.append(size_t(w) * size_t(h), char(20));
+    b.u8('M').u8(1);
+    return b.s;
+}
+
 class CutScreen : public ViewTest {
 protected:
     void TearDown() override
@@ -127,6 +138,18 @@ protected:
         pdState.sceneRoleCount = short(pdState.sceneRoleCount + 1);
         view_->registerRoles();
         view_->update();
+    }
+    // Gives the view the scene's own cells back when it goes.
+    struct SceneCellsBack {
+        PView* view;
+        ~SceneCellsBack() { view->setupView(); }
+    };
+    // The view draws on `cells`, read from a file of one tile of w x h pixels.
+    void drawOnOneTile(GCellArray& cells, int w, int h)
+    {
+        MemStream file(oneTileCells(w, h));
+        ASSERT_EQ(cells.read(&file), 1);
+        ASSERT_EQ(view_->setCellArray(&cells), 1);
     }
     std::string shot(const std::string& name) const { return (dir() / name).string(); }
     // The picture written as `name`, kept in HAL_UI_PREVIEW as well.
@@ -178,17 +201,6 @@ TEST_F(CutScreen, AFlightCopiesOnlyItsStepsToTheScreen)
     EXPECT_NE(pixel(5, 5), 250) << "the map drawn again at the end";
 }
 
-// A cell file of one tile of w x h pixels.
-std::string oneTileCells(int w, int h)
-{
-    Bytes b;
-    b.raw("cels").i16(w).i16(h).zeros(4).i16(1).zeros(768);
-    b.u8('C').i16(w).i16(h);
-    b.s.append(size_t(w) * size_t(h), char(20));
-    b.u8('M').u8(1);
-    return b.s;
-}
-
 // A role's place on the screen counts its column in the cell width and its row in the cell
 // height: a role vanishing on cells of 40 x 20 plays its clip at ((x - column) x 40 - 70,
 // (y - row) x 20 - 120).
@@ -198,13 +210,8 @@ TEST_F(CutScreen, ARolesPlaceCountsRowsInTheCellHeight)
     stand(30, 56, 83);
     GCellArray cells;
     // The scene's own cells go back to the view before these go, whatever happens below.
-    struct SceneCellsBack {
-        PView* view;
-        ~SceneCellsBack() { view->setupView(); }
-    } back{view_};
-    MemStream file(oneTileCells(40, 20));
-    ASSERT_EQ(cells.read(&file), 1);
-    ASSERT_EQ(view_->setCellArray(&cells), 1);
+    SceneCellsBack back{view_};
+    ASSERT_NO_FATAL_FAILURE(drawOnOneTile(cells, 40, 20));
     short column = 0, row = 0;
     view_->getStartPoint(&column, &row);
     engine.vanishRole(30);
@@ -220,13 +227,8 @@ TEST_F(CutScreen, OneShotMoviesCountRowsInTheCellHeight)
 {
     ShotStory engine(view_);
     GCellArray cells;
-    struct SceneCellsBack {
-        PView* view;
-        ~SceneCellsBack() { view->setupView(); }
-    } back{view_};
-    MemStream file(oneTileCells(40, 20));
-    ASSERT_EQ(cells.read(&file), 1);
-    ASSERT_EQ(view_->setCellArray(&cells), 1);
+    SceneCellsBack back{view_};
+    ASSERT_NO_FATAL_FAILURE(drawOnOneTile(cells, 40, 20));
     leader().setPos(6, 9);
     const short id = leader().getId();
     struct Case {
