@@ -14,6 +14,14 @@ using ::testing::internal::GetCapturedStdout;
 
 namespace {
 
+// Lords 0, 71 and 220, in cities 44, 5 and 10.
+void threeLords()
+{
+    makeLord(0, 44);
+    makeLord(71, 5);
+    makeLord(220, 10);
+}
+
 class Lords : public ::testing::Test {
 protected:
     WithScriptView screen;
@@ -211,9 +219,7 @@ TEST_F(Lords, AlliancesCostAndTheAnswerDependsOnWhoIsAsked)
         pc::srand(seed);
         return hostility * 30 + r + 500;
     };
-    makeLord(0, 44);
-    makeLord(71, 5);
-    makeLord(220, 10);
+    threeLords();
 
     // Exactly cost + 1000 is not enough to offer.
     int cost = costWith(7, 50);
@@ -262,9 +268,7 @@ TEST_F(Lords, AlliancesCostAndTheAnswerDependsOnWhoIsAsked)
 
 TEST_F(Lords, NewLordsReuseTheRecordsOfThoseWhoLeft)
 {
-    makeLord(0, 44);
-    makeLord(71, 5);
-    makeLord(220, 10);
+    threeLords();
     expectEveryPairOnce();
     sd.transferRealm(71, -1);  // 71's two records become half-free
     int halfFree = 0;
@@ -314,9 +318,7 @@ TEST_F(Lords, ARealmPassesToNobodyToALordOrToAnOfficer)
         SCOPED_TRACE(c.name);
         emptyWorld();
         view.boxes.clear();
-        makeLord(0, 44);
-        makeLord(71, 5);
-        makeLord(220, 10);
+        threeLords();
         cityTable[6].owner = 71;
         station(72, 5);
         officerTable[72].status = 0;
@@ -616,9 +618,7 @@ protected:
     // Lord 71 lost city 5 to lord 220; his officers 100, 101 were in it.
     void lost()
     {
-        makeLord(0, 44);
-        makeLord(71, 5);
-        makeLord(220, 10);
+        threeLords();
         station(100, 5, 0, 50, 150);
         station(101, 5, 0, 50, 120);
         cityTable[5].owner = 220;
@@ -752,9 +752,7 @@ TEST_F(Lords, ALordInACityNotHisOrWithoutServiceIsNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emptyWorld();
-        makeLord(0, 44);
-        makeLord(71, 5);
-        makeLord(220, 10);
+        threeLords();
         c.damage();
         CaptureStdout();
         EXPECT_EQ(sd.checkLords(), c.says[0] ? 0 : 1);
@@ -766,9 +764,7 @@ TEST_F(Lords, ALordInACityNotHisOrWithoutServiceIsNamed)
 // values: the owner who is no lord is gone before the lord in that city is named.
 TEST_F(Lords, MendingEndsWithTheLordsCheck)
 {
-    makeLord(0, 44);
-    makeLord(71, 5);
-    makeLord(220, 10);
+    threeLords();
     officerTable[220].city = 3;
     cityTable[3].owner = 150;
     CaptureStdout();
@@ -796,9 +792,7 @@ TEST_F(Lords, TheBuiltInScenariosNeedNoMending)
 
 TEST_F(Lords, ValuesOutsideTheirRangesAreMendedWithALogLine)
 {
-    makeLord(0, 44);
-    makeLord(71, 5);
-    makeLord(220, 10);
+    threeLords();
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -827,9 +821,7 @@ TEST_F(Lords, ValuesOutsideTheirRangesAreMendedWithALogLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emptyWorld();
-        makeLord(0, 44);
-        makeLord(71, 5);
-        makeLord(220, 10);
+        threeLords();
         CaptureStdout();
         EXPECT_EQ(sd.checkWorld(), 0);
         EXPECT_EQ(GetCapturedStdout(), "");
