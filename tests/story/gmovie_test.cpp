@@ -83,6 +83,13 @@ protected:
         EventTest::TearDown();
     }
     void put(const std::string& name, const Desc& d) { dir_->write("mov/" + name, descriptor(d)); }
+    // `m` opened on a descriptor "m.mv" of `d`.
+    void openMovie(GMovie& m, const Desc& d)
+    {
+        put("m.mv", d);
+        m.setDir("mov");
+        ASSERT_EQ(m.open("m.mv"), 1);
+    }
 
     std::unique_ptr<TempDir> dir_;
 };
@@ -176,10 +183,8 @@ TEST_F(MovieTest, SequencesStartPastFramesWithoutPixels)
     Desc d;
     d.sequences = 3;
     d.mode = 1;
-    put("m.mv", d);
     GMovie m;
-    m.setDir("mov");
-    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
     EXPECT_EQ(colourOf(m.image()), 1);
     EXPECT_EQ(colourOf(m.nextFrame()), 1);  // kind 1 keeps the picture before
     EXPECT_EQ(colourOf(m.nextFrame()), 3);
@@ -199,10 +204,8 @@ TEST_F(MovieTest, AStillMovieShowsEachFrameOnceAndStops)
     d.frames = 5;
     d.x = 10;
     d.y = 10;
-    put("m.mv", d);
     GMovie m;
-    m.setDir("mov");
-    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
     auto* win = new story::GPlayWin(0, 0, 40, 40, nullptr);
     ASSERT_EQ(m.start(win), 1);
     for (int k = 1; k <= 5; ++k) {
@@ -221,10 +224,8 @@ TEST_F(MovieTest, AMovieLeavingItsAreaTurnsOnlyWithTheTurningFlag)
     d.mode = 1;
     d.x = 100;
     d.right = 101;
-    put("m.mv", d);
     GMovie m;
-    m.setDir("mov");
-    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
     m.tick();
     EXPECT_EQ(m.getX(), 101);
     m.tick();
@@ -266,11 +267,9 @@ TEST_F(MovieTest, AMovieTurnsTowardThePartyWithin480Pixels)
         d.h = 10;
         d.x = 100;
         d.y = c.y;
-        put("m.mv", d);
         dir_->write("mov/a.mg", frames(2, 3, 10, 10));
         GMovie m;
-        m.setDir("mov");
-        ASSERT_EQ(m.open("m.mv"), 1);
+        ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
         m.setTarget(win, 10, 10);
         m.tick();
         EXPECT_EQ(m.currentSequence(), c.sequence) << c.y;
@@ -279,10 +278,8 @@ TEST_F(MovieTest, AMovieTurnsTowardThePartyWithin480Pixels)
 
     // Of two sequences at the same distance the lower one is kept.
     Desc d;
-    put("m.mv", d);
     GMovie m;
-    m.setDir("mov");
-    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
     m.setSequence(1);
     EXPECT_EQ(m.faceTowards(102, 300), 0);
     EXPECT_EQ(GMovie::distance(0, 0, 3, 4), 5);
@@ -315,10 +312,8 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
     d.x = 50;
     d.y = 60;
     d.stepX[0] = 30;
-    put("m.mv", d);
     GMovie m;
-    m.setDir("mov");
-    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
     ASSERT_EQ(m.start(win), 1);
     ASSERT_EQ(m.draw(win, 0), 1);
     EXPECT_EQ(pixel(50, 60), 1);
@@ -361,10 +356,8 @@ TEST_F(MovieTest, OnAMapSmallerThanTheWindowAMovieStandsWhereItIsDrawn)
     d.mode = 1;
     d.x = 15;
     d.y = 12;
-    put("m.mv", d);
     GMovie m;
-    m.setDir("mov");
-    ASSERT_EQ(m.open("m.mv"), 1);
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
     ASSERT_EQ(m.start(win), 1);
     ASSERT_EQ(m.draw(win, 0), 1);
     EXPECT_EQ(pixel(15, 12), 1);
