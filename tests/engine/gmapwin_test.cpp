@@ -129,6 +129,15 @@ protected:
         sse_.assign(size_t(n_ * n_ + 3) / 4, 0);
         return *map_;
     }
+    // `m` in wander mode with move points of id 7 on cells 0 to 34 of row y.
+    static void wanderOnRow(TestMap& m, GCoordArray& points, short y)
+    {
+        m.setMode(GMapWin::kWalkWander);
+        ASSERT_EQ(points.alloc(64), 1);
+        for (int x = 0; x < 35; ++x)
+            points.set(short(x), y, 7);
+        m.setMvp(&points);
+    }
     // What the map shows at map pixel (x, y) without roles.
     uint8_t mapPixel(int x, int y) const
     {
@@ -798,12 +807,8 @@ TEST_F(MapWinTest, CellsOfOnePixelNeitherDivideByZeroNorLeaveTheMap)
 TEST_F(MapWinTest, WanderersStepOnTheirMovePointsAtOneChanceInFour)
 {
     TestMap& m = makeMap(0, 0, 200, 150);
-    m.setMode(GMapWin::kWalkWander);
     GCoordArray points;
-    ASSERT_EQ(points.alloc(64), 1);
-    for (int x = 0; x < 35; ++x)
-        points.set(short(x), 10, 7);
-    m.setMvp(&points);
+    ASSERT_NO_FATAL_FAILURE(wanderOnRow(m, points, 10));
     GRole* w = role(2, 10, 0, 3, 7, 1);
     GRole* still = role(5, 5, 1, 3, 7, 0);  // kind 0 never wanders
     m.setNpcRole(w, 0);
@@ -897,12 +902,8 @@ TEST_F(MapWinTest, WanderingWithoutMovePointsOnlyTurns)
 TEST_F(MapWinTest, TheEventLoopRunsTheWanderTimer)
 {
     TestMap& m = makeMap(0, 0, 400, 300);
-    m.setMode(GMapWin::kWalkWander);
     GCoordArray points;
-    ASSERT_EQ(points.alloc(64), 1);
-    for (int x = 0; x < 35; ++x)
-        points.set(short(x), 16, 7);
-    m.setMvp(&points);
+    ASSERT_NO_FATAL_FAILURE(wanderOnRow(m, points, 16));
     GRole* w = role(8, 16, 0, 3, 7, 1);
     m.setNpcRole(w, 0);
     m.modal(1000);  // ten seconds: about 33 runs
