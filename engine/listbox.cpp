@@ -1,57 +1,51 @@
 #include "listbox.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "lib/gmem.h"
-#include "lib/gnotifir.h"
-#include "lib/gviewprt.h"
 #include "lib/text.h"
 
 namespace {
 
-constexpr uint8_t kEsc = 27, kEnter = 13, kSpace = 32;
-constexpr uint8_t kScanEsc = 1, kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
-                  kScanPgUp = 73, kScanPgDn = 81;
-constexpr uint8_t kEnabledColour = 255, kDisabledColour = 103, kInvalidCursorColour = 51;
+constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanPgUp = 73,
+                  kScanPgDn = 81;
+constexpr uint8_t kEnabledColour = 255, kDisabledColour = 103;
+constexpr int16_t kCursorColour = 213, kInvalidCursorColour = 51;
 constexpr short kInsertColour = 213;
 
 }  // namespace
 
-GListBox::GListBox() { clearTables(); }
-
-GListBox::GListBox(short x, short y, GWindow* parent) : GDialog(x, y, 100, 100, parent, 1)
+GListBox::GListBox() : GListBase(kCursorColour, kInvalidCursorColour)
 {
-    setType(1);
     clearTables();
+    cursorPadLeft = 1;
+    cursorPadRight = 2;
+}
+
+GListBox::GListBox(short x, short y, GWindow* parent)
+    : GListBase(x, y, parent, kCursorColour, kInvalidCursorColour)
+{
+    clearTables();
+    // The frame stands a pixel left and two right of the cell, clear of its text.
+    cursorPadLeft = 1;
+    cursorPadRight = 2;
 }
 
 void GListBox::clearTables()
 {
+    clearCells();
     for (int r = 0; r < kMaxRows; ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            items[r][c] = -1;
             numbers[r][c] = 0;
-            inserts[r][c] = -1;
-            enabled[r][c] = 1;
             chosen[r][c] = 0;
         }
 }
 
 GListBox::~GListBox()
 {
-    if (cursorSave)
-        GMEM::freeMem(cursorSave, "listbox", __LINE__);
     if (chosenFlags)
         GMEM::freeMem(chosenFlags, "listbox", __LINE__);
-    cursorSave = nullptr;
     chosenFlags = nullptr;
-}
-
-short GListBox::destroy()
-{
-    delete this;
-    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -74,18 +68,7 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
 
     // The cursor's save buffer fits the cell size of every fill, resized or not; the box of a
     // cell narrower than nothing holds no pixels.
-    const uint32_t need = uint32_t(std::max(h + 4, 0)) * uint32_t(std::max(w + 4, 0)) + 4;
-    if (cursorSave && cursorSaveBytes_ < need) {
-        GMEM::freeMem(cursorSave, "listbox", __LINE__);
-        cursorSave = nullptr;
-        cursorSaveBytes_ = 0;
-    }
-    if (!cursorSave) {
-        cursorSave = static_cast<char*>(GMEM::allocMem(need, "listbox", __LINE__));
-        cursorSaveBytes_ = cursorSave ? need : 0;
-    }
-    if (cursorSave)
-        std::memset(cursorSave, 0, 4);  // an empty picture until the first grab
+    sizeCursorSave(uint32_t(std::max(h + 4, 0)) * uint32_t(std::max(w + 4, 0)) + 4);
     cursorShown = 0;
 
     // Chosen flags follow the new number of entries; the items still there keep theirs.
@@ -209,19 +192,13 @@ void GListBox::setInserts(const short* values)
     insertSource = values;
     for (auto& line : inserts)
         std::fill(std::begin(line), std::end(line), int16_t(-1));
-    int index = 0;
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount && index < count && values; ++c, ++index)
-            inserts[r][c] = values[index];
+    fillCells(inserts, values);
 }
 
 void GListBox::setEnabled(const short* flags)
 {
     enabledSource = flags;
-    int index = 0;
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount && index < count && flags; ++c, ++index)
-            enabled[r][c] = flags[index];
+    fillCells(enabled, flags);
 }
 
 void GListBox::setMultiSelect(uint8_t colour)
@@ -242,48 +219,7 @@ void GListBox::setMultiSelect(uint8_t colour)
 // ---------------------------------------------------------------------------------------------
 // Settings and results.
 
-short GListBox::setCursor(short c, short r)
-{
-    if (c < 0 || c >= colCount || r < 0 || r >= rowCount)
-        return -1;
-    col = c;
-    row = r;
-    choice = short(r * colCount + c);
-    return choice;
-}
-
-short GListBox::setCancellable(short on)
-{
-    if (!frozen)
-        cancellable = on;
-    return cancellable;
-}
-
-void GListBox::freeze(short on)
-{
-    frozen = on;
-    cancellable = 1;
-}
-
-short GListBox::getChoice()
-{
-    if (cancelled)
-        return -1;
-    const short index = indexOf(col, row);
-    if (index < 0 || index >= count || enabled[row][col] != 1) {
-        choice = -1;
-        return -1;
-    }
-    choice = index;
-    return index;
-}
-
-short GListBox::getChoiceItem()
-{
-    if (cancelled || choice < 0)
-        return -1;
-    return enabled[row][col] == 1 ? items[row][col] : short(-1);
-}
+short GListBox::getChoice() { return pickChoice(indexOf(col, row)); }
 
 short GListBox::getChoices(short* out) const
 {
@@ -316,58 +252,6 @@ bool GListBox::selectable(short c, short r) const
     return numberMode ? numbers[r][c] != -1 : items[r][c] != -1;
 }
 
-void GListBox::cursorBox(short c, short r, short* x1, short* y1, short* x2, short* y2) const
-{
-    short left, top, right, bottom;
-    absBoundry(&left, &top, &right, &bottom);
-    const short cx = short(left + 10 + c * itemWidth), cy = short(top + 10 + r * itemHeight);
-    *x1 = short(cx - 1);
-    *y1 = cy;
-    *x2 = short(cx + itemWidth + 2);
-    *y2 = short(cy + itemHeight);
-}
-
-void GListBox::grabCursor()
-{
-    savedCol = col;
-    savedRow = row;
-    if (!cursorSave)
-        return;
-    short x1, y1, x2, y2;
-    cursorBox(col, row, &x1, &y1, &x2, &y2);
-    CursorHidden off;
-    ClipTo clip(this);
-    GViewPort::getImage(x1, y1, x2, y2, cursorSave);
-}
-
-void GListBox::showCursor()
-{
-    if (cursorShown || frozen)
-        return;
-    if (col != savedCol || row != savedRow)
-        grabCursor();
-    short x1, y1, x2, y2;
-    cursorBox(col, row, &x1, &y1, &x2, &y2);
-    ClipTo clip(this);
-    GViewPort::box(x1, y1, x2, y2, char(validFlag ? cursorColour : kInvalidCursorColour));
-    cursorShown = 1;
-}
-
-void GListBox::hideCursor()
-{
-    if (frozen)
-        return;
-    // Only a drawn box has a screen to put back, and it belongs where it was grabbed.
-    if (cursorShown && cursorSave) {
-        short x1, y1, x2, y2;
-        cursorBox(savedCol, savedRow, &x1, &y1, &x2, &y2);
-        CursorHidden off;
-        ClipTo clip(this);
-        GViewPort::putImage0(x1, y1, cursorSave, 639, 479, 0, 0);
-    }
-    cursorShown = 0;
-}
-
 short GListBox::draw()
 {
     short left, top, right, bottom;
@@ -383,35 +267,17 @@ short GListBox::draw()
             const short x = short(left + 12 + c * itemWidth), y = short(top + 12 + r * itemHeight);
             if (!textObj)
                 continue;
-            if (numberMode == 0) {
-                const short insert = inserts[r][c];
-                const long insertNumber = insert;
-                static const short colours[5] = {kInsertColour, kInsertColour, kInsertColour,
-                                                 kInsertColour, kInsertColour};
-                textObj->show_MsentenceC(x, y, items[r][c], char(colour), 50, &insert,
-                                         &insertNumber, colours, 1, 1, 5);
-            } else if (numbers[r][c] >= 0) {
+            if (numberMode == 0)
+                drawSentence(x, y, short(c), short(r), colour, kInsertColour);
+            else if (numbers[r][c] >= 0)
                 textObj->show_number(x, y, numbers[r][c], colour, 1);
-            }
         }
-    grabCursor();
-    cursorShown = 0;
-    showCursor();
+    redrawCursor();
     return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keys.
-
-void GListBox::moveCursor(short c, short r)
-{
-    hideCursor();
-    savedCol = col;
-    savedRow = row;
-    col = c;
-    row = r;
-    showCursor();
-}
 
 void GListBox::changePage(short newPage, short c, short r)
 {
@@ -427,18 +293,12 @@ void GListBox::changePage(short newPage, short c, short r)
 
 short GListBox::key(uint8_t scan, uint8_t ascii)
 {
-    if (scan == kScanEsc && ascii == kEsc) {
-        if (cancellable || multiSelect) {
-            choice = -1;
-            cancelled = 1;
-            endModal();
-        }
+    if (escape(scan, ascii, cancellable || multiSelect))
         return 1;
-    }
     if (frozen)
         return 1;
 
-    if (ascii == kEnter || ascii == kSpace) {
+    if (chooseKey(ascii)) {
         const short index = indexOf(col, row);
         if (index < 0 || index >= count) {
             choice = -1;
@@ -453,8 +313,7 @@ short GListBox::key(uint8_t scan, uint8_t ascii)
                 update();
             }
         }
-        if (chooseTarget && chooseMethod)
-            chooseTarget->perform(chooseMethod);
+        runChoose();
         return 1;
     }
 
@@ -509,7 +368,7 @@ short GListBox::key(uint8_t scan, uint8_t ascii)
         default:
             break;
     }
-    if (moved && moveTarget && moveMethod)
-        moveTarget->perform(moveMethod);
+    if (moved)
+        runMove();
     return 1;
 }

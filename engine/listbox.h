@@ -12,18 +12,15 @@
 
 #include <cstdint>
 
-#include "gdialog.h"
+#include "listbase.h"
 
-class GListBox : public GDialog {
+class GListBox : public GListBase {
 public:
-    static constexpr int kMaxRows = 128, kMaxCols = 16;
-
     GListBox();
     // A 100 x 100 list at (x, y) keeping the screen under it, window type 1.
     GListBox(short x, short y, GWindow* parent);
     ~GListBox() override;
 
-    short destroy() override;
     short key(uint8_t scan, uint8_t ascii) override;
     // The page's cells, then the cursor.
     short draw() override;
@@ -50,45 +47,14 @@ public:
     // Multiple choice: Enter toggles an item, chosen items in `colour`. Call after the fill.
     void setMultiSelect(uint8_t colour);
     void setMaxChoices(short n) { maxChoices = n; }
-    // Moves the cursor on the present page (no redraw); -1 outside the grid, else
-    // row * cols + col.
-    short setCursor(short col, short row);
-    void setOnChoose(TheObjMethod method, TheObj* target)
-    {
-        chooseMethod = method;
-        chooseTarget = target;
-    }
-    void setOnMove(TheObjMethod method, TheObj* target)
-    {
-        moveMethod = method;
-        moveTarget = target;
-    }
-    // Ignored while frozen; the flag in force.
-    short setCancellable(short on);
-    // A frozen list takes only Esc and shows no cursor; freezing makes it cancellable.
-    void freeze(short on);
-
     // The item index under the cursor; -1 after a cancel, on an empty cell or a disabled item.
     short getChoice();
-    // The sentence number under the cursor; -1 after a cancel, without a choice or when the
-    // item is disabled.
-    short getChoiceItem();
     // The indices of every chosen item, ascending (out holds at least countChoices()).
     short getChoices(short* out) const;
     short countChoices() const;
-    short rows() const { return rowCount; }
-    short cols() const { return colCount; }
 
     short getPage() const { return page; }
     short getPages() const { return pages; }
-    short getCount() const { return count; }
-    void getCursor(short* c, short* r) const
-    {
-        *c = col;
-        *r = row;
-    }
-    short isCancelled() const { return cancelled; }
-    short isCursorShown() const { return cursorShown; }
     void setCursorColour(short colour) { cursorColour = colour; }
 
 protected:
@@ -103,19 +69,10 @@ protected:
     void homeCursor();
     short indexOf(short c, short r) const { return short((page * rowCount + r) * colCount + c); }
     bool selectable(short c, short r) const;
-    void cursorBox(short c, short r, short* x1, short* y1, short* x2, short* y2) const;
-    void grabCursor();
-    void showCursor();
-    void hideCursor();
-    void moveCursor(short c, short r);
     void changePage(short newPage, short c, short r);
 
     int16_t maxChoices = 0;
-    int16_t cancellable = 1;
-    int16_t items[kMaxRows][kMaxCols];
     int32_t numbers[kMaxRows][kMaxCols];
-    int16_t inserts[kMaxRows][kMaxCols];
-    int16_t enabled[kMaxRows][kMaxCols];
     int16_t chosen[kMaxRows][kMaxCols];
     const int16_t* itemSource = nullptr;
     const int32_t* numberSource = nullptr;
@@ -123,27 +80,11 @@ protected:
     const int16_t* enabledSource = nullptr;
     int16_t* chosenFlags = nullptr;
     uint8_t chosenColour = 255;
-    int16_t itemWidth = 10, itemHeight = 10;
-    int16_t count = 0;
-    int16_t colCount = 1, rowCount = 1;
     int16_t pages = 1;
     int16_t page = 0;
-    int16_t savedCol = 0, savedRow = 0;
-    int16_t col = 0, row = 0;
-    int16_t choice = 0;
-    TheObjMethod chooseMethod = nullptr;
-    TheObj* chooseTarget = nullptr;
-    TheObjMethod moveMethod = nullptr;
-    TheObj* moveTarget = nullptr;
-    char* cursorSave = nullptr;
-    int16_t cancelled = 0;
-    int16_t cursorShown = 0;
-    int16_t cursorColour = 213;
-    int16_t frozen = 0;
     int16_t numberMode = 0;
     int16_t multiSelect = 0;
 
 private:
-    uint32_t cursorSaveBytes_ = 0;
     int32_t chosenEntries_ = 0;  // entries of chosenFlags
 };

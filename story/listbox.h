@@ -11,13 +11,12 @@
 
 #include <cstdint>
 
-#include "engine/gdialog.h"
+#include "engine/listbase.h"
 
 namespace story {
 
-class StoryListBox : public GDialog {
+class StoryListBox : public GListBase {
 public:
-    static constexpr int kMaxRows = 128, kMaxCols = 16;
     static constexpr short kBlinkPeriod = 45;  // clock ticks
 
     StoryListBox();
@@ -26,7 +25,6 @@ public:
     StoryListBox(short x, short y, GWindow* parent, short blink);
     ~StoryListBox() override;
 
-    short destroy() override;
     short key(uint8_t scan, uint8_t ascii) override;
     // The items, then the cursor.
     short draw() override;
@@ -42,74 +40,18 @@ public:
     void setInserts(const short* values);
     // One flag per item: 1 can be chosen.
     void setEnabled(const short* flags);
-    // Moves the cursor (no redraw); -1 outside the grid, else row * cols + col.
-    short setCursor(short col, short row);
-    void setOnChoose(TheObjMethod method, TheObj* target)
-    {
-        chooseMethod = method;
-        chooseTarget = target;
-    }
-    void setOnMove(TheObjMethod method, TheObj* target)
-    {
-        moveMethod = method;
-        moveTarget = target;
-    }
-    // Ignored while frozen; the flag in force.
-    short setCancellable(short on);
-    // A frozen list takes only Esc and shows no cursor; freezing makes it cancellable.
-    void freeze(short on);
 
     // The item index under the cursor; -1 after a cancel, outside the items or when disabled.
     short getChoice();
-    // The sentence under the cursor; -1 after a cancel, without a choice or when disabled.
-    short getChoiceItem();
-    short rows() const { return rowCount; }
-    short cols() const { return colCount; }
-
-    short getCount() const { return count; }
-    void getCursor(short* c, short* r) const
-    {
-        *c = col;
-        *r = row;
-    }
-    short isCancelled() const { return cancelled; }
-    short isCursorShown() const { return cursorShown; }
     short isFrozen() const { return frozen; }
     // The blink timer's callback.
     short blinkTimer();
 
 protected:
-    void clearTables();
     bool selectable(short c, short r) const;
-    void cursorCorner(short c, short r, short* x, short* y) const;
-    void grabCursor();
-    void showCursor();
-    void hideCursor();
 
-    int16_t cancellable = 1;
-    int16_t items[kMaxRows][kMaxCols];
-    int16_t inserts[kMaxRows][kMaxCols];
-    int16_t enabled[kMaxRows][kMaxCols];
-    int16_t itemWidth = 10, itemHeight = 10;
-    int16_t count = 0;
-    int16_t colCount = 1, rowCount = 1;
-    int16_t savedCol = 0, savedRow = 0;
-    int16_t col = 0, row = 0;
-    int16_t choice = 0;
-    TheObjMethod chooseMethod = nullptr;
-    TheObj* chooseTarget = nullptr;
-    TheObjMethod moveMethod = nullptr;
-    TheObj* moveTarget = nullptr;
-    char* cursorSave = nullptr;
-    int16_t cancelled = 0;
     int16_t blink = 0;
     int16_t blinkPhase = 0;
-    int16_t cursorShown = 0;
-    uint8_t cursorColour = 255;
-    int16_t frozen = 0;
-
-private:
-    uint32_t cursorSaveBytes_ = 0;
 };
 
 }  // namespace story
