@@ -24,6 +24,7 @@
 // recompose().
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -161,12 +162,9 @@ public:
     }
     char* getBuffer() const { return buffer; }
     char* getBuffer2() const { return buffer2; }
-    GRole* getPartyRole(short i) const
-    {
-        return i >= 0 && i < kPartySlots ? partyRoles[i] : nullptr;
-    }
-    GRole* getNpcRole(short i) const { return i >= 0 && i < kNpcSlots ? npcRoles[i] : nullptr; }
-    GRole* getDrawRole(short i) const { return i >= 0 && i < kDrawSlots ? drawList[i] : nullptr; }
+    GRole* getPartyRole(short i) const { return roleAt(partyRoles, i); }
+    GRole* getNpcRole(short i) const { return roleAt(npcRoles, i); }
+    GRole* getDrawRole(short i) const { return roleAt(drawList, i); }
     GCoordArray* getMvp() const { return mvp; }
     short isWandering() const { return wanderBusy; }
     short mskBit(short cx, short cy) const;
@@ -238,6 +236,7 @@ protected:
     uint8_t* sseBits = nullptr;
 
 private:
+    static short toShort(int v) { return short(std::clamp(v, -32768, 32767)); }
     // A bit map's own size in cells; -1 takes the scene's N.
     struct BitsSize {
         int16_t w = -1, h = -1;

@@ -7,8 +7,6 @@ namespace {
 
 // Left, right and back turn of each facing.
 constexpr int16_t kTurns[4][3] = {{2, 3, 1}, {3, 2, 0}, {1, 0, 3}, {0, 1, 2}};
-constexpr int16_t kStepX[4] = {0, 0, -1, 1};
-constexpr int16_t kStepY[4] = {-1, 1, 0, 0};
 
 bool validFacing(int f) { return f >= 0 && f <= 3; }
 

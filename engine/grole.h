@@ -44,6 +44,10 @@ std::vector<ROLE_RECORD> readRoleFile(GStream& stream, int limit);
 
 class GRole : public TheObj {
 public:
+    // The step of one cell in each facing.
+    static constexpr int16_t kStepX[4] = {0, 0, -1, 1};
+    static constexpr int16_t kStepY[4] = {-1, 1, 0, 0};
+
     GRole();
 
     // Takes the record and draws from `people`; either null makes the role inactive (0).
@@ -130,3 +134,20 @@ private:
     int16_t keys_[kRoleEntries];
     int16_t anim_[5];
 };
+
+// A map window's table of role slots. putRole puts `role` into slot i: 1, or 0 (nothing
+// changes) for a slot outside the table, or for no role where `needed`. roleAt: the role in
+// slot i, null outside the table.
+template <size_t N>
+short putRole(GRole* (&slots)[N], GRole* role, short i, bool needed)
+{
+    if (i < 0 || i >= short(N) || (needed && !role))
+        return 0;
+    slots[i] = role;
+    return 1;
+}
+template <size_t N>
+GRole* roleAt(GRole* const (&slots)[N], short i)
+{
+    return i >= 0 && i < short(N) ? slots[i] : nullptr;
+}

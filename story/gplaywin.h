@@ -98,8 +98,8 @@ public:
     short setSceneRole(GRole* role, short i);
     void clearPartyRoles();
     void clearSceneRoles();
-    GRole* getPartyRole(short i) const { return i >= 0 && i < kPartySlots ? party_[i] : nullptr; }
-    GRole* getSceneRole(short i) const { return i >= 0 && i < kSceneSlots ? scene_[i] : nullptr; }
+    GRole* getPartyRole(short i) const { return roleAt(party_, i); }
+    GRole* getSceneRole(short i) const { return roleAt(scene_, i); }
 
     // Run after every step of the leader; after the layers and after the whole of a draw;
     // asked when the leader's next cell (or a wanderer's) is blocked: 1 lets it pass.
@@ -162,6 +162,10 @@ public:
     short wanderTimer();
 
 private:
+    static int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+    // Whether i is a layer; then the layers show the map and scene given, and the kept pictures
+    // are dropped.
+    bool layerTaken(short i, short mapNumber, short sceneNumber);
     bool inMap(int x, int y) const { return x >= 0 && y >= 0 && x < mapWidth_ && y < mapHeight_; }
     bool visible(int x, int y) const;
     // The visible extent (cells of the map inside the window from the origin).
