@@ -157,17 +157,7 @@ GameData::~GameData()
     people_->destroy();
 }
 
-void GameData::releaseLayers()
-{
-    for (int i = 0; i < 2; ++i) {
-        if (layers_[i])
-            layers_[i]->destroy();
-        if (layerFiles_[i])
-            layerFiles_[i]->destroy();
-        layers_[i] = nullptr;
-        layerFiles_[i] = nullptr;
-    }
-}
+void GameData::releaseLayers() { releaseLayerFiles(layers_, layerFiles_); }
 
 short GameData::setDataDir(const char* dir)
 {
@@ -199,6 +189,17 @@ short GameData::loadScene(const char* name, const std::function<bool(short cells
     return 1;
 }
 
+bool readSceneHead(File& f, const char* magic, uint8_t* b, int size, const char* notScene)
+{
+    if (f.read(b, 4) != 4)
+        return false;
+    if (std::memcmp(b, magic, 4) != 0) {
+        std::fputs(notScene, stdout);
+        return false;
+    }
+    return f.read(b, size) == size;
+}
+
 short GameData::readScene(File& f, Staged& st)
 {
     if (!f.open(File::kRead)) {
@@ -206,13 +207,7 @@ short GameData::readScene(File& f, Staged& st)
         return 0;
     }
     uint8_t b[kNameSize];
-    if (f.read(b, 4) != 4)
-        return 0;
-    if (std::memcmp(b, "sce2", 4) != 0) {
-        std::printf("Not a Scene File!!!\n");
-        return 0;
-    }
-    if (f.read(b, 10) != 10)
+    if (!readSceneHead(f, "sce2", b, 10, "Not a Scene File!!!\n"))
         return 0;
     st.layerCount = le::get16(b);
     st.word1 = le::get16(b + 2);

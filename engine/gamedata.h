@@ -42,6 +42,24 @@ BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCel
 // {int16 id, x, y}. A count outside 0..limit and a short read fail with a message (0).
 short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const char* name);
 
+// The start of a scene file: the 4-byte magic, then `size` header bytes into b. False on a
+// short read, and (printing `notScene`) when the magic is not `magic`.
+bool readSceneHead(File& f, const char* magic, uint8_t* b, int size, const char* notScene);
+
+// Destroys each layer window and the file it reads from, and empties both tables.
+template <class Layer, size_t N>
+void releaseLayerFiles(Layer* (&layers)[N], File* (&files)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (layers[i])
+            layers[i]->destroy();
+        if (files[i])
+            files[i]->destroy();
+        layers[i] = nullptr;
+        files[i] = nullptr;
+    }
+}
+
 class GameData : public TheObj {
 public:
     static constexpr int32_t kLayerWindow = 4950000;

@@ -87,14 +87,7 @@ short StoryGameData::destroy()
 
 void StoryGameData::releaseLayers()
 {
-    for (int i = 0; i < kMaxLayers; ++i) {
-        if (layers_[i])
-            layers_[i]->destroy();
-        if (layerFiles_[i])
-            layerFiles_[i]->destroy();
-        layers_[i] = nullptr;
-        layerFiles_[i] = nullptr;
-    }
+    releaseLayerFiles(layers_, layerFiles_);
     for (uint8_t*& p : seqLayers_)
         freeBits(p);
     freeBits(mask_);
@@ -176,13 +169,7 @@ short StoryGameData::load(const char* sceneName, const char* peopleFile)
 short StoryGameData::readScene(File& f, Staged& st)
 {
     uint8_t b[kNameSize];
-    if (f.read(b, 4) != 4)
-        return 0;
-    if (std::memcmp(b, "scen", 4) != 0) {
-        std::printf("Not a Scene File!!!");
-        return 0;
-    }
-    if (f.read(b, 6) != 6)
+    if (!readSceneHead(f, "scen", b, 6, "Not a Scene File!!!"))
         return 0;
     st.layerCount = le::get16(b);
     st.width = le::get16(b + 2);
