@@ -35,12 +35,6 @@ GListBase::~GListBase()
     cursorSave = nullptr;
 }
 
-short GListBase::destroy()
-{
-    delete this;
-    return 1;
-}
-
 void GListBase::clearCells()
 {
     for (int r = 0; r < kMaxRows; ++r)

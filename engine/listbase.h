@@ -15,8 +15,6 @@ public:
 
     ~GListBase() override;
 
-    short destroy() override;
-
     // Moves the cursor on the present page (no redraw); -1 outside the grid, else
     // row * cols + col.
     short setCursor(short col, short row);

@@ -56,12 +56,6 @@ PMenuDialog::PMenuDialog(short x, short y, GWindow* parent) : GDialog(x, y, kSiz
     }
 }
 
-short PMenuDialog::destroy()
-{
-    delete this;
-    return 1;
-}
-
 short PMenuDialog::draw()
 {
     short left, top, right, bottom;

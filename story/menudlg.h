@@ -27,7 +27,6 @@ public:
     // 178 x 178 at (x, y) keeping the screen under it; the centre selected.
     PMenuDialog(short x, short y, GWindow* parent);
 
-    short destroy() override;
     short key(uint8_t scan, uint8_t ascii) override;
     short draw() override;
 

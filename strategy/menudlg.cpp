@@ -110,12 +110,6 @@ MenuDialog::MenuDialog(short x, short y, GWindow* parent) : GDialog(x, y, 156, 1
     sdata().refreshParty();
 }
 
-short MenuDialog::destroy()
-{
-    delete this;
-    return 1;
-}
-
 short MenuDialog::draw()
 {
     short left, top, right, bottom;

@@ -18,7 +18,6 @@ public:
     // 156 x 156 at (x, y), keeping the screen under it; the centre highlighted.
     MenuDialog(short x, short y, GWindow* parent);
 
-    short destroy() override;
     short key(uint8_t scan, uint8_t ascii) override;
     short draw() override;
 
