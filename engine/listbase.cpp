@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "lib/gmem.h"
 #include "lib/gnotifir.h"
@@ -130,18 +131,6 @@ bool GListBase::escape(uint8_t scan, uint8_t ascii, bool allowed)
 
 bool GListBase::chooseKey(uint8_t ascii) { return ascii == kEnter || ascii == kSpace; }
 
-void GListBase::runChoose()
-{
-    if (chooseTarget && chooseMethod)
-        chooseTarget->perform(chooseMethod);
-}
-
-void GListBase::runMove()
-{
-    if (moveTarget && moveMethod)
-        moveTarget->perform(moveMethod);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Drawing and the cursor.
 
@@ -210,10 +199,8 @@ void GListBase::hideCursor()
 void GListBase::moveCursor(short c, short r)
 {
     hideCursor();
-    savedCol = col;
-    savedRow = row;
-    col = c;
-    row = r;
+    savedCol = std::exchange(col, c);
+    savedRow = std::exchange(row, r);
     showCursor();
 }
 

@@ -18,16 +18,8 @@ public:
     // Moves the cursor on the present page (no redraw); -1 outside the grid, else
     // row * cols + col.
     short setCursor(short col, short row);
-    void setOnChoose(TheObjMethod method, TheObj* target)
-    {
-        chooseMethod = method;
-        chooseTarget = target;
-    }
-    void setOnMove(TheObjMethod method, TheObj* target)
-    {
-        moveMethod = method;
-        moveTarget = target;
-    }
+    void setOnChoose(TheObjMethod method, TheObj* target) { onChoose = {target, method}; }
+    void setOnMove(TheObjMethod method, TheObj* target) { onMove = {target, method}; }
     // Ignored while frozen; the flag in force.
     short setCancellable(short on);
     // A frozen list takes only Esc and shows no cursor; freezing makes it cancellable.
@@ -68,8 +60,6 @@ protected:
     bool escape(uint8_t scan, uint8_t ascii, bool allowed);
     // Enter or Space.
     static bool chooseKey(uint8_t ascii);
-    void runChoose();
-    void runMove();
     // The sentence of one cell at (x, y) with its insert drawn in insertColour.
     void drawSentence(short x, short y, short c, short r, uint8_t colour, short insertColour) const;
 
@@ -89,21 +79,17 @@ protected:
     int16_t inserts[kMaxRows][kMaxCols];
     int16_t enabled[kMaxRows][kMaxCols];
     int16_t itemWidth = 10, itemHeight = 10;
+    int16_t cursorPadLeft = 0, cursorPadRight = 0;
     int16_t count = 0;
     int16_t colCount = 1, rowCount = 1;
     int16_t savedCol = 0, savedRow = 0;
     int16_t col = 0, row = 0;
     int16_t choice = 0;
-    TheObjMethod chooseMethod = nullptr;
-    TheObj* chooseTarget = nullptr;
-    TheObjMethod moveMethod = nullptr;
-    TheObj* moveTarget = nullptr;
+    ObjCallback onChoose, onMove;
     char* cursorSave = nullptr;
     int16_t cancelled = 0;
     int16_t cursorShown = 0;
-    int16_t cursorColour = 255;
-    int16_t invalidCursorColour = 255;
-    int16_t cursorPadLeft = 0, cursorPadRight = 0;
+    int16_t cursorColour = 255, invalidCursorColour = 255;
     int16_t frozen = 0;
 
 private:

@@ -104,6 +104,22 @@ short GListBox::fill(short nRows, short nCols, short w, short h, short n, short 
     return 1;
 }
 
+template <class T>
+void GListBox::fillFirstPage(T (&cells)[kMaxRows][kMaxCols], const T* values, T none)
+{
+    // Every cell empty and enabled, then the first page's values.
+    int index = 0;
+    for (int r = 0; r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxCols; ++c) {
+            const bool filled = r < rowCount && c < colCount && index < count;
+            cells[r][c] = filled && values ? values[index] : none;
+            enabled[r][c] = 1;
+            index += filled;
+        }
+    loadChosen();
+    homeCursor();
+}
+
 short GListBox::setItems(short nRows, short nCols, short w, short h, const short* sentences,
                          short n, short resize)
 {
@@ -111,18 +127,8 @@ short GListBox::setItems(short nRows, short nCols, short w, short h, const short
         return 0;
     itemSource = sentences;
     numberMode = 0;
-    // Every cell empty and enabled, then the first page's sentences; the cells' inserts and
-    // numbers stay as they were until a page is loaded.
-    int index = 0;
-    for (int r = 0; r < kMaxRows; ++r)
-        for (int c = 0; c < kMaxCols; ++c) {
-            const bool filled = r < rowCount && c < colCount && index < count;
-            items[r][c] = filled && sentences ? sentences[index] : short(-1);
-            enabled[r][c] = 1;
-            index += filled;
-        }
-    loadChosen();
-    homeCursor();
+    // The cells' inserts and numbers stay as they were until a page is loaded.
+    fillFirstPage(items, sentences, int16_t(-1));
     return 1;
 }
 
@@ -135,16 +141,7 @@ short GListBox::setNumbers(short nRows, short nCols, short w, short h, const int
     maxChoices = n;
     numberMode = 1;
     // As setItems, with numbers: the sentence cells are left as they were.
-    int index = 0;
-    for (int r = 0; r < kMaxRows; ++r)
-        for (int c = 0; c < kMaxCols; ++c) {
-            const bool filled = r < rowCount && c < colCount && index < count;
-            numbers[r][c] = filled && values ? values[index] : 0;
-            enabled[r][c] = 1;
-            index += filled;
-        }
-    loadChosen();
-    homeCursor();
+    fillFirstPage(numbers, values, int32_t(0));
     return 1;
 }
 
@@ -313,7 +310,7 @@ short GListBox::key(uint8_t scan, uint8_t ascii)
                 update();
             }
         }
-        runChoose();
+        onChoose.run();
         return 1;
     }
 
@@ -369,6 +366,6 @@ short GListBox::key(uint8_t scan, uint8_t ascii)
             break;
     }
     if (moved)
-        runMove();
+        onMove.run();
     return 1;
 }

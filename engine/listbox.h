@@ -64,6 +64,10 @@ protected:
     // Common part of the two fills; 0 when the grid is refused.
     short fill(short rows, short cols, short itemWidth, short itemHeight, short count,
                short resize);
+    // The first page's cells of `cells` from `values` (`none` where there is no item), every
+    // cell enabled, then the chosen flags and the cursor of the first page.
+    template <class T>
+    void fillFirstPage(T (&cells)[kMaxRows][kMaxCols], const T* values, T none);
     // After a fill: the cursor back to the first cell unless it is on an item.
     void loadChosen();  // the chosen flags of the page's cells
     void homeCursor();
@@ -79,11 +83,10 @@ protected:
     const int16_t* insertSource = nullptr;
     const int16_t* enabledSource = nullptr;
     int16_t* chosenFlags = nullptr;
-    uint8_t chosenColour = 255;
-    int16_t pages = 1;
-    int16_t page = 0;
+    int16_t pages = 1, page = 0;
     int16_t numberMode = 0;
     int16_t multiSelect = 0;
+    uint8_t chosenColour = 255;
 
 private:
     int32_t chosenEntries_ = 0;  // entries of chosenFlags

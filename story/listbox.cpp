@@ -132,7 +132,7 @@ short StoryListBox::key(uint8_t scan, uint8_t ascii)
     if (chooseKey(ascii)) {
         const int index = row * colCount + col;
         choice = short(index >= 0 && index < count ? index : -1);
-        runChoose();
+        onChoose.run();
         return 1;
     }
 
@@ -155,7 +155,7 @@ short StoryListBox::key(uint8_t scan, uint8_t ascii)
     }
     if (selectable(c, r))
         moveCursor(c, r);
-    runMove();
+    onMove.run();
     return 1;
 }
 
