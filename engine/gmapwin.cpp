@@ -161,24 +161,6 @@ void GMapWin::clearPartyRoles()
 
 void GMapWin::clearNpcRoles() { std::fill(std::begin(npcRoles), std::end(npcRoles), nullptr); }
 
-void GMapWin::setOnStep(TheObjMethod method, TheObj* target)
-{
-    stepMethod = method;
-    stepTarget = target;
-}
-
-void GMapWin::setOnClick(TheObjMethod method, TheObj* target)
-{
-    clickMethod = method;
-    clickTarget = target;
-}
-
-void GMapWin::setOnRelease(TheObjMethod method, TheObj* target)
-{
-    releaseMethod = method;
-    releaseTarget = target;
-}
-
 short GMapWin::setBarPos(short x, short y)
 {
     if (horBar)
@@ -395,8 +377,7 @@ void GMapWin::pick(short x, short y, bool onlyNewCell)
     clickX = cx;
     clickY = cy;
     clickIndex = short(int32_t(cy) * n + cx);
-    if (clickTarget && clickMethod)
-        clickTarget->perform(clickMethod);
+    onClick.run();
 }
 
 short GMapWin::rmouseDn(short x, short y)
@@ -415,8 +396,8 @@ short GMapWin::mouseMove(short x, short y)
 
 short GMapWin::rmouseUp(short x, short y)
 {
-    if (cellWidth > 0 && cellHeight > 0 && pointerIn(x, y) && releaseTarget && releaseMethod)
-        releaseTarget->perform(releaseMethod);
+    if (cellWidth > 0 && cellHeight > 0 && pointerIn(x, y))
+        onRelease.run();
     return 1;
 }
 

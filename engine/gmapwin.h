@@ -115,9 +115,9 @@ public:
     short setNpcRole(GRole* role, short i);
     void clearPartyRoles();
     void clearNpcRoles();
-    void setOnStep(TheObjMethod method, TheObj* target);
-    void setOnClick(TheObjMethod method, TheObj* target);
-    void setOnRelease(TheObjMethod method, TheObj* target);
+    void setOnStep(TheObjMethod method, TheObj* target) { onStep = {target, method}; }
+    void setOnClick(TheObjMethod method, TheObj* target) { onClick = {target, method}; }
+    void setOnRelease(TheObjMethod method, TheObj* target) { onRelease = {target, method}; }
     short setBarPos(short x, short y);
 
     // ---- Geometry. ----
@@ -216,10 +216,7 @@ protected:
     GRole* drawList[kDrawSlots] = {};
     int16_t clickX = 0, clickY = 0;
     int16_t clickIndex = 0;
-    TheObj* clickTarget = nullptr;
-    TheObjMethod clickMethod = nullptr;
-    TheObj* stepTarget = nullptr;
-    TheObjMethod stepMethod = nullptr;
+    ObjCallback onClick, onStep, onRelease;
     char* buffer = nullptr;
     char* buffer2 = nullptr;
     int16_t layerCount = 1;
@@ -228,8 +225,6 @@ protected:
     int16_t currentLayer = 0;
     int16_t composeAll = 1;
     uint8_t gridColour = 255;
-    TheObj* releaseTarget = nullptr;
-    TheObjMethod releaseMethod = nullptr;
     int16_t prevClickX = 0, prevClickY = 0;
     uint8_t* mskBits = nullptr;
     uint8_t* seqBits = nullptr;

@@ -399,16 +399,8 @@ void GMapWin::composeBox(const Box& box, const Placed* placed, int count)
     auto roles = [&](int layer) {
         for (int i = 0; i < count; ++i) {
             const Placed& p = placed[drawSlot_[i]];
-            if (p.layer != layer)
-                continue;
-            const int x0 = std::max(p.x, box.x0), y0 = std::max(p.y, box.y0);
-            const int x1 = std::min(p.x + p.w, box.x1), y1 = std::min(p.y + p.h, box.y1);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
-            pixrows::copyTransparent(
-                out + size_t(y0) * w + x0, w,
-                reinterpret_cast<const uint8_t*>(p.img) + 4 + size_t(y0 - p.y) * p.w + (x0 - p.x),
-                p.w, uint32_t(x1 - x0), uint32_t(y1 - y0));
+            if (p.layer == layer)
+                blitRolePicture(out, w, box, p.img, p.x, p.y, p.w, p.h);
         }
     };
     pixrows::copy(out + at, w, ground_.data() + 4 + at, w, cols, rows);

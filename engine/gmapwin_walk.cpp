@@ -1,5 +1,8 @@
 // The map window's keys: whole-cell scrolling, the leader's walk with the party following, and
 // the wandering people.
+#include <algorithm>
+#include <iterator>
+
 #include "gmapwin.h"
 #include "lib/gnotifir.h"
 #include "pc/pc.h"
@@ -8,6 +11,8 @@ namespace {
 
 // Scan codes of the keypad's diagonal keys.
 constexpr uint8_t kHome = 71, kPgUp = 73, kEnd = 79, kPgDn = 81, kEscScan = 1;
+// The key that walks the leader in each facing: the diagonals run along the grid's axes.
+constexpr uint8_t kWalkKeys[4] = {kPgUp, kEnd, kHome, kPgDn};
 
 }  // namespace
 
@@ -60,24 +65,11 @@ short GMapWin::walk(uint8_t scan, uint8_t ascii)
         return 1;
     const short x = leader->getX(), y = leader->getY(), f = leader->getFacing();
     const short n = cellsAcross(), m = cellsDown();
-    short want;
-    bool inside;
-    switch (scan) {
-        case kHome:
-            want = 2, inside = x > 0;
-            break;
-        case kPgDn:
-            want = 3, inside = x < n - 1;
-            break;
-        case kPgUp:
-            want = 0, inside = y > 0;
-            break;
-        case kEnd:
-            want = 1, inside = y < m - 1;
-            break;
-        default:
-            return 1;
-    }
+    const uint8_t* found = std::find(std::begin(kWalkKeys), std::end(kWalkKeys), scan);
+    if (found == std::end(kWalkKeys))
+        return 1;
+    const short want = short(found - kWalkKeys);
+    const bool inside = want == 0 ? y > 0 : want == 1 ? y < m - 1 : want == 2 ? x > 0 : x < n - 1;
     const short tx = short(x + GRole::kStepX[want]), ty = short(y + GRole::kStepY[want]);
     if (f == want && inside && walkable(tx, ty) && !isBlocked(tx, ty)) {
         for (int k = kPartySlots - 1; k >= 1; --k) {
@@ -104,8 +96,7 @@ short GMapWin::walk(uint8_t scan, uint8_t ascii)
         else if (want == 1 && y >= cy)
             scroll(short(-hw), hh);
         update();
-        if (stepTarget && stepMethod)
-            stepTarget->perform(stepMethod);
+        onStep.run();
     } else if (want != f) {
         leader->setFacing(want);
         update();

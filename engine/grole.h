@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gpeplrry.h"
+#include "lib/dirtygrid.h"
 #include "lib/gstream.h"
 #include "lib/theobj.h"
 #include "pc/le.h"
@@ -134,6 +135,11 @@ private:
     int16_t keys_[kRoleEntries];
     int16_t anim_[5];
 };
+
+// A role's picture (w x h pixels behind its 4-byte size header) placed at (x, y) of a picture
+// `stride` pixels wide, drawn into it with colour 0 transparent where it lies inside `clip`.
+void blitRolePicture(uint8_t* out, int stride, const PixelBox& clip, const char* img, int x, int y,
+                     int w, int h);
 
 // A map window's table of role slots. putRole puts `role` into slot i: 1, or 0 (nothing
 // changes) for a slot outside the table, or for no role where `needed`. roleAt: the role in

@@ -261,16 +261,8 @@ void GPlayWin::composeBox(const PixelBox& box, const std::vector<Placed>& placed
         }
     };
     from(k.ground, box, false);
-    for (const Placed& p : placed) {
-        const int x0 = std::max(p.x, box.x0), y0 = std::max(p.y, box.y0);
-        const int x1 = std::min(p.x + p.w, box.x1), y1 = std::min(p.y + p.h, box.y1);
-        if (x1 <= x0 || y1 <= y0)
-            continue;
-        pixrows::copyTransparent(
-            out + size_t(y0) * stride + x0, stride,
-            reinterpret_cast<const uint8_t*>(p.img) + 4 + size_t(y0 - p.y) * p.w + (x0 - p.x), p.w,
-            uint32_t(x1 - x0), uint32_t(y1 - y0));
-    }
+    for (const Placed& p : placed)
+        blitRolePicture(out, stride, box, p.img, p.x, p.y, p.w, p.h);
     // The cells in front laid over again: whole where they hide more than the ground does,
     // else over the roles' pictures only.
     const int cw = cellWidth_, ch = cellHeight_;
