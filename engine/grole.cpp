@@ -1,10 +1,7 @@
 #include "grole.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "lib/pixrows.h"
 
 namespace {
 
@@ -14,19 +11,6 @@ constexpr int16_t kTurns[4][3] = {{2, 3, 1}, {3, 2, 0}, {1, 0, 3}, {0, 1, 2}};
 bool validFacing(int f) { return f >= 0 && f <= 3; }
 
 }  // namespace
-
-void blitRolePicture(uint8_t* out, int stride, const PixelBox& clip, const char* img, int x, int y,
-                     int w, int h)
-{
-    const int x0 = std::max(x, clip.x0), y0 = std::max(y, clip.y0);
-    const int x1 = std::min(x + w, clip.x1), y1 = std::min(y + h, clip.y1);
-    if (x1 <= x0 || y1 <= y0)
-        return;
-    pixrows::copyTransparent(
-        out + size_t(y0) * stride + x0, stride,
-        reinterpret_cast<const uint8_t*>(img) + 4 + size_t(y0 - y) * w + (x0 - x), w,
-        uint32_t(x1 - x0), uint32_t(y1 - y0));
-}
 
 void decodeRoleRecord(const uint8_t* b, ROLE_RECORD* r) { std::memcpy(r, b, sizeof *r); }
 

@@ -3,12 +3,14 @@
 // the 71-byte record of the role definition files and of the save games.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "gpeplrry.h"
 #include "lib/dirtygrid.h"
+#include "lib/pixrows.h"
 #include "lib/gstream.h"
 #include "lib/theobj.h"
 #include "pc/le.h"
@@ -138,8 +140,19 @@ private:
 
 // A role's picture (w x h pixels behind its 4-byte size header) placed at (x, y) of a picture
 // `stride` pixels wide, drawn into it with colour 0 transparent where it lies inside `clip`.
-void blitRolePicture(uint8_t* out, int stride, const PixelBox& clip, const char* img, int x, int y,
-                     int w, int h);
+// Inline: the composition calls it for every role of every box it composes again.
+inline void blitRolePicture(uint8_t* out, int stride, const PixelBox& clip, const char* img, int x,
+                            int y, int w, int h)
+{
+    const int x0 = std::max(x, clip.x0), y0 = std::max(y, clip.y0);
+    const int x1 = std::min(x + w, clip.x1), y1 = std::min(y + h, clip.y1);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    pixrows::copyTransparent(
+        out + size_t(y0) * stride + x0, stride,
+        reinterpret_cast<const uint8_t*>(img) + 4 + size_t(y0 - y) * w + (x0 - x), w,
+        uint32_t(x1 - x0), uint32_t(y1 - y0));
+}
 
 // A map window's table of role slots. putRole puts `role` into slot i: 1, or 0 (nothing
 // changes) for a slot outside the table, or for no role where `needed`. roleAt: the role in
