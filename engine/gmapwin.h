@@ -219,10 +219,9 @@ protected:
     ObjCallback onClick, onStep, onRelease;
     char* buffer = nullptr;
     char* buffer2 = nullptr;
-    int16_t layerCount = 1;
+    int16_t layerCount = 1, currentLayer = 0;
     GCoordArray* mvp = nullptr;
     GCoordArray* markCoords = nullptr;
-    int16_t currentLayer = 0;
     int16_t composeAll = 1;
     uint8_t gridColour = 255;
     int16_t prevClickX = 0, prevClickY = 0;
