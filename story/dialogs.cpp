@@ -15,7 +15,6 @@ namespace story {
 
 namespace {
 
-// A list that ends on any choice it accepts (Enter or Space on an enabled row).
 class Chooser : public StoryListBox {
 public:
     Chooser(short x, short y, GWindow* parent) : StoryListBox(x, y, parent, 1)
@@ -32,13 +31,20 @@ public:
 
 }  // namespace
 
+StoryListBox* newChooser(short x, short y, GWindow* parent) { return new Chooser(x, y, parent); }
+
+GBorder* borderFor(GWindow* w, short width, short height)
+{
+    GBorder* border = new GBorder(0, 0, width, height, w);
+    RImage* p = borderPictures();
+    border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
+    return border;
+}
+
 void frameDialog(GWindow* w)
 {
     w->setBaseImg(&basePicture());
-    GBorder* border = new GBorder(0, 0, 10, 10, w);
-    RImage* p = borderPictures();
-    border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
-    w->setBorderWin(border);
+    w->setBorderWin(borderFor(w, 10, 10));
 }
 
 short chooseSentence(short x, short y, const int16_t* sentences, short count, short rowWidth,
@@ -48,7 +54,7 @@ short chooseSentence(short x, short y, const int16_t* sentences, short count, sh
         return -1;
     Invalidated off(owner);
     std::vector<short> items(sentences, sentences + count);
-    Chooser* list = new Chooser(x, y, playView);
+    StoryListBox* list = newChooser(x, y, playView);
     list->setItems(count, 1, rowWidth, 18, items.data(), count, 1);
     if (inserts) {
         std::vector<short> in(inserts, inserts + count);

@@ -7,12 +7,22 @@
 #include <cstdint>
 #include <vector>
 
+class GBorder;
 class GWindow;
 
 namespace story {
 
+class StoryListBox;
+
 // The background tile and a border sized to the window.
 void frameDialog(GWindow* w);
+
+// The mode's six border pieces around an inside of width x height, a child of w.
+GBorder* borderFor(GWindow* w, short width, short height);
+
+// A one-column list at (x, y) whose modal run ends on any choice it accepts (Enter or Space on
+// an enabled row).
+StoryListBox* newChooser(short x, short y, GWindow* parent);
 
 // A framed list of `count` sentences in one column, rows rowWidth x 18, at (x, y) on the screen
 // (a child of the main view when there is one), with an insert per row when `inserts` is given

@@ -7,6 +7,7 @@
 
 #include "common/flcplay.h"
 #include "common/msgdlg.h"
+#include "dialogs.h"
 #include "engine/gborder.h"
 #include "engine/gdialog.h"
 #include "lib/gnotifir.h"
@@ -17,38 +18,7 @@
 
 namespace story {
 
-namespace {
-
-GBorder* borderFor(GWindow* w, short width, short height)
-{
-    GBorder* border = new GBorder(0, 0, width, height, w);
-    RImage* p = borderPictures();
-    border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
-    return border;
-}
-
-// A list that ends on any choice it accepts (Enter or Space on an enabled item).
-class ChoiceList : public StoryListBox {
-public:
-    ChoiceList(short x, short y, GWindow* parent) : StoryListBox(x, y, parent, 1)
-    {
-        setOnChoose(objMethod(&ChoiceList::chosen), this);
-    }
-    short chosen()
-    {
-        if (getChoice() >= 0)
-            endModal();
-        return 1;
-    }
-};
-
-}  // namespace
-
-void PView::framed(GWindow* w)
-{
-    w->setBaseImg(&basePicture());
-    w->setBorderWin(borderFor(w, 10, 10));
-}
+void PView::framed(GWindow* w) { frameDialog(w); }
 
 void PView::messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
                        const int32_t* numbers, short ticks)
@@ -77,7 +47,7 @@ short PView::chooseFromList(short x, short y, const int16_t* sentences, short co
     Invalidated off(owner);
     Invalidated self(this);  // the view takes no keys meant for the list (Esc would open the menu)
     std::vector<short> items(sentences, sentences + std::max<short>(count, 0));
-    ChoiceList* list = new ChoiceList(x, y, this);
+    StoryListBox* list = newChooser(x, y, this);
     list->setItems(count, 1, 100, 18, items.data(), count, 1);
     framed(list);
     list->modal();
