@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/gborder.h"
+#include "list_cells.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -56,21 +57,9 @@ public:
 };
 using Log = std::vector<std::string>;
 
-std::vector<short> sentences(int first, int n)
-{
-    std::vector<short> v(static_cast<size_t>(n));
-    std::iota(v.begin(), v.end(), short(first));
-    return v;
-}
-
-// Cell (c, r) of a list at (x, y) with cells of w x h: where its text is drawn.
-struct Cell {
-    int x1, y1, x2, y2;
-};
-Cell cell(int x, int y, int w, int h, int c, int r)
-{
-    return {x + 12 + c * w, y + 12 + r * h, x + 12 + c * w + w - 5, y + 12 + r * h + h - 3};
-}
+using list_cells::Cell;
+using list_cells::cell;
+using list_cells::sentences;
 
 TEST_F(ListTest, TenItemsOnAFourByTwoPage)
 {

@@ -16,6 +16,7 @@
 #include "lib/gtimer.h"
 #include "lib/rimage.h"
 #include "story/gamedata.h"
+#include "tests/engine/list_cells.h"
 #include "tests/engine/ui_fixture.h"
 
 namespace {
@@ -73,21 +74,9 @@ public:
 };
 using Log = std::vector<std::string>;
 
-std::vector<short> sentences(int first, int n)
-{
-    std::vector<short> v(size_t(n > 0 ? n : 0));
-    std::iota(v.begin(), v.end(), short(first));
-    return v;
-}
-
-// The text area of cell (c, r) of a list at (x, y) with cells of w x h.
-struct Cell {
-    int x1, y1, x2, y2;
-};
-Cell cell(int x, int y, int w, int h, int c, int r)
-{
-    return {x + 12 + c * w, y + 12 + r * h, x + 12 + c * w + w - 5, y + 12 + r * h + h - 3};
-}
+using list_cells::Cell;
+using list_cells::cell;
+using list_cells::sentences;
 
 // A grid of 3 x 2 holding 5 items: the sixth cell is empty and cannot be entered.
 TEST_F(StoryListTest, FiveItemsOnAThreeByTwoGrid)
