@@ -1,39 +1,14 @@
 #include "image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-#include "gmem.h"
 #include "gviewprt.h"
-
-namespace {
-
-uint32_t pixelBytes(int w, int h, int bpp, int planes)
-{
-    const int64_t n = int64_t(h) * w * bpp / 8 * planes;
-    return n > 0 && n < INT32_MAX ? uint32_t(n) : 0;
-}
-
-}  // namespace
-
-Image::~Image() { release(); }
-
-short Image::destroy()
-{
-    delete this;
-    return 1;
-}
 
 void Image::init()
 {
-    size_ = 0;
+    clear(0);
     std::memset(palette_, 0, sizeof palette_);
-    width_ = high_ = 0;
-    planes_ = 1;
-    bitsPerPixel_ = 0;
-    data_ = nullptr;
-    capacity_ = 0;
 }
 
 short Image::reset()
@@ -41,29 +16,6 @@ short Image::reset()
     release();
     init();
     return 1;
-}
-
-void Image::release()
-{
-    if (data_)
-        GMEM::freeMem(data_, "image", __LINE__);
-    data_ = nullptr;
-    capacity_ = 0;
-}
-
-bool Image::allocate(uint32_t pixels)
-{
-    data_ = static_cast<char*>(GMEM::allocMem(pixels + 4, "image", __LINE__));
-    capacity_ = data_ ? pixels : 0;
-    return data_ != nullptr;
-}
-
-char* Image::gets()
-{
-    if (!data_)
-        return nullptr;
-    putImageSize(data_, width_, high_);
-    return data_;
 }
 
 void Image::palette(char* dst) const { std::memcpy(dst, palette_, sizeof palette_); }
@@ -117,10 +69,7 @@ Image& Image::operator<<(GStream& s)
         init();
         return *this;
     }
-    int32_t got = size_ ? s.read(data_ + 4, size_) : 0;
-    got = std::clamp(got, 0, size_);
-    std::memset(data_ + 4 + got, 0, size_t(size_ - got));
-    if (got < size_)
+    if (!readPixels(s))
         width_ = high_ = 0;
     gets();
     return *this;
@@ -136,11 +85,7 @@ Image& Image::operator>>(GStream& s)
     header.high = high_;
     s.at(0);
     s.write(&header, kImageHeaderSize);
-    const int32_t n = data_ ? int32_t(std::min(uint32_t(size_), capacity_)) : 0;
-    if (size_ > 0 && (n < size_ || s.write(data_ + 4, n) < size_)) {
-        std::printf("%c\n", 7);
-        std::printf("Failed to write image file.\n");
-    }
+    writePixels(s);
     return *this;
 }
 
@@ -148,25 +93,11 @@ Image& Image::operator<<(Image& other)
 {
     if (&other == this)
         return *this;
-    release();
-    const char* src = other.gets();
-    if (!src) {  // an empty image copies as empty
+    if (copyPixels(other) <= 0) {  // an empty image copies as empty
         init();
         return *this;
     }
-    bitsPerPixel_ = other.bitsPerPixel_;
-    high_ = other.high_;
-    width_ = other.width_;
-    planes_ = other.planes_;
     std::memcpy(palette_, other.palette_, sizeof palette_);
-    size_ = int32_t(pixelBytes(width_, high_, bitsPerPixel_, planes_));
-    if (!allocate(uint32_t(size_))) {
-        init();
-        return *this;
-    }
-    const uint32_t n = std::min(uint32_t(size_), other.capacity_);
-    std::memcpy(data_, src, 4 + n);
-    std::memset(data_ + 4 + n, 0, size_ - n);
     return *this;
 }
 
@@ -196,15 +127,8 @@ short Image::setData(const char* src, long len)
     const uint32_t need = planes_ == 3 ? pixelBytes(w, h, bpp, 4) : pixelBytes(w, h, bpp, planes_);
     if (w < 0 || h < 0 || w > kMaxWidth || h > kMaxHigh || need > uint64_t(len - 4))
         return 0;
-    char* fresh = static_cast<char*>(GMEM::allocMem(uint32_t(len), "image", __LINE__));
-    if (!fresh)
+    if (!takeBuffer(src, len))
         return 0;
-    release();
-    data_ = fresh;
-    capacity_ = uint32_t(len - 4);
-    std::memcpy(data_, src, size_t(len));
-    width_ = w;
-    high_ = h;
     size_ = int32_t(len - 4);
     return 1;
 }

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdisplay.h"
 #include "gstream.h"
+#include "imagebuf.h"
 #include "pc/le.h"
 
 // The "imga" header as it lies in the file (777 bytes).
@@ -21,17 +21,13 @@ struct IMAGEHEADER {
 constexpr int kImageHeaderSize = 777;
 static_assert(sizeof(IMAGEHEADER) == kImageHeaderSize && offsetof(IMAGEHEADER, width) == 773);
 
-class Image : public GDisplay {
+class Image : public ImageBuffer {
 public:
     // The largest image taken from a file: the largest mode.
     static constexpr int kMaxWidth = 1024, kMaxHigh = 768, kMaxBits = 32;
 
-    Image() { init(); }
-    ~Image() override;
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
+    Image() : ImageBuffer("image") { init(); }
 
-    short destroy() override;
     // Writes an "imga" file at the start of s.
     virtual Image& operator>>(GStream& s);
     // Reads an image of any of the three forms at s's position; any failure leaves 0x0.
@@ -44,12 +40,6 @@ public:
     // size is negative, above the largest image or more than the buffer holds.
     virtual short setData(const char* src, long len);
 
-    short width() const { return width_; }
-    short high() const { return high_; }
-    short planes() const { return planes_; }
-    short bitsPerPixel() const { return bitsPerPixel_; }
-    unsigned long size() const { return uint32_t(size_); }
-    char* gets();
     Image& operator>>(Image& other);
     // Copies the 768 palette bytes to dst.
     void palette(char* dst) const;
@@ -57,16 +47,5 @@ public:
     void init();
 
 private:
-    friend class RImage;
-    bool allocate(uint32_t pixelBytes);
-    void release();
-
-    int32_t size_;
     uint8_t palette_[768];
-    int16_t width_;
-    int16_t high_;
-    int16_t planes_;
-    int16_t bitsPerPixel_;
-    char* data_;
-    uint32_t capacity_;  // pixel bytes the block holds after its header
 };

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "gdisplay.h"
 #include "gstream.h"
+#include "imagebuf.h"
 #include "pc/le.h"
 
 class Image;
@@ -17,17 +17,13 @@ struct RIMAGEHEADER {
 };
 static_assert(sizeof(RIMAGEHEADER) == 4);
 
-class RImage : public GDisplay {
+class RImage : public ImageBuffer {
 public:
     // The largest raw record taken: one screen.
     static constexpr int kMaxWidth = 640, kMaxHigh = 480;
 
-    RImage() { init(); }
-    ~RImage() override;
-    RImage(const RImage&) = delete;
-    RImage& operator=(const RImage&) = delete;
+    RImage() : ImageBuffer("rimage") { init(); }
 
-    short destroy() override;
     // Writes the record at the start of s.
     virtual RImage& operator>>(GStream& s);
     // Reads one record at s's position. A header of a negative size or larger than the screen
@@ -42,13 +38,6 @@ public:
     // from its header. 0 when there is no memory or the header does not fit in len bytes.
     virtual short setData(const char* src, long len);
 
-    short width() const { return width_; }
-    short high() const { return high_; }
-    short planes() const { return planes_; }
-    short bitsPerPixel() const { return bitsPerPixel_; }
-    unsigned long size() const { return uint32_t(size_); }
-    // The image buffer with its header rewritten from width and high; null when empty.
-    char* gets();
     // Copies this image into other (through other's copy operator); returns other.
     RImage& operator>>(RImage& other);
     // Frees the pixels and goes back to the defaults; 1.
@@ -57,15 +46,5 @@ public:
     void init();
 
 private:
-    bool allocate(uint32_t pixelBytes);
-    void release();
-    void copyFrom(const char* src, int w, int h, int planes, int bpp, uint32_t srcCapacity);
-
-    int32_t size_;
-    int16_t width_;
-    int16_t high_;
-    int16_t planes_;
-    int16_t bitsPerPixel_;
-    char* data_;
-    uint32_t capacity_;  // pixel bytes the block holds after its header
+    void copyFrom(ImageBuffer& other);
 };
