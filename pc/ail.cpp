@@ -175,6 +175,17 @@ bool cdOk(AilCd* cd) { return cd && cd == &lib().cd && lib().cdOpen; }
 
 int32_t clampVolume(int32_t v) { return std::clamp<int32_t>(v, 0, kMaxVolume); }
 
+// Moves a player (a live handle or the CD) from status `from` to `to`; false, and nothing done,
+// when there is none or it is in another status.
+template <class Player>
+bool shift(Player* p, int32_t from, int32_t to)
+{
+    if (!p || p->status != from)
+        return false;
+    p->status = to;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The music player.
 void allOff(Library& L, AilSequence& s)
@@ -262,20 +273,28 @@ void advanceSequence(Library& L, AilSequence& s, double ticks)
 
 // ---------------------------------------------------------------------------------------------
 // The mixer. `out` (stereo floats, added into) may be null: then time only moves on.
-void advanceSample(AilSample& c, uint64_t frames)
+
+// Brings a sample that ran past the end of its `len` frames back into them, once for each play
+// left; false when it has ended: then it is done, at its start.
+inline bool wrapSample(AilSample& c, size_t len)
 {
-    size_t len = c.pcm.frames();
-    c.pos += double(frames) * c.pcm.rate / kMixRate;
     while (c.pos >= double(len)) {
         if (c.loops == 1 || len == 0) {
             c.status = kSmpDone;
             c.pos = 0;
-            return;
+            return false;
         }
         if (c.loops > 1)
             --c.loops;
         c.pos -= double(len);
     }
+    return true;
+}
+
+void advanceSample(AilSample& c, uint64_t frames)
+{
+    c.pos += double(frames) * c.pcm.rate / kMixRate;
+    wrapSample(c, c.pcm.frames());
 }
 
 void mixSample(AilSample& c, float* out, int frames)
@@ -287,16 +306,8 @@ void mixSample(AilSample& c, float* out, int frames)
     int chs = c.pcm.channels;
     for (int i = 0; i < frames; ++i) {
         // A sound shorter than one step wraps more than once.
-        while (c.pos >= double(len)) {
-            if (c.loops == 1 || len == 0) {
-                c.status = kSmpDone;
-                c.pos = 0;
-                return;
-            }
-            if (c.loops > 1)
-                --c.loops;
-            c.pos -= double(len);
-        }
+        if (!wrapSample(c, len))
+            return;
         size_t at = size_t(c.pos);
         float frac = float(c.pos - double(at));
         size_t nx = at + 1 < len ? at + 1 : (c.loops == 1 ? at : 0);
@@ -418,6 +429,34 @@ struct Call {
     Call() : lock(lib().mu), L(lib()) { sync(L); }
 };
 
+// A call on one handle, recorded with the handle and the one number it may take: `s` is the
+// handle when `ok` finds it live, null otherwise.
+template <class Handle>
+struct HandleCall : Call {
+    Handle* s;
+    HandleCall(const char* name, Handle* handle, Handle* (*ok)(Handle*)) : s(ok(handle))
+    {
+        record("%s(%s)", name, nameOf(handle).c_str());
+    }
+    HandleCall(const char* name, Handle* handle, Handle* (*ok)(Handle*), int32_t arg)
+        : s(ok(handle))
+    {
+        record("%s(%s,%d)", name, nameOf(handle).c_str(), arg);
+    }
+};
+
+// A status query: the handle's status when `ok` finds it live, `none` otherwise; recorded with
+// the answer.
+template <class Handle>
+int32_t statusOf(const char* name, Handle* handle, Handle* (*ok)(Handle*), int32_t none)
+{
+    Call c;
+    Handle* s = ok(handle);
+    const int32_t st = s ? s->status : none;
+    record("%s(%s) = %d", name, nameOf(handle).c_str(), st);
+    return st;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CD audio.
 std::string cdAudioDir()
@@ -528,24 +567,58 @@ int32_t trackStartMs(Library& L, int t)
 }
 
 // ---------------------------------------------------------------------------------------------
+// A free handle of `pool`, one released before or (below `most` handles) a new one; null when
+// there is none.
+template <class Handle>
+Handle* freeHandle(std::vector<std::unique_ptr<Handle>>& pool, size_t most)
+{
+    for (auto& p : pool)
+        if (!p->allocated)
+            return p.get();
+    if (pool.size() >= most)
+        return nullptr;
+    pool.push_back(std::make_unique<Handle>());
+    pool.back()->id = int(pool.size());
+    return pool.back().get();
+}
+
+void release(Library& L, AilSequence& s)
+{
+    allOff(L, s);
+    s.allocated = false;
+    s.loaded = false;
+    s.status = kSeqFree;
+    s.song = Song{};
+    rewind(s);
+}
+
+void release(AilSample& s)
+{
+    s.allocated = false;
+    s.status = kSmpDone;
+    s.pcm = Pcm{};
+}
+
 void resetPlayers(Library& L)
 {
-    for (auto& s : L.seqs) {
-        allOff(L, *s);
-        s->allocated = false;
-        s->loaded = false;
-        s->status = kSeqFree;
-        s->song = Song{};
-        rewind(*s);
-    }
-    for (auto& c : L.samples) {
-        c->allocated = false;
-        c->status = kSmpDone;
-        c->pcm = Pcm{};
-    }
+    for (auto& s : L.seqs)
+        release(L, *s);
+    for (auto& c : L.samples)
+        release(*c);
     L.cdPlayer.stop();
     L.cdOpen = false;
     L.midi = L.digital = false;
+}
+
+// The host file a DOS name stands for, and its size; false when it is not a file that is there.
+bool hostFile(const char* dosName, std::string& path, uintmax_t& size)
+{
+    path = pc::resolvePath(dosName);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return false;
+    size = std::filesystem::file_size(path, ec);
+    return !ec;
 }
 
 const Backend*& backendRef()
@@ -698,20 +771,10 @@ AilSequence* AIL_allocate_sequence_handle(AilMidi* driver)
         record("AIL_allocate_sequence_handle() = 0");
         return nullptr;
     }
-    AilSequence* s = nullptr;
-    for (auto& p : L.seqs)
-        if (!p->allocated) {
-            s = p.get();
-            break;
-        }
+    AilSequence* s = freeHandle(L.seqs, 16);
     if (!s) {
-        if (L.seqs.size() >= 16) {
-            record("AIL_allocate_sequence_handle() = 0");
-            return nullptr;
-        }
-        L.seqs.push_back(std::make_unique<AilSequence>());
-        s = L.seqs.back().get();
-        s->id = int(L.seqs.size());
+        record("AIL_allocate_sequence_handle() = 0");
+        return nullptr;
     }
     s->allocated = true;
     s->loaded = false;
@@ -724,16 +787,9 @@ AilSequence* AIL_allocate_sequence_handle(AilMidi* driver)
 
 void AIL_release_sequence_handle(AilSequence* seq)
 {
-    Call c;
-    record("AIL_release_sequence_handle(%s)", nameOf(seq).c_str());
-    if (AilSequence* s = seqOk(seq)) {
-        allOff(c.L, *s);
-        s->allocated = false;
-        s->loaded = false;
-        s->status = kSeqFree;
-        s->song = Song{};
-        rewind(*s);
-    }
+    HandleCall c("AIL_release_sequence_handle", seq, seqOk);
+    if (c.s)
+        release(c.L, *c.s);
 }
 
 void AIL_set_XMIDI_master_volume(AilMidi* driver, int32_t volume)
@@ -758,9 +814,8 @@ int32_t AIL_XMIDI_master_volume(AilMidi* driver)
 
 int32_t AIL_init_sequence(AilSequence* seq, const void* file, int32_t number)
 {
-    Call c;
-    record("AIL_init_sequence(%s,%d)", nameOf(seq).c_str(), number);
-    AilSequence* s = seqOk(seq);
+    HandleCall c("AIL_init_sequence", seq, seqOk, number);
+    AilSequence* s = c.s;
     if (!s || !s->allocated)
         return 0;
     allOff(c.L, *s);
@@ -786,9 +841,8 @@ int32_t AIL_init_sequence(AilSequence* seq, const void* file, int32_t number)
 
 void AIL_start_sequence(AilSequence* seq)
 {
-    Call c;
-    record("AIL_start_sequence(%s)", nameOf(seq).c_str());
-    AilSequence* s = seqOk(seq);
+    HandleCall c("AIL_start_sequence", seq, seqOk);
+    AilSequence* s = c.s;
     if (!s || !s->loaded)
         return;
     allOff(c.L, *s);
@@ -798,29 +852,21 @@ void AIL_start_sequence(AilSequence* seq)
 
 void AIL_stop_sequence(AilSequence* seq)
 {
-    Call c;
-    record("AIL_stop_sequence(%s)", nameOf(seq).c_str());
-    AilSequence* s = seqOk(seq);
-    if (!s || s->status != kSeqPlaying)
-        return;
-    allOff(c.L, *s);
-    s->status = kSeqStopped;
+    HandleCall c("AIL_stop_sequence", seq, seqOk);
+    if (shift(c.s, kSeqPlaying, kSeqStopped))
+        allOff(c.L, *c.s);
 }
 
 void AIL_resume_sequence(AilSequence* seq)
 {
-    Call c;
-    record("AIL_resume_sequence(%s)", nameOf(seq).c_str());
-    AilSequence* s = seqOk(seq);
-    if (s && s->status == kSeqStopped)
-        s->status = kSeqPlaying;
+    HandleCall c("AIL_resume_sequence", seq, seqOk);
+    shift(c.s, kSeqStopped, kSeqPlaying);
 }
 
 void AIL_end_sequence(AilSequence* seq)
 {
-    Call c;
-    record("AIL_end_sequence(%s)", nameOf(seq).c_str());
-    AilSequence* s = seqOk(seq);
+    HandleCall c("AIL_end_sequence", seq, seqOk);
+    AilSequence* s = c.s;
     if (!s || (s->status != kSeqPlaying && s->status != kSeqStopped))
         return;
     allOff(c.L, *s);
@@ -830,19 +876,14 @@ void AIL_end_sequence(AilSequence* seq)
 
 void AIL_set_sequence_loop_count(AilSequence* seq, int32_t count)
 {
-    Call c;
-    record("AIL_set_sequence_loop_count(%s,%d)", nameOf(seq).c_str(), count);
-    if (AilSequence* s = seqOk(seq))
-        s->loops = std::max<int32_t>(count, 0);
+    HandleCall c("AIL_set_sequence_loop_count", seq, seqOk, count);
+    if (c.s)
+        c.s->loops = std::max<int32_t>(count, 0);
 }
 
 int32_t AIL_sequence_status(AilSequence* seq)
 {
-    Call c;
-    AilSequence* s = seqOk(seq);
-    int32_t st = s ? s->status : kSeqFree;
-    record("AIL_sequence_status(%s) = %d", nameOf(seq).c_str(), st);
-    return st;
+    return statusOf("AIL_sequence_status", seq, seqOk, kSeqFree);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -868,17 +909,7 @@ AilSample* AIL_allocate_sample_handle(AilDigital* driver)
         record("AIL_allocate_sample_handle() = 0");
         return nullptr;
     }
-    AilSample* s = nullptr;
-    for (auto& p : L.samples)
-        if (!p->allocated) {
-            s = p.get();
-            break;
-        }
-    if (!s) {
-        L.samples.push_back(std::make_unique<AilSample>());
-        s = L.samples.back().get();
-        s->id = int(L.samples.size());
-    }
+    AilSample* s = freeHandle(L.samples, SIZE_MAX);
     s->allocated = true;
     s->status = kSmpDone;
     s->pcm = Pcm{};
@@ -891,20 +922,15 @@ AilSample* AIL_allocate_sample_handle(AilDigital* driver)
 
 void AIL_release_sample_handle(AilSample* smp)
 {
-    Call c;
-    record("AIL_release_sample_handle(%s)", nameOf(smp).c_str());
-    if (AilSample* s = smpOk(smp)) {
-        s->allocated = false;
-        s->status = kSmpDone;
-        s->pcm = Pcm{};
-    }
+    HandleCall c("AIL_release_sample_handle", smp, smpOk);
+    if (c.s)
+        release(*c.s);
 }
 
 void AIL_init_sample(AilSample* smp)
 {
-    Call c;
-    record("AIL_init_sample(%s)", nameOf(smp).c_str());
-    if (AilSample* s = smpOk(smp)) {
+    HandleCall c("AIL_init_sample", smp, smpOk);
+    if (AilSample* s = c.s) {
         s->status = kSmpDone;
         s->pcm = Pcm{};
         s->pos = 0;
@@ -915,9 +941,8 @@ void AIL_init_sample(AilSample* smp)
 
 int32_t AIL_set_sample_file(AilSample* smp, const void* file, int32_t block)
 {
-    Call c;
-    record("AIL_set_sample_file(%s,%d)", nameOf(smp).c_str(), block);
-    AilSample* s = smpOk(smp);
+    HandleCall c("AIL_set_sample_file", smp, smpOk, block);
+    AilSample* s = c.s;
     if (!s)
         return 0;
     s->status = kSmpDone;
@@ -936,17 +961,15 @@ int32_t AIL_set_sample_file(AilSample* smp, const void* file, int32_t block)
 
 void AIL_set_sample_loop_count(AilSample* smp, int32_t count)
 {
-    Call c;
-    record("AIL_set_sample_loop_count(%s,%d)", nameOf(smp).c_str(), count);
-    if (AilSample* s = smpOk(smp))
-        s->loops = std::max<int32_t>(count, 0);
+    HandleCall c("AIL_set_sample_loop_count", smp, smpOk, count);
+    if (c.s)
+        c.s->loops = std::max<int32_t>(count, 0);
 }
 
 void AIL_start_sample(AilSample* smp)
 {
-    Call c;
-    record("AIL_start_sample(%s)", nameOf(smp).c_str());
-    AilSample* s = smpOk(smp);
+    HandleCall c("AIL_start_sample", smp, smpOk);
+    AilSample* s = c.s;
     if (!s || s->pcm.frames() == 0)
         return;
     s->pos = 0;
@@ -955,27 +978,20 @@ void AIL_start_sample(AilSample* smp)
 
 void AIL_stop_sample(AilSample* smp)
 {
-    Call c;
-    record("AIL_stop_sample(%s)", nameOf(smp).c_str());
-    AilSample* s = smpOk(smp);
-    if (s && s->status == kSmpPlaying)
-        s->status = kSmpStopped;
+    HandleCall c("AIL_stop_sample", smp, smpOk);
+    shift(c.s, kSmpPlaying, kSmpStopped);
 }
 
 void AIL_resume_sample(AilSample* smp)
 {
-    Call c;
-    record("AIL_resume_sample(%s)", nameOf(smp).c_str());
-    AilSample* s = smpOk(smp);
-    if (s && s->status == kSmpStopped)
-        s->status = kSmpPlaying;
+    HandleCall c("AIL_resume_sample", smp, smpOk);
+    shift(c.s, kSmpStopped, kSmpPlaying);
 }
 
 void AIL_end_sample(AilSample* smp)
 {
-    Call c;
-    record("AIL_end_sample(%s)", nameOf(smp).c_str());
-    if (AilSample* s = smpOk(smp)) {
+    HandleCall c("AIL_end_sample", smp, smpOk);
+    if (AilSample* s = c.s) {
         s->status = kSmpDone;
         s->pos = 0;
     }
@@ -983,27 +999,20 @@ void AIL_end_sample(AilSample* smp)
 
 void AIL_set_sample_volume(AilSample* smp, int32_t volume)
 {
-    Call c;
-    record("AIL_set_sample_volume(%s,%d)", nameOf(smp).c_str(), volume);
-    if (AilSample* s = smpOk(smp))
-        s->volume = clampVolume(volume);
+    HandleCall c("AIL_set_sample_volume", smp, smpOk, volume);
+    if (c.s)
+        c.s->volume = clampVolume(volume);
 }
 
 int32_t AIL_sample_volume(AilSample* smp)
 {
-    Call c;
-    record("AIL_sample_volume(%s)", nameOf(smp).c_str());
-    AilSample* s = smpOk(smp);
-    return s ? s->volume : 0;
+    HandleCall c("AIL_sample_volume", smp, smpOk);
+    return c.s ? c.s->volume : 0;
 }
 
 int32_t AIL_sample_status(AilSample* smp)
 {
-    Call c;
-    AilSample* s = smpOk(smp);
-    int32_t st = s ? s->status : kSmpDone;
-    record("AIL_sample_status(%s) = %d", nameOf(smp).c_str(), st);
-    return st;
+    return statusOf("AIL_sample_status", smp, smpOk, kSmpDone);
 }
 
 int32_t AIL_active_sample_count(AilDigital* driver)
@@ -1125,16 +1134,16 @@ void AIL_redbook_pause(AilCd* cd)
 {
     Call c;
     record("AIL_redbook_pause(cd)");
-    if (cdOk(cd) && c.L.cdPlayer.status == kCdPlaying)
-        c.L.cdPlayer.status = kCdPaused;
+    if (cdOk(cd))
+        shift(&c.L.cdPlayer, kCdPlaying, kCdPaused);
 }
 
 void AIL_redbook_resume(AilCd* cd)
 {
     Call c;
     record("AIL_redbook_resume(cd)");
-    if (cdOk(cd) && c.L.cdPlayer.status == kCdPaused)
-        c.L.cdPlayer.status = kCdPlaying;
+    if (cdOk(cd))
+        shift(&c.L.cdPlayer, kCdPaused, kCdPlaying);
 }
 
 void AIL_redbook_stop(AilCd* cd)
@@ -1171,12 +1180,9 @@ int32_t AIL_file_size(const char* dosName)
     record("AIL_file_size(%s)", dosName ? dosName : "");
     if (!dosName)
         return -1;
-    std::string path = pc::resolvePath(dosName);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-        return -1;
-    auto n = std::filesystem::file_size(path, ec);
-    if (ec || n > uint64_t(INT32_MAX))
+    std::string path;
+    uintmax_t n = 0;
+    if (!hostFile(dosName, path, n) || n > uint64_t(INT32_MAX))
         return -1;
     return int32_t(n);
 }
@@ -1190,12 +1196,9 @@ int32_t AIL_file_read(const char* dosName, void* dest, uint32_t capacity)
     // A failed read leaves the buffer as it was but no longer holding a file: a missing effect
     // is silent rather than the last one heard on that channel.
     c.L.buffers.erase(dest);
-    std::string path = pc::resolvePath(dosName);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-        return -1;
-    auto n = std::filesystem::file_size(path, ec);
-    if (ec || n > capacity)
+    std::string path;
+    uintmax_t n = 0;
+    if (!hostFile(dosName, path, n) || n > capacity)
         return -1;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
