@@ -81,26 +81,15 @@ public:
     // limit, inclusive; skipX / skipY: leading source columns and rows not drawn. 8-bit members
     // draw into the buffer in buffer mode; 16- and 32-bit ones always on the screen.
 
-    static void putImage0(short x, short y, const char* img, short x2, short y2, short skipX,
-                          short skipY);
-    static void putImage1(short x, short y, const char* img, short x2, short y2, short skipX,
-                          short skipY);
-    static void putImageR0(short x, short y, const char* img, short x2, short y2, short skipX,
-                           short skipY);
-    static void putImageR1(short x, short y, const char* img, short x2, short y2, short skipX,
-                           short skipY);
-    static void putImage10(short x, short y, const char* img, short x2, short y2, short skipX,
-                           short skipY);
-    static void putImage11(short x, short y, const char* img, short x2, short y2, short skipX,
-                           short skipY);
-    static void putImage20(short x, short y, const char* img, short x2, short y2, short skipX,
-                           short skipY);
-    static void putImage21(short x, short y, const char* img, short x2, short y2, short skipX,
-                           short skipY);
-    static void putImage2(short x, short y, const char* img, short x2, short y2, short skipX,
-                          short skipY);
-    static void putImage3(short x, short y, const char* img, short x2, short y2, short skipX,
-                          short skipY);
+    using Blitter = void(short x, short y, const char* img, short x2, short y2, short skipX,
+                         short skipY);
+    // 8-bit: opaque, transparent (0 is not drawn), mirrored, mirrored and transparent.
+    static Blitter putImage0, putImage1, putImageR0, putImageR1;
+    // 32-bit opaque and transparent (0 is not drawn), 16-bit opaque and transparent (0 and 1
+    // are not drawn).
+    static Blitter putImage10, putImage11, putImage20, putImage21;
+    // Only reset the bank.
+    static Blitter putImage2, putImage3;
     // Types 0 (opaque) and 1 (transparent) up to (639, 479); the cursor is hidden meanwhile.
     static void putImage(short x, short y, const char* img, short type);
     // Transparent blit into a 640x480 memory picture (rows of 640, no header).
