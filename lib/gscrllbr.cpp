@@ -102,10 +102,10 @@ GScrollBar& GScrollBar::operator=(long v)
     return *this;
 }
 
-short GScrollBar::lineUp()
+short GScrollBar::stepBy(long delta)
 {
     Watch w(this);
-    *this = long(value) - lineStep;
+    *this = long(value) + delta;
     if (w.dead())
         return 1;
     update();
@@ -113,38 +113,13 @@ short GScrollBar::lineUp()
     return 1;
 }
 
-short GScrollBar::lineDown()
-{
-    Watch w(this);
-    *this = long(value) + lineStep;
-    if (w.dead())
-        return 1;
-    update();
-    runMove();
-    return 1;
-}
+short GScrollBar::lineUp() { return stepBy(-long(lineStep)); }
 
-short GScrollBar::pageUp()
-{
-    Watch w(this);
-    *this = long(value) - pageStep;
-    if (w.dead())
-        return 1;
-    update();
-    runMove();
-    return 1;
-}
+short GScrollBar::lineDown() { return stepBy(long(lineStep)); }
 
-short GScrollBar::pageDown()
-{
-    Watch w(this);
-    *this = long(value) + pageStep;
-    if (w.dead())
-        return 1;
-    update();
-    runMove();
-    return 1;
-}
+short GScrollBar::pageUp() { return stepBy(-long(pageStep)); }
+
+short GScrollBar::pageDown() { return stepBy(long(pageStep)); }
 
 void GScrollBar::setRange(long lo, long hi)
 {

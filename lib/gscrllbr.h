@@ -80,4 +80,7 @@ private:
     short pixelOf(long v) const;
     short axisPoint(short x, short y) const;
     void runMove();
+    // Moves the value by delta, then draws and tells the move target, as the arrows and the
+    // track do; 1.
+    short stepBy(long delta);
 };
