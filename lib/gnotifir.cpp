@@ -333,26 +333,43 @@ bool GNotifier::mousePass(short* run, short& px, short& py)
 // ---------------------------------------------------------------------------------------------
 // Registration.
 
+namespace {
+
+// Calls visit(client) for each of the `count` clients of the table, in its order, until one
+// gives true; whether one did. The table is large and mostly empty: the scan ends at the last
+// client there is.
+template <class Table, class Visit>
+bool anyClient(const Table& clients, int count, Visit&& visit)
+{
+    int seen = 0;
+    for (GWindow* c : clients) {
+        if (seen == count)
+            break;
+        if (!c)
+            continue;
+        if (visit(c))
+            return true;
+        ++seen;
+    }
+    return false;
+}
+
+}  // namespace
+
 short GNotifier::addClient(GWindow* w)
 {
     if (clientNum_ >= kMaxClients || !w)
         return 0;
     short x1, y1, x2, y2;
     w->absBoundry(&x1, &y1, &x2, &y2);
-    // The table is large and mostly empty: the scan ends at the last client there is.
-    int seen = 0;
-    for (GWindow* c : clients_) {
-        if (seen == clientNum_)
-            break;
-        if (!c)
-            continue;
-        ++seen;
+    anyClient(clients_, clientNum_, [&](GWindow* c) {
         short a1, b1, a2, b2;
         c->absBoundry(&a1, &b1, &a2, &b2);
         bool overlap = a1 <= x2 && x1 <= a2 && b1 <= y2 && y1 <= b2;
         if (overlap && c->getLayer() > w->getLayer())
             w->setLayer(c->getLayer());
-    }
+        return false;
+    });
     for (GWindow*& c : clients_) {
         if (!c) {
             c = w;
@@ -400,17 +417,7 @@ short GNotifier::isExistWin(GWindow* w) const
 {
     if (!w)
         return 0;
-    int seen = 0;
-    for (GWindow* c : clients_) {
-        if (seen == clientNum_)
-            break;
-        if (!c)
-            continue;
-        if (c == w)
-            return 1;
-        ++seen;
-    }
-    return 0;
+    return anyClient(clients_, clientNum_, [w](GWindow* c) { return c == w; }) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -652,15 +659,17 @@ void GNotifier::endMove()
         setMouseIcon(keptIcon_);
 }
 
-void GNotifier::setCursorOff(short dx, short dy)
+void GNotifier::placeCursor(short& fieldX, short& fieldY, short x, short y)
 {
     bool shown = cursorShown_;
     hideMouse();
-    cursorOffX_ = dx;
-    cursorOffY_ = dy;
+    fieldX = x;
+    fieldY = y;
     if (shown)
         showMouse();
 }
+
+void GNotifier::setCursorOff(short dx, short dy) { placeCursor(cursorOffX_, cursorOffY_, dx, dy); }
 
 void GNotifier::getCursorOff(short* dx, short* dy) const
 {
@@ -668,15 +677,7 @@ void GNotifier::getCursorOff(short* dx, short* dy) const
     *dy = cursorOffY_;
 }
 
-void GNotifier::mouseTo(short x, short y)
-{
-    bool shown = cursorShown_;
-    hideMouse();
-    mouseX_ = x;
-    mouseY_ = y;
-    if (shown)
-        showMouse();
-}
+void GNotifier::mouseTo(short x, short y) { placeCursor(mouseX_, mouseY_, x, y); }
 
 void GNotifier::setMouseArea(short x1, short y1, short x2, short y2)
 {

@@ -126,6 +126,9 @@ private:
     void deliverKey(short x, short y, uint8_t scan, uint8_t ascii);
     bool mousePass(short* run, short& prevX, short& prevY);
     void drawCursor(bool save);
+    // Sets the pair that places the cursor (where it is, or its offset) to (x, y), taking the
+    // cursor off the screen meanwhile and drawing it again if it was shown.
+    void placeCursor(short& fieldX, short& fieldY, short x, short y);
     void clampToArea(int& x, int& y) const;
     GWindow* listEntry(int i) const;
 
