@@ -134,6 +134,16 @@ void rowMirrorPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 }
 
 // ---------------------------------------------------------------------------------------------
+// A kernel: `row` over each of `rows` rows; `attr` gives the instructions it may use, so that
+// the row's own are inlined.
+#define ROWS(attr, name, row)                                                                \
+    attr void name(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, \
+                   uint32_t rows)                                                            \
+    {                                                                                        \
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)                            \
+            row(dst, src, n);                                                                \
+    }
+
 // AVX2 kernels: 32 bytes at a time, the portable ones for what is shorter.
 
 #ifdef PIXROWS_AVX2
@@ -196,32 +206,17 @@ AVX2 inline void rowMirrorAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
     }
 }
 
-#define ROWS_AVX2(name, row)                                                                 \
-    AVX2 void name(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, \
-                   uint32_t rows)                                                            \
-    {                                                                                        \
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)                            \
-            row(dst, src, n);                                                                \
-    }
-ROWS_AVX2(copyAvx2, rowCopyAvx2)
-ROWS_AVX2(transparentAvx2, rowTransparentAvx2)
-ROWS_AVX2(mirrorAvx2, rowMirrorAvx2<false>)
-ROWS_AVX2(mirrorTransparentAvx2, rowMirrorAvx2<true>)
-#undef ROWS_AVX2
+ROWS(AVX2, copyAvx2, rowCopyAvx2)
+ROWS(AVX2, transparentAvx2, rowTransparentAvx2)
+ROWS(AVX2, mirrorAvx2, rowMirrorAvx2<false>)
+ROWS(AVX2, mirrorTransparentAvx2, rowMirrorAvx2<true>)
 #undef AVX2
 #endif
 
-#define ROWS(name, row)                                                                 \
-    void name(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, \
-              uint32_t rows)                                                            \
-    {                                                                                   \
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)                       \
-            row(dst, src, n);                                                           \
-    }
-ROWS(copyPortable, rowCopyPortable)
-ROWS(transparentPortable, rowTransparentPortable)
-ROWS(mirrorPortable, rowMirrorPortable<false>)
-ROWS(mirrorTransparentPortable, rowMirrorPortable<true>)
+ROWS(, copyPortable, rowCopyPortable)
+ROWS(, transparentPortable, rowTransparentPortable)
+ROWS(, mirrorPortable, rowMirrorPortable<false>)
+ROWS(, mirrorTransparentPortable, rowMirrorPortable<true>)
 #undef ROWS
 
 using Rows = void (*)(uint8_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, uint32_t, uint32_t);
@@ -257,30 +252,39 @@ inline const Table& kernels()
 
 }  // namespace
 
-void copy(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, uint32_t rows)
+namespace {
+
+// Runs one kernel of the active table; rows of no pixels, or no rows, are not handed to it.
+template <Rows Table::*kernel>
+inline void run(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
+                uint32_t rows)
 {
     if (n && rows)
-        kernels().copy(dst, dp, src, sp, n, rows);
+        (kernels().*kernel)(dst, dp, src, sp, n, rows);
+}
+
+}  // namespace
+
+void copy(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, uint32_t rows)
+{
+    run<&Table::copy>(dst, dp, src, sp, n, rows);
 }
 
 void copyTransparent(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
                      uint32_t rows)
 {
-    if (n && rows)
-        kernels().transparent(dst, dp, src, sp, n, rows);
+    run<&Table::transparent>(dst, dp, src, sp, n, rows);
 }
 
 void mirror(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n, uint32_t rows)
 {
-    if (n && rows)
-        kernels().mirror(dst, dp, src, sp, n, rows);
+    run<&Table::mirror>(dst, dp, src, sp, n, rows);
 }
 
 void mirrorTransparent(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
                        uint32_t rows)
 {
-    if (n && rows)
-        kernels().mirrorTransparent(dst, dp, src, sp, n, rows);
+    run<&Table::mirrorTransparent>(dst, dp, src, sp, n, rows);
 }
 
 void use(Kernels k) { active = k == Kernels::Portable ? &kPortable : best(); }
