@@ -61,6 +61,38 @@ void fillWords(uint8_t* row, int lineBytes, int x, uint8_t lo, uint8_t hi, int n
     }
 }
 
+// One line's packets of a delta chunk, in units of `unit` bytes (1 or 2): a column skip and a
+// signed count, then that many units to copy, or (a negative count) one unit to repeat. x ends
+// after the last unit written; false when the data end first.
+template <int unit>
+inline bool deltaPackets(uint8_t* row, int lineBytes, unsigned packets, int& x, const uint8_t*& p,
+                         const uint8_t* end)
+{
+    for (unsigned k = 0; k < packets; ++k) {
+        if (end - p < 2)
+            return false;
+        x += p[0];
+        const int count = int8_t(p[1]);
+        p += 2;
+        if (count > 0) {
+            const int n = int(std::min<std::ptrdiff_t>(unit * count, end - p));
+            putBytes(row, lineBytes, x, p, n);
+            p += n;
+            x += unit * count;
+        } else if (count < 0) {
+            if (end - p < unit)
+                return false;
+            if constexpr (unit == 2)
+                fillWords(row, lineBytes, x, p[0], p[1], -count);
+            else
+                fillBytes(row, lineBytes, x, p[0], -count);
+            p += unit;
+            x += -unit * count;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 FlxPlayer::FlxPlayer() = default;
@@ -313,25 +345,8 @@ void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
             return;
         uint8_t* row = pixels + int32_t(y) * lineBytes_;
         int x = 0;
-        for (unsigned k = 0; k < op; ++k) {
-            if (end - p < 2)
-                return;
-            x += p[0];
-            const int count = int8_t(p[1]);
-            p += 2;
-            if (count > 0) {
-                const int n = int(std::min<std::ptrdiff_t>(2 * count, end - p));
-                putBytes(row, lineBytes_, x, p, n);
-                p += n;
-                x += 2 * count;
-            } else if (count < 0) {
-                if (end - p < 2)
-                    return;
-                fillWords(row, lineBytes_, x, p[0], p[1], -count);
-                p += 2;
-                x += -2 * count;
-            }
-        }
+        if (!deltaPackets<2>(row, lineBytes_, op, x, p, end))
+            return;
         if (haveLast && x < lineBytes_)
             row[x] = last;
         ++y;
@@ -358,27 +373,11 @@ void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
         for (int l = 0; l < lines; ++l) {
             if (p >= lastByte || y >= height_)
                 return;
-            const int packets = *p++;
+            const unsigned packets = *p++;
             uint8_t* row = pixels + int32_t(y) * lineBytes_;
             int x = 0;
-            for (int k = 0; k < packets; ++k) {
-                if (end - p < 2)
-                    return;
-                x += p[0];
-                const int count = int8_t(p[1]);
-                p += 2;
-                if (count > 0) {
-                    const int n = int(std::min<std::ptrdiff_t>(count, end - p));
-                    putBytes(row, lineBytes_, x, p, n);
-                    p += n;
-                    x += count;
-                } else if (count < 0) {
-                    if (p >= end)
-                        return;
-                    fillBytes(row, lineBytes_, x, *p++, -count);
-                    x += -count;
-                }
-            }
+            if (!deltaPackets<1>(row, lineBytes_, packets, x, p, end))
+                return;
             ++y;
         }
     }
