@@ -68,22 +68,6 @@ short GPicButton::draw()
     return 1;
 }
 
-short GPicButton::rmouseDn(short, short)
-{
-    keepTrace(1);
-    pressed = 1;
-    status = 1;
-    update();
-    return 1;
-}
+short GPicButton::rmouseDn(short, short) { return pressDown(); }
 
-short GPicButton::rmouseUp(short, short)
-{
-    if (!pressed)
-        return 0;
-    keepTrace(0);
-    status = 0;
-    update();
-    pressed = 0;
-    return 1;
-}
+short GPicButton::rmouseUp(short, short) { return letGo(); }

@@ -134,9 +134,8 @@ short GPushButton::draw()
     return 1;
 }
 
-short GPushButton::rmouseDn(short, short)
+short GPushButton::pressDown()
 {
-    setType(3);
     keepTrace(1);
     pressed = 1;
     status = 1;
@@ -144,16 +143,29 @@ short GPushButton::rmouseDn(short, short)
     return 1;
 }
 
-short GPushButton::rmouseUp(short, short)
+short GPushButton::letGo()
 {
     if (!pressed)
         return 0;
-    setType(normalType);
     keepTrace(0);
     status = 0;
     update();
     pressed = 0;
     return 1;
+}
+
+short GPushButton::rmouseDn(short, short)
+{
+    setType(3);
+    return pressDown();
+}
+
+short GPushButton::rmouseUp(short, short)
+{
+    if (!pressed)
+        return 0;
+    setType(normalType);
+    return letGo();
 }
 
 short GPushButton::mouseExit(short) { return 1; }

@@ -44,6 +44,11 @@ public:
     static short textHeightOf(const char* text);
 
 protected:
+    // Takes the mouse and shows the button down; 1.
+    short pressDown();
+    // Lets the mouse go and shows the button up; 0 when it was not pressed.
+    short letGo();
+
     int16_t status = 0;
     int16_t pressed = 0;
     int16_t shadowColour = 0;
