@@ -48,13 +48,11 @@ protected:
     // its header; false, with the old pixels kept, when there is no memory.
     bool takeBuffer(const char* src, long len);
 
-    int32_t size_ = 0;
-    int16_t width_ = 0;
-    int16_t high_ = 0;
-    int16_t planes_ = 1;
-    int16_t bitsPerPixel_ = 0;
     char* data_ = nullptr;
     uint32_t capacity_ = 0;  // pixel bytes the block holds after its header
+    int32_t size_ = 0;       // pixel bytes of the image
+    int16_t width_ = 0, high_ = 0;
+    int16_t planes_ = 1, bitsPerPixel_ = 0;
 
 private:
     const char* tag_;
