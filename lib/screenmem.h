@@ -15,6 +15,11 @@
 
 namespace screenmem {
 
+// Each of the view port's files holds its own copy, as when they were one file: the window
+// pointer is fetched at the start of each operation, and a pointer no other file can see lets
+// the compiler keep it in a register across the rows.
+namespace {
+
 using VP = GViewPort;
 
 // ---------------------------------------------------------------------------------------------
@@ -49,7 +54,7 @@ inline uint8_t* bufferAt(int x, int y)
 
 // The 64 KB window at A000:0000. It points into video memory at the bank in place, so it is
 // fetched at the start of each operation and after each switch.
-inline uint8_t* window = nullptr;
+uint8_t* window = nullptr;
 
 inline void beginScreen() { window = pc::realPtr(0xA000, 0); }
 
@@ -152,4 +157,5 @@ inline void screenRows(uint32_t off, uint32_t pitch, uint32_t n, uint32_t count,
         }
     }
 }
+}  // namespace
 }  // namespace screenmem
