@@ -91,21 +91,35 @@ TEST_F(Sound, FluidSynthPlaysXmidiOfflineWithVolumeAndEnd)
     EXPECT_EQ(peak(out), 0);
 }
 
+namespace {
+
+// A tone of amplitude `peak` (0..1) written by libsndfile in `format`.
+void writeTone(const std::string& path, int format, int rate, int frames, double peak)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<double> tone(static_cast<size_t>(frames));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = i % 50 < 25 ? peak : -peak;
+    sf_writef_double(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+}
+
+constexpr int kFlac16 = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+// libsndfile scales doubles by 32767: this peak is written as 8000 exactly.
+constexpr double kPeak8000 = 8000.0 / 32767;
+
+}  // namespace
+
 TEST_F(Sound, CdTrackFromAFlacFile)
 {
     // Half a second of a 440 Hz tone, written as FLAC.
     std::string path = (dir / "Track 04.flac").string();
-    SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<short> tone(11025);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = short(i % 50 < 25 ? 8000 : -8000);
-    sf_writef_short(f, tone.data(), sf_count_t(tone.size()));
-    sf_close(f);
+    ASSERT_NO_FATAL_FAILURE(writeTone(path, kFlac16, 22050, 11025, kPeak8000));
 
     uint32_t ms = 0;
     ASSERT_TRUE(pc::sdl::trackCodec().probe(path, ms));
@@ -131,17 +145,7 @@ TEST_F(Sound, CdTrackFromAFlacFile)
 TEST_F(Sound, ACutFlacTrackPlaysWhatItHoldsThenSilenceToItsEnd)
 {
     const std::string path = (dir / "track02.flac").string();
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<short> tone(88200);  // two seconds
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = short(i % 50 < 25 ? 8000 : -8000);
-    sf_writef_short(f, tone.data(), sf_count_t(tone.size()));
-    sf_close(f);
+    ASSERT_NO_FATAL_FAILURE(writeTone(path, kFlac16, 44100, 88200, kPeak8000));  // two seconds
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
 
     ail::config().silentTrackMs = 1000;
@@ -161,26 +165,6 @@ TEST_F(Sound, ACutFlacTrackPlaysWhatItHoldsThenSilenceToItsEnd)
     pc::headless()->advance(300);
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
 }
-
-namespace {
-
-// A tone of amplitude `peak` (0..1) written by libsndfile in `format`.
-void writeTone(const std::string& path, int format, int rate, int frames, double peak)
-{
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<double> tone(static_cast<size_t>(frames));
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = i % 50 < 25 ? peak : -peak;
-    sf_writef_double(f, tone.data(), sf_count_t(tone.size()));
-    sf_close(f);
-}
-
-}  // namespace
 
 TEST_F(Sound, TrackFilesOfEveryFormPeakAtTheirTone)
 {
