@@ -25,11 +25,6 @@ bool isEsc(uint8_t scan, uint8_t ascii) { return scan == 1 && ascii == 27; }
 class WarChooser : public GWindow {
 public:
     WarChooser() : GWindow(0, 0, 640, 480, nullptr) { setType(0); }
-    short destroy() override
-    {
-        delete this;
-        return 1;
-    }
     // Runs the chooser modal, destroys it and gives its choice.
     short choice()
     {

@@ -64,7 +64,6 @@ bool WarRules::duelAccepted(const OFFICER_RECORD& challenger, int16_t challenger
     return false;
 }
 
-// One exchange between the enemy officer h and the player's officer g.
 void WarRules::duelRefused(bool player, int16_t unit, int16_t challengerName)
 {
     OFFICER_RECORD& o = officerOf(player, unit);
@@ -79,6 +78,7 @@ void WarRules::duelRefused(bool player, int16_t unit, int16_t challengerName)
     }
 }
 
+// One exchange between the enemy officer h and the player's officer g.
 void WarRules::exchange(int16_t kind, const char* flc, const char* wav, int16_t h, int16_t g,
                         int16_t& loser)
 {

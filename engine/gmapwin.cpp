@@ -179,22 +179,22 @@ short GMapWin::afterLayer1() { return 1; }
 
 short GMapWin::cellX(short px, short py) const
 {
-    return toShort(int(std::floor(double(px) / cellWidth + double(py) / cellHeight)));
+    return clampShort(int(std::floor(double(px) / cellWidth + double(py) / cellHeight)));
 }
 
 short GMapWin::cellY(short px, short py) const
 {
-    return toShort(int(std::floor(double(mapWidth - px) / cellWidth + double(py) / cellHeight)));
+    return clampShort(int(std::floor(double(mapWidth - px) / cellWidth + double(py) / cellHeight)));
 }
 
 short GMapWin::pixelX(short cx, short cy) const
 {
-    return toShort((mapWidth - cellWidth * (cy - cx + 1)) / 2);
+    return clampShort((mapWidth - cellWidth * (cy - cx + 1)) / 2);
 }
 
 short GMapWin::pixelY(short cx, short cy) const
 {
-    return toShort(cellHeight * (cx + cy - mapWidth / cellWidth + 1) / 2);
+    return clampShort(cellHeight * (cx + cy - mapWidth / cellWidth + 1) / 2);
 }
 
 short GMapWin::cellsAcross() const
@@ -203,14 +203,14 @@ short GMapWin::cellsAcross() const
     const int64_t num = int64_t(mapWidth) * cellHeight + int64_t(mapHeight) * cellWidth;
     const int64_t den = int64_t(cellWidth) * cellHeight;
     const int64_t q = num / den - (num % den != 0 && num < 0 ? 1 : 0);
-    return toShort(int(std::clamp<int64_t>(q, -32768, 32767)));
+    return clampShort(int(std::clamp<int64_t>(q, -32768, 32767)));
 }
 
 short GMapWin::cellsDown() const { return cellsAcross(); }
 
 void GMapWin::centreCell(short* cx, short* cy) const
 {
-    const short px = toShort(scrollX + width / 2 + 5), py = toShort(scrollY + height / 2);
+    const short px = clampShort(scrollX + width / 2 + 5), py = clampShort(scrollY + height / 2);
     *cx = cellX(px, py);
     *cy = cellY(px, py);
 }
@@ -227,7 +227,7 @@ void GMapWin::centerOn(short cx, short cy)
         x = cellWidth * ((mapWidth - width - 1) / cellWidth);
     if (height + y >= mapHeight)
         y = cellHeight * ((mapHeight - height - 1) / cellHeight);
-    scrollTo(toShort(x), toShort(y));
+    scrollTo(clampShort(x), clampShort(y));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -230,7 +230,6 @@ protected:
     uint8_t* sseBits = nullptr;
 
 private:
-    static short toShort(int v) { return short(std::clamp(v, -32768, 32767)); }
     // A bit map's own size in cells; -1 takes the scene's N.
     struct BitsSize {
         int16_t w = -1, h = -1;

@@ -427,7 +427,7 @@ void GMapWin::drawGrid()
     GViewPort::setValidArea(l, t, r, b);
     const char c = char(gridColour);
     auto line = [c](int x1, int y1, int x2, int y2) {
-        GViewPort::line(toShort(x1), toShort(y1), toShort(x2), toShort(y2), c, 1);
+        GViewPort::line(clampShort(x1), clampShort(y1), clampShort(x2), clampShort(y2), c, 1);
     };
     for (int i = 0; i < cols; ++i)
         line(left + (cols - 1 - i) * W, top, right,
@@ -482,11 +482,11 @@ void GMapWin::drawMarks()
         const int dy = k * (H / 2);
         for (int j = 0; j <= cols; ++j) {
             const int dx = j * W + (k % 2 == 0 ? W / 2 : 0);
-            const short cx = cellX(toShort(scrollX + dx), toShort(scrollY + dy));
-            const short cy = cellY(toShort(scrollX + dx), toShort(scrollY + dy));
+            const short cx = cellX(clampShort(scrollX + dx), clampShort(scrollY + dy));
+            const short cy = cellY(clampShort(scrollX + dx), clampShort(scrollY + dy));
             if (cx < 0 || cy < 0 || cx >= n || cy >= n)
                 continue;
-            const short sx = toShort(l + dx), sy = toShort(t + dy);
+            const short sx = clampShort(l + dx), sy = clampShort(t + dy);
             char text[8];
             switch (mode) {
                 case kShowBlocked:

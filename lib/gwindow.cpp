@@ -22,12 +22,6 @@ GWindow::Watch::~Watch()
         w_->watches_ = prev_;
 }
 
-namespace {
-
-short clampShort(int v) { return short(std::clamp(v, -32768, 32767)); }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Construction and the tree.
 

@@ -12,6 +12,7 @@
 // show() should say `using GWindow::show;` to keep show(short) visible.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gdisplay.h"
@@ -197,6 +198,8 @@ protected:
     void clipToClient() const;
     static void clipToScreen();
     GWindow* borderWindow() const;
+    // A coordinate reckoned in int, held within a short.
+    static short clampShort(int v) { return short(std::clamp(v, -32768, 32767)); }
 
     int16_t lastClickX = -1, lastClickY = -1;
     int32_t lastClickTime = 0;

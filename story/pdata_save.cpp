@@ -40,7 +40,7 @@ static_assert(PData::kOffScene == PData::kOffParty + PData::kSlotBytes * kPartyS
 static_assert(PData::kSaveSize == PData::kOffScene + PData::kSlotBytes * kSceneSlots);
 static_assert(PData::kSlotBytes == kRoleSlotSize);
 
-std::string slotName(short n) { return "SAVE\\DATA." + std::to_string(n); }
+std::string slotName(short n) { return saveFileName(n); }
 
 // How writing a whole file went; `why` says what failed.
 enum class Written { Ok, NotOpened, Short };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gsound.h"
+#include "engine/roleslot.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "pdata.h"
@@ -122,7 +123,7 @@ bool PData::fitsScene(short slot, const std::string& frame)
     // or whose scene's events, finds and drawn-on cells are another scene's.
     const GRole& leader = partyRoles()[0];
     const short w = gameData().getMapWidth(), h = gameData().getMapHeight();
-    const std::string name = "SAVE\\DATA." + std::to_string(slot);
+    const std::string name = saveFileName(slot);
     if (leader.isActive() &&
         (leader.getX() < 0 || leader.getY() < 0 || leader.getX() >= w || leader.getY() >= h)) {
         std::printf("Invalid data fromat!\n");

@@ -205,10 +205,7 @@ void PlWar::message(short sentence, short ticks, const int16_t* subSentences,
     // draws the battlefield again by itself.
     MessageDialog* box =
         new MessageDialog(kMessageX, kMessageY, kMessageW, kMessageH, 104, this, 1);
-    GBorder* border = new GBorder(0, 0, kMessageW, kMessageH, box);
-    RImage* p = borderPictures();
-    border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
-    box->setFrame(border);
+    box->setFrame(borderFor(box, kMessageW, kMessageH));
     box->setBaseImg(&basePicture());
     box->setText(textObj, sentence, 1, kTextColour);
     box->setSubSentences(subSentences);

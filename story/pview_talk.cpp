@@ -118,10 +118,7 @@ short PView::speechBox(short role, short sentence, short layout, const int32_t* 
     const bool wide = layout == 1 && role <= 161;
     const SpeechPlace at = speechPlace(pdataObj().findPartyRole(role) >= 0, wide);
     MessageDialog* box = new MessageDialog(at.x, at.y, at.w, at.h, 104, this, 1);
-    GBorder* border = new GBorder(0, 0, short(at.w - 10), short(at.h - 10), box);
-    RImage* p = borderPictures();
-    border->setImages(p[0].gets(), p[1].gets(), p[2].gets(), p[3].gets(), p[4].gets(), p[5].gets());
-    box->setFrame(border);
+    box->setFrame(borderFor(box, short(at.w - 10), short(at.h - 10)));
     box->setBaseImg(&basePicture());
     box->setText(textObj, short(text), 1, 255);
     box->setNumbers(numbers);

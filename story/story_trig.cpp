@@ -21,15 +21,11 @@ class WholeScreen {
 public:
     WholeScreen()
     {
-        GViewPort::getValidArea(&x1_, &y1_, &x2_, &y2_);
         GViewPort::setValidArea(0, 0, short(GViewPort::maxX() - 1), short(GViewPort::maxY() - 1));
     }
-    ~WholeScreen() { GViewPort::setValidArea(x1_, y1_, x2_, y2_); }
-    WholeScreen(const WholeScreen&) = delete;
-    WholeScreen& operator=(const WholeScreen&) = delete;
 
 private:
-    short x1_, y1_, x2_, y2_;
+    ValidArea kept_;  // made before the constructor's body, put back last
 };
 
 // The extra role files, named after the characters or the scenes they bring.

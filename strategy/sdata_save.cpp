@@ -67,7 +67,7 @@ void restoreSlot(GRole& role, const RoleSlot& s, GPeopleArray* people)
     role.setFrame(0);
 }
 
-std::string dataName(short slot) { return "SAVE\\DATA." + std::to_string(slot); }
+std::string dataName(short slot) { return saveFileName(slot); }
 
 // ---- The checks of a save read aside. The first value found wrong is described in `why`.
 

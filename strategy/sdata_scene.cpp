@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gsound.h"
+#include "engine/roleslot.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "sdata.h"
@@ -382,7 +383,7 @@ short SData::enterScene(short slot)
         std::printf(
             "The save file %s holds a leader at %d, %d, outside the map of %s (%d x %d "
             "cells).\n",
-            ("SAVE\\DATA." + std::to_string(slot)).c_str(), x, y, frame.c_str(), cells, cells);
+            saveFileName(slot).c_str(), x, y, frame.c_str(), cells, cells);
         std::printf("ERROR: Failed to read save_file!\n");
         return false;
     };

@@ -186,8 +186,7 @@ short WorldDialog::key(uint8_t scan, uint8_t ascii)
     short col = cursorCol, row = cursorRow;
     if (!gridStep(scan, columnCount, short(columnCount * rowCount), &col, &row))
         return 1;
-    short k1, k2, k3, k4;
-    GViewPort::getValidArea(&k1, &k2, &k3, &k4);
+    const ValidArea kept;
     short left, top, right, bottom;
     absBoundry(&left, &top, &right, &bottom);
     GViewPort::setValidArea(left, top, right, bottom);
@@ -196,7 +195,6 @@ short WorldDialog::key(uint8_t scan, uint8_t ascii)
     cursorRow = row;
     drawCrosshair();
     drawPanel();
-    GViewPort::setValidArea(k1, k2, k3, k4);
     sdState.worldCursorX = cursorCol;
     sdState.worldCursorY = cursorRow;
     return 1;

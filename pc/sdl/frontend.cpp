@@ -162,7 +162,8 @@ bool SdlFrontend::paced() const { return programClock_ && !script_.spent(); }
 
 void SdlFrontend::keepAlive()
 {
-    // On program time nothing sleeps: the window's events and frames keep to the host's clock.
+    // The window's events, held keys and frames keep to the host's clock: on program time,
+    // where nothing sleeps, and after a short delay's one sleep.
     const uint64_t now = realMs();
     if (now - lastPump_ >= kPumpMs)
         pump(true);
@@ -444,11 +445,7 @@ void SdlFrontend::sleepMs(uint32_t ms)
         // A short delay's sleep: how late it ends does not matter, so it is one sleep, and
         // the window's events are taken after it (a wait on them costs twice a plain sleep).
         std::this_thread::sleep_for(std::chrono::microseconds(end - start));
-        const uint64_t now = realMs();
-        if (now - lastPump_ >= kPumpMs)
-            pump(true);
-        repeatKeys(now);
-        maybePresent(now);
+        keepAlive();
         schedule_.ended(nowUs());
         return;
     }
