@@ -16,10 +16,7 @@ namespace fs = std::filesystem;
 
 std::string scriptText(const std::string& name)
 {
-    std::ifstream in(fs::path(HAL_SOURCE_DIR) / name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return readFile(fs::path(HAL_SOURCE_DIR) / name);
 }
 
 // The command line of a script that configures build/release, without what it does with the

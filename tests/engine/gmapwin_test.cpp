@@ -979,8 +979,7 @@ TEST_F(MapWinTest, ASampleSceneComposesItsLayersAndItsPeople)
     m.setSseBits(reinterpret_cast<char*>(data.getSseBits()), data.getSse().width,
                  data.getSse().height);
     m.setMvp(data.getMvp());
-    ROLE_RECORD rec = blankRoleRecord();
-    rec.x = 64, rec.y = 78, rec.id = rec.person = 5, rec.facing = 1;
+    ROLE_RECORD rec = roleRecord(64, 78, 5, 5, 1);
     GRole lead;
     ASSERT_EQ(lead.setup(&rec, data.getPeople()), 1);
     m.setPartyRole(&lead, 0);
@@ -1088,11 +1087,7 @@ TEST_F(MapWinTest, RedrawingWhatChangedShowsWhatAWholeCompositionShowsOverAWalk)
     ASSERT_GT(count, 10);
     GRole party[3];
     for (int i = 0; i < 3; ++i) {
-        ROLE_RECORD r = blankRoleRecord();
-        r.id = r.person = int16_t(1 + i);
-        r.x = 64;
-        r.y = int16_t(78 - i);
-        r.facing = 1;
+        ROLE_RECORD r = roleRecord(64, 78 - i, 1 + i, 1 + i, 1);
         party[i].setup(&r, data.getPeople());
     }
     std::vector<char> buffers[2][2];

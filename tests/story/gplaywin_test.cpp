@@ -728,10 +728,7 @@ TEST_F(PlayWinSample, TheStartSceneAroundTheLeader)
     }
     win->setMask(data.getMask());
     win->setMvp(data.getMvp());
-    ROLE_RECORD r = blankRoleRecord();
-    r.x = 54;
-    r.y = 84;
-    r.facing = 1;
+    ROLE_RECORD r = roleRecord(54, 84, 0, 0, 1);
     GRole leader;
     leader.setup(&r, data.getPeople());
     leader.setState(1);
