@@ -149,6 +149,12 @@ function(hal_tests_first)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${f})
 endfunction()
 
+# The sample sets the tests read: made afresh by every test run (tests/sampledata.sh), and
+# written by nothing else. ./play and the README's commands make and play in build/release/data
+# and build/release/storydata, which no test reads.
+set(HAL_TEST_DATA_DIR ${CMAKE_BINARY_DIR}/testdata/data)
+set(HAL_TEST_STORY_DATA_DIR ${CMAKE_BINARY_DIR}/testdata/storydata)
+
 # One GoogleTest binary per tests folder, <folder>_tests, of every .cpp in the folder (the
 # *_test.cpp files and their shared helpers), linked with LIBS: each source is compiled once
 # and the folder links once. E.g. hal_tests(core).
@@ -179,7 +185,7 @@ function(hal_tests)
     target_precompile_headers(${t} REUSE_FROM hal_test_pch)
   endif()
   target_compile_definitions(${t} PRIVATE HAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    HAL_DATA_DIR="${CMAKE_BINARY_DIR}/data" HAL_STORY_DATA_DIR="${CMAKE_BINARY_DIR}/storydata"
+    HAL_DATA_DIR="${HAL_TEST_DATA_DIR}" HAL_STORY_DATA_DIR="${HAL_TEST_STORY_DATA_DIR}"
     HAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(TARGET hal_window)
     add_dependencies(${t} hal_window hal_tracks)  # the modules the layer may load

@@ -408,10 +408,15 @@ void SdlFrontend::idleToDue()
     script_.run(nowMs());
 }
 
+uint64_t SdlFrontend::retraceWakeUs(uint64_t us)
+{
+    const uint64_t edgeUs = nextRetraceEdge(us / 1000) * 1000;
+    return edgeUs - std::min(edgeUs, kRetraceLeadUs);
+}
+
 void SdlFrontend::sleepToRetraceEdge()
 {
-    const uint64_t edgeUs = startUs_ + nextRetraceEdge(realMs()) * 1000;
-    const uint64_t wakeUs = edgeUs - std::min(edgeUs, kRetraceLeadUs);
+    const uint64_t wakeUs = startUs_ + retraceWakeUs(nowUs() - startUs_);
     for (uint64_t now = nowUs(); now < wakeUs; now = nowUs()) {
         const uint64_t left = wakeUs - now;
         if (left >= 2000)

@@ -45,6 +45,9 @@ public:
     bool presentNow();
     std::vector<uint8_t> shownRgb();
     SDL_Window* window() const { return window_; }
+    // When a sleep for the retrace bit's next change ends, for a wait begun `us` microseconds
+    // after the start: kRetraceLeadUs before the change, or at once when that has passed.
+    static uint64_t retraceWakeUs(uint64_t us);
     uint32_t framesPresented() const { return presented_; }
 
 private:

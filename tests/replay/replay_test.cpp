@@ -197,9 +197,12 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
         GTEST_SKIP() << "no xvfb-run";
     GameDir window, headless;
     const std::string suppressions = std::string(HAL_SOURCE_DIR) + "/tests/replay/lsan.supp";
+    // A window waits for the player once its script is spent: a game that went another way than
+    // the script's is ended a minute of its own time after the last step, not by the time limit.
     const Outcome r = window.play("whole.keys",
                                   {{"PC_FRONTEND", "sdl"},
                                    {"PC_CLOCK", "program"},
+                                   {"PC_KEYS_MIR2W_XXX", "wait 60000; end 97"},
                                    {"SDL_AUDIODRIVER", "dummy"},
                                    {"LSAN_OPTIONS", "suppressions=" + suppressions}},
                                   {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"}, 480);

@@ -373,14 +373,25 @@ bool waitRetrace()
 
 }  // namespace
 
-// The front end sleeps through a retrace wait and wakes before the retrace: every wait ends
-// in one, however late a sleep ends on a busy machine (a wait that slept past the retrace
-// would wait for the next one, and the next).
-TEST_F(Window, RetraceWaitsEndInARetrace)
+// A retrace wait on the host's clock sleeps until half a millisecond before the bit next
+// changes (the retrace is the first millisecond of every 14), never past it: a sleep planned
+// past the change would miss the retrace and wait a whole period for the next. How late the
+// host wakes a sleeper is its own; the program's time pins the waits' lengths below.
+TEST(WindowRetrace, ASleepForTheRetraceEndsBeforeTheBitChanges)
 {
-    setMode(0x101);
-    for (int i = 0; i < 30; ++i)
-        ASSERT_TRUE(waitRetrace()) << i;
+    struct Case {
+        uint64_t beganUs, wakeUs;
+    } cases[] = {
+        {0, 500},       // in the first retrace: it ends at 1 ms
+        {999, 500},     // its last microsecond: already past the wake-up
+        {1000, 13500},  // just after it: the next begins at 14 ms
+        {7300, 13500},    {13499, 13500},   {13700, 13500},  // closer than the lead: no sleep
+        {14000, 14500},                                      // in the second retrace
+        {15000, 27500},   {140000, 140500},                  // the eleventh retrace
+        {140999, 140500}, {141000, 153500},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlFrontend::retraceWakeUs(c.beganUs), c.wakeUs) << c.beganUs;
 }
 
 // On the program's own time nothing sleeps for the retrace: each read of the port moves the

@@ -12,12 +12,62 @@
 #include "strategy/sdata.h"
 #include "tests/support/tempdir.h"
 
+// A data directory of a test's own: the sample set's files linked in (so files may be added,
+// replaced or removed without touching the set) and an empty save folder. It is the current
+// directory while the object lives.
+class ScratchData {
+public:
+    ScratchData()
+    {
+        namespace fs = std::filesystem;
+        const fs::path sample = HAL_DATA_DIR;
+        for (const auto& e : fs::recursive_directory_iterator(sample)) {
+            const fs::path rel = fs::relative(e.path(), sample);
+            if (*rel.begin() == "SAVE")
+                continue;
+            if (e.is_directory())
+                fs::create_directories(dir_ / rel.string());
+            else
+                fs::create_symlink(e.path(), dir_ / rel.string());
+        }
+        fs::create_directories(dir_ / "SAVE");
+        saved_ = pc::settings().dataDir;
+        pc::settings().dataDir = dir_.path().string();
+        outer_ = current_;
+        current_ = this;
+    }
+    ~ScratchData()
+    {
+        current_ = outer_;
+        pc::settings().dataDir = saved_;
+    }
+    ScratchData(const ScratchData&) = delete;
+    ScratchData& operator=(const ScratchData&) = delete;
+
+    const std::filesystem::path& path() const { return dir_.path(); }
+    // The innermost one alive, or nullptr.
+    static const ScratchData* current() { return current_; }
+    // Writes a file ('/' between folders), replacing a link of that name.
+    void put(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
+    std::string read(const std::string& name) const { return dir_.read(name); }
+    void remove(const std::string& name) const { dir_.remove(name); }
+    bool exists(const std::string& name) const { return dir_.exists(name); }
+
+private:
+    TempDir dir_{"strategy_test"};
+    std::string saved_;
+    const ScratchData* outer_ = nullptr;
+    static inline const ScratchData* current_ = nullptr;
+};
+
 // The game state object, built before a test sets any state (building it sets the scenario to
 // 0, so a test run on its own would otherwise lose the scenario it set first), with the sample
-// data set as the current directory so the people pictures load.
+// data set as the current directory so the people pictures load. A test's own data directory
+// stays the current one: what the test saves goes there, never into the shared set.
 inline SData& gameState()
 {
-    pc::settings().dataDir = HAL_DATA_DIR;
+    pc::settings().dataDir =
+        ScratchData::current() ? ScratchData::current()->path().string() : HAL_DATA_DIR;
     return sdata();
 }
 
@@ -71,41 +121,3 @@ inline void addToParty(short slot, short officer, short x = 5, short y = 6)
     partyRoles[slot].setup(&r, gameData().getPeople());
     partyRoles[slot].setPos(x, y);
 }
-
-// A data directory of a test's own: the sample set's files linked in (so files may be added,
-// replaced or removed without touching the set) and an empty save folder. It is the current
-// directory while the object lives.
-class ScratchData {
-public:
-    ScratchData()
-    {
-        namespace fs = std::filesystem;
-        const fs::path sample = HAL_DATA_DIR;
-        for (const auto& e : fs::recursive_directory_iterator(sample)) {
-            const fs::path rel = fs::relative(e.path(), sample);
-            if (*rel.begin() == "SAVE")
-                continue;
-            if (e.is_directory())
-                fs::create_directories(dir_ / rel.string());
-            else
-                fs::create_symlink(e.path(), dir_ / rel.string());
-        }
-        fs::create_directories(dir_ / "SAVE");
-        saved_ = pc::settings().dataDir;
-        pc::settings().dataDir = dir_.path().string();
-    }
-    ~ScratchData() { pc::settings().dataDir = saved_; }
-    ScratchData(const ScratchData&) = delete;
-    ScratchData& operator=(const ScratchData&) = delete;
-
-    const std::filesystem::path& path() const { return dir_.path(); }
-    // Writes a file ('/' between folders), replacing a link of that name.
-    void put(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
-    std::string read(const std::string& name) const { return dir_.read(name); }
-    void remove(const std::string& name) const { dir_.remove(name); }
-    bool exists(const std::string& name) const { return dir_.exists(name); }
-
-private:
-    TempDir dir_{"strategy_test"};
-    std::string saved_;
-};

@@ -314,7 +314,11 @@ TEST_F(TalkTest, TheSevenTeachers)
         switch (c.talk) {
             case 246:
                 EXPECT_EQ(o.formations != 0, true);
-                EXPECT_EQ(view->said[1].subs[0] >= 231 && view->said[1].subs[0] <= 243, true);
+                // The formation learned, named in the second sentence (when it was said).
+                if (view->said.size() >= 2 && !view->said[1].subs.empty())
+                    EXPECT_EQ(view->said[1].subs[0] >= 231 && view->said[1].subs[0] <= 243, true);
+                else
+                    ADD_FAILURE() << "no formation named in a second sentence";
                 break;
             case 251:
                 EXPECT_NE(o.skillsA, 0);

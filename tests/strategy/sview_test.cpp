@@ -401,10 +401,13 @@ TEST_F(SViewTest, TheOverviewMapsMarkerBlinksOnceASecond)
 TEST_F(SViewTest, EscLeavesTheTitleMenusSlotListWithoutLoading)
 {
     testing::internal::CaptureStdout();
-    ASSERT_EQ(sd.saveGame(1), 1);
+    const short saved = sd.saveGame(1);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(saved, 1) << said;
     const int16_t year = sdState.year;
     sdState.year = 250;  // the game that runs is not the one saved
     script("key Esc; wait 100; key Enter; wait 100; key Enter; wait 100; key Enter");
+    testing::internal::CaptureStdout();
     EXPECT_EQ(view->loadList(1), 0);
     EXPECT_EQ(sdState.year, 250) << "nothing was loaded";
     EXPECT_EQ(view->loadList(1), 1);
@@ -487,9 +490,10 @@ TEST_F(SViewTest, TheViewDrawsEverySceneTheGameLoadsAndKeepsItsOwnOnAFailedLoad)
     view->update();
     ASSERT_TRUE(boundByHand() == screen());
     testing::internal::CaptureStdout();
-    ASSERT_EQ(sd.saveGame(2), 1);
+    const short saved = sd.saveGame(2);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(saved, 1) << said;
     data.put("SAVE/DATA.3", "save");  // cut short
-    testing::internal::GetCapturedStdout();
 
     // Each load from the scene the one before left: the city, an area, the city again.
     struct Case {

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         EventTest::SetUp();
+        // The view's tests save and load: in their own folder, never in the shared set.
+        ASSERT_EQ(pc::settings().dataDir, data.path().string());
         ASSERT_EQ(startNewGame(), "");
         view = newView();
         mapView = view;
