@@ -80,7 +80,7 @@ TEST(Readme, TheRolePlayingModesCommandMakesItsSetAndStartsANewGame)
     fs::create_directories(top / "build/release");
     for (const auto& e : fs::directory_iterator(build)) {
         const std::string name = e.path().filename().string();
-        if (name != "data" && name != "storydata" && name != "run")
+        if (name != "data" && name != "storydata" && name != "testdata" && name != "run")
             fs::create_symlink(e.path(), top / "build/release" / name);
     }
     Program p;
