@@ -177,7 +177,7 @@ function(hal_tests)
   set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
   set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
   target_link_libraries(${t} PRIVATE ${ARGN} pc_frontends hal_test_support GTest::gtest GTest::gmock
-    GTest::gtest_main)
+    hal_test_main)
   if("pc_sdl" IN_LIST ARGN)
     # SDL's compile definitions make the shared header unusable: these tests parse their own.
     target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)

@@ -1,0 +1,23 @@
+// The test programs' entry. The machine layer's settings come from the environment, and one a
+// player left exported (a key script, a clock, a CD letter) would change what the tests run on:
+// every one is cleared before the tests start, but the front end, which the test run chooses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> settings;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "PC_", 3) == 0 && std::strncmp(*e, "PC_FRONTEND=", 12) != 0)
+            settings.emplace_back(*e, std::strcspn(*e, "="));
+    for (const std::string& name : settings)
+        unsetenv(name.c_str());
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
