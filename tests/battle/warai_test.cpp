@@ -6,6 +6,22 @@
 
 namespace {
 
+// The draws of a scripted turn, written down in the order the rules take them.
+struct AiDraws {
+    std::vector<int> v;
+    AiDraws& then(std::initializer_list<int> x)
+    {
+        v.insert(v.end(), x);
+        return *this;
+    }
+    // n draws of one number: the hundred tries of a special search that finds nothing.
+    AiDraws& times(int n, int value)
+    {
+        v.insert(v.end(), size_t(n), value);
+        return *this;
+    }
+};
+
 class Computer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -238,6 +254,247 @@ TEST_F(Computer, AutomaticOrdersForThePlayer)
     EXPECT_EQ(war.order(true, 0).command, kHeal);
     EXPECT_EQ(war.order(true, 0).sub, 35);
     EXPECT_EQ(war.order(true, 0).target, 1);
+}
+
+// A unit that fights with goods when nobody on its side is hurt takes goods 0..2 of the number
+// n drawn for it, with the boost n mod 3 + 1, and a random target drawn after one that is
+// dropped; goods 3 (or 4 once the lead has 500 experience) go to the most hurt unit of its own
+// side; below 2 of ten the goods are drawn without a boost.
+TEST_F(Computer, EnemyGoodsWithABoostWhenNobodyIsHurt)
+{
+    struct Case {
+        const char* what;
+        int32_t troops1;
+        int16_t leadExperience;
+        std::vector<int> draws;
+        int16_t target, sub, boost;
+    };
+    // Unit 0 has no troops; unit 1 knows healing (row 35) and finds no duel taken.
+    // Every case: the target (n 0, 2 dropped, 5 mod 3 = unit 2), the healing search (group 5 at
+    // once, the coin), w, then 0 of ten (a duel nobody takes: an attack), then 6 mod 6 = goods.
+    const std::vector<int> start = {0, 7, 7, 5, 5, 0};
+    const Case cases[] = {
+        // w 0 but nobody below two thirds: no healing. 2 of ten: goods 3 at first; nobody
+        // hurt: n 4 gives goods 1 with boost 2, then a target dropped (n 1, 3 dropped, unit 0)
+        // and the goods' target (n 3, 5 dropped, 4 mod 3 = unit 1).
+        {"nobody hurt", 10000, 0, {0, 0, 6, 2, 4, 1, 9, 9, 9, 0, 3, 8, 8, 8, 8, 8, 4}, 1, 1, 2},
+        // Unit 1 below two thirds: goods 3 on it, the lead (unit 0) having 499 experience.
+        {"hurt, lead 499", 6000, 499, {1, 0, 6, 2}, 1, 3, 0},
+        {"hurt, lead 500", 6000, 500, {1, 0, 6, 2}, 1, 4, 0},
+        // 1 of ten: goods 5 mod 3 = 2 without boost, on a random target (n 3, 5 dropped, unit 1).
+        {"below 2 of ten", 6000, 0, {1, 0, 6, 1, 5, 3, 8, 8, 8, 8, 8, 4}, 1, 2, 0},
+    };
+    placeSides(war, params, {70, 71, 72}, {80, 81});
+    officerTable[80].troops = 0;
+    OFFICER_RECORD& o = officerTable[81];
+    o.skillsB = 1 << 5;
+    o.martial = o.intellect = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.troops = c.troops1;
+        officerTable[80].experience = c.leadExperience;
+        std::vector<int> draws = start;
+        draws.insert(draws.end(), c.draws.begin(), c.draws.end());
+        dice.set(draws, 0);
+        dice.drawn = 0;
+        war.enemyOrders();
+        const WAR_ORDER& w = war.order(false, 1);
+        EXPECT_EQ(w.command, kUseGoods);
+        EXPECT_EQ(w.sub, c.sub);
+        EXPECT_EQ(w.boost, c.boost);
+        EXPECT_EQ(w.target, c.target);
+        EXPECT_EQ(dice.drawn, int(draws.size()));
+    }
+}
+
+// A charge ordered by one enemy unit is every enemy unit's order, on that unit's target; the
+// units after it give no orders of their own and draw nothing.
+TEST_F(Computer, EnemyChargeIsTheOrderOfEveryEnemyUnit)
+{
+    for (int16_t id : {80, 81}) {
+        officerTable[id].skillsB = 1 << 5;
+        officerTable[id].martial = 50;
+    }
+    officerTable[81].intellect = 50;
+    auto expectChargeOn = [this](int16_t target) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(war.order(false, i).command, kCharge) << i;
+            EXPECT_EQ(war.order(false, i).sub, 0) << i;
+            EXPECT_EQ(war.order(false, i).target, target) << i;
+            EXPECT_EQ(war.order(false, i).charging, 1) << i;
+        }
+    };
+    {
+        SCOPED_TRACE("the lead charges");
+        for (int i = 1; i < 3; ++i)
+            war.order(false, i) = {1, kDuel, 1, 0, 1, 0, 0};
+        // Target (n 0, 2 dropped, unit 2), healing row 35 and the coin, w 1, 0 of ten: the
+        // kind-1 duel is taken (intellect 100 against 100) and kind 0 is not (martial 50
+        // against 100). Not 0 mod 6, then 0 mod 5: the lead has morale 200, so a charge.
+        dice.set(AiDraws().then({0, 7, 7, 5, 5, 0, 1, 0, 1, 0}).v, 0);
+        dice.drawn = 0;
+        war.enemyOrders();
+        expectChargeOn(2);
+        EXPECT_EQ(dice.drawn, 10);
+    }
+    {
+        SCOPED_TRACE("the second unit charges");
+        // Unit 0 keeps its duel (1 mod 5). Unit 1: target (n 1, 3 dropped, unit 0), row 35 and
+        // the coin, w 1, 0 of ten (no duel taken: an attack), no goods (1 mod 6), no cure
+        // (1 mod 6), then 0 mod 5: a charge on unit 0. Unit 2 draws nothing.
+        dice.set(AiDraws()
+                     .then({0, 7, 7, 5, 5, 0, 1, 0, 1, 1})
+                     .then({1, 9, 9, 9, 3, 5, 0, 1, 0, 1, 1, 0})
+                     .v,
+                 0);
+        dice.drawn = 0;
+        war.enemyOrders();
+        expectChargeOn(0);
+        EXPECT_EQ(dice.drawn, 22);
+    }
+}
+
+// When the lead's morale is below 100 a charge cannot be ordered: the roll for one (0 mod 5)
+// makes the unit's order an attack on the target it was given, whatever that order was. It is
+// the rolling unit's own order that changes, the lead's only when the lead rolled.
+TEST_F(Computer, AWeakenedLeadAttacksInsteadOfItsDuel)
+{
+    placeSides(war, params, {70, 71, 72}, {80, 81});
+    for (int16_t id : {80, 81}) {
+        officerTable[id].skillsB = 1 << 5;
+        officerTable[id].martial = 50;  // martial 50 against 100: kind 0 is not taken
+    }
+    officerTable[80].morale = 90;
+    officerTable[72].morale = 80;  // the lead's morale is 10 above its challenger's
+    struct Case {
+        const char* what;
+        std::vector<int> draws;
+        int16_t command0, sub0, command1, sub1;
+        int drawn;
+    };
+    // Unit 0: target (n 0, 2 dropped, unit 2), row 35 and the coin, w 1, 0 of ten: a kind-1
+    // duel; then the draws for cure (mod 6) and charge (mod 5). Unit 1: target (n 1, 3 dropped,
+    // unit 0), row 35 and the coin, w 1, 0 of ten: a kind-1 duel; the same two draws.
+    const Case cases[] = {
+        {"the lead rolls",
+         {0, 7, 7, 5, 5, 0, 1, 0, 1, 0, 1, 9, 9, 9, 3, 5, 0, 1, 0, 1, 1},
+         kAttack,
+         0,
+         kDuel,
+         1,
+         21},
+        {"the second unit rolls",
+         {0, 7, 7, 5, 5, 0, 1, 0, 1, 1, 1, 9, 9, 9, 3, 5, 0, 1, 0, 1, 0},
+         kDuel,
+         1,
+         kAttack,
+         0,
+         21},
+        // 0 mod 6 with nobody confused: nothing, and no roll for a charge.
+        {"no roll",
+         {0, 7, 7, 5, 5, 0, 1, 0, 0, 1, 9, 9, 9, 3, 5, 0, 1, 0, 1, 1},
+         kDuel,
+         1,
+         kDuel,
+         1,
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dice.set(c.draws, 0);
+        dice.drawn = 0;
+        war.enemyOrders();
+        EXPECT_EQ(war.order(false, 0).command, c.command0);
+        EXPECT_EQ(war.order(false, 0).sub, c.sub0);
+        EXPECT_EQ(war.order(false, 0).target, 2);
+        EXPECT_EQ(war.order(false, 1).command, c.command1);
+        EXPECT_EQ(war.order(false, 1).sub, c.sub1);
+        EXPECT_EQ(war.order(false, 1).target, 0);
+        EXPECT_EQ(dice.drawn, c.drawn);
+    }
+}
+
+// In automatic battle a unit that knows only a status group and rolls 6..9 of ten takes the
+// row of its level and aims it at the enemy with the lowest intellect; rolling 1..5 it aims
+// the row at its random target.
+TEST_F(Computer, AutomaticBattleAimsTheLearnedStatusRowAtTheWeakestMind)
+{
+    placeSides(war, params, {70}, {80, 81, 82});
+    officerTable[80].intellect = 100;
+    officerTable[81].intellect = 60;
+    officerTable[82].intellect = 80;
+    OFFICER_RECORD& o = officerTable[70];
+    o.skillsB = 1 << 4;  // group 4: status rows 32, 33, 34
+    o.experience = 400;  // level 1: row 33
+    struct Case {
+        const char* what;
+        std::vector<int> draws;
+        int16_t target;
+    };
+    // Target n 0, 2 dropped, 5 mod 3 = unit 2; no healing: 100 tries of group 4 and the coin.
+    const std::vector<int> start = AiDraws().then({0, 7, 7, 5}).times(100, 4).then({1}).v;
+    const Case cases[] = {
+        // 7 of ten: no damage row (100 tries, the coin), then the status row at once.
+        {"6..9", AiDraws().then({7}).times(100, 4).then({1, 4, 0}).v, 1},
+        // 3 of ten, x 1: the status row, on the random target.
+        {"1..5", {3, 1, 4, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> draws = start;
+        draws.insert(draws.end(), c.draws.begin(), c.draws.end());
+        dice.set(draws, 0);
+        dice.drawn = 0;
+        war.autoPlayerOrders();
+        EXPECT_EQ(war.order(true, 0).command, kStatus);
+        EXPECT_EQ(war.order(true, 0).sub, 33);
+        EXPECT_EQ(war.order(true, 0).target, c.target);
+        EXPECT_EQ(dice.drawn, int(draws.size()));
+    }
+}
+
+// Every later draw of a battle depends on how many the enemy's orders took: a heal that ends
+// the unit's draws, a magic row with its two rolls after, and an attack turned into a cure.
+TEST_F(Computer, TheEnemysOrdersOfATurnDrawTheirNumberOfDice)
+{
+    OFFICER_RECORD& a = officerTable[80];
+    OFFICER_RECORD& b = officerTable[81];
+    OFFICER_RECORD& c = officerTable[82];
+    a.troops = c.troops = 10000;
+    a.skillsB = 1 << 5;
+    b.troops = 6000;           // below two thirds
+    b.skillsB = (1 << 5) | 1;  // healing and magic (row 20, kind 9)
+    c.martial = c.intellect = 50;
+    war.order(false, 1).state = 0;  // confused
+    const std::vector<int> draws =
+        AiDraws()
+            // Unit 0: target (n 0, 2 dropped, unit 1), row 35 and the coin, w 0 (3 mod 3):
+            // unit 1 is the most hurt, so it is healed; nothing more is drawn. 7 draws.
+            .then({0, 7, 7, 4, 5, 0, 3})
+            // Unit 1: target (n 1, 3 dropped, unit 0), row 35 and the coin, w 1, 8 of ten: the
+            // damage search finds group 0 (row 20) and the coin; no cure (2), no charge (3).
+            // 13 draws.
+            .then({1, 9, 9, 9, 3, 5, 0, 1, 8, 0, 0, 2, 3})
+            // Unit 2: target (n 2, 4 dropped, unit 2), no healing (100 tries, the coin), w 0,
+            // 0 of ten (a duel nobody takes), not goods (1), then 0 mod 6: a cure for unit 1,
+            // and no roll for a charge. 111 draws.
+            .then({2, 6, 6, 6, 6, 5})
+            .times(100, 5)
+            .then({1, 0, 0, 1, 6})
+            .v;
+    ASSERT_EQ(draws.size(), 131u);
+    dice.set(draws, 0);
+    dice.drawn = 0;
+    war.enemyOrders();
+    EXPECT_EQ(dice.drawn, 131);
+    const struct {
+        int16_t target, command, sub;
+    } want[] = {{1, kHeal, 35}, {0, kMagic, 20}, {1, kUseGoods, 6}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(war.order(false, i).target, want[i].target) << i;
+        EXPECT_EQ(war.order(false, i).command, want[i].command) << i;
+        EXPECT_EQ(war.order(false, i).sub, want[i].sub) << i;
+    }
 }
 
 }  // namespace
