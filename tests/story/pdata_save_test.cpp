@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -250,7 +251,9 @@ TEST_F(PdataSaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
 
 // The mark of the last slot is written only after the slot: a slot whose write fails at any
 // step keeps the old mark (slot 8 here), so the load list does not open on a slot that holds
-// nothing new. A save that went through says nothing is missing.
+// nothing new. The fault is the slot's own (the save names it) while the mark could be
+// written; a folder under the slot's name fails the slot alone, whichever file comes first.
+// A save that went through says nothing is missing.
 TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
 {
     for (pc::WriteStep step : {pc::WriteStep::Create, pc::WriteStep::Write, pc::WriteStep::Flush,
@@ -259,13 +262,30 @@ TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
         put("SAVE/seq.dat", std::string("\x07\x00", 2));
         pc::failWriteStep(step, 1);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(pdataObj().saveGame(4), 0);
-        testing::internal::GetCapturedStdout();
+        const short saved = pdataObj().saveGame(4);
+        const std::string printed = testing::internal::GetCapturedStdout();
         pc::failWriteStep(step, 0);
+        EXPECT_EQ(saved, 0);
+        EXPECT_NE(printed.find("SAVE\\DATA.4: "), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("seq.dat"), std::string::npos) << printed;
         EXPECT_FALSE(pdataObj().savedWithoutMark());
         EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
         EXPECT_FALSE(exists("SAVE/DATA.4"));
     }
+
+    const std::filesystem::path slot = std::filesystem::path(dir_) / "SAVE" / "DATA.4";
+    ASSERT_TRUE(std::filesystem::create_directory(slot));
+    put("SAVE/seq.dat", std::string("\x07\x00", 2));
+    testing::internal::CaptureStdout();
+    const short saved = pdataObj().saveGame(4);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(saved, 0);
+    EXPECT_NE(printed.find("SAVE\\DATA.4: "), std::string::npos) << printed;
+    EXPECT_FALSE(pdataObj().savedWithoutMark());
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
+    EXPECT_TRUE(std::filesystem::is_directory(slot));
+    std::filesystem::remove(slot);
+
     ASSERT_EQ(pdataObj().saveGame(4), 1);
     EXPECT_FALSE(pdataObj().savedWithoutMark());
     EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x03\x00", 2));
