@@ -2,6 +2,8 @@
 // trinket bonuses and the development steps of a city.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sdfixture.h"
 
 namespace {
@@ -135,6 +137,69 @@ TEST_F(GoodsStore, DevelopmentStepsFollowTheCitysOfficers)
     sd.developmentSteps(21, &p, &q);
     EXPECT_EQ(p, 5);
     EXPECT_EQ(q, 4);
+}
+
+// The steps are the city's politics / 150 (1..5) and its intellect / 180 (1..4), trinkets
+// counted: sums on both sides of each step and cap, and sums that another divisor would
+// round to another step (politics 320 is 2 by 150 and 1 by 180; intellect 359 is 1 by 180
+// and 2 by 150).
+TEST_F(GoodsStore, DevelopmentStepsDivideByTheirOwnNumbers)
+{
+    struct Officer {
+        short politics, intellect, trinket;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Officer> officers;
+        short p, q;
+    };
+    const Case cases[] = {
+        {"politics 299", {{150, 100, -1}, {149, 100, -1}}, 1, 1},
+        {"politics 300", {{150, 100, -1}, {150, 100, -1}}, 2, 1},
+        {"two of politics 160", {{160, 100, -1}, {160, 100, -1}}, 2, 1},
+        {"politics 449", {{150, 100, -1}, {150, 100, -1}, {149, 100, -1}}, 2, 1},
+        {"politics 450", {{150, 100, -1}, {150, 100, -1}, {150, 100, -1}}, 3, 1},
+        {"politics 749",
+         {{150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {149, 50, -1}},
+         4,
+         1},
+        {"politics 750",
+         {{150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {150, 50, -1}},
+         5,
+         1},
+        {"politics 900",
+         {{150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {150, 50, -1}, {150, 50, -1}},
+         5,
+         1},
+        {"intellect 359", {{50, 180, -1}, {50, 179, -1}}, 1, 1},
+        {"intellect 360", {{50, 180, -1}, {50, 180, -1}}, 1, 2},
+        {"intellect 539", {{50, 180, -1}, {50, 180, -1}, {50, 179, -1}}, 1, 2},
+        {"intellect 540", {{50, 180, -1}, {50, 180, -1}, {50, 180, -1}}, 1, 3},
+        {"intellect 719", {{50, 180, -1}, {50, 180, -1}, {50, 180, -1}, {50, 179, -1}}, 1, 3},
+        {"intellect 720", {{50, 180, -1}, {50, 180, -1}, {50, 180, -1}, {50, 180, -1}}, 1, 4},
+        {"intellect 900",
+         {{50, 180, -1}, {50, 180, -1}, {50, 180, -1}, {50, 180, -1}, {50, 180, -1}},
+         1,
+         4},
+        {"politics 149, intellect 179", {{149, 179, -1}}, 1, 1},
+        // Goods 50 adds 5 politics (301, not 296) and goods 58 adds 5 intellect (361, not 356).
+        {"trinkets", {{148, 178, 50}, {148, 178, 58}}, 2, 2},
+    };
+    short city = 22, officer = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Officer& o : c.officers) {
+            placeOfficer(officer, city, 100, o.intellect);
+            officerTable[officer].politics = o.politics;
+            officerTable[officer].trinket = o.trinket;
+            ++officer;
+        }
+        short p = 9, q = 9;
+        sd.developmentSteps(city, &p, &q);
+        EXPECT_EQ(p, c.p);
+        EXPECT_EQ(q, c.q);
+        ++city;
+    }
 }
 
 }  // namespace
