@@ -241,8 +241,10 @@ bool GListBox::selectable(short c, short r) const
 {
     if (c < 0 || c >= colCount || r < 0 || r >= rowCount)
         return false;
-    // The whole index counts, so the empty end of the last page stays out of reach in both
-    // modes.
+    // The item's index across all pages, not the cell's place on its page. On a short last
+    // page the cells past the last item are empty, but in number mode nothing marks them so (a
+    // number cell is empty only when it holds -1): counted from the page's first cell, every
+    // such cell would be below the item count, and the cursor would walk onto blank cells.
     const int index = indexOf(c, r);
     if (index < 0 || index >= count)
         return false;
@@ -280,9 +282,8 @@ void GListBox::changePage(short newPage, short c, short r)
 {
     page = newPage;
     loadPage();
-    // On a short last page the column kept may be past its items: the nearest one left of it.
-    while (c > 0 && !selectable(c, r))
-        --c;
+    // The column is kept also where a short last page has no item under it: Enter there
+    // chooses nothing, and the cursor moves on from there as from any cell.
     col = c;
     row = r;
     update();

@@ -91,7 +91,9 @@ TEST_F(ListTest, TenItemsOnAFourByTwoPage)
     list->destroy();
 }
 
-TEST_F(ListTest, OnAShortLastPageTheCursorStaysOnAnItem)
+// Down in the last row of a page goes to row 0 of the next page in the same column, also where
+// a short last page has no item under it: Enter there chooses nothing, and Left reaches the item.
+TEST_F(ListTest, DownOntoAShortLastPageKeepsTheColumn)
 {
     const std::vector<short> cities = sentences(270, 9);
     auto* list = new GListBox(100, 50, nullptr);
@@ -101,7 +103,36 @@ TEST_F(ListTest, OnAShortLastPageTheCursorStaysOnAnItem)
     ListWatch watch(list);
     script("key Down; key Enter");
     list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 1 at 1,0", "choose -1 item -1"}));
+    // The cursor box around cell (1, 0): from (100 + 10 + 100 - 1, 50 + 10) to (+ 100 + 3, + 18).
+    EXPECT_EQ(pixel(209, 60), 213);
+    EXPECT_EQ(pixel(312, 78), 213);
+    EXPECT_EQ(pixel(108, 60), 252);  // none at (0, 0)
+    watch.log.clear();
+    script("key Left; key Enter");
+    list->modal();
     EXPECT_EQ(watch.log, (Log{"move page 1 at 0,0", "choose 8 item 278"}));
+    list->destroy();
+}
+
+// On the last page of numbers the cursor goes only onto the numbers shown: 5 numbers in a 2 x 2
+// grid leave page 1 one number, at (0, 0). The cells past it hold no -1, but their items (5 and
+// 6) are past the count.
+TEST_F(ListTest, OnTheLastPageOfNumbersTheCursorStaysOnTheNumbersShown)
+{
+    const int32_t values[5] = {5, 40, 123, 60, 7};
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setNumbers(2, 2, 60, 18, values, 5, 1), 1);
+    ASSERT_EQ(list->setCursor(1, 1), 3);
+    ListWatch watch(list);
+    script("key Down; key Left; key Right; key Down; key Enter");
+    list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 1 at 1,0", "move page 1 at 0,0", "choose 4 item -1"}));
+    ASSERT_EQ(list->setCursor(0, 0), 0);
+    watch.log.clear();
+    script("key PgUp; key PgDn; key Right; key Down; key Enter");
+    list->modal();
+    EXPECT_EQ(watch.log, (Log{"move page 0 at 0,0", "move page 1 at 0,0", "choose 4 item -1"}));
     list->destroy();
 }
 
