@@ -366,16 +366,18 @@ void GMapWin::pick(short x, short y, bool onlyNewCell)
     if (px < 0 || py < 0 || px >= mapWidth || py >= mapHeight)
         return;
     const short cx = cellX(short(px), short(py)), cy = cellY(short(px), short(py));
-    // A cell off the grid (left of, above or past it) is no cell at all.
-    const int n = cellsAcross();
-    if (cx < 0 || cy < 0 || cx >= n || cy >= n)
-        return;
     if (onlyNewCell && cx == clickX && cy == clickY)
         return;
     prevClickX = clickX;
     prevClickY = clickY;
     clickX = cx;
     clickY = cy;
+    // Only a cell on the grid is stored and reported. An index below N * N alone would also
+    // take a cell past the right end of a row (its index names a cell of the next row) or
+    // before the first (a negative index), and hand the callback a cell the click was not on.
+    const int n = cellsAcross();
+    if (cx < 0 || cy < 0 || cx >= n || cy >= n)
+        return;
     clickIndex = short(int32_t(cy) * n + cx);
     onClick.run();
 }

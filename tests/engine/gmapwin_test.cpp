@@ -1,6 +1,6 @@
 // The isometric map window: cell geometry, bit maps, composition of layers and roles into the
-// buffer, walking, scrolling, wandering, mouse picks, inspection modes, a sample scene, and
-// the headless walk program.
+// buffer, what the layer hooks may rely on, walking, scrolling, centring, wandering, mouse
+// picks, inspection modes and the grid, a sample scene, and the headless walk program.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,8 +64,9 @@ class TestMap : public GMapWin {
 public:
     using GMapWin::GMapWin;
     std::function<bool(short, short)> blocked;
-    int after0 = 0, after1 = 0;
+    int after0 = 0, after1 = 0, draws = 0;
     short isBlocked(short x, short y) override { return blocked && blocked(x, y) ? 1 : 0; }
+    short sysDraw() override { return ++draws, GMapWin::sysDraw(); }
     short afterLayer0() override { return ++after0, 1; }
     short afterLayer1() override { return ++after1, 1; }
     void setScroll(short x, short y) { scrollX = x, scrollY = y; }
@@ -80,6 +81,19 @@ public:
     short click() { return ++clicks, 1; }
     short release() { return ++releases, 1; }
     short scrolled() { return ++scrolls, 1; }
+};
+
+// A window that runs a function on every key it gets.
+class KeyHook : public GWindow {
+public:
+    KeyHook() : GWindow(600, 0, 10, 10, nullptr) {}
+    std::function<void()> onKey;
+    short key(uint8_t, uint8_t) override
+    {
+        if (onKey)
+            onKey();
+        return 1;
+    }
 };
 
 class MapWinTest : public EventTest {
@@ -173,6 +187,24 @@ protected:
     {
         *x = wx + map_->pixelX(r->getX(), r->getY()) - map_->sx() + px;
         *y = wy + map_->pixelY(r->getX(), r->getY()) - map_->sy() - 66 + py;
+    }
+
+    static std::vector<uint8_t> screenShot()
+    {
+        const auto& v = pc::card().vram;
+        return std::vector<uint8_t>(v.begin(), v.begin() + 640 * 480);
+    }
+    static void setScreen(const std::vector<uint8_t>& s)
+    {
+        std::copy(s.begin(), s.end(), pc::card().vram.begin());
+    }
+    // Pixels that differ between two screens.
+    static int differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != b[i];
+        return n;
     }
 
     static constexpr size_t kGuard = 64;
@@ -483,6 +515,104 @@ TEST_F(MapWinTest, AViewScrolledPastTheMapComposesNothing)
     EXPECT_EQ(m.composeLayer(0), 0);
 }
 
+// A map window whose hooks draw into the layer they are given (window pixels, right and bottom
+// edges exclusive): afterLayer0 a bar, afterLayer1 a hole of colour 0 and a bar.
+class HookMap : public TestMap {
+public:
+    HookMap(short x, short y, short w, short h) : TestMap(x, y, w, h, nullptr) {}
+    struct Rect {
+        int x0, y0, x1, y1;
+        uint8_t colour;
+        bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    Rect bar0{}, hole{}, bar1{};
+    short afterLayer0() override
+    {
+        fill(bar0);
+        return TestMap::afterLayer0();
+    }
+    short afterLayer1() override
+    {
+        fill(hole);
+        fill(bar1);
+        return TestMap::afterLayer1();
+    }
+
+private:
+    void fill(const Rect& r)
+    {
+        const int w = imageWidth(buffer), h = imageHeight(buffer);
+        for (int y = std::max(r.y0, 0); y < std::min(r.y1, h); ++y)
+            for (int x = std::max(r.x0, 0); x < std::min(r.x1, w); ++x)
+                buffer[4 + y * w + x] = char(r.colour);
+    }
+};
+
+// What a hook may rely on: colour 0 that afterLayer1 draws shows what lies below (layer 0 with
+// what afterLayer0 drew, and the roles behind layer 1), and a redraw where nothing changed runs
+// neither hook.
+TEST_F(MapWinTest, AHooksColourZeroOnLayerOneShowsWhatLiesBelow)
+{
+    makeMap(0, 0, 200, 150, 400, 300, [](int, int) -> uint8_t { return 240; });
+    map_->destroy();
+    auto* hm = new HookMap(0, 0, 200, 150);
+    map_ = hm;
+    HookMap& m = *hm;
+    m.setBuffer(buf_.data(), buf2_.data());
+    GDiskArray* layers[2] = {arrays_[0].get(), arrays_[1].get()};
+    m.setLayers(layers);
+    m.setLayerCount(2);
+    m.setMode(GMapWin::kWalk);
+    m.bar0 = {100, 40, 180, 60, 77};
+    m.hole = {140, 30, 170, 70, 0};
+    m.bar1 = {20, 100, 60, 120, 250};
+    // Behind layer 1 (no SEQ map): its picture's left edge at pixelX(12, 16) = 150, its top
+    // at pixelY(12, 16) - 66 = 24.
+    GRole* r = role(12, 16, 1, 1);
+    m.setNpcRole(r, 0);
+    auto expected = [&](int x, int y) -> uint8_t {
+        if (m.bar1.holds(x, y))
+            return 250;
+        if (!m.hole.holds(x, y))
+            return 240;
+        const int px = x - m.pixelX(r->getX(), r->getY()),
+                  py = y - (m.pixelY(r->getX(), r->getY()) - 66);
+        if (px >= 0 && px < kPicW - 1 && py >= 0 && py < kPicH)
+            return personColour(1, 1, r->getFrame());
+        return m.bar0.holds(x, y) ? 77 : ground(x, y);
+    };
+    auto wrongPixels = [&] {
+        int wrong = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                wrong += pixel(x, y) != expected(x, y);
+        return wrong;
+    };
+    m.update();
+    EXPECT_EQ(m.after0, 1);
+    EXPECT_EQ(m.after1, 1);
+    EXPECT_EQ(pixel(155, 50), personColour(1, 1, 0));  // the role, in the hole
+    EXPECT_EQ(pixel(145, 50), 77);                     // the layer-0 hook's bar
+    EXPECT_EQ(pixel(145, 65), ground(145, 65));        // the ground
+    EXPECT_EQ(wrongPixels(), 0);
+
+    // Nothing changed: neither hook runs, and the screen stays.
+    const std::vector<uint8_t> before = screenShot();
+    m.update();
+    EXPECT_EQ(m.after0, 1);
+    EXPECT_EQ(m.after1, 1);
+    EXPECT_EQ(differences(screenShot(), before), 0);
+
+    // The role moves to (13, 16): left edge 160, top 34. Both hooks run again.
+    r->setPos(13, 16);
+    m.update();
+    EXPECT_EQ(m.after0, 2);
+    EXPECT_EQ(m.after1, 2);
+    EXPECT_EQ(pixel(155, 50), 77);
+    EXPECT_EQ(pixel(165, 50), personColour(1, 1, 0));
+    EXPECT_EQ(wrongPixels(), 0);
+}
+
 TEST_F(MapWinTest, InspectionModesMarkCellsAndTheGridFollowsTheWindow)
 {
     TestMap& m = makeMap(0, 0, 200, 150);
@@ -555,6 +685,137 @@ TEST_F(MapWinTest, InspectionModesMarkCellsAndTheGridFollowsTheWindow)
     for (int x = 0; x < 200; ++x)
         grid += (pixel(x, 40) == 222) + (pixel(x, 41) == 222);
     EXPECT_EQ(grid, 0);
+}
+
+// The grid over a window at (10, 20) of 105 x 68 (right 114, bottom 87) with cells of 20 x 12:
+// cols = (104 + 19) / 20 = 6 and rows = (67 + 11) / 12 = 6. Each family of lines is worked out
+// from its formula, drawn dotted in the grid colour and clipped at the window.
+TEST_F(MapWinTest, TheGridDrawsEachOfItsFourFamiliesOfLines)
+{
+    TestMap& m = makeMap(10, 20, 105, 68);
+    m.setCellSize(20, 12);
+    m.setGridColour(222);
+    m.update();
+    const std::vector<uint8_t> plain = screenShot();
+    struct Line {
+        int family, x1, y1, x2, y2;
+    };
+    const Line lines[] = {
+        // (1) From (left + (cols - 1 - i) * W, top) to (right, top + 12 * (104 - 5 * 20) / 20 +
+        // i * H): 48 / 20 = 2.
+        {1, 110, 20, 114, 22},
+        {1, 90, 20, 114, 34},
+        {1, 70, 20, 114, 46},
+        {1, 50, 20, 114, 58},
+        {1, 30, 20, 114, 70},
+        {1, 10, 20, 114, 82},
+        // (2) From (left, top + (j + 1) * H) to (left + 67 * 20 / 12 - W - j * W, bottom):
+        // 1340 / 12 = 111.
+        {2, 10, 32, 101, 87},
+        {2, 10, 44, 81, 87},
+        {2, 10, 56, 61, 87},
+        {2, 10, 68, 41, 87},
+        {2, 10, 80, 21, 87},
+        // (3) From (left, top + (j + 1) * H) to (left + (j + 1) * W, top).
+        {3, 10, 32, 30, 20},
+        {3, 10, 44, 50, 20},
+        {3, 10, 56, 70, 20},
+        {3, 10, 68, 90, 20},
+        {3, 10, 80, 110, 20},
+        // (4) xr = 10 + 6 * 20 = 130, yb = 20 + 6 * 12 = 92, y0 = 92 - 12 * 120 / 20 = 20: from
+        // (left + i * W, yb) to (xr, y0 + i * H).
+        {4, 10, 92, 130, 20},
+        {4, 30, 92, 130, 32},
+        {4, 50, 92, 130, 44},
+        {4, 70, 92, 130, 56},
+        {4, 90, 92, 130, 68},
+    };
+    // The pixels each family's lines set, and the whole grid.
+    auto draw = [&](int family) {
+        ValidArea keep;
+        GViewPort::setValidArea(10, 20, 114, 87);
+        for (const Line& k : lines)
+            if (family == 0 || k.family == family)
+                GViewPort::line(short(k.x1), short(k.y1), short(k.x2), short(k.y2), char(222), 1);
+    };
+    std::vector<size_t> familyPixels[5];
+    for (int family = 1; family <= 4; ++family) {
+        setScreen(plain);
+        draw(family);
+        const std::vector<uint8_t> drawn = screenShot();
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i] != plain[i])
+                familyPixels[family].push_back(i);
+        EXPECT_GT(familyPixels[family].size(), 20u) << family;
+    }
+    setScreen(plain);
+    draw(0);
+    const std::vector<uint8_t> expected = screenShot();
+
+    setScreen(plain);
+    m.setGrid(1);
+    m.update();
+    const std::vector<uint8_t> got = screenShot();
+    for (int family = 1; family <= 4; ++family) {
+        int missing = 0;
+        for (size_t i : familyPixels[family])
+            missing += got[i] != 222;
+        EXPECT_EQ(missing, 0) << "family " << family;
+    }
+    EXPECT_EQ(differences(got, expected), 0);
+}
+
+// Mode 6 labels the sample point of each cell: "B" on 245 where the SEQ bit is 0, then, where
+// the SSE value is not 0, a box of 246 with "T" for 1, "B" for 2, "X" for 3. The labels are
+// 22 x 8 boxes from 7 left and 3 above the point, their text in 255 at the box's corner.
+TEST_F(MapWinTest, ModeSixLabelsTheSeqAndSseOfEachCell)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    std::fill(seq_.begin(), seq_.end(), char(0xFF));  // in front everywhere: no label
+    struct Case {
+        int cx, cy, seq, sse;
+        int x, y;  // the cell's centre, its sample point
+        std::vector<std::pair<uint8_t, const char*>> labels;
+    };
+    const Case cases[] = {
+        {10, 12, 0, 0, 180, 30, {{245, "B"}}},
+        {6, 16, 1, 1, 100, 30, {{246, "T"}}},
+        {9, 15, 1, 2, 140, 50, {{246, "B"}}},
+        {6, 20, 1, 3, 60, 70, {{246, "X"}}},
+        {9, 18, 1, 0, 110, 80, {}},
+        {12, 17, 0, 1, 150, 100, {{245, "B"}, {246, "T"}}},  // the second box over the first
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(m.pixelX(short(k.cx), short(k.cy)) + 10, k.x) << k.cx << "," << k.cy;
+        ASSERT_EQ(m.pixelY(short(k.cx), short(k.cy)), k.y) << k.cx << "," << k.cy;
+        setBit(seq_, k.cx, k.cy, k.seq);
+        setSse(k.cx, k.cy, k.sse);
+    }
+    useBits();
+    m.update();
+    std::vector<uint8_t> expected = screenShot();
+    {
+        ValidArea keep;
+        GViewPort::setValidArea(0, 0, 199, 149);
+        for (const Case& k : cases)
+            for (const auto& [colour, text] : k.labels) {
+                GViewPort::bar(short(k.x - 7), short(k.y - 3), short(k.x - 7 + 21),
+                               short(k.y - 3 + 7), char(colour));
+                GViewPort::outTextXY(short(k.x - 7), short(k.y - 3), text, 255);
+            }
+        expected = screenShot();
+    }
+    m.setMode(GMapWin::kShowDepth);
+    m.update();
+    const std::vector<uint8_t> got = screenShot();
+    for (const Case& k : cases) {
+        int wrong = 0;
+        for (int y = k.y - 3; y <= k.y + 4; ++y)
+            for (int x = k.x - 7; x <= k.x + 14; ++x)
+                wrong += got[size_t(y) * 640 + x] != expected[size_t(y) * 640 + x];
+        EXPECT_EQ(wrong, 0) << "cell " << k.cx << "," << k.cy;
+    }
+    EXPECT_EQ(differences(got, expected), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -662,7 +923,9 @@ TEST_F(MapWinTest, FollowersTakeThePlacesOfTheOnesBefore)
 
 TEST_F(MapWinTest, WalkingScrollsHalfACellTowardTheLeader)
 {
-    // The view's centre cell is (17, 16) at scroll (100, 60).
+    // The view's centre cell is (17, 16) at scroll (100, 60). Facing 2 scrolls when
+    // cx + 1 >= x, facing 3 when x >= cx, facing 0 when cy >= y, facing 1 when y >= cy: each
+    // bound from both sides.
     struct Case {
         uint8_t scan;
         int facing, x, y;
@@ -670,7 +933,8 @@ TEST_F(MapWinTest, WalkingScrollsHalfACellTowardTheLeader)
     } cases[] = {
         {81, 3, 17, 16, 10, 10},  {81, 3, 14, 16, 0, 0},    {71, 2, 17, 16, -10, -10},
         {71, 2, 19, 16, 0, 0},    {73, 0, 17, 16, 10, -10}, {73, 0, 17, 18, 0, 0},
-        {79, 1, 17, 16, -10, 10}, {79, 1, 17, 14, 0, 0},
+        {79, 1, 17, 16, -10, 10}, {79, 1, 17, 14, 0, 0},    {71, 2, 18, 16, -10, -10},
+        {81, 3, 16, 16, 0, 0},    {73, 0, 17, 17, 0, 0},    {79, 1, 17, 15, 0, 0},
     };
     TestMap& m = makeMap(0, 0, 200, 150);
     m.setMode(GMapWin::kWalk);
@@ -785,6 +1049,41 @@ TEST_F(MapWinTest, ScrollToClampsToWholeCellsAndCenterOnKeepsTheCellInView)
     }
 }
 
+// centerOn in half cells, hx = W / 2 and hy = H / 2: x = hx * (pixelX / hx - (200 / hx) / 2)
+// and y = hy * (pixelY / hy - (150 / hy) / 2), over a map of 410 x 310 seen through 200 x 150.
+// With cells of 20 x 20, pixelX(cx, cy) = (410 - 20 * (cy - cx + 1)) / 2 and pixelY(cx, cy)
+// = 10 * (cx + cy - 19); with 15 x 15, 410 / 15 = 27.
+TEST_F(MapWinTest, CenterOnRoundsToHalfCellsAndKeepsTheViewInsideTheMap)
+{
+    TestMap& m = makeMap(0, 0, 200, 150, 410, 310);
+    struct Case {
+        int cell, cx, cy, x, y;
+    } cases[] = {
+        // pixelX 195, pixelY 150: 10 * (19 - 10) = 90 and 10 * (15 - 7) = 80 (not 95 and 75).
+        {20, 17, 17, 90, 80},
+        // pixelX 205, pixelY 160: 10 * (20 - 10) = 100 and 10 * (16 - 7) = 90.
+        {20, 18, 17, 100, 90},
+        // pixelY -190: 10 * (-19 - 7) is negative and becomes 0.
+        {20, 0, 0, 90, 0},
+        // pixelX -155: 10 * (-15 - 10) becomes 0.
+        {20, 0, 35, 0, 90},
+        // pixelX 545: 440 + 200 >= 410, so 20 * ((410 - 200 - 1) / 20) = 200.
+        {20, 35, 0, 200, 90},
+        // pixelY 510: 440 + 150 >= 310, so 20 * ((310 - 150 - 1) / 20) = 140 (not 160).
+        {20, 35, 35, 90, 140},
+        // hx = hy = 7; pixelX (410 - 15) / 2 = 197, pixelY 15 * (40 - 27 + 1) / 2 = 105:
+        // 7 * (28 - 28 / 2) = 98 and 7 * (15 - 21 / 2) = 35 (not 97 and 30).
+        {15, 20, 20, 98, 35},
+    };
+    for (const Case& k : cases) {
+        m.setCellSize(short(k.cell), short(k.cell));
+        m.setScroll(1, 1);
+        m.centerOn(short(k.cx), short(k.cy));
+        EXPECT_EQ(m.sx(), k.x) << k.cell << ": " << k.cx << "," << k.cy;
+        EXPECT_EQ(m.sy(), k.y) << k.cell << ": " << k.cx << "," << k.cy;
+    }
+}
+
 TEST_F(MapWinTest, CellsOfOnePixelNeitherDivideByZeroNorLeaveTheMap)
 {
     TestMap& m = makeMap(0, 0, 200, 150);
@@ -859,6 +1158,123 @@ TEST_F(MapWinTest, AWandererAtTheEndOfItsPointsTurnsWhereItCanGo)
     EXPECT_EQ(w->getFacing(), 1);
     EXPECT_EQ(w->getX(), 10);
     EXPECT_EQ(w->getY(), 10);
+}
+
+// A wanderer that cannot go on tries a left turn, then a right turn, then turning back, and
+// takes the first whose cell ahead is one of its move points. The turns of facing 3 (toward
+// x + 1): left 0 toward (10, 9), right 1 toward (10, 11), back 2 toward (9, 10); of facing 0:
+// left 2, right 3, back 1; of facing 2: left 1, right 0, back 3.
+TEST_F(MapWinTest, AWandererThatCannotGoOnTurnsLeftThenRightThenBack)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalkWander);
+    struct Point {
+        short x, y, id;
+    };
+    struct Case {
+        const char* name;
+        short facing;
+        std::vector<Point> points;
+        short want;
+    };
+    const Case cases[] = {
+        {"facing 3, all three", 3, {{10, 9, 7}, {10, 11, 7}, {9, 10, 7}}, 0},
+        {"facing 3, right and back", 3, {{10, 11, 7}, {9, 10, 7}}, 1},
+        {"facing 3, left of another id", 3, {{10, 9, 8}, {10, 11, 7}, {9, 10, 7}}, 1},
+        {"facing 3, back", 3, {{9, 10, 7}}, 2},
+        {"facing 0, all three", 0, {{9, 10, 7}, {11, 10, 7}, {10, 11, 7}}, 2},
+        {"facing 0, right and back", 0, {{11, 10, 7}, {10, 11, 7}}, 3},
+        {"facing 2, all three", 2, {{10, 11, 7}, {10, 9, 7}, {11, 10, 7}}, 1},
+        {"facing 2, right and back", 2, {{10, 9, 7}, {11, 10, 7}}, 0},
+    };
+    for (const Case& k : cases) {
+        GCoordArray points;
+        ASSERT_EQ(points.alloc(8), 1);
+        for (const Point& p : k.points)
+            points.set(p.x, p.y, p.id);
+        m.setMvp(&points);
+        GRole* w = role(10, 10, 0, k.facing, 7, 1);
+        EXPECT_EQ(m.chooseFacing(w), k.want) << k.name;
+        EXPECT_EQ(w->getFacing(), k.facing) << k.name;
+        m.setMvp(nullptr);
+    }
+    // None of the three: a random facing, the generator's next number modulo 4.
+    GCoordArray none;
+    ASSERT_EQ(none.alloc(8), 1);
+    none.set(11, 10, 7);  // ahead only
+    m.setMvp(&none);
+    GRole* w = role(10, 10, 0, 3, 7, 1);
+    for (unsigned seed : {5u, 6u, 7u, 8u}) {
+        pc::srand(seed);
+        const short want = short(pc::rand() % 4);
+        pc::srand(seed);
+        EXPECT_EQ(m.chooseFacing(w), want) << seed;
+    }
+
+    // The timer turns a wanderer whose way ahead is not a move point the same way.
+    GCoordArray both;
+    ASSERT_EQ(both.alloc(8), 1);
+    both.set(10, 9, 7);
+    both.set(10, 11, 7);
+    m.setMvp(&both);
+    m.setNpcRole(w, 0);
+    for (int i = 0; i < 40 && w->getFacing() == 3; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(w->getFacing(), 0);
+    EXPECT_EQ(w->getX(), 10);
+    EXPECT_EQ(w->getY(), 10);
+    m.setMvp(nullptr);
+}
+
+// A wanderer's step is drawn when the timer finds no key waiting; with a key waiting it is
+// left for a later redraw.
+TEST_F(MapWinTest, WanderersRedrawTheMapOnlyWhenNoKeyIsWaiting)
+{
+    TestMap& m = makeMap(0, 0, 400, 300);
+    GCoordArray points;
+    ASSERT_NO_FATAL_FAILURE(wanderOnRow(m, points, 16));
+    m.setMode(GMapWin::kWalk);  // no wandering from the event loop's own timer passes
+    GRole* w = role(8, 16, 0, 3, 7, 1);
+    m.setNpcRole(w, 0);
+    m.update();
+    int x, y;
+    picturePoint(w, 0, 60, 0, 0, &x, &y);
+    ASSERT_EQ(pixel(x, y), personColour(0, 3, 0));
+
+    // The key handler runs in the pass that found the key waiting.
+    auto* hook = new KeyHook;
+    short waiting = -1;
+    int drawsBefore = -1, drawsAfter = -1;
+    hook->onKey = [&] {
+        waiting = notifier().keyIsPress();
+        m.setMode(GMapWin::kWalkWander);
+        drawsBefore = m.draws;
+        for (int i = 0; i < 40 && w->getX() == 8; ++i)
+            m.wanderTimer();
+        drawsAfter = m.draws;
+        m.setMode(GMapWin::kWalk);
+        hook->endModal();
+    };
+    script("key a");
+    hook->modal();
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(w->getX(), 9);
+    EXPECT_EQ(drawsAfter, drawsBefore);
+    EXPECT_EQ(pixel(x, y), personColour(0, 3, 0));  // still where it was
+
+    // A pass that found no key leaves none waiting: the next step is drawn at once.
+    hook->onKey = nullptr;
+    hook->modal(5);
+    ASSERT_EQ(notifier().keyIsPress(), 0);
+    m.setMode(GMapWin::kWalkWander);
+    const int before = m.draws;
+    for (int i = 0; i < 40 && w->getX() == 9; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(w->getX(), 10);
+    EXPECT_EQ(m.draws, before + 1);
+    picturePoint(w, 0, 60, 0, 0, &x, &y);
+    EXPECT_EQ(pixel(x, y), personColour(0, 3, w->getFrame()));
+    hook->destroy();
 }
 
 TEST_F(MapWinTest, AWandererFacingThePartyNeitherMovesNorTurns)
@@ -944,14 +1360,57 @@ TEST_F(MapWinTest, ClicksAndDragsReportCellsOnTheGrid)
     m.rmouseUp(5, 5);
     EXPECT_EQ(cb.clicks, 2);
     EXPECT_EQ(cb.releases, 1);
+}
 
-    // The map's bottom-right corner lies past the grid's last cell.
-    m.scrollTo(209, 149);
-    ASSERT_EQ(m.sx(), 209);
-    m.rmouseDn(10 + 199, 20 + 149);
-    EXPECT_EQ(cb.clicks, 2);
-    m.getClick(&x, &y);
-    EXPECT_LT(x, 35);
+// A click off the grid makes its cell the clicked cell (the one before it the previous), but
+// only a cell on the grid is stored and reported. Map 410 x 300 with cells of 20 x 20:
+// N = floor(410 / 20 + 300 / 20) = 35.
+TEST_F(MapWinTest, AClickOffTheGridBecomesTheClickedCellButIsNotReported)
+{
+    TestMap& m = makeMap(10, 20, 200, 150, 410, 300);
+    Counter cb;
+    m.setOnClick(objMethod(&Counter::click), &cb);
+    m.sysRmouseDn(10 + 95, 20 + 60);  // map point (95, 60): cell (7, 18)
+    ASSERT_EQ(cb.clicks, 1);
+    ASSERT_EQ(m.getClickIndex(), 18 * 35 + 7);
+    struct Step {
+        const char* name;
+        short scrollX, scrollY;
+        short x, y;    // window point
+        short cx, cy;  // the cell: floor((px + py) / 20), floor((410 - px + py) / 20)
+        short prevX, prevY;
+        int clicks, index;
+    };
+    const Step steps[] = {
+        // Map point (405, 297): (35, 15), past the row's end; its index 15 * 35 + 35 = 560
+        // is below 35 * 35 but names cell (0, 16).
+        {"past a row's end", 209, 149, 196, 148, 35, 15, 7, 18, 1, 18 * 35 + 7},
+        // Map point (3, 295): (14, 35), below the last row.
+        {"below the last row", 0, 149, 3, 146, 14, 35, 35, 15, 1, 18 * 35 + 7},
+        // Map point (105, 200): (15, 25), on the grid again.
+        {"back on the grid", 0, 149, 105, 51, 15, 25, 14, 35, 2, 25 * 35 + 15},
+    };
+    bool first = true;
+    for (const Step& k : steps) {
+        m.scrollTo(k.scrollX, k.scrollY);
+        ASSERT_EQ(m.sx(), k.scrollX) << k.name;
+        ASSERT_EQ(m.sy(), k.scrollY) << k.name;
+        // The first by a click, the others by dragging with the button held.
+        if (first)
+            m.sysRmouseDn(short(10 + k.x), short(20 + k.y));
+        else
+            m.mouseMove(short(10 + k.x), short(20 + k.y));
+        first = false;
+        short x, y;
+        m.getClick(&x, &y);
+        EXPECT_EQ(x, k.cx) << k.name;
+        EXPECT_EQ(y, k.cy) << k.name;
+        m.getPrevClick(&x, &y);
+        EXPECT_EQ(x, k.prevX) << k.name;
+        EXPECT_EQ(y, k.prevY) << k.name;
+        EXPECT_EQ(cb.clicks, k.clicks) << k.name;
+        EXPECT_EQ(m.getClickIndex(), k.index) << k.name;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
