@@ -1,3 +1,6 @@
+// The map window's construction and set-up, its cell geometry, the cell bit maps and who stands
+// where, scrolling, and the mouse. Its drawing is in gmapwin_draw.cpp, its keys, the walk and
+// the wandering people in gmapwin_walk.cpp.
 #include "gmapwin.h"
 
 #include <algorithm>

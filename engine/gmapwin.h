@@ -3,6 +3,9 @@
 // the party leader walking cell by cell on a diamond grid with up to 19 followers, people who
 // wander on their move points, and inspection modes that mark cells.
 //
+// gmapwin.cpp holds set-up, geometry, the bit maps, scrolling and the mouse; gmapwin_draw.cpp
+// the composition and drawing; gmapwin_walk.cpp the keys, the walk and the wandering.
+//
 // Geometry (W x H the bounding box of a cell, mapWidth x mapHeight the layer images): the cell
 // of map pixel (px, py) is (floor(px / W + py / H), floor((mapWidth - px) / W + py / H)); cell
 // (cx, cy) has its left corner at (pixelX, pixelY), its diamond spans W across and H down
@@ -180,7 +183,7 @@ public:
     // For inspection: whether the last redraw composed only what changed since the one before.
     bool composedInPart() const { return inPart_; }
 
-    // ---- Drawing steps (a derived sysDraw runs the same ones). ----
+    // ---- Drawing steps (gmapwin_draw.cpp; a derived sysDraw runs the same ones). ----
     // Active party roles, then people, sorted by cell y, then cell x.
     void buildDrawList();
     // Composes layer 0 or 1 into the buffer with its hook and roles; 1, or 0 without the
@@ -193,7 +196,7 @@ public:
     void drawGrid();
     void drawMarks();
 
-    // ---- Moving. ----
+    // ---- Moving (gmapwin_walk.cpp). ----
     // The walk of the modes 2 and 3 (one key).
     short walk(uint8_t scan, uint8_t ascii);
     // Whole-cell scrolling of the other modes.

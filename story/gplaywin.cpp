@@ -1,3 +1,6 @@
+// The play window's construction and set-up, its cells (what each layer shows, what blocks a
+// step) and the cell cursor. Its drawing is in gplaywin_draw.cpp, its keys, scrolling and the
+// wandering scene roles in gplaywin_walk.cpp.
 #include "gplaywin.h"
 
 #include <algorithm>

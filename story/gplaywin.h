@@ -8,6 +8,9 @@
 // Everything handed in (cell array, layers, bit maps, cell-change lists, roles, point arrays)
 // belongs to the caller; the window keeps pointers and never frees them. The scroll origin is
 // counted in cells.
+//
+// gplaywin.cpp holds set-up, the cells and the cell cursor; gplaywin_draw.cpp the drawing and
+// the kept pictures; gplaywin_walk.cpp the keys, scrolling and the wandering.
 #pragma once
 
 #include <cstdint>
