@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,27 +296,61 @@ std::string tempName(const std::string& target, long pid, unsigned serial)
     return target + "." + std::to_string(pid) + "-" + std::to_string(serial) + ".tmp";
 }
 
+// A number as a writer writes it (std::to_string): digits without leading zeros. Its value, or
+// -1 when the digits at `p` are not one, with `p` left after them.
+long writtenNumber(const char*& p)
+{
+    const char* digits = p;
+    long n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)) && n < 100000000; ++p)
+        n = n * 10 + (*p - '0');
+    if (p == digits || std::isdigit(static_cast<unsigned char>(*p)) ||
+        (*digits == '0' && p - digits > 1))
+        return -1;
+    return n;
+}
+
 // The process id of `name` when it is a temporary of `base` (see tempName); 0 when it is not.
 long tempOwner(const char* name, const std::string& base)
 {
     if (std::strncmp(name, base.c_str(), base.size()) != 0 || name[base.size()] != '.')
         return 0;
     const char* p = name + base.size() + 1;
-    long pid = 0;
-    const char* digits = p;
-    for (; std::isdigit(static_cast<unsigned char>(*p)) && pid < 100000000; ++p)
-        pid = pid * 10 + (*p - '0');
-    if (p == digits || *p != '-')
+    const long pid = writtenNumber(p);
+    if (pid <= 0 || *p != '-')
         return 0;
-    const char* serial = ++p;
-    while (std::isdigit(static_cast<unsigned char>(*p)))
-        ++p;
-    return p != serial && std::strcmp(p, ".tmp") == 0 ? pid : 0;
+    ++p;
+    return writtenNumber(p) >= 0 && std::strcmp(p, ".tmp") == 0 ? pid : 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary at `path` when no writer holds it: its writer keeps it locked from
+// creating it until it is in place, so a lock taken without waiting means the writer is gone
+// (killed mid-write), whatever its process id says across containers or machines. A file that
+// cannot be opened or locked here is left.
+void removeUnheld(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)  // a read-only file still locks on most file systems
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    struct stat now {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &now) == 0 && sameFile(held, now))
+        (void)::unlink(path.c_str());
+    ::close(fd);
 }
 
 // Removes the temporaries of `target` that writers killed mid-write left behind: only regular
-// files named by the writers' own pattern, and only of processes that are gone (another game
-// running on the same folder may be writing its own save right now).
+// files named by the writers' own pattern, only of processes that are gone here, and only those
+// no writer holds (another game on the same folder, in another container or on another machine,
+// may be writing its own save right now under a process id that names nothing here).
 void removeStaleTemps(const std::string& target)
 {
     const size_t slash = target.rfind('/');
@@ -337,10 +372,54 @@ void removeStaleTemps(const std::string& target)
     }
     ::closedir(d);
     for (const std::string& path : stale)
-        (void)::unlink(path.c_str());
+        removeUnheld(path);
+}
+
+// Creates and locks a new temporary for `target`; the open file, or -1 with errno set. The lock
+// is taken after the file is made, so a clean-up may take the file in between: the writer then
+// cannot lock it, or finds its name gone, and makes another.
+int createTemp(const std::string& target, std::string& temp)
+{
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = tempName(target, long(::getpid()), ++serial);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                ::close(fd);  // the clean-up that holds it removes it
+                continue;
+            }
+            // A file system without locks: a clean-up cannot lock the file either, and so
+            // leaves it.
+        }
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 && sameFile(mine, named))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
+
+SafeFile::Stamp SafeFile::stampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    const auto ns = [](const timespec& t) {
+        return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+    };
+    return {true,           uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+            ns(st.st_mtim), ns(st.st_ctim)};
+}
 
 SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
 {
@@ -362,17 +441,13 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
         fail("it is a folder", EISDIR);
         return;
     }
+    found_ = stampOf(target_);
+    watching_ = true;
     if (injectedFailure(WriteStep::Create)) {
         fail("cannot create a temporary file", EACCES);
         return;
     }
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = tempName(target_, long(::getpid()), ++serial);
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
+    fd_ = createTemp(target_, temp_);
     if (fd_ < 0) {
         const int err = errno;
         temp_.clear();
@@ -392,6 +467,14 @@ bool SafeFile::fail(const char* what, int err)
         error_ = name_ + ": " + what;
         if (err)
             error_ += std::string(": ") + std::strerror(err);
+        // This writer never touches the file before its rename, but another may have: only
+        // what is seen now is said.
+        if (watching_) {
+            const Stamp now = stampOf(target_);
+            oldKept_ = found_.there && now == found_;
+            if (!(now == found_))
+                error_ += "; another writer changed " + name_ + " meanwhile";
+        }
     }
     discard();
     // errno tells the reason as a failed host call leaves it, also when a test made the step
@@ -403,12 +486,13 @@ bool SafeFile::fail(const char* what, int err)
 
 void SafeFile::discard()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    // The name goes before the lock: a clean-up never finds the file unheld.
     if (!temp_.empty())
         ::unlink(temp_.c_str());
     temp_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 bool SafeFile::write(const void* data, uint32_t n)
@@ -430,16 +514,16 @@ bool SafeFile::commit()
         return fail("cannot flush to the disk", EIO);
     if (::fsync(fd_) != 0)
         return fail("cannot flush to the disk", errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail("cannot flush to the disk", errno);
     if (injectedFailure(WriteStep::Rename))
         return fail("cannot put the new file in place", EACCES);
     if (std::rename(temp_.c_str(), target_.c_str()) != 0)
         return fail("cannot put the new file in place", errno);
     temp_.clear();
     done_ = true;
+    // Closed only now, so the lock is held until the file is in place; the bytes are on the
+    // disk since the flush, so a close has nothing left to fail on.
+    ::close(fd_);
+    fd_ = -1;
     // The rename itself reaches the disk with the folder; the file is in place either way.
     const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -152,9 +152,11 @@ bool dosRename(const std::string& from, const std::string& to);  // replaces `to
 bool dosRemove(const std::string& dosName);
 
 // The one safe way to write a file: the bytes go to a temporary file in the file's own folder,
-// are flushed to the disk, and the temporary then takes the file's name in one rename. A failure
-// at any step removes the temporary and leaves the old file whole; error() says what failed,
-// and errno the number of the host's reason when it has one.
+// "<file>.<pid>-<n>.tmp", locked by the writer until it is in place; they are flushed to the
+// disk, and the temporary then takes the file's name in one rename. A failure at any step
+// removes the temporary and leaves the old file whole; error() says what failed, and errno the
+// number of the host's reason when it has one. A commit removes the temporaries of the file that
+// no writer holds any more.
 // Without a commit (an early return, an exception) the old file stays as it was.
 class SafeFile {
 public:
@@ -168,9 +170,20 @@ public:
     // Flush, close and rename into place; true when the file now holds what was written.
     bool commit();
     bool failed() const { return !error_.empty(); }
+    // What failed; it says too when another writer changed the file meanwhile.
     const std::string& error() const { return error_; }
+    // After a failure: the file this writer found is there still, as it was (false when there
+    // was none, or another writer changed it).
+    bool oldKept() const { return oldKept_; }
 
 private:
+    // What the host says of a file: whether it is there, which it is, its size and times.
+    struct Stamp {
+        bool there = false;
+        uint64_t device = 0, inode = 0, size = 0, modified = 0, changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::string& path);
     bool fail(const char* what, int err);
     void discard();
 
@@ -180,6 +193,9 @@ private:
     std::string error_;
     int fd_ = -1;
     bool done_ = false;
+    Stamp found_;            // the file when writing began
+    bool watching_ = false;  // found_ was taken
+    bool oldKept_ = false;
 };
 // A whole file in one call; `why` gets the reason of a failure.
 bool writeFileSafely(const std::string& dosName, const void* data, uint32_t n,

@@ -329,10 +329,12 @@ short SData::saveGame(short slot)
     std::vector<uint8_t> bytes(kSaveSize);
     saveGameBytes(bytes.data());
     const std::string name = dataName(slot);
-    std::string why;
-    if (!pc::writeFileSafely(name, bytes.data(), uint32_t(bytes.size()), &why)) {
+    pc::SafeFile save(name);
+    if (!save.write(bytes.data(), uint32_t(bytes.size())) || !save.commit()) {
         std::printf("Failed to save data!\n");
-        std::printf("%s; the old save is kept.\n", why.c_str());
+        // Said only when seen: a slot that was empty, or that another game wrote meanwhile,
+        // holds no old save of this one.
+        std::printf(save.oldKept() ? "%s; the old save is kept.\n" : "%s.\n", save.error().c_str());
         return 0;
     }
     // Only a save in place is marked as the last one: the mark follows the slot, so a slot

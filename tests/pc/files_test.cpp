@@ -1,10 +1,12 @@
 // The DOS name resolver, the file services on top of it, and safe writing.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,6 +305,11 @@ TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
         "DATA.3.x" + gone + "-1.tmp",
         "DATA.3." + gone + "-.tmp",
         "DATA.3." + gone + "-1x.tmp",
+        // Leading zeros: no writer writes its number so.
+        "DATA.3.0000000000000" + gone + "-1.tmp",
+        "DATA.3.0" + gone + "-2.tmp",
+        "DATA.3." + gone + "-03.tmp",
+        "DATA.3.0-1.tmp",
     };
     for (const std::string& n : stale)
         std::ofstream(save() / n) << "cut short";
@@ -319,6 +326,119 @@ TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
     EXPECT_EQ(read(save() / "DATA.3"), "new");
     for (size_t i = 1; i < kept.size(); ++i)  // all but the slot itself
         EXPECT_EQ(read(save() / kept[i]), "keep") << kept[i];
+}
+
+// A writer holds its temporary locked while it writes: another open of the file cannot take the
+// lock, and once the file is in place nothing holds it.
+TEST_F(SafeFileTest, AWriterHoldsItsTemporaryLockedWhileItWrites)
+{
+    pc::SafeFile f("SAVE\\DATA.3");
+    ASSERT_TRUE(f.write("new", 3)) << f.error();
+    const std::vector<std::string> during = names();
+    ASSERT_EQ(during.size(), 1u);
+    const std::string temp = (save() / during[0]).string();
+    const int other = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    errno = 0;
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ASSERT_TRUE(f.commit()) << f.error();
+    // The file it locked is the slot now, and nobody holds it.
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    EXPECT_EQ(read(save() / "DATA.3"), "new");
+}
+
+// The writer of a temporary may run where its process id names nothing here (in another
+// container, or on another machine through a shared folder): a temporary its writer holds is
+// left, whatever its name says; once nobody holds it, the next save removes it.
+TEST_F(SafeFileTest, ASaveLeavesATemporaryItsWriterStillHolds)
+{
+    // A process id that names nothing here: a child's that has ended.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const std::string held = "DATA.3." + std::to_string(ended) + "-4.tmp";
+    std::ofstream(save() / held) << "half a save";
+
+    // The writer: another process that holds the lock until the test lets it go.
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(60);  // ends it should the test stop before it lets it go
+        ::close(release[1]);
+        const int fd = ::open((save() / held).c_str(), O_WRONLY | O_CLOEXEC);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(locked[1], &ok, 1);
+        char c;
+        (void)!::read(release[0], &c, 1);  // until the test closes its end
+        _exit(0);
+    }
+    ::close(locked[1]);
+    ::close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(locked[0], &ok, 1), 1);
+    ::close(locked[0]);
+    EXPECT_EQ(ok, 'y');
+
+    std::string why;
+    EXPECT_TRUE(pc::writeFileSafely("save\\DATA.3", "second game", 11, &why)) << why;
+    EXPECT_EQ(names(), (std::vector<std::string>{"DATA.3", held}));
+    EXPECT_EQ(read(save() / held), "half a save");
+
+    ::close(release[1]);
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(pc::writeFileSafely("save\\DATA.3", "third game", 10, &why)) << why;
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.3"});
+    EXPECT_EQ(read(save() / "DATA.3"), "third game");
+}
+
+// A save that fails says what became of the file, as it finds it then: kept when it is the one
+// the writer found; otherwise that another writer changed it (here the other game took this
+// writer's temporary away and saved its own, so the rename finds nothing to put in place).
+TEST_F(SafeFileTest, AFailedSaveSaysWhetherTheOldFileIsKept)
+{
+    std::ofstream(save() / "DATA.3") << "old";
+    {
+        pc::SafeFile f("SAVE\\DATA.3");
+        ASSERT_TRUE(f.write("mine", 4));
+        pc::failWriteStep(pc::WriteStep::Rename, 1);
+        EXPECT_FALSE(f.commit());
+        EXPECT_EQ(f.error(), "SAVE\\DATA.3: cannot put the new file in place: Permission denied");
+        EXPECT_TRUE(f.oldKept());
+        EXPECT_EQ(read(save() / "DATA.3"), "old");
+    }
+    {
+        pc::SafeFile f("SAVE\\DATA.3");
+        ASSERT_TRUE(f.write("mine", 4));
+        const std::vector<std::string> during = names();
+        ASSERT_EQ(during.size(), 2u);
+        const std::string temp = during[0] == "DATA.3" ? during[1] : during[0];
+        fs::remove(save() / temp);
+        std::ofstream(save() / "other") << "the other game";
+        fs::rename(save() / "other", save() / "DATA.3");
+        EXPECT_FALSE(f.commit());
+        EXPECT_EQ(f.error(),
+                  "SAVE\\DATA.3: cannot put the new file in place: No such file or directory; "
+                  "another writer changed SAVE\\DATA.3 meanwhile");
+        EXPECT_FALSE(f.oldKept());
+        EXPECT_EQ(read(save() / "DATA.3"), "the other game");
+    }
+    {
+        // A slot that was empty holds no old file.
+        pc::SafeFile f("SAVE\\DATA.4");
+        pc::failWriteStep(pc::WriteStep::Write, 1);
+        EXPECT_FALSE(f.write("mine", 4));
+        EXPECT_EQ(f.error(), "SAVE\\DATA.4: cannot write: No space left on device");
+        EXPECT_FALSE(f.oldKept());
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.3"});
 }
 
 // A write past the file-size limit fails with its reason and the old file is kept, as on a full

@@ -501,6 +501,23 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
     EXPECT_EQ(data.read("SAVE/seq.dat"), std::string("\x03\x00", 2));
 }
 
+// A slot that held no save keeps none: a save into it that fails says what failed and claims no
+// old save.
+TEST_F(SdataSave, AFailedSaveIntoAnEmptySlotClaimsNoOldSave)
+{
+    newGame(0, 1);
+    ASSERT_FALSE(std::filesystem::exists(data.path() / "SAVE/DATA.6"));
+    pc::failWriteStep(pc::WriteStep::Rename, 1);
+    CaptureStdout();
+    const short r = sd.saveGame(6);
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(out,
+              "Failed to save data!\n"
+              "SAVE\\DATA.6: cannot put the new file in place: Permission denied.\n");
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "SAVE/DATA.6"));
+}
+
 // Each damaged file is refused with a reason, and the game goes on as it was.
 TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
 {
