@@ -1,9 +1,11 @@
-// The README's two commands as scripts: ./play checks a data folder it is given before it sets
-// anything up or builds, and ./play and ./run-tests configure the build folder they share alike.
+// The README's two commands as scripts: ./play checks the display and a data folder it is given
+// (making its save folder) before it sets anything up or builds, and ./play and ./run-tests
+// configure the build folder they share alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -48,54 +50,208 @@ TEST(Scripts, PlayAndRunTestsConfigureTheirSharedBuildFolderAlike)
     EXPECT_EQ(play, tests);
 }
 
-// ./play DIR checks DIR first: a folder that is not there, or that lacks files the programs open
-// first (their names in any case, as the programs find them), ends the script with 2 and a
-// message naming what is missing and how to make the sample set, before anything is set up. A
-// folder that holds them goes on to the set-up: here a stand-in that says it ran and fails.
+// ./play with a stand-in for the set-up, which says it ran and fails: whatever ./play checks
+// before it sets anything up shows as its own message and exit code, and a check passed shows
+// as "setup ran" and 7.
+class PlayScript : public TempDir {
+public:
+    PlayScript() : TempDir("playcheck")
+    {
+        fs::copy_file(fs::path(HAL_SOURCE_DIR) / "play", *this / "play");
+        write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\nexit 7\n");
+        fs::permissions(*this / "tools/setup.sh", fs::perms::owner_all, fs::perm_options::add);
+    }
+    // The files of a folder of the game's data, without the folder it saves into.
+    void makeData(const std::string& dir) const
+    {
+        for (const char* f : {"CHINESE.LEN", "chinese.ndx", "Chinese.Pat", "NO.PAT", "mirpal.dat",
+                              "HALTIT.RAW", "mirel2.pal", "Frame/city0.frm", "PEO/city0.rle",
+                              "bin/MAP/city0.sq2", "mov/man2.flc", "sound/city.xmi"})
+            write(dir + "/" + f, f);
+    }
+    // ./play DIR (none for "") where the environment holds exactly the display and front-end
+    // settings given, whatever the machine running the test has.
+    Outcome play(const std::string& dir, const std::map<std::string, std::string>& env) const
+    {
+        Program p;
+        p.path = "/usr/bin/env";
+        p.args = {"-u", "PC_FRONTEND", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        for (const auto& [k, v] : env)
+            p.args.push_back(k + "=" + v);
+        p.args.insert(p.args.end(), {"/bin/bash", (*this / "play").string()});
+        if (!dir.empty())
+            p.args.push_back(dir);
+        p.dir = path().string();
+        return run(p);
+    }
+};
+
+// ./play DIR checks DIR first: a folder that is not there, or that lacks files or folders the
+// programs open (their names in any case, as the programs find them), ends the script with 2
+// and a message naming what is missing and how to make the sample set, before anything is set
+// up. The movies and the sounds are not asked for: the game goes on without them. A folder that
+// holds the rest goes on to the set-up.
 TEST(Scripts, PlayChecksTheDataFolderBeforeSettingAnythingUp)
 {
-    const TempDir top("playcheck");
-    fs::copy_file(fs::path(HAL_SOURCE_DIR) / "play", top / "play");
-    top.write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\nexit 7\n");
-    fs::permissions(top / "tools/setup.sh", fs::perms::owner_all, fs::perm_options::add);
-    const char* const needed[] = {"CHINESE.LEN", "chinese.ndx", "Chinese.Pat", "NO.PAT",
-                                  "mirpal.dat",  "HALTIT.RAW",  "mirel2.pal"};
+    const PlayScript top;
     fs::create_directories(top / "empty");
-    for (const char* f : needed) {
-        top.write(std::string("full/") + f, "x");
-        if (std::string(f) != "NO.PAT" && std::string(f) != "mirel2.pal")
-            top.write(std::string("partial/") + f, "x");
-    }
+    top.makeData("full");
+    top.makeData("partial");
+    top.remove("partial/NO.PAT");
+    top.remove("partial/mirel2.pal");
+    top.makeData("noframe");
+    fs::remove_all(top / "noframe/Frame");
+    top.makeData("nopeo");
+    fs::remove_all(top / "nopeo/PEO");
+    top.makeData("nobin");
+    fs::remove_all(top / "nobin/bin");
+    top.write("nobin/Bin", "a file, not the folder");
+    top.makeData("nomedia");
+    fs::remove_all(top / "nomedia/mov");
+    fs::remove_all(top / "nomedia/sound");
+    top.makeData("linked");
+    fs::rename(top / "linked/Frame", top / "frames");
+    fs::create_directory_symlink(top / "frames", top / "linked/frame");
+    // The maps on the CD.
+    top.makeData("hdless");
+    fs::rename(top / "hdless/bin", top / "cd");
+    fs::create_directories(top / "cd2/BIN");
+
+    const std::string sample =
+        "\nGive the folder of the game's own data, or run ./play without "
+        "a folder to play on the\nsample data set (build/release/bin/mkdata "
+        "DIR makes the sample set in DIR).\n";
     const struct {
         const char* dir;
+        const char* cd;
         int code;
-        const char* says;
+        std::string says;
     } cases[] = {
-        {"nowhere", 2, "play: nowhere is not a folder.\n"},
-        {"empty", 2,
+        {"nowhere", "", 2, "play: nowhere is not a folder.\n"},
+        {"empty", "", 2,
          "play: empty does not hold the game's data: chinese.len chinese.ndx chinese.pat no.pat "
-         "mirpal.dat haltit.raw mirel2.pal missing.\n"},
-        {"partial", 2, "play: partial does not hold the game's data: no.pat mirel2.pal missing.\n"},
-        {"full", 7, "setup ran\n"},
+         "mirpal.dat haltit.raw mirel2.pal frame/ peo/ bin/ missing." +
+             sample},
+        {"partial", "", 2,
+         "play: partial does not hold the game's data: no.pat mirel2.pal missing." + sample},
+        {"noframe", "", 2, "play: noframe does not hold the game's data: frame/ missing." + sample},
+        {"nopeo", "", 2, "play: nopeo does not hold the game's data: peo/ missing." + sample},
+        {"nobin", "", 2, "play: nobin does not hold the game's data: bin/ missing." + sample},
+        {"hdless", "", 2, "play: hdless does not hold the game's data: bin/ missing." + sample},
+        {"hdless", "cd2", 7, "setup ran\n"},
+        {"hdless", "nowhere", 2,
+         "play: hdless does not hold the game's data: bin/ missing." + sample},
+        {"full", "", 7, "setup ran\n"},
+        {"nomedia", "", 7, "setup ran\n"},
+        {"linked", "", 7, "setup ran\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dir);
-        Program p;
-        p.path = "/bin/bash";
-        p.args = {(top / "play").string(), c.dir};
-        p.dir = top.path().string();
-        const Outcome r = run(p);
-        const std::string said = r.out + r.err;
-        EXPECT_EQ(r.code, c.code) << said;
-        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        SCOPED_TRACE(std::string(c.dir) + " " + c.cd);
+        std::map<std::string, std::string> env = {{"PC_FRONTEND", "headless"}};
+        if (*c.cd)
+            env["PC_CD_DIR"] = (top / c.cd).string();
+        const Outcome r = top.play(c.dir, env);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        const std::string said = c.code == 2 ? r.err : r.out;
+        EXPECT_NE(said.find(c.says), std::string::npos) << r.out << r.err;
         if (c.code == 2) {
-            EXPECT_EQ(said.find("setup ran"), std::string::npos) << said;
-        }
-        if (c.code == 2 && std::string(c.dir) != "nowhere") {
-            EXPECT_NE(said.find("mkdata DIR makes the sample set in DIR"), std::string::npos)
-                << said;
+            EXPECT_EQ(r.out + r.err, c.says);
         }
     }
+}
+
+// Without a display (over ssh, say) a window cannot open: unless the front end asked for is
+// the headless one, ./play says so and how to play headless before it sets anything up or
+// builds, and ends with 2.
+TEST(Scripts, PlaySaysAWindowNeedsADisplayBeforeBuilding)
+{
+    const PlayScript top;
+    const std::string says =
+        "play: the game plays in a window, and a window needs a display: neither DISPLAY nor\n"
+        "WAYLAND_DISPLAY is set here (over ssh, ssh -X brings the display along).\n"
+        "To play without a window on purpose, give the keys in a script (the README's settings\n"
+        "of the machine layer): PC_FRONTEND=headless PC_SCRIPT=FILE ./play\n";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        bool refused;
+    } cases[] = {
+        {"nothing set", {}, true},
+        {"empty names", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, true},
+        {"a window asked for", {{"PC_FRONTEND", "sdl"}}, true},
+        {"headless asked for", {{"PC_FRONTEND", "headless"}}, false},
+        {"an X display", {{"DISPLAY", ":0"}}, false},
+        {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = top.play("", c.env);
+        if (c.refused) {
+            EXPECT_EQ(r.code, 2) << r.out << r.err;
+            EXPECT_EQ(r.err, says);
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_EQ(r.code, 7) << r.out << r.err;
+            EXPECT_EQ(r.out, "setup ran\n") << r.err;
+        }
+    }
+    // A data folder is checked after: the display is what is said.
+    top.makeData("data");
+    const Outcome r = top.play("data", {});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, says);
+    EXPECT_FALSE(top.exists("data/SAVE"));
+}
+
+// Every file and folder under `dir`, with the bytes of each file.
+std::map<std::string, std::string> treeOf(const fs::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).string();
+        out[name] = e.is_directory() ? "<folder>" : readFile(e.path());
+    }
+    return out;
+}
+
+// The games save into the folder's SAVE and never make it: ./play makes it when it is missing,
+// and touches nothing else of the player's folder; a save folder in another case is the one,
+// and a file of that name is refused.
+TEST(Scripts, PlayMakesTheSaveFolderWhenItIsMissing)
+{
+    const PlayScript top;
+    const std::map<std::string, std::string> headless = {{"PC_FRONTEND", "headless"}};
+    top.makeData("data");
+    const std::map<std::string, std::string> before = treeOf(top / "data");
+    Outcome r = top.play("data", headless);
+    EXPECT_EQ(r.code, 7) << r.out << r.err;
+    EXPECT_EQ(r.out, "play: made data/SAVE for the saved games.\nsetup ran\n") << r.err;
+    EXPECT_TRUE(fs::is_directory(top / "data/SAVE"));
+    EXPECT_TRUE(fs::is_empty(top / "data/SAVE"));
+    std::map<std::string, std::string> after = treeOf(top / "data");
+    after.erase("SAVE");
+    EXPECT_TRUE(after == before);
+    // Run again, the folder is there and nothing is made.
+    top.write("data/SAVE/DATA.1", "a saved game");
+    r = top.play("data", headless);
+    EXPECT_EQ(r.code, 7) << r.out << r.err;
+    EXPECT_EQ(r.out, "setup ran\n") << r.err;
+    EXPECT_EQ(top.read("data/SAVE/DATA.1"), "a saved game");
+
+    top.makeData("lower");
+    fs::create_directories(top / "lower/save");
+    r = top.play("lower", headless);
+    EXPECT_EQ(r.code, 7) << r.out << r.err;
+    EXPECT_EQ(r.out, "setup ran\n") << r.err;
+    EXPECT_FALSE(top.exists("lower/SAVE"));
+
+    top.makeData("file");
+    top.write("file/Save", "not a folder");
+    r = top.play("file", headless);
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_EQ(r.err, "play: file/SAVE, where the games save, is not a folder.\n");
+    EXPECT_EQ(top.read("file/Save"), "not a folder");
+    EXPECT_FALSE(top.exists("file/SAVE"));
 }
 
 }  // namespace
