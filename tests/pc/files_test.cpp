@@ -171,6 +171,15 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // A process id that names nothing here: a child's that has ended; -1 when none could start.
+    static pid_t endedProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            _exit(0);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child ? child : -1;
+    }
     // Writes the slot in three pieces, as a save game does.
     static bool writeSlot(const std::string& text, std::string* why)
     {
@@ -283,12 +292,8 @@ TEST_F(SafeFileTest, ALinkStaysALinkToTheNewFile)
 // of a process still running, not other slots', not names that only look alike.
 TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const pid_t child = endedProcess();
+    ASSERT_GT(child, 0);
     const std::string gone = std::to_string(child), self = std::to_string(::getpid());
     std::ofstream(save() / "DATA.3") << "old";
     const std::vector<std::string> stale = {"DATA.3." + gone + "-1.tmp",
@@ -354,13 +359,8 @@ TEST_F(SafeFileTest, AWriterHoldsItsTemporaryLockedWhileItWrites)
 // left, whatever its name says; once nobody holds it, the next save removes it.
 TEST_F(SafeFileTest, ASaveLeavesATemporaryItsWriterStillHolds)
 {
-    // A process id that names nothing here: a child's that has ended.
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        _exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const pid_t ended = endedProcess();
+    ASSERT_GT(ended, 0);
     const std::string held = "DATA.3." + std::to_string(ended) + "-4.tmp";
     std::ofstream(save() / held) << "half a save";
 
@@ -393,6 +393,7 @@ TEST_F(SafeFileTest, ASaveLeavesATemporaryItsWriterStillHolds)
     EXPECT_EQ(read(save() / held), "half a save");
 
     ::close(release[1]);
+    int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(pc::writeFileSafely("save\\DATA.3", "third game", 10, &why)) << why;
     EXPECT_EQ(names(), std::vector<std::string>{"DATA.3"});
