@@ -264,36 +264,46 @@ bool badImage(const SData::SaveImage& g, Problem& p)
     return false;
 }
 
-// What reading a save gave.
-enum class Read { Whole, Short, Magic, Long };
+// What reading a save gave: how far the blocks went, and whether a byte followed where the
+// reading stopped.
+enum class Read { Whole, Short, Magic };
+struct ReadResult {
+    Read blocks;
+    bool more;
+};
 
 // Reads a save from `read` (n bytes into a place, the number read) into g, block by block in
-// the file's order.
+// the file's order, then tries one byte more. A wrong magic skips the blocks, so the byte is
+// tried right after it: only a foreign file of four bytes has none there.
 template <class Source>
-Read readImage(Source&& read, SData::SaveImage& g)
+ReadResult readImage(Source&& read, SData::SaveImage& g)
 {
-    char magic[4];
-    if (read(magic, 4) != 4)
-        return Read::Short;
-    if (std::memcmp(magic, kMagic, 4) != 0)
-        return Read::Magic;
-    uint8_t slots[kSlotSize * kSceneRoles];
-    auto whole = [&](void* into, int32_t n) { return read(into, n) == n; };
-    const bool ok = whole(&g.state, sizeof g.state) && whole(g.officers, sizeof g.officers) &&
-                    whole(g.cities, sizeof g.cities) && whole(g.treasures, sizeof g.treasures) &&
-                    whole(&g.link, sizeof g.link) && whole(slots, kSlotSize * kPartyRoles);
-    if (!ok)
-        return Read::Short;
-    for (int i = 0; i < kPartyRoles; ++i)
-        decodeRoleSlot(slots + kSlotSize * i, &g.party[i]);
-    if (!whole(slots, kSlotSize * kSceneRoles))
-        return Read::Short;
-    for (int i = 0; i < kSceneRoles; ++i)
-        decodeRoleSlot(slots + kSlotSize * i, &g.scene[i]);
-    if (!whole(g.relations, sizeof g.relations) || !whole(&g.kings, sizeof g.kings))
-        return Read::Short;
+    const Read blocks = [&] {
+        char magic[4];
+        if (read(magic, 4) != 4)
+            return Read::Short;
+        if (std::memcmp(magic, kMagic, 4) != 0)
+            return Read::Magic;
+        uint8_t slots[kSlotSize * kSceneRoles];
+        auto whole = [&](void* into, int32_t n) { return read(into, n) == n; };
+        const bool ok = whole(&g.state, sizeof g.state) && whole(g.officers, sizeof g.officers) &&
+                        whole(g.cities, sizeof g.cities) &&
+                        whole(g.treasures, sizeof g.treasures) && whole(&g.link, sizeof g.link) &&
+                        whole(slots, kSlotSize * kPartyRoles);
+        if (!ok)
+            return Read::Short;
+        for (int i = 0; i < kPartyRoles; ++i)
+            decodeRoleSlot(slots + kSlotSize * i, &g.party[i]);
+        if (!whole(slots, kSlotSize * kSceneRoles))
+            return Read::Short;
+        for (int i = 0; i < kSceneRoles; ++i)
+            decodeRoleSlot(slots + kSlotSize * i, &g.scene[i]);
+        if (!whole(g.relations, sizeof g.relations) || !whole(&g.kings, sizeof g.kings))
+            return Read::Short;
+        return Read::Whole;
+    }();
     char more;
-    return read(&more, 1) == 1 ? Read::Long : Read::Whole;
+    return {blocks, read(&more, 1) == 1};
 }
 
 }  // namespace
@@ -384,22 +394,17 @@ SData::StagedSave SData::checkSave(Source&& source, const char* name)
 {
     StagedSave g(new SaveImage);
     Problem problem;
-    bool failed = true;
-    switch (readImage(source, *g)) {
-        case Read::Short:
-            std::printf("Failed to read data!\n");
-            break;
-        case Read::Magic:
-            std::printf("Invalid data fromat!\n");
-            break;
-        case Read::Long:
-            std::printf("ERROR: Invalid save_file!\n");
-            break;
-        case Read::Whole:
-            failed = badImage(*g, problem);
-            if (failed)
-                std::printf("The save file %s holds %s.\n", name, problem.why);
-            break;
+    const ReadResult read = readImage(source, *g);
+    if (read.blocks == Read::Short)
+        std::printf("Failed to read data!\n");
+    if (read.blocks == Read::Magic)
+        std::printf("Invalid data fromat!\n");
+    if (read.more)
+        std::printf("ERROR: Invalid save_file!\n");
+    bool failed = read.blocks != Read::Whole || read.more;
+    if (!failed && badImage(*g, problem)) {
+        std::printf("The save file %s holds %s.\n", name, problem.why);
+        failed = true;
     }
     if (failed) {
         std::printf("ERROR: Failed to read save_file!\n");

@@ -405,7 +405,8 @@ TEST_F(SdataSave, TheMarkOfTheLastSlotTellsTheConsoleWhatFailed)
 }
 
 // A load refused prints the lines of the step that refused it, then that the save could not
-// be read.
+// be read. After the blocks (or after a wrong magic, which skips them) one byte more is tried:
+// a byte there adds its own line, so a foreign file says both unless it ends with its magic.
 TEST_F(SdataSave, ARefusedLoadPrintsTheLinesOfItsStep)
 {
     newGame(0, 1);
@@ -413,6 +414,8 @@ TEST_F(SdataSave, ARefusedLoadPrintsTheLinesOfItsStep)
     sd.saveGameBytes(whole.data());
     const std::string good(whole.begin(), whole.end());
     const char* refused = "ERROR: Failed to read save_file!\n";
+    const std::string foreign =
+        std::string("Invalid data fromat!\n") + "ERROR: Invalid save_file!\n" + refused;
     struct Case {
         const char* what;
         bool present;
@@ -420,9 +423,11 @@ TEST_F(SdataSave, ARefusedLoadPrintsTheLinesOfItsStep)
         std::string says;
     } cases[] = {
         {"no file", false, "", "Failed to open the data file.\n"},
-        {"another magic", true, "SAVE" + good.substr(4),
-         std::string("Invalid data fromat!\n") + refused},
-        {"another magic, cut short", true, "evas" + good.substr(4, 100),
+        {"another magic", true, "SAVE" + good.substr(4), foreign},
+        {"another magic, cut short", true, "evas" + good.substr(4, 100), foreign},
+        {"another magic, a byte more", true, "SAVE" + good.substr(4) + "x", foreign},
+        {"another magic and one byte", true, "SAVEx", foreign},
+        {"another magic and nothing after it", true, "SAVE",
          std::string("Invalid data fromat!\n") + refused},
         {"three bytes", true, "sav", std::string("Failed to read data!\n") + refused},
         {"cut short", true, good.substr(0, good.size() - 1),
