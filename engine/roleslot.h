@@ -3,12 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "grole.h"
-
-// The save file of slot n, as both games name it.
-inline std::string saveFileName(short n) { return "SAVE\\DATA." + std::to_string(n); }
 
 struct RoleSlot {
     int16_t x, y, facing, state, active;

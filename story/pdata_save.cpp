@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/roleslot.h"
+#include "engine/savename.h"
 #include "lib/file.h"
 #include "pc/pc.h"
 #include "pdata.h"
@@ -39,8 +40,6 @@ static_assert(PData::kOffParty == PData::kOffLink + kSceneLinkSize);
 static_assert(PData::kOffScene == PData::kOffParty + PData::kSlotBytes * kPartySlots);
 static_assert(PData::kSaveSize == PData::kOffScene + PData::kSlotBytes * kSceneSlots);
 static_assert(PData::kSlotBytes == kRoleSlotSize);
-
-std::string slotName(short n) { return saveFileName(n); }
 
 // How writing a whole file went; `why` says what failed.
 enum class Written { Ok, NotOpened, Short };
@@ -160,7 +159,7 @@ short PData::saveGame(short n)
     savedWithoutMark_ = false;
     const std::vector<uint8_t> b = saveBytes();
     std::string why;
-    const Written w = writeWhole(slotName(n), b.data(), kSaveSize, &why);
+    const Written w = writeWhole(saveFileName(n), b.data(), kSaveSize, &why);
     if (w != Written::Ok) {
         std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
                                             : "Failed to save data!\n");
@@ -183,7 +182,7 @@ short PData::saveGame(short n)
     } else {
         std::printf("Failed to write data!\n");
     }
-    std::printf("%s; the game is saved in %s.\n", why.c_str(), slotName(n).c_str());
+    std::printf("%s; the game is saved in %s.\n", why.c_str(), saveFileName(n).c_str());
     savedWithoutMark_ = true;
     return 0;
 }
@@ -248,7 +247,7 @@ std::unique_ptr<SaveImage> decodeSave(const std::vector<uint8_t>& b, const std::
 // Reads save slot n whole and checks it; null (with the reason told) when the game may not take it.
 std::unique_ptr<SaveImage> readSlot(short n)
 {
-    File f(slotName(n));
+    File f(saveFileName(n));
     if (!f.open(File::kRead)) {
         std::printf("Failed to open the data file.\n");
         return nullptr;
@@ -258,7 +257,7 @@ std::unique_ptr<SaveImage> readSlot(short n)
     const int32_t got = f.read(b.data(), int32_t(b.size()));
     f.close();
     b.resize(size_t(std::max(got, 0)));
-    return decodeSave(b, slotName(n));
+    return decodeSave(b, saveFileName(n));
 }
 
 }  // namespace

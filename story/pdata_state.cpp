@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/gsound.h"
-#include "engine/roleslot.h"
+#include "engine/savename.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "pdata.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/roleslot.h"
+#include "engine/savename.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "pc/pc.h"
@@ -66,8 +67,6 @@ void restoreSlot(GRole& role, const RoleSlot& s, GPeopleArray* people)
     // was saved, not in the stride the role object last had before the load.
     role.setFrame(0);
 }
-
-std::string dataName(short slot) { return saveFileName(slot); }
 
 // ---- The checks of a save read aside. The first value found wrong is described in `why`.
 
@@ -338,7 +337,7 @@ short SData::saveGame(short slot)
     savedWithoutMark_ = false;
     std::vector<uint8_t> bytes(kSaveSize);
     saveGameBytes(bytes.data());
-    const std::string name = dataName(slot);
+    const std::string name = saveFileName(slot);
     pc::SafeFile save(name);
     if (!save.write(bytes.data(), uint32_t(bytes.size())) || !save.commit()) {
         std::printf("Failed to save data!\n");
@@ -415,7 +414,7 @@ SData::StagedSave SData::checkSave(Source&& source, const char* name)
 
 SData::StagedSave SData::readSave(short slot)
 {
-    const std::string name = dataName(slot);
+    const std::string name = saveFileName(slot);
     File f(name);
     if (!f.open(File::kRead)) {
         std::printf("Failed to open the data file.\n");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/gsound.h"
-#include "engine/roleslot.h"
+#include "engine/savename.h"
 #include "lib/file.h"
 #include "lib/gassert.h"
 #include "sdata.h"
