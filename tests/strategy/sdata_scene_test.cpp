@@ -19,7 +19,7 @@ namespace {
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
-std::string le16(int v) { return std::string{char(v & 0xFF), char((unsigned(v) >> 8) & 0xFF)}; }
+std::string word16(int v) { return std::string{char(v & 0xFF), char((unsigned(v) >> 8) & 0xFF)}; }
 
 std::string field(const std::string& name, size_t n)
 {
@@ -31,15 +31,15 @@ std::string field(const std::string& name, size_t n)
 // A role definition record.
 std::string roleRecord(int x, int y, int id, int person, int kind = 1)
 {
-    std::string s = le16(x) + le16(y) + le16(id) + le16(person) + le16(2) + char(kind);
+    std::string s = word16(x) + word16(y) + word16(id) + word16(person) + word16(2) + char(kind);
     for (int i = 0; i < 15; ++i)
-        s += le16(-1) + le16(0);
+        s += word16(-1) + word16(0);
     return s;
 }
 
 std::string roleFile(const std::vector<std::string>& records, int count = -1)
 {
-    std::string s = le16(count >= 0 ? count : int(records.size()));
+    std::string s = word16(count >= 0 ? count : int(records.size()));
     for (const std::string& r : records)
         s += r;
     return s;
@@ -48,11 +48,11 @@ std::string roleFile(const std::vector<std::string>& records, int count = -1)
 // A frame file of one link.
 std::string frameFile(const std::string& scene, int music)
 {
-    std::string s = le16(4) + le16(3) + char(1) + field(scene, 13) + le16(music);
+    std::string s = word16(4) + word16(3) + char(1) + field(scene, 13) + word16(music);
     for (int i = 0; i < 80; ++i)
-        s += le16(0) + field("", 13);
-    s += le16(0) + le16(2) + le16(2) + le16(3) + le16(3) + field("city0.frm", 13) + char(1) +
-         char(0) + char(0) + field("none", 13) + le16(0) + le16(0);
+        s += word16(0) + field("", 13);
+    s += word16(0) + word16(2) + word16(2) + word16(3) + word16(3) + field("city0.frm", 13) +
+         char(1) + char(0) + char(0) + field("none", 13) + word16(0) + word16(0);
     return s;
 }
 
@@ -61,20 +61,20 @@ std::string frameFile(const std::string& scene, int music)
 // (4, 4) and (5, 5).
 void putSmallScene(const ScratchData& d, const std::string& name)
 {
-    std::string layer = le16(64) + le16(64) + std::string(64 * 64, char(40));
+    std::string layer = word16(64) + word16(64) + std::string(64 * 64, char(40));
     d.put("bin/map/" + name + ".l0", layer);
     d.put("bin/map/" + name + ".l1", layer);
-    std::string mvp = "mvp:" + le16(10);
+    std::string mvp = "mvp:" + word16(10);
     for (int i = 0; i < 8; ++i)
-        mvp += le16(999) + le16(1 + i) + le16(1);
-    mvp += le16(5) + le16(4) + le16(4) + le16(5) + le16(5) + le16(5);
+        mvp += word16(999) + word16(1 + i) + word16(1);
+    mvp += word16(5) + word16(4) + word16(4) + word16(5) + word16(5) + word16(5);
     d.put("bin/map/" + name + ".mvp", mvp);
-    d.put("bin/map/" + name + ".evt", "evt:" + le16(0));
-    const std::string bits = le16(16) + le16(16) + std::string(32, '\0');
+    d.put("bin/map/" + name + ".evt", "evt:" + word16(0));
+    const std::string bits = word16(16) + word16(16) + std::string(32, '\0');
     d.put("bin/map/" + name + ".msk", "mask" + bits);
     d.put("bin/map/" + name + ".seq", "seq2" + bits);
-    d.put("bin/map/" + name + ".sse", "sseq" + le16(16) + le16(16) + std::string(64, '\0'));
-    std::string sce = "sce2" + le16(2) + le16(0) + le16(0) + le16(8) + le16(8);
+    d.put("bin/map/" + name + ".sse", "sseq" + word16(16) + word16(16) + std::string(64, '\0'));
+    std::string sce = "sce2" + word16(2) + word16(0) + word16(0) + word16(8) + word16(8);
     for (const std::string& n : {name + ".l0", name + ".l1", std::string(), name + ".mvp",
                                  name + ".msk", name + ".seq", name + ".evt", name + ".sse"})
         sce += field(n, 40);
@@ -715,7 +715,7 @@ TEST_F(SdataPictures, TheSampleSetsInterfacePicturesLoad)
 TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
 {
     auto picture = [](int w, int h) {
-        return le16(w) + le16(h) + std::string(size_t(w * h), char(9));
+        return word16(w) + word16(h) + std::string(size_t(w * h), char(9));
     };
     std::string menu = picture(156, 156);
     for (int i = 0; i < 10; ++i)
@@ -731,14 +731,14 @@ TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
         {"menu.dat", menu.substr(0, menu.size() - 33 * 33 - 4), "menu.dat holds 10 pictures"},
         {"menu.dat", picture(100, 100) + menu.substr(4 + 156 * 156),
          "Picture 0 of menu.dat is 100 x 100; it must be 156 x 156."},
-        {"base.dat", le16(0) + le16(0), "Picture 0 of base.dat is damaged (0 x 0)"},
+        {"base.dat", word16(0) + word16(0), "Picture 0 of base.dat is damaged (0 x 0)"},
         {"border.dat", picture(16, 16) + picture(16, 16), "border.dat holds 2 pictures"},
         {"border.dat",
          [&] {
              std::string b;
              for (int i = 0; i < 5; ++i)
                  b += picture(16, 16);
-             return b + le16(-3) + le16(8);
+             return b + word16(-3) + word16(8);
          }(),
          "Picture 5 of border.dat is damaged"},
         {"world.dat", picture(400, 480), "Picture 0 of world.dat is 400 x 480"},
@@ -767,7 +767,7 @@ TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
 TEST_F(SdataPictures, APictureFileCutShortSaysWhereAndByHowMuch)
 {
     auto picture = [](int w, int h) {
-        return le16(w) + le16(h) + std::string(size_t(w * h), char(9));
+        return word16(w) + word16(h) + std::string(size_t(w * h), char(9));
     };
     std::string border;
     for (int i = 0; i < 5; ++i)
@@ -779,7 +779,7 @@ TEST_F(SdataPictures, APictureFileCutShortSaysWhereAndByHowMuch)
     } cases[] = {
         {"world.dat", picture(405, 480).substr(0, 1000),
          "Picture 0 of world.dat is cut short: it needs 194404 bytes, and 1000 are there.\n"},
-        {"world.dat", le16(405) + le16(480),
+        {"world.dat", word16(405) + word16(480),
          "Picture 0 of world.dat is cut short: it needs 194404 bytes, and 4 are there.\n"},
         {"border.dat", border + picture(16, 16).substr(0, 14),
          "Picture 5 of border.dat is cut short: it needs 260 bytes, and 14 are there.\n"},
