@@ -1,46 +1,9 @@
 // The cursor frame of the strategy dialogs.
 #include "dlgframe.h"
 
+#include <cstdio>
+
 #include "lib/gviewprt.h"
-
-namespace {
-
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-
-}  // namespace
-
-bool gridStep(uint8_t scan, short cols, short count, short* col, short* row)
-{
-    auto inGrid = [&](int r, int c) {
-        return c >= 0 && c < cols && r >= 0 && r * cols + c < count;
-    };
-    short c = *col, r = *row;
-    switch (scan) {
-        case kScanLeft:
-            if (c > 0 && inGrid(r, c))
-                --c;
-            break;
-        case kScanRight:
-            if (inGrid(r, c + 1))
-                ++c;
-            break;
-        case kScanUp:
-            if (r > 0)
-                --r;
-            break;
-        case kScanDown:
-            if (inGrid(r + 1, c))
-                ++r;
-            break;
-        default:
-            return false;
-    }
-    if (c == *col && r == *row)
-        return false;
-    *col = c;
-    *row = r;
-    return true;
-}
 
 void FramedDialog::drawFrame()
 {
@@ -48,6 +11,14 @@ void FramedDialog::drawFrame()
         return;
     short x1, y1, x2, y2;
     frameBox(&x1, &y1, &x2, &y2);
+    const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    if (w > kFrameEdge || h > kFrameEdge) {
+        std::printf(
+            "A cursor frame of %d x %d pixels has edges longer than the %d kept under "
+            "them: not drawn.\n",
+            w, h, kFrameEdge);
+        return;
+    }
     GViewPort::getImage(x1, y1, x2, y1, frameSaves[0]);
     GViewPort::getImage(x1, y2, x2, y2, frameSaves[1]);
     GViewPort::getImage(x1, y1, x1, y2, frameSaves[2]);

@@ -11,7 +11,7 @@
 #include "lib/gmem.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
-#include "dlgframe.h"
+#include "gridstep.h"
 #include "sview.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "lib/gviewprt.h"
 #include "lib/text.h"
-#include "dlgframe.h"
+#include "gridstep.h"
 #include "sdata.h"
 #include "sview.h"
 
