@@ -401,14 +401,14 @@ void SView::hiddenCommand()
         int16_t cities[kCities];
         for (short c = 0; c < kCities; ++c)
             cities[c] = short(270 + c);
-        const short c = chooseItem(0, 0, cities, kCities, this);
-        if (c >= 0) {
-            short list[kOfficers];
-            const short count = sd.cityOfficers(c, list);
+        const short c = chooseItem(0, 0, cities, kCities);
+        short list[kOfficers];
+        const short count = c >= 0 ? sd.cityOfficers(c, list) : short(0);
+        if (count > 0) {
             int16_t names[kOfficers];
             for (short i = 0; i < count; ++i)
                 names[i] = short(320 + list[i]);
-            const short k = chooseItem(0, 0, names, count, this);
+            const short k = chooseItem(0, 0, names, count);
             if (k >= 0)
                 showOfficer(list[k]);
         }
@@ -420,14 +420,14 @@ void SView::hiddenCommand()
                 ids[count] = c;
                 names[count++] = short(270 + c);
             }
-        const short k = chooseItem(0, 0, names, count, this);
+        const short k = chooseItem(0, 0, names, count);
         if (k >= 0)
             cityTable[ids[k]].owner = -1;
     } else if (typedEnds("peos", false)) {
         int16_t names[kOfficers];
         for (short i = 0; i < kOfficers; ++i)
             names[i] = short(320 + i);
-        const short k = chooseItem(0, 0, names, kOfficers, this);
+        const short k = chooseItem(0, 0, names, kOfficers);
         if (k >= 0)
             showOfficer(k);
     } else if (typedEnds("k0", false) || typedEnds("k2", false)) {

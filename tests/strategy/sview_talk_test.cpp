@@ -431,4 +431,50 @@ TEST_F(TalkTest, ASpeechPastTheTextTablesShowsEmpty)
     EXPECT_EQ(sdState.officerNotes[235], 1999);
 }
 
+// The court report of kind 0 (sentence 1341): the speaker's name, the strongest lord's name
+// (each lord's strength the sum over his cities of 20 x garrison, with no officer's ability to
+// add), and 1 + the number of lords stronger than the player; a lord as strong as the player
+// is not stronger.
+TEST_F(TalkTest, TheCourtReportOfTheLordsStrengths)
+{
+    clearWorld();
+    const struct {
+        short lord, city;
+        int32_t garrison;
+    } lords[] = {
+        {0, 3, 100},    // 2000
+        {9, 14, 50},    // 1000
+        {5, 10, 300},   // 6000
+        {7, 12, 200},   // 4000
+        {11, 20, 100},  // 2000, as strong as the player
+    };
+    for (const auto& l : lords) {
+        makeLord(l.lord, l.city);
+        placeOfficer(l.lord, l.city, 0, 0);
+        cityTable[l.city].garrison = l.garrison;
+    }
+    placeOfficer(10, 3, 0, 0);
+    struct Case {
+        const char* what;
+        int32_t playerGarrison;
+        std::vector<int16_t> subs;
+        std::vector<int32_t> numbers;
+    } cases[] = {
+        {"two lords stronger", 100, {330, 325}, {3}},
+        {"the player strongest", 400, {330, 320}, {1}},
+        {"one lord stronger", 250, {330, 325}, {2}},
+    };
+    for (const Case& c : cases) {
+        cityTable[3].garrison = c.playerGarrison;
+        view->clear();
+        view->reportTalk(10, 0);
+        ASSERT_EQ(view->said.size(), 1u) << c.what;
+        const TalkView::Said& s = view->said[0];
+        EXPECT_EQ(s.officer, 10) << c.what;
+        EXPECT_EQ(s.sentence, 1341) << c.what;
+        EXPECT_EQ(s.subs, c.subs) << c.what;
+        EXPECT_EQ(s.numbers, c.numbers) << c.what;
+    }
+}
+
 }  // namespace
