@@ -239,8 +239,8 @@ short WarAnimations::playFlc(const char* file, int x, int y, bool mirrored, cons
     if (!file)
         return 0;
     FlxPlayer flc;
-    // The player opens only 8-bit animations no larger than the screen.
-    if (!flc.open(file))
+    // Only 8-bit animations no larger than the screen open: the frame holds a byte a pixel.
+    if (!flc.open8Bit(file))
         return 0;
     const int w = flc.width(), h = flc.high();
     if (w == FlxPlayer::kMaxWidth) {

@@ -69,7 +69,7 @@ public:
     // screen it covers (colour 0 transparent, mirrored left to right when asked); `sound` plays
     // with the first frame unless it is null or "nosound". A full-screen animation is drawn at
     // (0, 0); what lies beyond the screen is cut. 0 when the file cannot be played (missing,
-    // damaged, larger than the screen): nothing is drawn then.
+    // damaged, larger than the screen, of 16 bits a pixel): nothing is drawn then.
     short playFlc(const char* file, int x, int y, bool mirrored, const char* sound);
 
     // Points of a soldier's square put back per wait of a dissolve.

@@ -153,7 +153,7 @@ int WarDuelWindow::exchangeFrames(const char* flc)
     if (!open_ || !flc)
         return 0;
     auto player = std::make_unique<FlxPlayer>();
-    if (!player->open(flc))
+    if (!player->open8Bit(flc))
         return 0;
     const int w = player->width(), h = player->high();
     part_ = war::onScreen(kCentreX, kCentreY, w, h);

@@ -22,8 +22,9 @@ public:
     // DuelEnd. False for the kinds it does not draw.
     bool play(const WarEvent& e);
 
-    // Opens the exchange's animation and gives its frames; 0 when it cannot be played (the
-    // rules then run the exchange without pictures).
+    // Opens the exchange's animation and gives its frames; 0 when it cannot be played (missing,
+    // damaged, larger than the screen, of 16 bits a pixel: the rules then run the exchange
+    // without pictures).
     int exchangeFrames(const char* flc);
 
     // The pieces, in the order a duel uses them.

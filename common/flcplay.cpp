@@ -10,7 +10,7 @@
 short playFlc(short x, short y, const char* path, short firstOnly, short opaque)
 {
     FlxPlayer player;
-    if (!player.open(path)) {
+    if (!player.open8Bit(path)) {
         std::printf("error loading file %s\n", path);
         return 0;
     }

@@ -61,17 +61,18 @@ void fillWords(uint8_t* row, int lineBytes, int x, uint8_t lo, uint8_t hi, int n
     }
 }
 
-// One line's packets of a delta chunk, in units of `unit` bytes (1 or 2): a column skip and a
-// signed count, then that many units to copy, or (a negative count) one unit to repeat. x ends
-// after the last unit written; false when the data end first.
+// One line's packets of a delta chunk, in units of `unit` bytes (1 or 2): a column skip (of
+// `skipBytes` bytes each: a pixel's) and a signed count, then that many units to copy, or (a
+// negative count) one unit to repeat. x ends after the last unit written; false when the data
+// end first.
 template <int unit>
-inline bool deltaPackets(uint8_t* row, int lineBytes, unsigned packets, int& x, const uint8_t*& p,
-                         const uint8_t* end)
+inline bool deltaPackets(uint8_t* row, int lineBytes, int skipBytes, unsigned packets, int& x,
+                         const uint8_t*& p, const uint8_t* end)
 {
     for (unsigned k = 0; k < packets; ++k) {
         if (end - p < 2)
             return false;
-        x += p[0];
+        x += p[0] * skipBytes;
         const int count = int8_t(p[1]);
         p += 2;
         if (count > 0) {
@@ -164,13 +165,15 @@ short FlxPlayer::open(const char* path)
     rec.value16 = 16;
     if (rec.depth == 0)
         rec.depth = 8;
-    // Only 8-bit pictures of a real size can land in the caller's buffer.
-    if (rec.frames < 1 || rec.width <= 0 || rec.height <= 0 || rec.depth != 8) {
+    // Only pixels of one byte or one word, in a picture of a real size, are decoded.
+    if (rec.frames < 1 || rec.width <= 0 || rec.height <= 0 ||
+        (rec.depth != 8 && rec.depth != 16)) {
         close();
         return 0;
     }
-    // Every caller shows the frames on the 640 x 480 screen; a larger size is a damaged
-    // header, and would only cost the memory of its buffers.
+    // The format itself allows any size, but every caller shows the frames on the 640 x 480
+    // screen; a larger size is refused as a damaged header, whose buffers would only cost
+    // memory.
     if (rec.width > kMaxWidth || rec.height > kMaxHeight) {
         std::printf(
             "flxlib: the animation %s is %d x %d, larger than the %d x %d screen; it is "
@@ -201,6 +204,21 @@ short FlxPlayer::open(const char* path)
     }
     toldDamage_ = false;
     return 1;
+}
+
+short FlxPlayer::open8Bit(const char* path)
+{
+    if (!open(path))
+        return 0;
+    if (depth_ == 8)
+        return 1;
+    // Decoded into a buffer of a byte a pixel, its words would run past the buffer's end.
+    std::printf(
+        "flxlib: the animation %s has %d bits a pixel, and the screen 8; it is not "
+        "played.\n",
+        path, depth_);
+    close();
+    return 0;
 }
 
 short FlxPlayer::damaged(const char* what)
@@ -292,8 +310,8 @@ bool FlxPlayer::decodeChunks(uint8_t* pixels, const uint8_t* data, int32_t size,
                 deltaFli(pixels, body, end);
                 break;
             case kBlack:
-                for (int y = 0; y < height_; ++y)
-                    std::memset(pixels + int32_t(y) * lineBytes_, 0, size_t(width_));
+                // The whole row: at 16 bits, width bytes would clear only its left half.
+                std::memset(pixels, 0, size_t(height_) * size_t(lineBytes_));
                 break;
             case kByteRun:
                 byteRun(pixels, body, end);
@@ -310,18 +328,21 @@ bool FlxPlayer::decodeChunks(uint8_t* pixels, const uint8_t* data, int32_t size,
 }
 
 // Word-oriented delta: per changed line, opcode words (line skips, a last-pixel value, the
-// packet count), then packets of a column skip and a signed count of words.
+// packet count), then packets of a column skip and a signed count of words. At 8 bits the
+// skip counts bytes and the last pixel is the opcode's low byte; at 16 bits the skip counts
+// pixels, each word is one pixel and the last pixel is the whole opcode word.
 void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 {
     if (end - p < 2)
         return;
     const int lines = le::get16(p);
     p += 2;
+    const int pixelBytes = depth_ / 8;
     int y = 0;
     for (int l = 0; l < lines; ++l) {
         uint16_t op;
         bool haveLast = false;
-        uint8_t last = 0;
+        uint16_t last = 0;
         for (;;) {
             if (end - p < 2)
                 return;
@@ -335,7 +356,7 @@ void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
         }
         if (op & 0x8000) {
             haveLast = true;
-            last = uint8_t(op);
+            last = op;
             if (end - p < 2)
                 return;
             op = le::getU16(p);
@@ -345,10 +366,13 @@ void FlxPlayer::deltaFlc(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
             return;
         uint8_t* row = pixels + int32_t(y) * lineBytes_;
         int x = 0;
-        if (!deltaPackets<2>(row, lineBytes_, op, x, p, end))
+        if (!deltaPackets<2>(row, lineBytes_, pixelBytes, op, x, p, end))
             return;
-        if (haveLast && x < lineBytes_)
-            row[x] = last;
+        if (haveLast && x < lineBytes_) {
+            row[x] = uint8_t(last);
+            if (pixelBytes == 2 && x + 1 < lineBytes_)
+                row[x + 1] = uint8_t(last >> 8);
+        }
         ++y;
     }
 }
@@ -376,7 +400,7 @@ void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
             const unsigned packets = *p++;
             uint8_t* row = pixels + int32_t(y) * lineBytes_;
             int x = 0;
-            if (!deltaPackets<1>(row, lineBytes_, packets, x, p, end))
+            if (!deltaPackets<1>(row, lineBytes_, 1, packets, x, p, end))
                 return;
             ++y;
         }
@@ -384,9 +408,9 @@ void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 }
 
 // Run-length picture: per row a packet count, then packets of a signed count (below 0: that
-// many literal bytes; else one byte repeated count times). The count byte is obsolete: rows of
-// 256 packets or more wrap it, so a row is decoded until it is full, which gives the same
-// pixels wherever the count is right.
+// many literal bytes; else one byte repeated count times), bytes at any depth. The count byte
+// is obsolete: rows of 256 packets or more wrap it, so instead of counting packets a row is
+// decoded until its bytes are full, which gives the same pixels wherever the count is right.
 void FlxPlayer::byteRun(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 {
     for (int y = 0; y < height_; ++y) {
@@ -395,7 +419,7 @@ void FlxPlayer::byteRun(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
         ++p;  // the packet count
         uint8_t* row = pixels + int32_t(y) * lineBytes_;
         int x = 0;
-        while (x < width_) {
+        while (x < lineBytes_) {
             if (p >= end)
                 return;
             const int count = int8_t(*p++);

@@ -1,6 +1,7 @@
 // FLI/FLC animation player: decodes one frame per call into a pixel buffer the caller owns
-// (height rows of width bytes, 8 bits per pixel). It neither draws, times nor colours anything;
-// palette chunks are passed over, so an animation shows in the palette already loaded.
+// (height rows of width x depth / 8 bytes: one byte a pixel at 8 bits, one little-endian word
+// at 16). It neither draws, times nor colours anything; palette chunks are passed over, so an
+// animation shows in the palette already loaded.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +46,14 @@ public:
     FlxPlayer(const FlxPlayer&) = delete;
     FlxPlayer& operator=(const FlxPlayer&) = delete;
 
-    // 1 when the file is an 8-bit FLI or FLC animation with at least one frame and a size
-    // above 0 that fits the screen; 0 otherwise (nothing stays open).
+    // 1 when the file is an FLI or FLC animation of 8 or 16 bits a pixel with at least one
+    // frame and a size above 0 that fits the screen; 0 otherwise (nothing stays open).
     short open(const char* path);
-    // Decodes the next frame into pixels (height x width bytes); after the last frame the
+    // open for a caller whose buffer and blitters take one byte a pixel (every screen of the
+    // games): a 16-bit animation is refused too, with a line saying so.
+    short open8Bit(const char* path);
+    // Decodes the next frame into pixels (height rows of width x depth / 8
+    // bytes); after the last frame the
     // animation starts again. 0 when not open, when the file ends early or the frame is
     // damaged (what could be decoded inside the frame's bounds stays), else 1.
     short readFrame(char* pixels);

@@ -376,7 +376,7 @@ PlAnimation::~PlAnimation()
 
 short PlAnimation::open(const char* file)
 {
-    if (!file || !flc_->open(file))
+    if (!file || !flc_->open8Bit(file))
         return 0;
     w_ = flc_->width();
     h_ = flc_->high();

@@ -31,7 +31,8 @@ public:
     PlAnimation(const PlAnimation&) = delete;
     PlAnimation& operator=(const PlAnimation&) = delete;
 
-    // 0 when the file does not open or is larger than the battlefield (with a line saying so).
+    // 0 when the file does not open, is of 16 bits a pixel or is larger than the battlefield
+    // (with a line saying so).
     short open(const char* file);
     // Decodes up to the next frame to draw and composes it over `under` (a 640 x 320 image)
     // into `shown`. With `fast` the odd frames but the last are decoded and not drawn: a delta
@@ -143,8 +144,8 @@ public:
     // Plays an FLC over the battlefield: each frame's non-zero pixels over the battlefield as it
     // was, mirrored left to right across the battlefield when asked; the last frame stays on
     // the screen. With `fast` every frame is decoded but only the even ones and
-    // the last are drawn. 0 when the file does not open or does not fit the 640 x 320
-    // battlefield (with a line saying so), else 1.
+    // the last are drawn. 0 when the file does not open, is of 16 bits a pixel or does
+    // not fit the 640 x 320 battlefield (with a line saying so), else 1.
     short playAnimation(const char* file, bool mirrored, bool fast);
 
     const pl::Image& background() const { return back; }

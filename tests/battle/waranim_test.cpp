@@ -1,6 +1,7 @@
 // The battle screen's animations: each steps to its end and leaves the screen as it found it,
 // the dissolve, FLC animations cut at the screen's edges and refused when larger than the
-// screen, and golden screens of a hit and of a special in the middle of their animations.
+// screen or of 16 bits, and golden screens of a hit and of a special in the middle of their
+// animations.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "tools/mkdata/flcenc.h"
 #include "screenfixture.h"
+#include "tests/support/flc16.h"
 
 namespace {
 
@@ -249,6 +251,24 @@ TEST_F(Animations, FlcAnimationsAreCutAtTheEdgesAndRefusedWhenTooLarge)
     ASSERT_EQ(w->anim.playFlc(low.c_str(), 200, 100, false, 0), 1);
     EXPECT_EQ(pixel(201, 150), 200);
     EXPECT_EQ(pixel(201, 149), 7);
+}
+
+// The frames are composed a byte a pixel: a 16-bit animation is refused with a line saying
+// so, nothing drawn, no time spent, its sound not played.
+TEST_F(Animations, SixteenBitAnimationsAreRefused)
+{
+    dir.write("t/w.flc", sixteenBitAnimation(100, 100, 0x2828));
+    GViewPort::bar(0, 0, 639, 479, 7);
+    const std::vector<uint8_t> before = pc::visibleIndices();
+    hl->waited = 0;
+    testing::internal::CaptureStdout();
+    const short played = w->anim.playFlc("t\\w.flc", 100, 100, false, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "flxlib: the animation t\\w.flc has 16 bits a pixel, and the screen 8; it is not "
+              "played.\n");
+    EXPECT_EQ(played, 0);
+    EXPECT_TRUE(pc::visibleIndices() == before);
+    EXPECT_EQ(hl->waited, 0u);
 }
 
 // Golden screens: a normal attack's explosion on the enemy's second unit, and a special of

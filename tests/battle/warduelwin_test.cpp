@@ -1,12 +1,13 @@
 // The duel screen: the morale bars' lengths and colours, a whole duel drawn from the rules'
 // reports (golden screen in the middle of an exchange, the battlefield back afterwards), and
-// exchanges whose animation is missing.
+// exchanges whose animation is missing or of 16 bits.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "screenfixture.h"
+#include "tests/support/flc16.h"
 
 namespace {
 
@@ -112,6 +113,27 @@ TEST_F(Duel, MissingExchangesRunWithoutPictures)
     hl->onWait = [&](int, uint32_t ms) { frameWaits += ms == 50; };
     challenge();
     hl->onWait = nullptr;
+    EXPECT_EQ(frameWaits, 0);
+    EXPECT_FALSE(w->duelScreen.inExchange());
+    EXPECT_FALSE(w->duelScreen.isOpen());
+}
+
+// The exchange's frames are composed a byte a pixel: a 16-bit animation is refused with a line
+// saying so, and the exchange runs without pictures as for a missing one.
+TEST_F(Duel, SixteenBitExchangesRunWithoutPictures)
+{
+    dir.remove("mov");
+    dir.write("mov/fmiddle.flc", sixteenBitAnimation(200, 150, 0x2828));
+    int frameWaits = 0;
+    hl->onWait = [&](int, uint32_t ms) { frameWaits += ms == 50; };
+    testing::internal::CaptureStdout();
+    challenge();
+    const std::string out = testing::internal::GetCapturedStdout();
+    hl->onWait = nullptr;
+    EXPECT_NE(out.find("flxlib: the animation mov\\fmiddle.flc has 16 bits a pixel, and the "
+                       "screen 8; it is not played.\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(frameWaits, 0);
     EXPECT_FALSE(w->duelScreen.inExchange());
     EXPECT_FALSE(w->duelScreen.isOpen());

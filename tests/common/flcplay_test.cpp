@@ -1,5 +1,5 @@
 // The animation both games play on the screen: whole frames or frames laid over what the
-// screen held, all of them or the first only, and a file that will not open.
+// screen held, all of them or the first only, and files that will not open or are of 16 bits.
 #include "common/flcplay.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "lib/gviewprt.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/flc16.h"
 #include "tests/support/tempdir.h"
 #include "tools/mkdata/flcenc.h"
 
@@ -69,6 +70,21 @@ TEST_F(FlcPlay, AFileThatWillNotOpenDrawsNothingAndSaysSo)
     EXPECT_EQ(playFlc(0, 0, "mov\\none.flc", 0, 1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "error loading file mov\\none.flc\n");
     EXPECT_EQ(pixel(0, 0), 3);
+}
+
+// Its frames are a byte a pixel: a 16-bit animation is refused before anything is decoded.
+TEST_F(FlcPlay, ASixteenBitAnimationIsRefusedAndSaysSo)
+{
+    dir_.write("mov/w.flc", sixteenBitAnimation(20, 10, 0x0909));
+    GViewPort::bar(0, 0, 639, 479, 3);
+    const std::vector<uint8_t> before = pc::visibleIndices();
+    testing::internal::CaptureStdout();
+    const short played = playFlc(100, 50, "mov\\w.flc", 0, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "flxlib: the animation mov\\w.flc has 16 bits a pixel, and the screen 8; it is not "
+              "played.\nerror loading file mov\\w.flc\n");
+    EXPECT_EQ(played, 0);
+    EXPECT_TRUE(pc::visibleIndices() == before);
 }
 
 }  // namespace

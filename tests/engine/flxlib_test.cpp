@@ -137,11 +137,13 @@ TEST_F(FlxTest, HeaderFields)
         uint32_t speed;
         int depth;
         int16_t wantSpeed;
+        int wantDepth;
     } cases[] = {
-        {true, 100, 8, 7},  // ms to 1/70 s
-        {true, 5, 8, 1},    // never below 1
-        {true, 1000000, 0, INT16_MAX},
-        {false, 5, 0, 5},  // FLI: as stored; depth 0 reads as 8
+        {true, 100, 8, 7, 8},  // ms to 1/70 s
+        {true, 5, 8, 1, 8},    // never below 1
+        {true, 1000000, 0, INT16_MAX, 8},
+        {false, 5, 0, 5, 8},  // FLI: as stored; depth 0 reads as 8
+        {true, 100, 16, 7, 16},
     };
     const Pixels pic = seededPicture(6, 4, 1);
     for (const Case& c : cases) {
@@ -151,13 +153,13 @@ TEST_F(FlxTest, HeaderFields)
         ASSERT_EQ(f.open("h.flc"), 1);
         EXPECT_EQ(f.width(), 6);
         EXPECT_EQ(f.high(), 4);
-        EXPECT_EQ(f.depth(), 8);
+        EXPECT_EQ(f.depth(), c.wantDepth);
         EXPECT_EQ(f.frames(), 1);
         EXPECT_EQ(f.lastChunk(), -1);
         const FLX_HEADER* r = f.header();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->speed, c.wantSpeed);
-        EXPECT_EQ(r->depth, 8);
+        EXPECT_EQ(r->depth, c.wantDepth);
         EXPECT_EQ(r->counter, 0);
         EXPECT_EQ(r->value16, 16);
     }
@@ -271,7 +273,8 @@ TEST_F(FlxTest, HeadersThatCannotBePlayedAreRefused)
         {"width 0", 8, {0, 0}},
         {"negative width", 8, {0xFF, 0xFF}},
         {"height 0", 10, {0, 0}},
-        {"16 bits per pixel", 12, {16, 0}},
+        {"15 bits per pixel", 12, {15, 0}},
+        {"24 bits per pixel", 12, {24, 0}},
         {"first frame inside the header", 80, {0, 0, 0, 0}},
         {"first frame beyond 2 GB", 80, {0, 0, 0, 0x90}},
     };
@@ -323,6 +326,107 @@ TEST_F(FlxTest, SizesAboveTheScreenAreRefusedWithTheReason)
             EXPECT_EQ(f.header(), nullptr);
         }
     }
+}
+
+// A 4 x 3 animation of 16 bits a pixel, made here byte by byte: rows are 8 bytes apart, and
+// each frame's pixels are worked out by hand from the chunk's bytes.
+TEST_F(FlxTest, SixteenBitFramesDecodeByPixelWordsAndRowBytes)
+{
+    constexpr int w = 4, h = 3, rowBytes = 8;
+    auto words = [](std::initializer_list<int> ws) {
+        Blob b;
+        for (int v : ws)
+            append16(b, uint32_t(v));
+        return b;
+    };
+    auto cat = [](std::initializer_list<Blob> parts) {
+        Blob all;
+        for (const Blob& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    // Run-length rows, bytes at any depth: each row runs until its 8 bytes are full, past the
+    // 4 bytes that the width alone would give.
+    const Blob byteRun = {
+        3, 3,    0x11, 0xFE, 0x01, 0x02, 3,    0x22,              // 11 11 11 | 01 02 | 22 22 22
+        1, 0xF8, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80,  // 8 literal bytes
+        2, 4,    0x33, 4,    0x44,                                // 33 x 4 | 44 x 4
+    };
+    const Pixels afterRun = {
+        0x11, 0x11, 0x11, 0x01, 0x02, 0x22, 0x22, 0x22,  //
+        0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80,  //
+        0x33, 0x33, 0x33, 0x33, 0x44, 0x44, 0x44, 0x44,
+    };
+    // Word delta: two lines. Skip one line (0xFFFF), a last pixel of 0x8123, two packets:
+    // skip 1 pixel and copy the word 0x5566, then repeat the word 0x7788 once; the last
+    // pixel lands after them, at bytes 6 and 7. Then the next line, one opcode of 2 packets:
+    // copy the word 0xD0C0 at pixel 0, skip 1 pixel and repeat 0xBBAA twice.
+    const Blob deltaFlc = cat({words({2, 0xFFFF, 0x8123, 2}), Blob{1, 1}, words({0x5566}),
+                               Blob{0, 0xFF}, words({0x7788}), words({2}), Blob{0, 1},
+                               words({0xD0C0}), Blob{1, 0xFE}, words({0xBBAA})});
+    const Pixels afterDelta = {
+        0x11, 0x11, 0x11, 0x01, 0x02, 0x22, 0x22, 0x22,  // untouched
+        0x10, 0x20, 0x66, 0x55, 0x88, 0x77, 0x23, 0x81,  //
+        0xC0, 0xD0, 0x33, 0x33, 0xAA, 0xBB, 0xAA, 0xBB,
+    };
+    // A copy fills height rows of 8 bytes.
+    Pixels copied(size_t(h * rowBytes));
+    for (size_t i = 0; i < copied.size(); ++i)
+        copied[i] = uint8_t(0xA0 + i);
+    // A delta whose skip and last pixel point past the row: 200 pixels are 400 bytes.
+    const Blob pastTheRow = cat({words({1, 0x8777, 1}), Blob{200, 1}, words({0x1234})});
+
+    const Blob file = flcenc::file({true, w, h, 10, -1, 16},
+                                   {{flcenc::kFrameType, {{flcenc::kByteRun, byteRun}}},
+                                    {flcenc::kFrameType, {{flcenc::kDeltaFlc, deltaFlc}}},
+                                    {flcenc::kFrameType, {{flcenc::kFliCopy, copied}}},
+                                    {flcenc::kFrameType, {{flcenc::kDeltaFlc, pastTheRow}}},
+                                    {flcenc::kFrameType, {{flcenc::kBlack, {}}}}});
+    put("w.flc", str(file));
+    FlxPlayer f;
+    ASSERT_EQ(f.open("w.flc"), 1);
+    EXPECT_EQ(f.depth(), 16);
+    const Pixels want[] = {afterRun, afterDelta, copied, copied, Pixels(size_t(h * rowBytes), 0)};
+    Pixels screen(size_t(h * rowBytes), 0x99);
+    for (size_t i = 0; i < std::size(want); ++i) {
+        Read r = next(f, screen);  // nothing written past the 24 bytes
+        EXPECT_EQ(r.result, 1) << "frame " << i;
+        EXPECT_EQ(r.pixels, want[i]) << "frame " << i;
+        screen = r.pixels;
+    }
+}
+
+// Callers that draw a byte a pixel refuse a 16-bit animation and say why; 8-bit ones open.
+TEST_F(FlxTest, OpeningForBytePixelsRefusesSixteenBits)
+{
+    const struct {
+        int depth;
+        short opens;
+        const char* says;
+    } cases[] = {
+        {16, 0,
+         "flxlib: the animation m.flc has 16 bits a pixel, and the screen 8; it is not "
+         "played.\n"},
+        {8, 1, ""},
+        {0, 1, ""},  // read as 8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        put("m.flc", str(flcenc::file({true, 2, 2, 10, -1, c.depth},
+                                      {{flcenc::kFrameType, {{flcenc::kFliCopy, Pixels(8, 5)}}}})));
+        FlxPlayer f;
+        testing::internal::CaptureStdout();
+        const short opened = f.open8Bit("m.flc");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says);
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(f.header() != nullptr, c.opens == 1);
+        char buf[64] = {};
+        EXPECT_EQ(f.readFrame(buf), c.opens);
+    }
+    FlxPlayer f;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(f.open8Bit("missing.flc"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 // The published format calls the byte run's count byte obsolete: a row of 256 packets or more

@@ -1,8 +1,8 @@
 // What the story battle draws, on small picture files of plain colours: pictures read with
 // their indices and sizes checked (a short or foreign file draws nothing), fighters put on and
 // taken off the battlefield, mirrored portraits and shadows, the status panel, and the FLC
-// animations (too large, missing, the fast setting decoding every frame, the last frame left
-// on the screen, the sample actions ending clear) and the six silhouettes of a hit.
+// animations (too large, missing, of 16 bits, the fast setting decoding every frame, the last frame
+// left on the screen, the sample actions ending clear) and the six silhouettes of a hit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "lib/gviewprt.h"
 #include "story/plstage.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/flc16.h"
 #include "tests/story/plpics_fixture.h"
 #include "tools/mkdata/flcenc.h"
 
@@ -280,6 +281,29 @@ TEST_F(PlStageTest, AnimationsThatDoNotFitOrAreMissingAreNotPlayed)
     EXPECT_EQ(pixel(639 - 63, 31), 9);
     EXPECT_EQ(pixel(639 - 64, 0), 3);
     EXPECT_EQ(pixel(639, 32), 3);
+}
+
+// The frames are laid over the battlefield a byte a pixel: a 16-bit animation is refused with a
+// line saying so, and nothing is drawn.
+TEST_F(PlStageTest, SixteenBitAnimationsAreNotPlayed)
+{
+    dir_.write("mmm/w.ooo", sixteenBitAnimation(64, 32, 0x0909));
+    PlAnimation a;
+    testing::internal::CaptureStdout();
+    const short opened = a.open("mmm/w.ooo");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "flxlib: the animation mmm/w.ooo has 16 bits a pixel, and the screen 8; it is not "
+              "played.\n");
+    EXPECT_EQ(opened, 0);
+
+    PlStage s;
+    GViewPort::bar(0, 0, 639, 479, 3);
+    const std::vector<uint8_t> before = pc::visibleIndices();
+    testing::internal::CaptureStdout();
+    const short played = s.playAnimation("mmm/w.ooo", false, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(played, 0);
+    EXPECT_TRUE(pc::visibleIndices() == before);
 }
 
 // The battle leaves an animation's last frame on the screen, so the sample set's actions end on
