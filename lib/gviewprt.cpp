@@ -76,11 +76,13 @@ constexpr const char* kDrivers[] = {"Svga256", "SvgaTrue", "SvgaHi", "SvgaHi2"};
 short GViewPort::open(const char* driver, short mode)
 {
     drew();
-    int type = -1;
+    // The driver's pixel kind is kept at once, whatever fails after it (-1 for a name that is
+    // none of the four); the mode's numbers only when the mode is really set.
+    colorType = -1;
     for (int i = 0; i < 4; ++i)
         if (std::strcmp(driver, kDrivers[i]) == 0)
-            type = i;
-    if (type < 0)
+            colorType = int16_t(i);
+    if (colorType < 0)
         return 0;
     const ModeEntry* entry = nullptr;
     for (const ModeEntry& m : kModes)
@@ -92,8 +94,6 @@ short GViewPort::open(const char* driver, short mode)
         std::printf("%s\n", VesaApi::getErrorMessage());
         return 0;
     }
-    // Only a mode that is really set changes the state.
-    colorType = int16_t(type);
     std::snprintf(driverName, sizeof driverName, "%s", entry->driver);
     gmode = int16_t(entry->vbe);
     maxx = entry->maxx;

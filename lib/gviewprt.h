@@ -36,7 +36,8 @@ public:
     // --- Modes, clipping, fades, buffer mode ---------------------------------------------
 
     // Opens mode `mode` of driver "Svga256", "SvgaTrue", "SvgaHi" or "SvgaHi2"; 1, or 0 with
-    // nothing changed (a VESA failure prints its text).
+    // nothing changed but colorType: the driver's pixel kind, -1 for another name (a VESA
+    // failure prints its text).
     static short open(const char* driver, short mode);
     // Back to 80x25 text mode.
     static void close();

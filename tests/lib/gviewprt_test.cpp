@@ -41,7 +41,9 @@ TEST_F(ViewPortTest, OpenSetsUpTheWholeScreen)
     EXPECT_EQ(pc::card().mode, 3);
 }
 
-TEST_F(ViewPortTest, FailedOpenChangesNothing)
+// A failed open keeps the open mode; only the driver's pixel kind, set first, is left as the
+// driver name gave it.
+TEST_F(ViewPortTest, FailedOpenChangesNothingButThePixelKind)
 {
     struct Case {
         const char* driver;
@@ -49,27 +51,31 @@ TEST_F(ViewPortTest, FailedOpenChangesNothing)
         bool vbe;
         uint32_t failVbe;
         const char* printed;
+        int colorType;
     } cases[] = {
-        {"Svga256", 5, true, 0, ""},  // no such mode index
-        {"VGA", 2, true, 0, ""},      // no such driver
-        {"svga256", 2, true, 0, ""},  // names are exact
-        {"Svga256", 3, false, 0, "Unsupported VESA function!\n"},
-        {"Svga256", 3, true, 1u << 2, "VESA function failed!\n"},  // the mode cannot be set
-        {"SvgaHi", 0, true, 0, "VESA function failed!\n"},         // the card lacks the mode
+        {"Svga256", 5, true, 0, "", 0},   // no such mode index
+        {"SvgaTrue", 2, true, 0, "", 1},  // SvgaTrue has modes 0 and 1 only
+        {"SvgaHi2", 4, true, 0, "", 3},
+        {"VGA", 2, true, 0, "", -1},      // no such driver
+        {"svga256", 2, true, 0, "", -1},  // names are exact
+        {"Svga256", 3, false, 0, "Unsupported VESA function!\n", 0},
+        {"Svga256", 3, true, 1u << 2, "VESA function failed!\n", 0},  // the mode cannot be set
+        {"SvgaHi", 0, true, 0, "VESA function failed!\n", 2},         // the card lacks the mode
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.driver << " " << c.mode);
         pc::settings() = pc::Settings{};
         power();
         open();
         GViewPort::setValidArea(10, 20, 300, 400);
+        GViewPort::colorType = 7;  // none of the drivers': a value left alone shows
         pc::settings().vbePresent = c.vbe;
         pc::settings().failVbe = c.failVbe;
-        EXPECT_EQ(quietly([&] { EXPECT_EQ(GViewPort::open(c.driver, c.mode), 0); }), c.printed)
-            << c.driver << c.mode;
+        EXPECT_EQ(quietly([&] { EXPECT_EQ(GViewPort::open(c.driver, c.mode), 0); }), c.printed);
         EXPECT_EQ(GViewPort::maxX(), 639);
         EXPECT_EQ(GViewPort::maxY(), 479);
         EXPECT_EQ(GViewPort::gmode, 0x101);
-        EXPECT_EQ(GViewPort::colorType, 0);
+        EXPECT_EQ(GViewPort::colorType, c.colorType);
         EXPECT_EQ(GViewPort::validX1, 10);
         EXPECT_EQ(GViewPort::validY2, 400);
         EXPECT_EQ(pc::card().mode, 0x101);
