@@ -129,6 +129,8 @@ short Image::setData(const char* src, long len)
         return 0;
     if (!takeBuffer(src, len))
         return 0;
+    // The buffer is the header and then the pixels: the size counts the pixels only. Counted
+    // as len, a later write or copy would take 4 bytes from past the end of the block.
     size_ = int32_t(len - 4);
     return 1;
 }

@@ -31,10 +31,10 @@ RImage& RImage::operator<<(GStream& s)
         w = imageWidth(header);
         h = imageHeight(header);
     }
-    if (w < 0 || h < 0 || w > kMaxWidth || h > kMaxHigh) {
-        std::printf("Bad image size %d x %d!\n", w, h);
+    // A size no screen holds reads as an empty 0 x 0 image, without a word: the stream has no
+    // name to give, and the reader, which knows the file, says what is wrong with it.
+    if (w < 0 || h < 0 || w > kMaxWidth || h > kMaxHigh)
         w = h = 0;
-    }
     width_ = int16_t(w);
     high_ = int16_t(h);
     size_ = int32_t(pixelBytes(w, h, 8, 1));

@@ -122,6 +122,27 @@ TEST(Image, WrittenAsImgaAtTheStart)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\nFailed to write image file.\n");
 }
 
+// A buffer handed over whole is its 4-byte header and then the pixels: the size counts the
+// pixels only, and a write takes those and no byte past the buffer.
+TEST(Image, SetDataCountsThePixelsAfterTheHeader)
+{
+    const char buf[10] = {3, 0, 2, 0, 11, 12, 13, 14, 15, 16};  // 3 x 2: 6 pixel bytes
+    MemStream in(imga(1, 1, 8, 1));
+    Image img;
+    img << in;
+    ASSERT_EQ(img.setData(buf, 10), 1);
+    EXPECT_EQ(img.size(), 6u);
+    MemStream out;
+    testing::internal::CaptureStdout();
+    img >> out;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(out.bytes.size(), 777u + 6u);
+    EXPECT_EQ(le::get16(out.bytes.data() + 773), 3);
+    EXPECT_EQ(le::get16(out.bytes.data() + 775), 2);
+    EXPECT_EQ(std::vector<char>(out.bytes.begin() + 777, out.bytes.end()),
+              std::vector<char>(buf + 4, buf + 10));
+}
+
 TEST(Image, CopiesCarryThePalette)
 {
     MemStream s(imga(2, 2, 8, 4));

@@ -58,11 +58,12 @@ TEST(RImage, BadOrShortRecordsNeverOverflow)
         std::vector<char> pixels;
         const char* printed;
     } cases[] = {
-        {{7, 0}, 0, 0, {}, ""},                                    // 2 bytes left: 0 x 0
-        {record(-1, 5, 0), 0, 0, {}, "Bad image size -1 x 5!\n"},  // negative
-        {record(5, -3, 0), 0, 0, {}, "Bad image size 5 x -3!\n"},
-        {record(641, 1, 0), 0, 0, {}, "Bad image size 641 x 1!\n"},  // larger than the screen
-        {record(1, 481, 0), 0, 0, {}, "Bad image size 1 x 481!\n"},
+        // Nothing is printed: the caller that knows the file says what is wrong with it.
+        {{7, 0}, 0, 0, {}, ""},            // 2 bytes left: 0 x 0
+        {record(-1, 5, 0), 0, 0, {}, ""},  // negative
+        {record(5, -3, 0), 0, 0, {}, ""},
+        {record(641, 1, 0), 0, 0, {}, ""},  // larger than the screen
+        {record(1, 481, 0), 0, 0, {}, ""},
         {record(4, 2, 3), 4, 2, {1, 2, 3, 0, 0, 0, 0, 0}, ""},  // pixels cut short read as 0
         {record(0, 9, 0), 0, 9, {}, ""},
     };
