@@ -1,6 +1,7 @@
 // Running the sample data maker: the same bytes on every run, the whole set, kept saves, files
-// it did not make left alone, a failed write that replaces nothing, and clear failures for bad
-// command lines, a missing Unifont file and faulty sentence texts.
+// it did not make left alone, files of a former run it no longer makes removed, a failed write
+// that replaces nothing, and clear failures for bad command lines, a missing Unifont file and
+// faulty sentence texts.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,6 +45,16 @@ protected:
     const fs::path dir_ = temp_.path();
 };
 
+// The FNV-1a hash the maker's done list gives each file.
+template <class Bytes>
+uint64_t fnv1a(const Bytes& b)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (auto c : b)
+        h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return h;
+}
+
 // Path (relative, '/' separated) to size and FNV-1a hash of every file below `root`.
 std::map<std::string, std::pair<size_t, uint64_t>> checksums(const fs::path& root)
 {
@@ -52,12 +63,18 @@ std::map<std::string, std::pair<size_t, uint64_t>> checksums(const fs::path& roo
         if (!e.is_regular_file())
             continue;
         const std::vector<uint8_t> b = ref::readFile(e.path());
-        uint64_t h = 1469598103934665603ull;
-        for (uint8_t c : b)
-            h = (h ^ c) * 1099511628211ull;
-        out[fs::relative(e.path(), root).generic_string()] = {b.size(), h};
+        out[fs::relative(e.path(), root).generic_string()] = {b.size(), fnv1a(b)};
     }
     return out;
+}
+
+// A line of the done list, as the maker writes it, vouching for `bytes` under `name`.
+std::string doneLine(const std::string& name, const std::string& bytes)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%zu %016llx ", bytes.size(),
+                  static_cast<unsigned long long>(fnv1a(bytes)));
+    return line + name + "\n";
 }
 
 TEST_F(MkdataTest, TwoRunsWriteTheSameBytesAndTheWholeSet)
@@ -118,6 +135,8 @@ TEST_F(MkdataTest, BadCommandLinesAndAMissingFontFailClearly)
         {{"--force", "a"}, "", 2, "mkdata: --force is not a setting"},
         {{"a", "b", "c"}, "", 2, "usage: mkdata"},
         {{"a", ""}, "", 2, "usage: mkdata"},
+        {{"a", "a"}, "", 2, "mkdata: OUT_DIR and STORY_DIR are the same folder"},
+        {{"b", "./b/"}, "", 2, "mkdata: OUT_DIR and STORY_DIR are the same folder"},
         {{(dir_ / "plain" / "out").string()}, "", 1, "cannot make the directory"},
         {{(dir_ / "out").string()}, (dir_ / "none.hex").string(), 1, "unifont"},
     };
@@ -169,13 +188,8 @@ TEST_F(MkdataTest, FilesItDidNotMakeAreReplacedOnlyWhenToldTo)
     const std::string list = text(user / ".mkdata");
     ASSERT_NE(list.find(" chinese.pat\n"), std::string::npos) << list;
     const std::vector<uint8_t> palette = ref::readFile(user / "mirpal.dat");
-    {
-        std::ofstream(user / "mirpal.dat", std::ios::trunc) << "older";
-        uint64_t h = 1469598103934665603ull;  // FNV-1a
-        for (char c : std::string("older"))
-            h = (h ^ uint8_t(c)) * 1099511628211ull;
-        std::ofstream(user / ".mkdata", std::ios::app) << "5 " << std::hex << h << " mirpal.dat\n";
-    }
+    std::ofstream(user / "mirpal.dat", std::ios::trunc) << "older";
+    std::ofstream(user / ".mkdata", std::ios::app) << doneLine("mirpal.dat", "older");
     r = mkdata({user.string()});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(ref::readFile(user / "mirpal.dat"), palette);
@@ -189,6 +203,48 @@ TEST_F(MkdataTest, FilesItDidNotMakeAreReplacedOnlyWhenToldTo)
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("(no.pat)"), std::string::npos) << r.output;
     EXPECT_EQ(text(user / "no.pat"), "edited");
+}
+
+// Running again over its own set leaves nothing of the former run that this run does not make
+// (a picture it has since renamed would still let every test pass), but only what the done list
+// vouches for, as it was written: files it did not make, files the user changed since, names
+// outside the folder and the saves stay, even when the list names them.
+TEST_F(MkdataTest, FilesItMadeBeforeAndNoLongerMakesAreRemoved)
+{
+    const fs::path out = dir_ / "out";
+    ASSERT_EQ(mkdata({out.string()}).code, 0);
+    struct Planted {
+        std::string name, bytes;
+        bool listed, listedAsWritten, stays;
+    } planted[] = {
+        {"icons.raw", "the command icons under an old name", true, true, false},
+        {"mov/old.flc", "an animation no longer made", true, true, false},
+        {"mine.txt", "the user's own notes", false, false, true},
+        {"edited.raw", "changed since it was made", true, false, true},
+        {"SAVE/DATA.1", "a player's save", true, true, true},
+        {"save/seq.dat", "the last slot", true, true, true},
+        {"../outside.raw", "beside the folder", true, true, true},
+    };
+    std::string list = text(out / ".mkdata");
+    for (const Planted& p : planted) {
+        fs::create_directories((out / p.name).parent_path());
+        std::ofstream(out / p.name, std::ios::binary) << p.bytes;
+        if (p.listed)
+            list += doneLine(p.name, p.listedAsWritten ? p.bytes : "what it first held");
+    }
+    std::ofstream(out / ".mkdata", std::ios::trunc) << list;
+
+    const Result r = mkdata({out.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    for (const Planted& p : planted) {
+        EXPECT_EQ(fs::exists(out / p.name), p.stays) << p.name;
+        if (p.stays && fs::exists(out / p.name)) {
+            EXPECT_EQ(text(out / p.name), p.bytes) << p.name;
+        }
+    }
+    EXPECT_TRUE(fs::exists(out / "icon.raw"));  // the set itself is whole
+    EXPECT_EQ(text(out / ".mkdata").find("icons.raw"), std::string::npos);
 }
 
 // A write that fails half way (here the file size limit, as a full disk would) names the

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <strings.h>
 #include <unistd.h>
 #include <system_error>
 
@@ -86,9 +87,11 @@ std::string writeNew(const fs::path& p, const std::vector<uint8_t>& b)
 }
 
 // The done list: one line per file this tool wrote, "SIZE FNV1A NAME".
-std::map<std::string, std::pair<uintmax_t, uint64_t>> readDoneList(const fs::path& p)
+using DoneList = std::map<std::string, std::pair<uintmax_t, uint64_t>>;
+
+DoneList readDoneList(const fs::path& p)
 {
-    std::map<std::string, std::pair<uintmax_t, uint64_t>> out;
+    DoneList out;
     std::ifstream f(p);
     std::string line;
     while (std::getline(f, line)) {
@@ -100,6 +103,50 @@ std::map<std::string, std::pair<uintmax_t, uint64_t>> readDoneList(const fs::pat
             out[name] = {size, hash};
     }
     return out;
+}
+
+// Is `name` of a done list one this tool may remove: a path below the folder ('/' between
+// folders, no ".." or absolute part), outside the saves and not the list itself? The list is a
+// file anyone can edit, so what it names is never trusted further than that.
+bool removableName(const std::string& name)
+{
+    const fs::path p(name);
+    if (name.empty() || p.is_absolute() || p.has_root_name() || name == DataSet::kDoneList)
+        return false;
+    bool first = true;
+    for (const fs::path& part : p) {
+        const std::string s = part.string();
+        if (s.empty() || s == "." || s == "..")
+            return false;
+        if (first && strcasecmp(s.c_str(), "SAVE") == 0)
+            return false;
+        first = false;
+    }
+    return true;
+}
+
+// Removes the files an earlier run made (`old`, its done list) that this run does not make, so
+// nothing of a former set stays behind, but only where a file still holds what that run wrote
+// (a file changed since is the user's). Returns "" or the first file that could not go, with
+// the system's reason.
+std::string removeStale(const fs::path& out, const DoneList& old,
+                        const std::map<std::string, std::vector<uint8_t>>& made)
+{
+    std::string kept;
+    for (const auto& [name, sizeHash] : old) {
+        if (made.count(name) || !removableName(name))
+            continue;
+        const fs::path p = out / name;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(p, ec)))
+            continue;
+        std::vector<uint8_t> bytes;
+        if (!readAll(p, bytes) || sizeHash != std::make_pair(uintmax_t(bytes.size()), fnv1a(bytes)))
+            continue;
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT && kept.empty())
+            kept = p.string() + " (" + std::strerror(errno) + ")";
+    }
+    return kept;
 }
 
 }  // namespace
@@ -140,6 +187,7 @@ void DataSet::check(bool overwrite) const
 
 void DataSet::commit() const
 {
+    const DoneList old = readDoneList(out_ / kDoneList);
     std::set<fs::path> dirs;
     for (const std::string& d : dirs_)
         dirs.insert(out_ / d);
@@ -184,13 +232,19 @@ void DataSet::commit() const
         }
         temps.push_back({temp, path});
     }
-    for (size_t i = 0; i < temps.size(); ++i)
+    std::string kept;
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (i + 1 == temps.size())  // the new set in place, before the list that forgets the old
+            kept = removeStale(out_, old, files_);
         if (std::rename(temps[i].first.c_str(), temps[i].second.c_str()) != 0) {
             const int err = errno;
             removeTemps(i);
             throw Error("cannot put " + temps[i].second.string() +
                         " in place: " + std::strerror(err));
         }
+    }
+    if (!kept.empty())
+        throw Error("cannot remove " + kept + ", which an earlier run made; remove it by hand");
 }
 
 void DataSet::archive(std::string name, std::vector<uint8_t> bytes)
@@ -222,10 +276,25 @@ void usage(FILE* to)
                  "usage: mkdata [--overwrite] OUT_DIR [STORY_DIR]\n"
                  "Writes the sample data set into OUT_DIR (made when missing), and the\n"
                  "role-playing mode's own sample set into STORY_DIR when it is given.\n"
-                 "A folder may already hold a set this tool made, which is replaced; other\n"
-                 "files it would replace are refused unless --overwrite is given.\n"
+                 "A folder may already hold a set this tool made, which is replaced; files\n"
+                 "of it this run no longer makes are removed. Other files it would replace\n"
+                 "are refused unless --overwrite is given; the rest are never touched.\n"
+                 "The two folders must differ.\n"
                  "MKDATA_UNIFONT overrides the Unifont file (default "
                  "/usr/share/unifont/unifont.hex).\n");
+}
+
+// Do the two names lead to one folder (either may not exist yet)?
+bool sameFolder(const fs::path& a, const fs::path& b)
+{
+    auto folder = [](const fs::path& p, std::error_code& ec) {
+        const fs::path full = fs::absolute(p, ec);
+        const fs::path c = ec ? full : fs::weakly_canonical(full, ec);
+        return c.has_filename() ? c : c.parent_path();  // "b/" is "b"
+    };
+    std::error_code ea, eb;
+    const fs::path ca = folder(a, ea), cb = folder(b, eb);
+    return !ea && !eb && ca == cb;
 }
 
 }  // namespace
@@ -251,6 +320,12 @@ int main(int argc, char** argv)
         }
     }
     if (dirs.empty() || dirs.size() > 2) {
+        usage(stderr);
+        return 2;
+    }
+    // One folder for both sets: the second set's run would remove the first's files.
+    if (dirs.size() == 2 && sameFolder(dirs[0], dirs[1])) {
+        std::fprintf(stderr, "mkdata: OUT_DIR and STORY_DIR are the same folder\n");
         usage(stderr);
         return 2;
     }

@@ -70,7 +70,9 @@ public:
     void check(bool overwrite) const;
     // Writes the set: every file goes to a temporary name first, and only when all of them are
     // written do they take their names, so a failure (a full disk) replaces nothing and leaves
-    // no temporaries behind. The message of a failure carries the system's reason.
+    // no temporaries behind. The message of a failure carries the system's reason. Then the
+    // files the former run made (kDoneList) that this one does not are removed where they still
+    // hold what it wrote; nothing else of the folder is touched, saves never.
     void commit() const;
     static constexpr const char* kDoneList = ".mkdata";
 
