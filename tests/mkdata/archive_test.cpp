@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "tests/mkdata/reference.h"
 
@@ -29,35 +28,6 @@ bool isPictureSequence(const std::vector<uint8_t>& b, size_t from, size_t to)
         at += 4 + size_t(w) * size_t(h);
     }
     return at == to && to > from;
-}
-
-// Does a loose file of this DOS name exist in the data directory (any case)?
-bool looseFileExists(const std::string& dosName)
-{
-    fs::path p = ref::dataDir();
-    size_t start = 0;
-    while (start <= dosName.size()) {
-        const size_t end = std::min(dosName.find('\\', start), dosName.size());
-        std::string part = dosName.substr(start, end - start);
-        std::transform(part.begin(), part.end(), part.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        bool found = false;
-        if (fs::is_directory(p))
-            for (const auto& e : fs::directory_iterator(p)) {
-                std::string n = e.path().filename().string();
-                std::transform(n.begin(), n.end(), n.begin(),
-                               [](unsigned char c) { return char(std::tolower(c)); });
-                if (n == part) {
-                    p = e.path();
-                    found = true;
-                    break;
-                }
-            }
-        if (!found)
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 TEST(Archive, HeaderIndexAndMembersFillTheFileExactly)
@@ -88,22 +58,20 @@ TEST(Archive, HeaderIndexAndMembersFillTheFileExactly)
     }
     EXPECT_EQ(dataStart + expectedOffset, b.size());
 
+    const ref::LooseFiles loose(ref::dataDir());
     int archiveOnly = 0;
     for (const Entry& e : entries) {
         for (const Entry& o : entries)
             if (&o != &e) {
-                std::string x = e.name, y = o.name;
-                for (auto* s : {&x, &y})
-                    std::transform(s->begin(), s->end(), s->begin(),
-                                   [](unsigned char c) { return char(std::tolower(c)); });
-                EXPECT_NE(x, y) << "two members answer to " << e.name;
+                EXPECT_NE(ref::lowerCase(e.name), ref::lowerCase(o.name))
+                    << "two members answer to " << e.name;
             }
         if (e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".seq") {
             EXPECT_TRUE(
                 isPictureSequence(b, dataStart + e.offset, size_t(dataStart) + e.offset + e.size))
                 << e.name;
         }
-        if (!looseFileExists(e.name))
+        if (loose.find(e.name).empty())
             ++archiveOnly;
     }
     EXPECT_GE(archiveOnly, 1) << "no member exists only in the archive";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,37 @@ inline uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 }
 
 inline fs::path dataDir() { return HAL_DATA_DIR; }
+
+inline std::string lowerCase(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The loose files of a set as the programs find them: by DOS name ('\\' or '/' between
+// folders), without regard to case.
+class LooseFiles {
+public:
+    explicit LooseFiles(const fs::path& root)
+    {
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file())
+                files_[lowerCase(fs::relative(e.path(), root).generic_string())] = e.path();
+    }
+    // The file's path, or "" when the set does not hold it.
+    fs::path find(std::string dosName) const
+    {
+        for (char& c : dosName)
+            if (c == '\\')
+                c = '/';
+        const auto it = files_.find(lowerCase(dosName));
+        return it == files_.end() ? fs::path() : it->second;
+    }
+
+private:
+    std::map<std::string, fs::path> files_;
+};
 
 // An image record: int16 width, int16 height, the pixels row by row.
 struct Picture {
