@@ -71,14 +71,10 @@ void PArrangeDialog::focus(short side)
 
 void PArrangeDialog::refill()
 {
-    for (StoryListBox* l : {leftList, rightList}) {
-        const short n = l == leftList ? leftCount : rightCount;
-        short c, r;
-        l->getCursor(&c, &r);
-        l->setItems(kPlaces, 1, 100, 18, l == leftList ? leftItems : rightItems, n, 0);
-        // The cursor stays on a member while the list holds any.
-        l->setCursor(0, std::clamp<short>(r, 0, short(std::max<short>(n - 1, 0))));
-    }
+    // The cursors stay where they were, also on a row the move emptied: Enter there moves
+    // nobody, as on any row past a list's members.
+    leftList->setItems(kPlaces, 1, 100, 18, leftItems, leftCount, 0);
+    rightList->setItems(kPlaces, 1, 100, 18, rightItems, rightCount, 0);
 }
 
 void PArrangeDialog::move(short from)

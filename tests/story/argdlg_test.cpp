@@ -52,8 +52,19 @@ TEST_F(ArrangeTest, EscAppliesTheNewOrderFirstAndTheRestAfter)
     } cases[] = {
         {"nothing moved", "key Esc", {0, 3, 5}},
         {"the third member leads", "key Down; key Down; key Enter; key Esc", {5, 0, 3}},
-        {"all three in reverse",
+        // A move leaves the cursor on the row it emptied: Enter there moves nobody, and Down
+        // finds no member below it.
+        {"a second Enter on the emptied row",
+         "key Down; key Down; key Enter; key Enter; key Esc",
+         {5, 0, 3}},
+        {"and Down from it",
          "key Down; key Down; key Enter; key Down; key Enter; key Enter; key Esc",
+         {5, 0, 3}},
+        {"the same in the new order",
+         "key Enter; key Enter; key Tab; key Down; key Enter; key Enter; key Esc",
+         {0, 5, 3}},
+        {"all three in reverse",
+         "key Down; key Down; key Enter; key Up; key Enter; key Up; key Enter; key Esc",
          {5, 3, 0}},
         {"moved back to the end of the left list",
          "key Enter; key Tab; key Enter; key Esc",
