@@ -157,7 +157,7 @@ short PlRules::act(short type, short value, short actorSide, short actorIndex, s
         }
         factor = kind == 0 ? 2 : kind == 1 ? 3 : 5;
     } else if (type == kOrderJoint) {
-        factor = actorSide == kPartySide ? jointCount : enemyJoint_;
+        factor = jointCount;
     }
 
     if (type == kOrderAttack) {

@@ -196,7 +196,9 @@ void PlRules::planEnemyOrders()
                     setEnemyOrder(target, k, kOrderJoint, 0, 0);
                     enemyOrders[k].joined = 1;
                 }
-                enemyJoint_ = int16_t(n + 3);
+                // The one count of the turn: a joint attack the party planned before this
+                // strikes with the enemies' factor too.
+                jointCount = int16_t(n + 3);
                 jointPlanned = true;
             } else {
                 setEnemyOrder(target, i, kOrderAttack, 0, 0);

@@ -308,7 +308,6 @@ private:
     int insertNames_ = 0, insertNumbers_ = 0, insertAll_ = 0;
     int32_t turns_ = 0;
     bool jointDone_ = false;  // a joint attack ran this turn
-    int16_t enemyJoint_ = 0;  // jointCount of the enemies' joint attack
     struct Turn {
         int16_t key, fighter;
     };

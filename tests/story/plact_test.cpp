@@ -3,6 +3,7 @@
 // animations chosen for an action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -269,6 +270,46 @@ TEST_F(PlActTest, AJointAttackIsWeakenedBySleepingPartnersAndCostsTheOthersSpiri
     r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
     EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - 938 - 1104);
     EXPECT_EQ(r.stats(kPartySide, 1).spirit, 30) << "an awake partner pays 20";
+}
+
+// One count serves the turn's joint attack, whoever planned it last: the party's three (1 + 3 +
+// 2 = 6), then two enemies planning theirs (2 + 3 = 5). The party's attack comes first and
+// strikes with 5.
+TEST_F(PlActTest, TheJointAttackThatRunsTakesItsFactorFromTheTurnsOneCount)
+{
+    plainFighters({3, 6, 17});
+    PlRules& r = *rules;
+    for (short m = 0; m < 3; ++m) {
+        ROLE_STATS& s = r.stats(kPartySide, m);
+        s.abilities = 2;
+        s.speed = m == 0 ? 100 : 1;  // the one who starts it comes first
+        s.accessory = -1;
+        s.element = 0;
+    }
+    r.stats(kPartySide, 0).spirit = 50;
+    for (short i = 0; i < r.anti_peo_max; ++i) {
+        ROLE_STATS& e = r.stats(kEnemySide, i);
+        e.abilities = i < 2 ? 2 : 0;  // enemies 0 and 1 attack together
+        e.elementMask = 0;
+        e.element = 0;
+        e.level = 1;  // no skill of theirs
+        e.speed = 1;
+        e.life = e.maxLife = 5000;
+    }
+    r.stats(kEnemySide, 0).spirit = 40;
+    r.my_peo_no = 0;
+    r.orderJoint(0);
+    ASSERT_EQ(r.jointCount, 6);
+    // Enemy 0: target 0, random % 3 = 1, limit 3, no item (1), no waking (1), joint (0).
+    dice.set({0, 1, 0, 1, 1, 0}, 1);
+    r.doTurn();
+    EXPECT_EQ(r.jointCount, 5);
+    // g = (70 - 5 + 25) / 2 = 45; (110 + 60 + 1.8 x 110) x 45 / 96 = 172; x (100 + 270) / 101 =
+    // 630; x 1.05 (spirit 50) = 661; x 1.8 (level) = 1189; x 0.8 (no element) = 951. The joint
+    // attack: 951 x 5 / 2 = 2377, x 1.6 = 3803 (with 6 it would be 4564).
+    EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - 3803);
+    EXPECT_TRUE(show.has("msg 575 ticks 120 names 4 103 0 0 0 numbers 3803 0 0 0 0"));
+    EXPECT_EQ(std::count(show.messages.begin(), show.messages.end(), 575), 1);
 }
 
 TEST_F(PlActTest, AgainstTheParty)

@@ -138,12 +138,13 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
         std::vector<short> abilities;  // of enemies 0..2
         std::vector<short> ready;
         bool joint;
+        short count;  // the turn's joint count: their number + 3, else as it was (0)
     };
     const Case cases[] = {
-        {"three able", {2, 2, 2}, {1, 1, 1}, true},
-        {"two able", {2, 0, 2}, {1, 1, 1}, true},
-        {"a sleeping partner does not count", {2, 2, 0}, {1, 0, 1}, false},
-        {"alone", {2, 0, 0}, {1, 1, 1}, false},
+        {"three able", {2, 2, 2}, {1, 1, 1}, true, 6},
+        {"two able", {2, 0, 2}, {1, 1, 1}, true, 5},
+        {"a sleeping partner does not count", {2, 2, 0}, {1, 0, 1}, false, 0},
+        {"alone", {2, 0, 0}, {1, 1, 1}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +163,7 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
         r.planEnemyOrders();
         EXPECT_EQ(r.enemyOrders[0].type, c.joint ? kOrderJoint : kOrderAttack);
         EXPECT_EQ(r.enemyOrders[0].joined, c.joint ? 1 : 0);
+        EXPECT_EQ(r.jointCount, c.count);
         for (short i = 1; i < 3; ++i) {
             const bool in = c.joint && c.abilities[i] && c.ready[i] > 0;
             EXPECT_EQ(r.enemyOrders[i].joined, in ? 1 : 0) << i;
