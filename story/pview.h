@@ -105,6 +105,12 @@ public:
     short talk();
     short speechBox(short role, short sentence, short layout, const int32_t* numbers,
                     const int16_t* subs, short ticks);
+    // The speech box itself, for the talks above and the scripts' speeches alike: talk number
+    // `sentence` said by `role`, 480 x 170 with his portrait or 400 x 100 without, above the
+    // command bar for a party member, else at the top left corner. 0 when the number names no
+    // sentence (nothing is shown).
+    short speech(short role, short sentence, bool portrait, const int32_t* numbers,
+                 const int16_t* subs, short ticks);
     short search();
     short shopQuestion();
     short shopAnswered();  // the shop question's choice

@@ -7,6 +7,7 @@
 #include "common/msgdlg.h"
 #include "engine/gborder.h"
 #include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "dialogs.h"
 #include "listbox.h"
@@ -111,24 +112,39 @@ short PView::speechBox(short role, short sentence, short layout, const int32_t* 
 {
     if (sentence == 1669)
         role = 49;
-    // A talk number from a role file that names no sentence shows nothing.
+    if (!speech(role, sentence, layout == 1 && role <= 161, numbers, subs, ticks))
+        return 0;
+    if (sentence > 0 && role >= 0 && role < kRoles)
+        pdState.lastSentence[role] = sentence;
+    GNotifier::clearKey();
+    return 1;
+}
+
+short PView::speech(short role, short sentence, bool portrait, const int32_t* numbers,
+                    const int16_t* subs, short ticks)
+{
+    // A talk number from a role file or a script that names no sentence shows nothing.
     const int text = sentence + kTalkSentence;
     if (!textObj || text < 0 || text >= textObj->sentenceCount())
         return 0;
-    const bool wide = layout == 1 && role <= 161;
-    const SpeechPlace at = speechPlace(pdataObj().findPartyRole(role) >= 0, wide);
+    const SpeechPlace at = speechPlace(pdataObj().findPartyRole(role) >= 0, portrait);
     MessageDialog* box = new MessageDialog(at.x, at.y, at.w, at.h, 104, this, 1);
     box->setFrame(borderFor(box, short(at.w - 10), short(at.h - 10)));
     box->setBaseImg(&basePicture());
     box->setText(textObj, short(text), 1, 255);
     box->setNumbers(numbers);
     box->setSubSentences(subs);
-    if (wide)
-        box->setPortrait(pdataObj().getPortrait(role));
+    if (portrait) {
+        // A speaker with no portrait (a role past the portraits, or one that head.dat lacks)
+        // still speaks in the wide box, its text where it always stands, the portrait's place
+        // left empty: a slip of the story's data must not end the game.
+        char* face = pdataObj().getPortrait(role);
+        if (imageWidth(face) > 0 && imageHeight(face) > 0)
+            box->setPortrait(face);
+        else
+            box->setMargin(150, 15);
+    }
     runSpeech(box, ticks);
-    if (sentence > 0 && role >= 0 && role < kRoles)
-        pdState.lastSentence[role] = sentence;
-    GNotifier::clearKey();
     return 1;
 }
 

@@ -276,7 +276,9 @@ short Story::say(short role, short text, short layout, const int16_t* subs, cons
     if (view) {
         // The box's closing key must not reach the view as a talk or the game menu.
         Invalidated off(view);
-        view->speechBox(role, text, layout, numbers, subs, ticks);
+        // Not the talk's box: a script's speech in layout 1 is the wide box with a portrait
+        // for any role, and sentence 1669 is said by whoever the script names.
+        view->speech(role, text, layout == 1, numbers, subs, ticks);
     }
     // A text past the sentences is shown as nothing; kept, it would make every later save one
     // that no longer loads.

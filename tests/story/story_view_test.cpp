@@ -1,8 +1,13 @@
 // The script engine on the real main view: a speech's closing key never reaches the view, not
-// even after a battle fought while the speech was open, a game lost deep inside nested boxes
+// even after a battle fought while the speech was open, a script's speech box with the portrait
+// of any role (and without one for a role that has none), a game lost deep inside nested boxes
 // ends every loop of the mode, a treasure with an inventory of things that cannot be thrown
 // away, and a party walked by the view's own keys.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
 
 #include "lib/gtimer.h"
 #include "story/fight.h"
@@ -44,6 +49,134 @@ TEST_F(StoryViewTest, ASpeechKeepsItsClosingKeyFromTheView)
     EXPECT_TRUE(script_.only("talk").empty());
     EXPECT_EQ(view_->valid(), 1);
     EXPECT_EQ(pdState.lastSentence[21], 1);
+}
+
+// Takes the screen once, the first time its timer runs inside a box's loop.
+class ScreenGrab : public TheObj {
+public:
+    ScreenGrab() { GTimer::add(this, objMethod(&ScreenGrab::grab), 5); }
+    ~ScreenGrab() override { GTimer::removeAll(this); }
+    short grab()
+    {
+        if (shot.empty()) {
+            const auto& vram = pc::card().vram;
+            shot.assign(vram.begin(), vram.begin() + 640 * 480);
+        }
+        return 1;
+    }
+    std::vector<uint8_t> shot;
+};
+
+// A script's speech is its own box, not the talk's: in layout 1 the wide box (480 x 170) with
+// the speaker's portrait at (10, 10) for any role, above the command bar at (159, 309) for a
+// party member, else at (0, 0); in another layout the narrow box (400 x 100) at (239, 379) or
+// (0, 0). A speaker without a portrait gets the same wide box with the portrait's place empty.
+TEST_F(StoryViewTest, AScriptsSpeechIsTheWideBoxWithThePortraitOfAnyRole)
+{
+    Story engine(view_);
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the screen outside the box stays as it was
+    std::ifstream heads(dir() / "head.dat", std::ios::binary);
+    auto head = [&heads](short n) {
+        std::vector<uint8_t> picture(18754);
+        heads.seekg(std::streamoff(n) * 18754);
+        heads.read(reinterpret_cast<char*>(picture.data()), std::streamsize(picture.size()));
+        return picture;
+    };
+    struct Case {
+        const char* what;
+        short role;
+        bool member;
+        short text, layout;
+        int x, y, w, h;
+        short portrait;  // -1 none
+    };
+    const Case cases[] = {
+        {"a role above 161 in the party", 162, true, 1, 1, 159, 309, 480, 170, 162},
+        {"and away from it", 162, false, 1, 1, 0, 0, 480, 170, 162},
+        {"sentence 1669 is said by whoever the script names", 30, true, 1669, 1, 159, 309, 480, 170,
+         30},
+        {"another layout: the narrow box", 30, true, 1, 0, 239, 379, 400, 100, -1},
+        {"a role without a portrait", 200, false, 1, 1, 0, 0, 480, 170, -1},
+    };
+    std::vector<uint8_t> away162;  // the second case's screen, to set the last one beside
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.member) {
+            ROLE_RECORD r = blankRoleRecord();
+            r.id = c.role;
+            r.person = c.role;
+            r.kind = 1;
+            r.x = leader().getX();
+            r.y = leader().getY();
+            partyRoles()[1].setup(&r, currentPeople);
+            pdataObj().compactParty();
+        }
+        view_->update();
+        const std::vector<uint8_t> before = screenBytes();
+        std::fill(std::begin(pdState.lastSentence), std::end(pdState.lastSentence), int16_t(9));
+        ScreenGrab grab;
+        script("wait 300; key Space");
+        engine.say(c.role, c.text, c.layout, nullptr, nullptr, 0);
+        if (c.member)
+            engine.leaveParty(c.role);
+        ASSERT_EQ(grab.shot.size(), before.size());
+        const std::vector<uint8_t>& shot = grab.shot;
+        // Only the box changed the screen, and it fills its rectangle to the edges.
+        int left = 640, top = 480, right = -1, bottom = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, c.x);
+        EXPECT_EQ(top, c.y);
+        EXPECT_EQ(right, c.x + c.w - 1);
+        EXPECT_EQ(bottom, c.y + c.h - 1);
+        if (c.portrait >= 0) {
+            // Every pixel the portrait holds (colour 0 is clear) stands at (10, 10) in the box,
+            // but for its two left corners, under the frame's corner pieces (12 x 12).
+            const std::vector<uint8_t> face = head(c.portrait);
+            int wrong = 0, opaque = 0;
+            for (int y = 2; y < 148; ++y)
+                for (int x = 2; x < 125; ++x)
+                    if (const uint8_t p = face[4 + size_t(y) * 125 + x]; p != 0) {
+                        ++opaque;
+                        wrong += shot[size_t(c.y + 10 + y) * 640 + c.x + 10 + x] != p;
+                    }
+            EXPECT_GT(opaque, 0);
+            EXPECT_EQ(wrong, 0) << "of " << opaque;
+        }
+        if (c.role == 162 && !c.member)
+            away162 = shot;
+        if (c.role == 200 && away162.size() == shot.size()) {
+            // The same box as role 162's away from the party, but for the portrait's pixels.
+            const std::vector<uint8_t> face = head(162);
+            int differ = 0, portraitLeft = 0, opaque = 0;
+            for (size_t i = 0; i < shot.size(); ++i) {
+                const int x = int(i % 640), y = int(i / 640);
+                const bool inFace = x >= 10 && x < 135 && y >= 10 && y < 160 &&
+                                    face[4 + size_t(y - 10) * 125 + (x - 10)] != 0;
+                if (!inFace) {
+                    differ += shot[i] != away162[i];
+                } else {
+                    ++opaque;
+                    portraitLeft += shot[i] == away162[i];
+                }
+            }
+            EXPECT_EQ(differ, 0);
+            EXPECT_LT(portraitLeft, opaque / 10) << "of " << opaque;
+            EXPECT_EQ(engine.lastSpeaker, 200);
+        }
+        // The last talk goes to the speaker the script named.
+        if (c.role < kRoles) {
+            EXPECT_EQ(pdState.lastSentence[c.role], c.text);
+        }
+        EXPECT_EQ(pdState.lastSentence[49], c.role == 49 ? c.text : 9);
+    }
 }
 
 // Opens a box, inside it a second one, and inside that loses a battle the story does not
