@@ -98,12 +98,32 @@ OffScreen::~OffScreen()
         GViewPort::setBufferMode(1, oldOffX_, oldOffY_);
 }
 
+namespace {
+
+// The line in colour 255, as the mode's messages are written: the dialog's own message colour
+// is dark red on the mode's palette, hard to read on the base picture.
+class EnglishNote : public GDialog {
+public:
+    explicit EnglishNote(const char* text) : GDialog(150, 220, 340, 40, playView, 1), text_(text) {}
+    short draw() override
+    {
+        GDialog::draw();
+        short left, top, right, bottom;
+        absBoundry(&left, &top, &right, &bottom);
+        GViewPort::outTextXY(short(left + 12), short(top + 14), text_, 255);
+        return 1;
+    }
+
+private:
+    const char* text_;
+};
+
+}  // namespace
+
 void tellInEnglish(const char* text)
 {
-    GDialog* box = new GDialog(150, 220, 340, 40, playView, 1);
+    GDialog* box = new EnglishNote(text);
     frameDialog(box);
-    box->setMessage(text);
-    box->setMessagePos(12, 14);
     box->modal(300);
     box->destroy();
 }

@@ -261,20 +261,30 @@ void PMenuDialog::slotList(short load)
         }
         return;
     }
-    // A slot that would not load leaves the game as it is.
-    if (!pd.canLoad(slot)) {
+    // A slot that would not load leaves the game as it is, and the menu open.
+    auto refused = [this] {
         Invalidated off(this);
         tellInEnglish("This save game cannot be loaded.");
+    };
+    if (!pd.canLoad(slot)) {
+        refused();
         return;
     }
     GViewPort::fadeOut(4, 0);
     GViewPort::bar(0, 0, 639, 479, 0);
-    pd.startGame(slot);
-    endModal();
+    // A save whose leader is off the map, or whose scene is not its frame's or does not load,
+    // is known only here: the running game has come back, and is shown again with the menu.
+    const short entered = pd.startGame(slot);
+    if (entered == 1)
+        endModal();
     if (playView)
         playView->update();
     saveBackground();
+    if (entered != 1)
+        update();
     GViewPort::fadeIn(4, 0);
+    if (entered != 1)
+        refused();
 }
 
 // ---------------------------------------------------------------------------------------------

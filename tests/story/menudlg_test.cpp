@@ -1,8 +1,9 @@
 // The game menu: the arrows between its five buttons, the system menu's entries (music, effect
-// volume, fast battle animations, saving and loading through the slot list, quitting, also when
-// the view runs in a loop of its own or the game ends inside a nested list), the slot mark of
-// "seq.dat", using the special items, and learning with fixed seeds including a rare result
-// that is given once.
+// volume, fast battle animations, saving and loading through the slot list, a save refused once
+// its scene has loaded saying so and keeping the game and the menu, quitting, also when the view
+// runs in a loop of its own or the game ends inside a nested list), the slot mark of "seq.dat",
+// using the special items, and learning with fixed seeds including a rare result that is given
+// once.
 #include "story/menudlg.h"
 
 #include <gtest/gtest.h>
@@ -140,33 +141,74 @@ TEST_F(MenuTest, SavingAndLoadingThroughTheSlotList)
     EXPECT_EQ(pdState.money, 7);
 }
 
-TEST_F(MenuTest, ALoadWhoseSceneDoesNotLoadLeavesTheViewOnTheRunningGame)
+// Saves that pass every check of their own but not the scene they name are refused once the
+// scene has loaded: a frame file the data does not hold, a leader off the map, a scene number
+// that is not the frame's. The running game comes back, the box says the save cannot be loaded
+// (a golden picture), and the menu stays open on the game as it was.
+TEST_F(MenuTest, ALoadRefusedAfterItsSceneLoadedSaysSoAndKeepsTheGameAndTheMenu)
 {
-    // A save that passes every check but names a frame file the data does not hold; saved
-    // last, so the slot list's cursor starts on it.
-    std::strcpy(pdState.frameFile, "nowhere.frm");
-    ASSERT_EQ(pdataObj().saveGame(6), 1);
-    std::strcpy(pdState.frameFile, "god.frm");
-    pdState.money = 4321;
-    leader().setPos(50, 80);
-    // Load: the system menu, its first entry, the slot under the cursor. The menu ends and
-    // the view is drawn, on the game that runs on.
-    run("key Enter; key Enter; key Enter");
-    EXPECT_STREQ(pdState.frameFile, "god.frm");
-    EXPECT_EQ(pdState.money, 4321);
-    EXPECT_EQ(leader().getX(), 50);
-    for (short i = 0; i < gameData().getLayerCount(); ++i)
-        ASSERT_EQ(view_->getDiskLayer(i), gameData().getLayer(i)) << i;
-    EXPECT_EQ(view_->getPartyRole(0), &leader());
-    // Drawn again it shows what a view set up afresh on that game shows (the map and the
-    // roles: the movies move on at every draw).
-    for (int i = 0; i < kMovies; ++i)
-        movies()[i].stop();
-    view_->update();
-    const std::vector<uint8_t> drawn = screenBytes();
-    view_->setupView();
-    view_->update();
-    EXPECT_EQ(drawn, screenBytes());
+    const struct {
+        const char* what;
+        const char* frame;
+        short x, y, scene;
+    } cases[] = {
+        {"a frame that does not load", "nowhere.frm", 54, 84, 1},
+        {"a leader off the map", "god.frm", -1, 10, 1},
+        {"another scene's number", "god.frm", 54, 84, 2},
+    };
+    Picture first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Saved last, so the slot list's cursor starts on it.
+        std::strcpy(pdState.frameFile, c.frame);
+        pdState.sceneNumber = c.scene;
+        leader().setPos(c.x, c.y);
+        ASSERT_EQ(pdataObj().saveGame(6), 1);
+        std::strcpy(pdState.frameFile, "god.frm");
+        pdState.sceneNumber = 1;
+        pdState.money = 4321;
+        leader().setPos(50, 80);
+        menu_->destroy();
+        menu_ = new SayingMenu(231, 151, view_);
+        // Load: the system menu, its first entry, the slot under the cursor; the box, and
+        // once it has closed itself (3 s) Right reaches the menu, still open.
+        const std::string shot = (dir() / "refused.png").string();
+        run("key Enter; key Enter; key Enter; wait 500; dump " + shot +
+            "; wait 3000; key Right; key Esc");
+        ASSERT_TRUE(std::filesystem::exists(shot)) << "the menu ended before the box";
+        const Picture box = readPng(shot);
+        if (first.rgb.empty()) {
+            first = box;
+            EXPECT_TRUE(matchesGoldenPicture("story/golden/load_refused.png", box));
+        } else {
+            // The same box over the same menu (the view's movies have moved on meanwhile).
+            ASSERT_EQ(box.width, first.width);
+            ASSERT_EQ(box.height, first.height);
+            int differ = 0;
+            for (int y = 151; y < 329; ++y)
+                for (int x = 150; x < 490; ++x)
+                    differ += std::memcmp(box.at(x, y), first.at(x, y), 3) != 0;
+            EXPECT_EQ(differ, 0);
+        }
+        EXPECT_EQ(menu_->selected(), B::kRight);
+        EXPECT_STREQ(pdState.frameFile, "god.frm");
+        EXPECT_EQ(pdState.sceneNumber, 1);
+        EXPECT_EQ(pdState.money, 4321);
+        EXPECT_EQ(leader().getX(), 50);
+        EXPECT_EQ(leader().getY(), 80);
+        for (short i = 0; i < gameData().getLayerCount(); ++i)
+            ASSERT_EQ(view_->getDiskLayer(i), gameData().getLayer(i)) << i;
+        EXPECT_EQ(view_->getPartyRole(0), &leader());
+        // Drawn again it shows what a view set up afresh on that game shows (the map and the
+        // roles: the movies move on at every draw).
+        for (int i = 0; i < kMovies; ++i)
+            movies()[i].stop();
+        view_->update();
+        const std::vector<uint8_t> drawn = screenBytes();
+        view_->setupView();
+        view_->update();
+        EXPECT_EQ(drawn, screenBytes());
+    }
 }
 
 // A slot saved whose mark could not be written says so (a golden picture of the box) instead of
