@@ -199,15 +199,7 @@ TEST_F(MenuTest, ALoadRefusedAfterItsSceneLoadedSaysSoAndKeepsTheGameAndTheMenu)
         for (short i = 0; i < gameData().getLayerCount(); ++i)
             ASSERT_EQ(view_->getDiskLayer(i), gameData().getLayer(i)) << i;
         EXPECT_EQ(view_->getPartyRole(0), &leader());
-        // Drawn again it shows what a view set up afresh on that game shows (the map and the
-        // roles: the movies move on at every draw).
-        for (int i = 0; i < kMovies; ++i)
-            movies()[i].stop();
-        view_->update();
-        const std::vector<uint8_t> drawn = screenBytes();
-        view_->setupView();
-        view_->update();
-        EXPECT_EQ(drawn, screenBytes());
+        expectDrawnAsSetUpAfresh();
     }
 }
 

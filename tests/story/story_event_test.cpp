@@ -562,15 +562,7 @@ TEST_F(FlashbackReturnTest, AWayBackWhoseSceneDoesNotLoadLeavesTheViewOnTheRunni
     EXPECT_EQ(leader().getX(), 50);
     for (short i = 0; i < gameData().getLayerCount(); ++i)
         ASSERT_EQ(view_->getDiskLayer(i), gameData().getLayer(i)) << i;
-    // Drawn, it shows what a view set up afresh on that game shows (the map and the roles:
-    // the movies move on at every draw).
-    for (int i = 0; i < kMovies; ++i)
-        movies()[i].stop();
-    view_->update();
-    const std::vector<uint8_t> drawn = screenBytes();
-    view_->setupView();
-    view_->update();
-    EXPECT_EQ(drawn, screenBytes());
+    expectDrawnAsSetUpAfresh();
 }
 
 TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)

@@ -162,6 +162,18 @@ protected:
         return {vram.begin(), vram.begin() + 640 * 480};
     }
     std::filesystem::path dir() const { return data_->path(); }
+    // Drawn again, the view shows what a view set up afresh on its game shows (the map and the
+    // roles: the movies, which move on at every draw, are stopped first).
+    void expectDrawnAsSetUpAfresh()
+    {
+        for (int i = 0; i < story::kMovies; ++i)
+            story::movies()[i].stop();
+        view_->update();
+        const std::vector<uint8_t> drawn = screenBytes();
+        view_->setupView();
+        view_->update();
+        EXPECT_EQ(drawn, screenBytes());
+    }
 
     story::PView* view_ = nullptr;
     ScriptStandIn script_;
