@@ -133,12 +133,15 @@ TEST_F(Duels, TheLoserKeepsNoTroopsAndTheWinnerGainsMorale)
     EXPECT_EQ(h.morale, 0);
     EXPECT_EQ(g.morale, 255);  // 240 + 30, at most 255
     EXPECT_EQ(report.countOf(WarEventKind::ExchangeFrame), 1);
-    EXPECT_EQ(report.files(WarEventKind::Animation).back(), "mov\\fupend.flc");
+    const std::vector<std::string> shown = report.files(WarEventKind::Animation);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "mov\\fupend.flc");
     const auto* m = report.findMessage(1455);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->e.inserts[0], 320 + 61);
     EXPECT_EQ(m->e.ticks, 300);
     // The loser leaves the field after the battlefield is back.
+    ASSERT_FALSE(report.events.empty());
     ASSERT_EQ(report.events.back().e.kind, WarEventKind::LeaveField);
     EXPECT_FALSE(report.events.back().e.player);
 }
@@ -171,9 +174,13 @@ TEST_F(Duels, ExchangeNamesAndStrengthSteps)
     h.morale = 1;            // ends on the first frame
     dice.set({0, 0, 1}, 0);  // cries, k = 1
     war.duel(true, 0, 1);
-    EXPECT_EQ(report.files(WarEventKind::ExchangeFrame)[0], "mov\\dupatt3.flc");
-    EXPECT_EQ(report.files(WarEventKind::Animation).front(), "mov\\dstart.flc");
-    EXPECT_EQ(report.files(WarEventKind::Animation).back(), "mov\\dupend.flc");
+    const std::vector<std::string> frames = report.files(WarEventKind::ExchangeFrame);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0], "mov\\dupatt3.flc");
+    const std::vector<std::string> shown = report.files(WarEventKind::Animation);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "mov\\dstart.flc");
+    EXPECT_EQ(shown.back(), "mov\\dupend.flc");
     EXPECT_NE(report.findMessage(1456), nullptr);
 }
 

@@ -91,6 +91,7 @@ TEST(S3fixTest, WholeChainRunsUnderTheFix)
     dir.setCode("mir2w.xxx", 66);
     r = dir.run("s3fix", {"launch"}, {{"PC_XMS_KB", "65535"}, {"PC_FREE_MEMORY", "20000000"}});
     EXPECT_EQ(r.code, 66);
+    ASSERT_FALSE(dir.log().empty());
     EXPECT_EQ(dir.log().back(), "haltitw.xxx 1 " + std::string(pc::launchWord()));
 }
 

@@ -474,13 +474,14 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
     for (size_t cut = 128; cut < file.size(); ++cut) {
         put("cut.flc", str(Blob(file.begin(), file.begin() + long(cut))));
         FlxPlayer f;
-        ASSERT_EQ(f.open("cut.flc"), 1);
+        ASSERT_EQ(f.open("cut.flc"), 1) << testing::internal::GetCapturedStdout();
         const size_t whole =
             size_t(std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e <= cut; }));
         Pixels screen(size_t(w * h), 0);
         for (size_t i = 0; i < whole; ++i) {
             Read r = next(f, screen);
-            ASSERT_EQ(r.result, 1) << "cut " << cut << " frame " << i;
+            ASSERT_EQ(r.result, 1)
+                << "cut " << cut << " frame " << i << testing::internal::GetCapturedStdout();
             screen = r.pixels;
         }
         EXPECT_EQ(next(f, screen).result, 0) << "cut " << cut;

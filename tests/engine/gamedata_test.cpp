@@ -408,8 +408,9 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
         GameData data;
         data.setDataDir("bin\\map");
         CaptureStdout();
-        ASSERT_EQ(data.loadScene(frame.getSceneFile()), 1);
+        const short loaded = data.loadScene(frame.getSceneFile());
         const std::string said = GetCapturedStdout();
+        ASSERT_EQ(loaded, 1) << said;
         EXPECT_TRUE(said.empty() || said == "Failed to open SSE.\n") << said;
         EXPECT_GE(data.getMapWidth(), 640);
         EXPECT_GE(data.getMapHeight(), 480);

@@ -289,8 +289,9 @@ TEST(GRoleSample, SampleRoleFilesArePlaceableOnTheirScenes)
         SCOPED_TRACE(scene + " with " + roles);
         if (scene != loaded) {
             CaptureStdout();
-            ASSERT_EQ(data.loadScene(scene.c_str()), 1);
-            GetCapturedStdout();
+            const short opened = data.loadScene(scene.c_str());
+            const std::string said = GetCapturedStdout();
+            ASSERT_EQ(opened, 1) << said;
             loaded = scene;
         }
         File f("peo\\" + roles);

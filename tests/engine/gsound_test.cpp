@@ -248,6 +248,7 @@ TEST_F(GSoundTest, OneMusicAtATime)
     EXPECT_EQ(take(), Calls{});
     EXPECT_EQ(s.playMusic("sound\\b.xmi", 0), 1);
     const Calls c = take();
+    ASSERT_FALSE(c.empty());
     EXPECT_EQ(c.front(), "AIL_allocate_sequence_handle() = seq1");
     EXPECT_FALSE(has(c, "AIL_set_sequence_loop_count"));
     EXPECT_STREQ(s.getMusicName(), "sound\\b.xmi");

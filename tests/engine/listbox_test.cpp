@@ -358,6 +358,7 @@ TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
     ListWatch watch(list);
     script("key Down; key Down; key Enter");
     list->modal();
+    ASSERT_FALSE(watch.log.empty());
     ASSERT_EQ(watch.log.back(), "choose 2 item 272");
     struct Case {
         const char* name;

@@ -272,10 +272,11 @@ TEST_F(FileTest, BufferedReadsReturnTheFileInOrder)
             const int32_t want = std::min<int32_t>(n, int32_t(data.size() - pos));
             if (n == 0)
                 CaptureStdout();  // a buffered read of nothing makes the copy complain
-            ASSERT_EQ(f.read(buf.data(), n), want) << n;
+            const int32_t got = f.read(buf.data(), n);
             if (n == 0) {
                 EXPECT_NE(GetCapturedStdout().find("zero length"), std::string::npos);
             }
+            ASSERT_EQ(got, want) << n;
             EXPECT_EQ(std::string(buf.data(), size_t(want)), data.substr(pos, size_t(want))) << n;
             pos += uint32_t(want);
             EXPECT_EQ(f.at(), pos) << n;

@@ -212,7 +212,7 @@ TEST(Tracks, FileNamesAndWavFiles)
     EXPECT_EQ(ms, 500u);
     pc::ail::Pcm p;
     ASSERT_TRUE(pc::ail::loadWavFile((dir / "t.wav").string(), p));
-    EXPECT_EQ(p.frames(), 4000u);
+    ASSERT_EQ(p.frames(), 4000u);
     EXPECT_EQ(p.samples.back(), 1234);
     EXPECT_FALSE(pc::ail::probeWavFile((dir / "none.wav").string(), ms));
 

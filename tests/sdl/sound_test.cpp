@@ -220,11 +220,12 @@ TEST_F(Sound, TrackFilesAreReadNoFurtherThanTheyHoldOrTheLongestTrack)
     ASSERT_TRUE(pc::sdl::trackCodec().probe(longer, ms));
     EXPECT_EQ(ms, pc::sdl::kMaxTrackMinutes * 60000);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(pc::sdl::loadTrackFile(longer, pcm));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "sound: the CD-audio file " + longer +
-                  " is longer than 20 minutes; the rest is not "
-                  "played\n");
+    const bool loaded = pc::sdl::loadTrackFile(longer, pcm);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << said;
+    EXPECT_EQ(said, "sound: the CD-audio file " + longer +
+                        " is longer than 20 minutes; the rest is not "
+                        "played\n");
     EXPECT_EQ(pcm.frames(), size_t(pc::sdl::kMaxTrackMinutes) * 60 * rate1k);
 }
 

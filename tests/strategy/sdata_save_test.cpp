@@ -459,8 +459,9 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
     const std::vector<uint8_t> atSea = liveBytes();
     data.put("SAVE/DATA.9", std::string(atSea.begin(), atSea.end()));
     CaptureStdout();
-    ASSERT_EQ(sd.enterScene(9), 1);
-    GetCapturedStdout();
+    const short atSeaLoaded = sd.enterScene(9);
+    const std::string said = GetCapturedStdout();
+    ASSERT_EQ(atSeaLoaded, 1) << said;
     const std::vector<uint8_t> played = liveBytes();
     const std::string newSlot(played.begin(), played.end());
     data.put("SAVE/DATA.9", newSlot);
@@ -497,8 +498,9 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
         CaptureStdout();
         EXPECT_EQ(sd.enterScene(4), 1) << n;
         EXPECT_TRUE(liveBytes() == std::vector<uint8_t>(slot.begin(), slot.end())) << n;
-        ASSERT_EQ(sd.enterScene(9), 1) << n;
+        const short back = sd.enterScene(9);
         GetCapturedStdout();
+        ASSERT_EQ(back, 1) << n;
         ASSERT_TRUE(liveBytes() == played) << n;
     }
     EXPECT_GE(steps, 8) << "four steps for the slot, four for seq.dat";

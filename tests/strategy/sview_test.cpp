@@ -320,8 +320,9 @@ TEST_F(SViewTest, TheOneSecondTimerStartsAStoppedCdTrackAgain)
 TEST_F(SViewTest, TheOverviewMapMarksTheCityOrTheCellOfTheArea)
 {
     testing::internal::CaptureStdout();
-    ASSERT_EQ(sd.openScene("frame\\area7.frm", nullptr, 0), 1);
-    testing::internal::GetCapturedStdout();
+    const short opened = sd.openScene("frame\\area7.frm", nullptr, 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(opened, 1) << said;
     short w, h;
     view->getMapSize(&w, &h);
     ASSERT_EQ(w, 1920);
