@@ -52,10 +52,9 @@ public:
     // open for a caller whose buffer and blitters take one byte a pixel (every screen of the
     // games): a 16-bit animation is refused too, with a line saying so.
     short open8Bit(const char* path);
-    // Decodes the next frame into pixels (height rows of width x depth / 8
-    // bytes); after the last frame the
-    // animation starts again. 0 when not open, when the file ends early or the frame is
-    // damaged (what could be decoded inside the frame's bounds stays), else 1.
+    // Decodes the next frame into pixels (height rows of width x depth / 8 bytes); after the
+    // last frame the animation starts again. 0 when not open, when the file ends early or the
+    // frame is damaged (what could be decoded inside the frame's bounds stays), else 1.
     short readFrame(char* pixels);
     void close();
 

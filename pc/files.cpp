@@ -279,6 +279,8 @@ namespace {
 bool injectedFailure(WriteStep step)
 {
     Machine& m = machine();
+    if (m.watchWriteStep)
+        m.watchWriteStep(step);
     if (m.failStepsLeft <= 0 || (m.failStep != WriteStep::Any && m.failStep != step))
         return false;
     return --m.failStepsLeft == 0;
@@ -549,5 +551,7 @@ void failWriteStep(WriteStep step, int n)
     machine().failStep = step;
     machine().failStepsLeft = n > 0 ? n : 0;
 }
+
+void watchWriteSteps(void (*watch)(WriteStep step)) { machine().watchWriteStep = watch; }
 
 }  // namespace pc

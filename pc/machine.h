@@ -38,8 +38,9 @@ struct Machine {
     uint32_t randState = 1;
     CriticalErrorHandler criticalHandler = nullptr;
     uint32_t vbeFailuresLeft = 0;
-    WriteStep failStep = WriteStep::Any;  // safe file writing: step that fails ...
-    int failStepsLeft = 0;                // ... after this many more such steps (0: none)
+    WriteStep failStep = WriteStep::Any;          // safe file writing: step that fails ...
+    int failStepsLeft = 0;                        // ... after this many more such steps (0: none)
+    void (*watchWriteStep)(WriteStep) = nullptr;  // runs as each step is about to be taken
 
     std::unique_ptr<Frontend> frontend;
 };

@@ -305,6 +305,7 @@ void resetMachine()
     m.criticalHandler = nullptr;
     m.vbeFailuresLeft = 0;
     m.failStepsLeft = 0;
+    m.watchWriteStep = nullptr;
     initCard(m);
     m.frontend = std::move(fe);
 }

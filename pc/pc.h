@@ -206,6 +206,9 @@ bool writeFileSafely(const std::string& dosName, const void* data, uint32_t n,
 // WriteStep::Any counts every step. n = 0 fails nothing.
 enum class WriteStep { Any, Create, Write, Flush, Rename };
 void failWriteStep(WriteStep step, int n);
+// Tests: `watch` runs as each step is about to be taken (nullptr: none), to look at the files
+// from outside the writer at that moment.
+void watchWriteSteps(void (*watch)(WriteStep step));
 
 // ---------------------------------------------------------------------------------------------
 // Emulated memory: bytes that read as zero until written. The host hands out zero pages on first

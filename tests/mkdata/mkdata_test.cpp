@@ -224,7 +224,10 @@ TEST_F(MkdataTest, FilesItMadeBeforeAndNoLongerMakesAreRemoved)
         {"SAVE/DATA.1", "a player's save", true, true, true},
         {"save/seq.dat", "the last slot", true, true, true},
         {"../outside.raw", "beside the folder", true, true, true},
+        {"linked/theirs.raw", "in a folder a link in the set leads to", true, true, true},
     };
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", out / "linked");
     std::string list = text(out / ".mkdata");
     for (const Planted& p : planted) {
         fs::create_directories((out / p.name).parent_path());

@@ -154,6 +154,7 @@ protected:
     void TearDown() override
     {
         pc::failWriteStep(pc::WriteStep::Any, 0);
+        pc::watchWriteSteps(nullptr);
         FilesTest::TearDown();
     }
     fs::path save() const { return root / "data" / "save"; }
@@ -351,6 +352,36 @@ TEST_F(SafeFileTest, AWriterHoldsItsTemporaryLockedWhileItWrites)
     // The file it locked is the slot now, and nobody holds it.
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
+    EXPECT_EQ(read(save() / "DATA.3"), "new");
+}
+
+// The lock lasts up to the rename that puts the file in place: a clean-up in another container,
+// which cannot go by the process id, finds the temporary held at every step of its writing.
+// Tried at each step from another open of the file, as a clean-up would.
+std::string lockWatchFolder;
+std::vector<std::string> lockWatchSeen;
+TEST_F(SafeFileTest, ATemporaryIsHeldAtEveryStepUpToItsRename)
+{
+    lockWatchFolder = save().string();
+    lockWatchSeen.clear();
+    pc::watchWriteSteps([](pc::WriteStep step) {
+        static const char* const kNames[] = {"any", "create", "write", "flush", "rename"};
+        for (const auto& e : fs::directory_iterator(lockWatchFolder)) {
+            if (e.path().extension() != ".tmp")
+                continue;
+            const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+            const bool held =
+                fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (fd >= 0)
+                ::close(fd);
+            lockWatchSeen.push_back(std::string(kNames[int(step)]) + (held ? " held" : " free"));
+        }
+    });
+    pc::SafeFile f("SAVE\\DATA.3");
+    ASSERT_TRUE(f.write("new", 3)) << f.error();
+    ASSERT_TRUE(f.commit()) << f.error();
+    pc::watchWriteSteps(nullptr);
+    EXPECT_EQ(lockWatchSeen, (std::vector<std::string>{"write held", "flush held", "rename held"}));
     EXPECT_EQ(read(save() / "DATA.3"), "new");
 }
 

@@ -152,8 +152,9 @@ TEST_F(StoryViewTest, AScriptsSpeechIsTheWideBoxWithThePortraitOfAnyRole)
         }
         if (c.role == 162 && !c.member)
             away162 = shot;
-        if (c.role == 200 && away162.size() == shot.size()) {
+        if (c.role == 200) {
             // The same box as role 162's away from the party, but for the portrait's pixels.
+            ASSERT_EQ(away162.size(), shot.size()) << "role 162's box away from the party";
             const std::vector<uint8_t> face = head(162);
             int differ = 0, portraitLeft = 0, opaque = 0;
             for (size_t i = 0; i < shot.size(); ++i) {

@@ -125,6 +125,20 @@ bool removableName(const std::string& name)
     return true;
 }
 
+// Does `name` below `out` pass through a linked folder? What lies behind one is not the set's.
+bool throughLink(const fs::path& out, const std::string& name)
+{
+    const fs::path rel = fs::path(name).parent_path();
+    fs::path at = out;
+    for (const fs::path& part : rel) {
+        at /= part;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(at, ec)))
+            return true;
+    }
+    return false;
+}
+
 // Removes the files an earlier run made (`old`, its done list) that this run does not make, so
 // nothing of a former set stays behind, but only where a file still holds what that run wrote
 // (a file changed since is the user's). Returns "" or the first file that could not go, with
@@ -138,7 +152,7 @@ std::string removeStale(const fs::path& out, const DoneList& old,
             continue;
         const fs::path p = out / name;
         std::error_code ec;
-        if (!fs::is_regular_file(fs::symlink_status(p, ec)))
+        if (!fs::is_regular_file(fs::symlink_status(p, ec)) || throughLink(out, name))
             continue;
         std::vector<uint8_t> bytes;
         if (!readAll(p, bytes) || sizeHash != std::make_pair(uintmax_t(bytes.size()), fnv1a(bytes)))
