@@ -350,9 +350,12 @@ void removeUnheld(const std::string& path)
 }
 
 // Removes the temporaries of `target` that writers killed mid-write left behind: only regular
-// files named by the writers' own pattern, only of processes that are gone here, and only those
-// no writer holds (another game on the same folder, in another container or on another machine,
-// may be writing its own save right now under a process id that names nothing here).
+// files named by the writers' own pattern, and only those no writer holds (another game on the
+// same folder, in another container or on another machine, may be writing its own save right
+// now under a process id that names nothing here). A name with a process id that runs here is
+// left, unless the id is this process's own: a game that always runs under the same id (pid 2
+// of a namespace of its own) finds its own earlier runs' leftovers under it, and only the lock
+// tells them from a temporary this process is writing.
 void removeStaleTemps(const std::string& target)
 {
     const size_t slash = target.rfind('/');
@@ -365,7 +368,7 @@ void removeStaleTemps(const std::string& target)
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d)) {
         const long pid = tempOwner(e->d_name, base);
-        if (pid <= 0 || pid == self || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (pid <= 0 || (pid != self && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)))
             continue;
         const std::string path = folder + (folder.back() == '/' ? "" : "/") + e->d_name;
         struct stat st {};
@@ -377,12 +380,48 @@ void removeStaleTemps(const std::string& target)
         removeUnheld(path);
 }
 
-// Creates and locks a new temporary for `target`; the open file, or -1 with errno set. The lock
-// is taken after the file is made, so a clean-up may take the file in between: the writer then
-// cannot lock it, or finds its name gone, and makes another.
+// Runs the watch of a step that never fails (see WriteStep::Named).
+void watchOnly(WriteStep step)
+{
+    if (machine().watchWriteStep)
+        machine().watchWriteStep(step);
+}
+
+// Gives the unnamed file `fd` a free temporary name of `target`; false when the host cannot
+// name it (then the file is dropped and the caller makes a named one).
+bool nameUnnamed(int fd, const std::string& target, std::string& temp, unsigned& serial)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = tempName(target, long(::getpid()), ++serial);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT &&  // no /proc here: the direct way needs more rights, but try it
+             ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0)) {
+            watchOnly(WriteStep::Named);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Creates and locks a new temporary for `target`; the open file, or -1 with errno set.
+// The file is made without a name and locked before it gets one, so no clean-up of another
+// game can ever find it unheld. Where the file system has no unnamed files, the file is made
+// under its name and locked right after: a clean-up may take it in between, and the writer,
+// which then cannot lock it or finds its name gone, makes another.
 int createTemp(const std::string& target, std::string& temp)
 {
     static unsigned serial = 0;
+    if (machine().unnamedTemps) {
+        const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameUnnamed(fd, target, temp, serial))
+                return fd;
+            ::close(fd);
+        }
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = tempName(target, long(::getpid()), ++serial);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -391,6 +430,7 @@ int createTemp(const std::string& target, std::string& temp)
                 continue;
             return -1;
         }
+        watchOnly(WriteStep::Named);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
                 ::close(fd);  // the clean-up that holds it removes it
@@ -409,6 +449,17 @@ int createTemp(const std::string& target, std::string& temp)
     return -1;
 }
 
+// True when the file at `path` opens for writing in place, as the games open a save they are
+// about to write (`readToo`: for reading and writing).
+bool opensForWriting(const std::string& path, bool readToo)
+{
+    const int fd = ::open(path.c_str(), (readToo ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
 SafeFile::Stamp SafeFile::stampOf(const std::string& path)
@@ -423,7 +474,7 @@ SafeFile::Stamp SafeFile::stampOf(const std::string& path)
             ns(st.st_mtim), ns(st.st_ctim)};
 }
 
-SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
+SafeFile::SafeFile(const std::string& dosName, bool trusted, Access access) : name_(dosName)
 {
     target_ = resolvePath(dosName, Resolve::ForCreate, trusted);
     if (target_.empty()) {
@@ -431,20 +482,39 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
         return;
     }
     struct stat old {};
-    const bool exists = ::lstat(target_.c_str(), &old) == 0;
+    bool exists = ::lstat(target_.c_str(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode)) {
         // A link keeps pointing at the file; the file beside its target is replaced.
         if (char* real = ::realpath(target_.c_str(), nullptr)) {
             target_ = real;
             std::free(real);
         }
+        exists = ::stat(target_.c_str(), &old) == 0;
     }
-    if (isDir(target_)) {
+    // Only an ordinary file is ever replaced: the rename would put a plain file in the place of
+    // a folder, a pipe or a device node, wherever a link leads. Refused before anything is made
+    // beside it.
+    if (exists && S_ISDIR(old.st_mode)) {
         fail("it is a folder", EISDIR);
+        return;
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        fail("it is not an ordinary file (a device, a pipe or a socket)", 0);
+        return;
+    }
+    // A file that cannot be opened for writing (read-only, another owner's) is not replaced
+    // either: the rename would take it away although the file itself refuses the write.
+    if (exists && !opensForWriting(target_, access == Access::ReadWrite)) {
+        fail(access == Access::ReadWrite ? "cannot open it for reading and writing"
+                                         : "cannot open it for writing",
+             errno);
         return;
     }
     found_ = stampOf(target_);
     watching_ = true;
+    // The leftovers of writers killed mid-write go first: on a nearly full disk they may hold
+    // the room this temporary needs.
+    removeStaleTemps(target_);
     if (injectedFailure(WriteStep::Create)) {
         fail("cannot create a temporary file", EACCES);
         return;
@@ -456,9 +526,9 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted) : name_(dosName)
         fail("cannot create a temporary file", err);
         return;
     }
-    struct stat now {};
-    if (exists && ::stat(target_.c_str(), &now) == 0)
-        (void)::fchmod(fd_, now.st_mode & 07777);  // the file keeps its permissions
+    opened_ = true;
+    if (exists)
+        (void)::fchmod(fd_, old.st_mode & 07777);  // the file keeps its permissions
 }
 
 SafeFile::~SafeFile() { discard(); }
@@ -518,7 +588,8 @@ bool SafeFile::commit()
         return fail("cannot flush to the disk", errno);
     if (injectedFailure(WriteStep::Rename))
         return fail("cannot put the new file in place", EACCES);
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0)
+    const auto rename = machine().hostRename ? machine().hostRename : std::rename;
+    if (rename(temp_.c_str(), target_.c_str()) != 0)
         return fail("cannot put the new file in place", errno);
     temp_.clear();
     done_ = true;
@@ -553,5 +624,12 @@ void failWriteStep(WriteStep step, int n)
 }
 
 void watchWriteSteps(void (*watch)(WriteStep step)) { machine().watchWriteStep = watch; }
+
+void useUnnamedTemporaries(bool on) { machine().unnamedTemps = on; }
+
+void renameSafeFilesThrough(int (*rename)(const char* from, const char* to))
+{
+    machine().hostRename = rename;
+}
 
 }  // namespace pc

@@ -41,6 +41,8 @@ struct Machine {
     WriteStep failStep = WriteStep::Any;          // safe file writing: step that fails ...
     int failStepsLeft = 0;                        // ... after this many more such steps (0: none)
     void (*watchWriteStep)(WriteStep) = nullptr;  // runs as each step is about to be taken
+    bool unnamedTemps = true;                     // temporaries are made without a name first
+    int (*hostRename)(const char*, const char*) = nullptr;  // the rename into place (tests)
 
     std::unique_ptr<Frontend> frontend;
 };

@@ -306,6 +306,8 @@ void resetMachine()
     m.vbeFailuresLeft = 0;
     m.failStepsLeft = 0;
     m.watchWriteStep = nullptr;
+    m.unnamedTemps = true;
+    m.hostRename = nullptr;
     initCard(m);
     m.frontend = std::move(fe);
 }

@@ -152,15 +152,23 @@ bool dosRename(const std::string& from, const std::string& to);  // replaces `to
 bool dosRemove(const std::string& dosName);
 
 // The one safe way to write a file: the bytes go to a temporary file in the file's own folder,
-// "<file>.<pid>-<n>.tmp", locked by the writer until it is in place; they are flushed to the
-// disk, and the temporary then takes the file's name in one rename. A failure at any step
+// "<file>.<pid>-<n>.tmp", locked by the writer from before it has its name until it is in
+// place; they are flushed to the disk, and the temporary then takes the file's name in one
+// rename. A link is followed to the file it names. Only an ordinary file that opens for writing
+// is ever replaced: a folder, a device, a pipe, or a file that refuses the write (read-only,
+// another owner's) fails the writer before anything is made beside it. A failure at any step
 // removes the temporary and leaves the old file whole; error() says what failed, and errno the
-// number of the host's reason when it has one. A commit removes the temporaries of the file that
-// no writer holds any more.
+// number of the host's reason when it has one. The temporaries of the file that no writer holds
+// any more (left by writers killed mid-write) are removed before the temporary is made and
+// again once the file is in place.
 // Without a commit (an early return, an exception) the old file stays as it was.
 class SafeFile {
 public:
-    explicit SafeFile(const std::string& dosName, bool trusted = false);
+    // How the file must open in place to be replaced.
+    enum class Access { Write, ReadWrite };
+    // failed() at once when the file cannot be written (see above): nothing was made then.
+    explicit SafeFile(const std::string& dosName, bool trusted = false,
+                      Access access = Access::Write);
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -170,6 +178,9 @@ public:
     // Flush, close and rename into place; true when the file now holds what was written.
     bool commit();
     bool failed() const { return !error_.empty(); }
+    // The file opened: it may be replaced, and its temporary was made (false when the
+    // constructor failed).
+    bool opened() const { return opened_; }
     // What failed; it says too when another writer changed the file meanwhile.
     const std::string& error() const { return error_; }
     // After a failure: the file this writer found is there still, as it was (false when there
@@ -196,6 +207,7 @@ private:
     Stamp found_;            // the file when writing began
     bool watching_ = false;  // found_ was taken
     bool oldKept_ = false;
+    bool opened_ = false;
 };
 // A whole file in one call; `why` gets the reason of a failure.
 bool writeFileSafely(const std::string& dosName, const void* data, uint32_t n,
@@ -203,12 +215,19 @@ bool writeFileSafely(const std::string& dosName, const void* data, uint32_t n,
 
 // Tests: the n-th step of safe writing from this call on (1 = the next one) fails the way the
 // host would fail it: creating the temporary, a write (disk full), the flush, or the rename.
-// WriteStep::Any counts every step. n = 0 fails nothing.
-enum class WriteStep { Any, Create, Write, Flush, Rename };
+// WriteStep::Any counts every step. n = 0 fails nothing. Named is the moment the temporary gets
+// its name: it is watched, never failed nor counted.
+enum class WriteStep { Any, Create, Write, Flush, Rename, Named };
 void failWriteStep(WriteStep step, int n);
 // Tests: `watch` runs as each step is about to be taken (nullptr: none), to look at the files
-// from outside the writer at that moment.
+// from outside the writer at that moment; at Named, right after the name appears.
 void watchWriteSteps(void (*watch)(WriteStep step));
+// Tests: false makes temporaries under their names at once, as where the file system has no
+// unnamed files (true by default).
+void useUnnamedTemporaries(bool on);
+// Tests: the rename that puts a file in place goes through `rename` (nullptr: the host's), which
+// sees the files at the very moment of the rename.
+void renameSafeFilesThrough(int (*rename)(const char* from, const char* to));
 
 // ---------------------------------------------------------------------------------------------
 // Emulated memory: bytes that read as zero until written. The host hands out zero pages on first

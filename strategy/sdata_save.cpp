@@ -338,9 +338,11 @@ short SData::saveGame(short slot)
     std::vector<uint8_t> bytes(kSaveSize);
     saveGameBytes(bytes.data());
     const std::string name = saveFileName(slot);
-    pc::SafeFile save(name);
-    if (!save.write(bytes.data(), uint32_t(bytes.size())) || !save.commit()) {
-        std::printf("Failed to save data!\n");
+    // Opened for reading and writing, as the game always opened its slot: a slot file that
+    // refuses that (read-only, another owner's) is not replaced, and ends the save here.
+    pc::SafeFile save(name, false, pc::SafeFile::Access::ReadWrite);
+    if (save.failed() || !save.write(bytes.data(), uint32_t(bytes.size())) || !save.commit()) {
+        std::printf(save.opened() ? "Failed to save data!\n" : "Failed to open the data file.\n");
         // Said only when seen: a slot that was empty, or that another game wrote meanwhile,
         // holds no old save of this one.
         std::printf(save.oldKept() ? "%s; the old save is kept.\n" : "%s.\n", save.error().c_str());
@@ -351,7 +353,7 @@ short SData::saveGame(short slot)
     if (slot >= 1 && slot <= 10) {
         uint8_t seq[2];
         le::put16(seq, uint16_t(slot - 1));
-        pc::SafeFile f("save\\seq.dat");
+        pc::SafeFile f("save\\seq.dat", false, pc::SafeFile::Access::ReadWrite);
         if (f.failed()) {
             const int err = errno;
             std::printf("Failed to open seq.dat\n");

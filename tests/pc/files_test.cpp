@@ -1,7 +1,10 @@
 // The DOS name resolver, the file services on top of it, and safe writing.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "pc_fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +159,8 @@ protected:
     {
         pc::failWriteStep(pc::WriteStep::Any, 0);
         pc::watchWriteSteps(nullptr);
+        pc::renameSafeFilesThrough(nullptr);
+        pc::useUnnamedTemporaries(true);
         FilesTest::TearDown();
     }
     fs::path save() const { return root / "data" / "save"; }
@@ -289,23 +295,25 @@ TEST_F(SafeFileTest, ALinkStaysALinkToTheNewFile)
 }
 
 // A save of a slot takes away the temporaries that writers killed mid-write left of that slot,
-// "<slot>.<pid>-<n>.tmp" of processes that are gone, and nothing else: not its own, not those
-// of a process still running, not other slots', not names that only look alike.
+// "<slot>.<pid>-<n>.tmp" of processes that are gone or of this very process (no writer holds
+// them), and nothing else: not those of another process still running, not other slots', not
+// names that only look alike.
 TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
 {
     const pid_t child = endedProcess();
     ASSERT_GT(child, 0);
     const std::string gone = std::to_string(child), self = std::to_string(::getpid());
     std::ofstream(save() / "DATA.3") << "old";
-    const std::vector<std::string> stale = {"DATA.3." + gone + "-1.tmp",
-                                            "DATA.3." + gone + "-17.tmp"};
+    const std::vector<std::string> stale = {
+        "DATA.3." + gone + "-1.tmp", "DATA.3." + gone + "-17.tmp",
+        "DATA.3." + self + "-999.tmp",  // this process's own, held by no writer
+    };
     const std::vector<std::string> kept = {
         "DATA.3",
-        "DATA.3." + self + "-999.tmp",  // this process's own
-        "DATA.3.1-2.tmp",               // of a process that runs (init)
-        "DATA.30." + gone + "-1.tmp",   // another slot
-        "DATA.4." + gone + "-1.tmp",    // another slot
-        "data.3." + gone + "-1.tmp",    // another spelling: not this writer's name
+        "DATA.3.1-2.tmp",              // of a process that runs (init)
+        "DATA.30." + gone + "-1.tmp",  // another slot
+        "DATA.4." + gone + "-1.tmp",   // another slot
+        "data.3." + gone + "-1.tmp",   // another spelling: not this writer's name
         "DATA.3." + gone + "-1.tmp.bak",
         "DATA.3." + gone + ".tmp",
         "DATA.3.x" + gone + "-1.tmp",
@@ -355,9 +363,10 @@ TEST_F(SafeFileTest, AWriterHoldsItsTemporaryLockedWhileItWrites)
     EXPECT_EQ(read(save() / "DATA.3"), "new");
 }
 
-// The lock lasts up to the rename that puts the file in place: a clean-up in another container,
-// which cannot go by the process id, finds the temporary held at every step of its writing.
-// Tried at each step from another open of the file, as a clean-up would.
+// The lock lasts from before the temporary has its name up to the rename that puts the file in
+// place: a clean-up in another container, which cannot go by the process id, finds the
+// temporary held at every step of its writing. Tried at each step from another open of the
+// file, as a clean-up would.
 std::string lockWatchFolder;
 std::vector<std::string> lockWatchSeen;
 TEST_F(SafeFileTest, ATemporaryIsHeldAtEveryStepUpToItsRename)
@@ -365,7 +374,7 @@ TEST_F(SafeFileTest, ATemporaryIsHeldAtEveryStepUpToItsRename)
     lockWatchFolder = save().string();
     lockWatchSeen.clear();
     pc::watchWriteSteps([](pc::WriteStep step) {
-        static const char* const kNames[] = {"any", "create", "write", "flush", "rename"};
+        static const char* const kNames[] = {"any", "create", "write", "flush", "rename", "named"};
         for (const auto& e : fs::directory_iterator(lockWatchFolder)) {
             if (e.path().extension() != ".tmp")
                 continue;
@@ -377,11 +386,22 @@ TEST_F(SafeFileTest, ATemporaryIsHeldAtEveryStepUpToItsRename)
             lockWatchSeen.push_back(std::string(kNames[int(step)]) + (held ? " held" : " free"));
         }
     });
+    // The rename itself: the file it moves is held at that very moment.
+    pc::renameSafeFilesThrough([](const char* from, const char* to) {
+        const int fd = ::open(from, O_RDONLY | O_CLOEXEC);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0)
+            ::close(fd);
+        lockWatchSeen.push_back(held ? "in the rename held" : "in the rename free");
+        return ::rename(from, to);
+    });
     pc::SafeFile f("SAVE\\DATA.3");
     ASSERT_TRUE(f.write("new", 3)) << f.error();
     ASSERT_TRUE(f.commit()) << f.error();
     pc::watchWriteSteps(nullptr);
-    EXPECT_EQ(lockWatchSeen, (std::vector<std::string>{"write held", "flush held", "rename held"}));
+    pc::renameSafeFilesThrough(nullptr);
+    EXPECT_EQ(lockWatchSeen, (std::vector<std::string>{"named held", "write held", "flush held",
+                                                       "rename held", "in the rename held"}));
     EXPECT_EQ(read(save() / "DATA.3"), "new");
 }
 
@@ -499,4 +519,216 @@ TEST_F(SafeFileTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram)
     for (const auto& e : fs::directory_iterator(root))
         files += e.path().filename().string().rfind("shot.png", 0) == 0;
     EXPECT_EQ(files, 1u) << "no temporary left beside the screen";
+}
+
+// Only an ordinary file is ever replaced, wherever a link in the slot's place leads: a pipe, a
+// socket or a device node is refused with the reason before anything is made beside it, and
+// stays what it was.
+TEST_F(SafeFileTest, OnlyAnOrdinaryFileIsReplaced)
+{
+    const fs::path outside = root / "elsewhere";
+    fs::create_directories(outside);
+    ASSERT_EQ(::mkfifo((outside / "pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((save() / "DATA.5").c_str(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = (outside / "sock").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // A device node of its own (the null device's numbers), where the test may make one.
+    const bool device = ::mknod((outside / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    fs::create_symlink(outside / "pipe", save() / "DATA.1");
+    fs::create_symlink(outside / "sock", save() / "DATA.2");
+    fs::create_symlink(outside / "null", save() / "seq.dat");
+
+    struct Case {
+        const char* name;
+        fs::path node;
+        fs::file_type type;
+    } cases[] = {
+        {"save\\DATA.1", outside / "pipe", fs::file_type::fifo},
+        {"save\\DATA.2", outside / "sock", fs::file_type::socket},
+        {"save\\DATA.5", save() / "DATA.5", fs::file_type::fifo},
+        {"save\\seq.dat", outside / "null", fs::file_type::character},
+    };
+    const auto listing = [](const fs::path& dir) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> saveBefore = names(), outsideBefore = listing(outside);
+    for (const Case& c : cases) {
+        if (c.type == fs::file_type::character && !device)
+            continue;
+        std::string why;
+        EXPECT_FALSE(pc::writeFileSafely(c.name, "new", 3, &why)) << c.name;
+        EXPECT_EQ(why, std::string(c.name) +
+                           ": it is not an ordinary file (a device, a pipe or a socket)");
+        EXPECT_EQ(fs::symlink_status(c.node).type(), c.type) << c.name;
+        EXPECT_EQ(names(), saveBefore) << c.name;
+        EXPECT_EQ(listing(outside), outsideBefore) << c.name;
+    }
+    ::close(sock);
+    // A link to an ordinary file outside still works (see ALinkStaysALinkToTheNewFile).
+    std::ofstream(outside / "slot") << "old";
+    fs::remove(save() / "DATA.1");
+    fs::create_symlink(outside / "slot", save() / "DATA.1");
+    std::string why;
+    EXPECT_TRUE(pc::writeFileSafely("save\\DATA.1", "new", 3, &why)) << why;
+    EXPECT_EQ(read(outside / "slot"), "new");
+}
+
+// A file that refuses to open for writing (read-only, another user's) is not replaced: the
+// writer fails at once, makes nothing, and the file stays. A file that opens for writing but not
+// for reading is replaced by a writer that only writes, and refused by one that opens its files
+// for reading and writing. Run without root's rights, which open every file.
+TEST_F(SafeFileTest, AFileThatDoesNotOpenForWritingIsNotReplaced)
+{
+    for (const fs::path& dir : {root, root / "data"})
+        fs::permissions(dir, fs::perms(0755));
+    fs::permissions(save(), fs::perms(0777));
+    std::ofstream(save() / "DATA.3") << "read-only";
+    fs::permissions(save() / "DATA.3", fs::perms(0444));
+    std::ofstream(save() / "DATA.4") << "write-only";
+    fs::permissions(save() / "DATA.4", fs::perms(0222));
+
+    // Each check the writer does not pass sets its own bit.
+    const int seen = withoutRootRights([] {
+        int bad = 0;
+        {
+            pc::SafeFile f("SAVE\\DATA.3");
+            bad |= f.opened() ? 1 : 0;
+            bad |=
+                f.error() == "SAVE\\DATA.3: cannot open it for writing: Permission denied" ? 0 : 2;
+            bad |= errno == EACCES ? 0 : 4;
+        }
+        {
+            pc::SafeFile f("SAVE\\DATA.4", false, pc::SafeFile::Access::ReadWrite);
+            bad |= f.opened() ? 8 : 0;
+            bad |= f.error() ==
+                           "SAVE\\DATA.4: cannot open it for reading and writing: Permission denied"
+                       ? 0
+                       : 16;
+        }
+        bad |= pc::writeFileSafely("SAVE\\DATA.4", "written", 7) ? 0 : 32;
+        return bad;
+    });
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(read(save() / "DATA.3"), "read-only");
+    EXPECT_EQ(fs::status(save() / "DATA.3").permissions() & fs::perms::all, fs::perms(0444));
+    EXPECT_EQ(names(), (std::vector<std::string>{"DATA.3", "DATA.4"}));
+    // The file that only writes took the new bytes and kept its mode.
+    EXPECT_EQ(fs::status(save() / "DATA.4").permissions() & fs::perms::all, fs::perms(0222));
+    fs::permissions(save() / "DATA.4", fs::perms(0644));
+    EXPECT_EQ(read(save() / "DATA.4"), "written");
+}
+
+// Under one process id for ever (pid 2 of a namespace of its own, as in a container) a game
+// finds the temporaries its own earlier runs left when they were killed mid-save under the very
+// names it would take next: they go, as no writer holds them, and the save goes through. A
+// temporary this process is writing right now stays.
+std::string ownIdFolder;
+std::string ownIdSeen;
+TEST_F(SafeFileTest, AGameAlwaysUnderOneProcessIdStillSavesAfterAHundredKills)
+{
+    ownIdFolder = save().string();
+    ownIdSeen.clear();
+    pc::watchWriteSteps([](pc::WriteStep step) {
+        if (step != pc::WriteStep::Named || !ownIdSeen.empty())
+            return;
+        for (const auto& e : fs::directory_iterator(ownIdFolder))
+            if (e.path().extension() == ".tmp")
+                ownIdSeen = e.path().filename().string();
+    });
+    std::string why;
+    ASSERT_TRUE(pc::writeFileSafely("save\\DATA.3", "first", 5, &why)) << why;
+    pc::watchWriteSteps(nullptr);
+    // "DATA.3.<pid>-<n>.tmp": the names after it are the ones this process takes next.
+    const std::string self = std::to_string(::getpid());
+    const std::string prefix = "DATA.3." + self + "-";
+    ASSERT_EQ(ownIdSeen.rfind(prefix, 0), 0u) << ownIdSeen;
+    const unsigned last = unsigned(std::stoul(ownIdSeen.substr(prefix.size())));
+    for (unsigned n = last + 1; n <= last + 150; ++n)
+        std::ofstream(save() / (prefix + std::to_string(n) + ".tmp")) << "cut short";
+
+    pc::SafeFile writing("SAVE\\DATA.3");  // this process's own writer, not done yet
+    ASSERT_TRUE(writing.write("third", 5)) << writing.error();
+    const std::vector<std::string> during = names();
+
+    EXPECT_TRUE(pc::writeFileSafely("save\\DATA.3", "second", 6, &why)) << why;
+    EXPECT_EQ(read(save() / "DATA.3"), "second");
+    // Only the slot and the temporary of the writer that is still at work are left.
+    const std::vector<std::string> left = names();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], "DATA.3");
+    EXPECT_TRUE(std::find(during.begin(), during.end(), left[1]) != during.end()) << left[1];
+    EXPECT_TRUE(writing.commit()) << writing.error();
+    EXPECT_EQ(read(save() / "DATA.3"), "third");
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.3"});
+}
+
+// The leftovers of a writer that is gone are removed before the new temporary is made, so the
+// room they hold on a nearly full disk is there for it; a save that then fails still took them.
+std::string leftoverFolder;
+std::vector<std::string> leftoverSeen;
+TEST_F(SafeFileTest, ALeftoverGoesBeforeTheTemporaryIsMade)
+{
+    const pid_t ended = endedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string stale = "DATA.3." + std::to_string(ended) + "-1.tmp";
+    std::ofstream(save() / "DATA.3") << "old";
+    std::ofstream(save() / stale) << "half a save";
+    leftoverFolder = save().string();
+    leftoverSeen.clear();
+    pc::watchWriteSteps([](pc::WriteStep step) {
+        if (step != pc::WriteStep::Create)
+            return;
+        for (const auto& e : fs::directory_iterator(leftoverFolder))
+            leftoverSeen.push_back(e.path().filename().string());
+    });
+    pc::failWriteStep(pc::WriteStep::Write, 1);
+    std::string why;
+    EXPECT_FALSE(pc::writeFileSafely("save\\DATA.3", "new", 3, &why));
+    EXPECT_EQ(leftoverSeen, std::vector<std::string>{"DATA.3"});
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.3"});
+    EXPECT_EQ(read(save() / "DATA.3"), "old");
+}
+
+// Where the file system makes no unnamed files, the temporary has its name before its lock: a
+// clean-up of another game that takes it away in between costs the writer one more file, never
+// the save.
+std::string takenFolder;
+std::vector<std::string> takenSeen;
+TEST_F(SafeFileTest, ATemporaryTakenAwayBeforeItsLockIsMadeAgain)
+{
+    pc::useUnnamedTemporaries(false);
+    takenFolder = save().string();
+    takenSeen.clear();
+    pc::watchWriteSteps([](pc::WriteStep step) {
+        if (step != pc::WriteStep::Named)
+            return;
+        for (const auto& e : fs::directory_iterator(takenFolder)) {
+            if (e.path().extension() != ".tmp")
+                continue;
+            // As the other game's clean-up does: lock it, and remove it when the lock is had.
+            const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+            const bool had = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (had && takenSeen.empty())
+                ::unlink(e.path().c_str());
+            if (fd >= 0)
+                ::close(fd);
+            takenSeen.push_back(had ? "free" : "held");
+        }
+    });
+    std::ofstream(save() / "DATA.3") << "old";
+    std::string why;
+    EXPECT_TRUE(pc::writeFileSafely("save\\DATA.3", "new", 3, &why)) << why;
+    EXPECT_EQ(takenSeen, (std::vector<std::string>{"free", "free"}));
+    EXPECT_EQ(read(save() / "DATA.3"), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.3"});
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "story_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -388,6 +389,46 @@ TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
 
 // The slot is written beside the old save and renamed over it: whatever step of the write
 // fails, the old save stays whole and the save reports the failure. (Slot 99 writes no marker.)
+// A slot file that does not open for writing (read-only, another user's) ends the save with the
+// line of the open that failed, and the old save stays; the mode opens its files for writing
+// only, so a slot that only writes takes the save. A mark that does not open is said by its own
+// line, with the slot saved. Run without root's rights, which open every file.
+TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForWritingEndsTheSave)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder(dir_);
+    fs::permissions(folder, fs::perms(0755));
+    fs::permissions(folder / "SAVE", fs::perms(0777));
+    put("SAVE/seq.dat", std::string("\x07\x00", 2));
+    fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0666));  // any user's to write
+    put("SAVE/DATA.4", "an old save");
+    fs::permissions(folder / "SAVE" / "DATA.4", fs::perms(0444));
+    testing::internal::CaptureStdout();
+    int r = withoutRootRights([] { return pdataObj().saveGame(4); });
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(printed.substr(0, 30), "Failed to open the data file.\n") << printed;
+    EXPECT_EQ(read("SAVE/DATA.4"), "an old save");
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
+
+    put("SAVE/DATA.6", "an old save");
+    fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0222));
+    EXPECT_EQ(withoutRootRights([] { return pdataObj().saveGame(6); }), 1);
+    fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0644));
+    EXPECT_EQ(read("SAVE/DATA.6").size(), size_t(PData::kSaveSize));
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x05\x00", 2));
+
+    fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0444));
+    testing::internal::CaptureStdout();
+    r = withoutRootRights([] { return pdataObj().saveGame(5); });
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 0);
+    const std::string says = "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n";
+    EXPECT_EQ(printed.substr(0, says.size()), says) << printed;
+    EXPECT_EQ(read("SAVE/DATA.5").size(), size_t(PData::kSaveSize));
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x05\x00", 2));
+}
+
 TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
 {
     const std::string old = saveBytes(99);

@@ -14,6 +14,7 @@
 
 #include "sdfixture.h"
 #include "saveparts.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -479,7 +480,10 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
         }
         const std::string slot = data.read("SAVE/DATA.4");
         if (slot == oldSlot) {
-            EXPECT_NE(out.find("Failed to save data!"), std::string::npos) << n << ": " << out;
+            // The first step makes the slot's temporary: it is the open of the file.
+            EXPECT_NE(out.find(n == 1 ? "Failed to open the data file." : "Failed to save data!"),
+                      std::string::npos)
+                << n << ": " << out;
             EXPECT_NE(out.find("the old save is kept"), std::string::npos) << n << ": " << out;
         } else {
             // The game is in the slot; only the mark of the last slot could not be opened or
@@ -506,6 +510,51 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
     EXPECT_GE(steps, 8) << "four steps for the slot, four for seq.dat";
     EXPECT_TRUE(data.read("SAVE/DATA.4") == newSlot);
     EXPECT_EQ(data.read("SAVE/seq.dat"), std::string("\x03\x00", 2));
+}
+
+// A slot file that does not open for reading and writing (read-only, another user's, or one
+// that only writes) ends the save with the line of the open that failed: the old save stays,
+// and the mark of the last slot is not written. A mark that does not open is said by its own
+// line, with the slot saved. Run without root's rights, which open every file.
+TEST_F(SdataSave, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
+{
+    namespace fs = std::filesystem;
+    newGame(0, 1);
+    fs::permissions(data.path(), fs::perms(0755));
+    fs::permissions(data.path() / "SAVE", fs::perms(0777));
+    const std::string oldSeq("\x01\x00", 2);
+    data.put("SAVE/seq.dat", oldSeq);
+    struct Case {
+        const char* what;
+        int slot;
+        fs::perms mode;
+    } cases[] = {
+        {"read-only", 4, fs::perms(0444)},
+        {"write-only", 6, fs::perms(0222)},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "SAVE/DATA." + std::to_string(c.slot);
+        data.put(name, "an old save");
+        fs::permissions(data.path() / name, c.mode);
+        CaptureStdout();
+        const int r = withoutRootRights([&] { return sd.saveGame(short(c.slot)); });
+        const std::string out = GetCapturedStdout();
+        EXPECT_EQ(r, 0) << c.what;
+        EXPECT_EQ(out.substr(0, 30), "Failed to open the data file.\n") << c.what << ": " << out;
+        fs::permissions(data.path() / name, fs::perms(0644));
+        EXPECT_EQ(data.read(name), "an old save") << c.what;
+        EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq) << c.what;
+    }
+
+    fs::permissions(data.path() / "SAVE" / "seq.dat", fs::perms(0444));
+    CaptureStdout();
+    const int r = withoutRootRights([&] { return sd.saveGame(5); });
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(r, 0);
+    const std::string says = "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n";
+    EXPECT_EQ(out.substr(0, says.size()), says) << out;
+    EXPECT_EQ(data.read("SAVE/DATA.5").size(), size_t(SData::kSaveSize));
+    EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq);
 }
 
 // A slot that held no save keeps none: a save into it that fails says what failed and claims no

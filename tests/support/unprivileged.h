@@ -1,0 +1,40 @@
+// Running a piece of a test without the rights of root, where a file's owner and mode decide
+// what opens: as root every file opens for writing, read-only or another user's alike.
+#pragma once
+
+#include <sys/wait.h>
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// The user a test under root runs as: "nobody".
+constexpr uid_t kUnprivilegedId = 65534;
+
+// Runs `body` (returning 0..255) in a child process under kUnprivilegedId when the test runs as
+// root, directly otherwise; its result, or -1 when the child could not be made or could not
+// drop its rights. The child's output goes where the test's goes (flushed before it ends); the
+// child checks nothing with the test framework, its result says what it saw.
+template <class Body>
+int withoutRootRights(Body body)
+{
+    if (::geteuid() != 0)
+        return body();
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
+            ::setuid(kUnprivilegedId) != 0)
+            std::_Exit(255);
+        const int r = body();
+        std::fflush(stdout);
+        std::_Exit(r & 0xff);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
