@@ -951,6 +951,12 @@ TEST_F(MapWinTest, WalkingScrollsHalfACellTowardTheLeader)
         m.key(k.scan, 0);
         EXPECT_EQ(m.sx(), 100 + k.dx) << int(k.scan) << " " << k.x << "," << k.y;
         EXPECT_EQ(m.sy(), 60 + k.dy) << int(k.scan) << " " << k.x << "," << k.y;
+        // Every row walks, the ones that do not scroll too: Home to x - 1, PgDn to x + 1,
+        // PgUp to y - 1, End to y + 1.
+        const int toX = k.x + (k.scan == 71 ? -1 : k.scan == 81 ? 1 : 0);
+        const int toY = k.y + (k.scan == 73 ? -1 : k.scan == 79 ? 1 : 0);
+        EXPECT_EQ(lead->getX(), toX) << int(k.scan) << " " << k.x << "," << k.y;
+        EXPECT_EQ(lead->getY(), toY) << int(k.scan) << " " << k.x << "," << k.y;
     }
 }
 
@@ -1021,6 +1027,36 @@ TEST_F(MapWinTest, ScrollingOutsideTheWalkDoublesTheOneAxisThatMoved)
     m.setScroll(0, 0);
     EXPECT_EQ(m.scroll(200, 0), 0);
     EXPECT_EQ(m.scroll(199, 0), 1);
+}
+
+// A step is taken only while the view stays inside the map: the origin plus the view's size
+// must stay below the map's size, on each axis alike. The map is 400 x 300 under a view of
+// 200 x 150, so the origin runs to 199 across and 149 down, and the rows and columns a view
+// at 200 or 150 would show lie past the map's picture.
+TEST_F(MapWinTest, AStepStopsShortOfTheMapsLastRowAndColumn)
+{
+    struct Case {
+        int fromX, fromY, dx, dy;
+        int x, y;  // the origin after the step
+    } cases[] = {
+        {0, 0, 0, 149, 0, 149},       {0, 0, 0, 150, 0, 0},     // down, in one step
+        {0, 140, 0, 9, 0, 149},       {0, 140, 0, 10, 0, 140},  // down, half a cell from 140
+        {0, 140, 10, 10, 10, 140},                              // only x moves on
+        {0, 0, 199, 0, 199, 0},       {0, 0, 200, 0, 0, 0},     // across
+        {190, 0, 9, 0, 199, 0},       {190, 0, 10, 0, 190, 0},
+        {190, 100, 10, 10, 190, 110},                          // only y moves on
+        {0, 10, 0, -10, 0, 0},        {0, 10, 0, -11, 0, 10},  // the top edge
+        {10, 0, -10, 0, 0, 0},        {10, 0, -11, 0, 10, 0},  // the left edge
+    };
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);  // no doubling: each step as it is
+    for (const Case& k : cases) {
+        m.setScroll(short(k.fromX), short(k.fromY));
+        EXPECT_EQ(m.scroll(short(k.dx), short(k.dy)), k.x != k.fromX || k.y != k.fromY)
+            << k.fromX << "," << k.fromY << " by " << k.dx << "," << k.dy;
+        EXPECT_EQ(m.sx(), k.x) << k.fromX << "," << k.fromY << " by " << k.dx << "," << k.dy;
+        EXPECT_EQ(m.sy(), k.y) << k.fromX << "," << k.fromY << " by " << k.dx << "," << k.dy;
+    }
 }
 
 TEST_F(MapWinTest, ScrollToClampsToWholeCellsAndCenterOnKeepsTheCellInView)
@@ -1102,6 +1138,37 @@ TEST_F(MapWinTest, CellsOfOnePixelNeitherDivideByZeroNorLeaveTheMap)
 
 // ---------------------------------------------------------------------------------------------
 // Wandering.
+
+// The grid of the 400 x 300 map with 20 x 20 cells is 35 cells each way: the leader walks up
+// to cell 34 and down to cell 0 on each axis and no further; each key is held by its own
+// axis alone.
+TEST_F(MapWinTest, TheLeaderWalksToTheLastCellOfEachAxis)
+{
+    struct Case {
+        uint8_t scan;
+        short facing, x, y;
+        short toX, toY;
+    } cases[] = {
+        {81, 3, 33, 5, 34, 5}, {81, 3, 34, 5, 34, 5}, {81, 3, 5, 34, 6, 34},  // PgDn: x + 1
+        {79, 1, 5, 33, 5, 34}, {79, 1, 5, 34, 5, 34}, {79, 1, 34, 5, 34, 6},  // End: y + 1
+        {71, 2, 1, 5, 0, 5},   {71, 2, 0, 5, 0, 5},   {71, 2, 5, 0, 4, 0},    // Home: x - 1
+        {73, 0, 5, 1, 5, 0},   {73, 0, 5, 0, 5, 0},   {73, 0, 0, 5, 0, 4},    // PgUp: y - 1
+    };
+    TestMap& m = makeMap(0, 0, 200, 150);
+    ASSERT_EQ(m.cellsAcross(), 35);
+    ASSERT_EQ(m.cellsDown(), 35);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(0, 0, 0, 0);
+    m.setPartyRole(lead, 0);
+    for (const Case& k : cases) {
+        lead->setPos(k.x, k.y);
+        lead->setFacing(k.facing);
+        m.key(k.scan, 0);
+        EXPECT_EQ(lead->getX(), k.toX) << int(k.scan) << " at " << k.x << "," << k.y;
+        EXPECT_EQ(lead->getY(), k.toY) << int(k.scan) << " at " << k.x << "," << k.y;
+        EXPECT_EQ(lead->getFacing(), k.facing) << int(k.scan) << " at " << k.x << "," << k.y;
+    }
+}
 
 TEST_F(MapWinTest, WanderersStepOnTheirMovePointsAtOneChanceInFour)
 {
