@@ -1,9 +1,11 @@
-// The month: harvests, taxes and their cap, growth, disasters only in their months, the lord's
-// death ending the month, ageing, the armies' food, and the hand-outs of soldiers and food.
+// The month: harvests, taxes and their cap, recruits, growth, troop capacities, disasters only
+// in their months, the lord's death ending the month, ageing, the armies' food, and the
+// hand-outs of soldiers and food.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "scriptview.h"
 
@@ -154,6 +156,63 @@ TEST_F(Month, PeopleGrowInJanuaryByFieldsAndInJulyByTrade)
         EXPECT_EQ(r.population, c.expected);
         EXPECT_EQ(r.recruits, c.recruits);
     }
+}
+
+// A city of more than 60,000 people raises recruits by its size: 3,000 above 500,000, 2,800
+// above 300,000, 2,500 above 200,000, 2,100 above 100,000, else 1,800; the player's city
+// fewer by 0.15 a grade of difficulty. Each bound from both sides.
+TEST_F(Month, RecruitsFollowTheCitysSize)
+{
+    struct Case {
+        int32_t population;
+        bool player;
+        int32_t recruits;
+    } cases[] = {
+        {500001, false, 3000}, {500000, false, 2800}, {300001, false, 2800}, {300000, false, 2500},
+        {200001, false, 2500}, {200000, false, 2100}, {100001, false, 2100}, {100000, false, 1800},
+        {60001, false, 1800},  {60000, false, 0},     {250000, true, 2125},  {150000, true, 1785},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.population) + (c.player ? " the player's" : ""));
+        quietPair(5, 4);
+        view.boxes.clear();
+        sdState.difficulty = 1;
+        if (c.player) {
+            cityTable[5].owner = 0;
+            officerTable[100].city = 44;
+            officerTable[0].city = 5;
+        }
+        CITY_RECORD& r = cityTable[5];
+        r.population = c.population;
+        sdata().monthlySimulation();
+        ASSERT_FALSE(struck(view, 5)) << "pick another seed";
+        EXPECT_EQ(r.recruits, c.recruits);
+        EXPECT_EQ(r.population, c.population - c.recruits);
+    }
+}
+
+// Every month each officer's capacity is (martial + intellect) x 20 + experience x 40, at
+// most 50,000.
+TEST_F(Month, TroopCapacityFollowsAbilitiesAndExperience)
+{
+    struct Case {
+        short officer, martial, intellect, experience;
+        int32_t capacity;
+    } cases[] = {
+        {120, 50, 70, 37, 120 * 20 + 37 * 40},    // 3,880
+        {121, 90, 10, 0, 100 * 20},               // experience counts nothing at 0
+        {122, 249, 250, 1000, 499 * 20 + 40000},  // 49,980 under the cap
+        {123, 255, 255, 1000, 50000},             // 50,200 capped
+    };
+    quietPair(5, 3);
+    for (const Case& c : cases) {
+        station(c.officer, 44, 0, c.martial, c.intellect);
+        officerTable[c.officer].experience = c.experience;
+        officerTable[c.officer].maxTroops = 7;
+    }
+    sdata().monthlySimulation();
+    for (const Case& c : cases)
+        EXPECT_EQ(officerTable[c.officer].maxTroops, c.capacity) << c.officer;
 }
 
 TEST_F(Month, DisastersStrikeOnlyInTheirMonths)
@@ -388,6 +447,34 @@ TEST_F(Month, APartyMemberWithoutFoodLosesATenthAndEatsNothing)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->subs, std::vector<int16_t>{327});
     EXPECT_EQ(view.count(1626), 1);
+}
+
+// An army eats a fortieth of its troops and wounded together each month, cut to a whole
+// number, and never below nothing; an officer with only wounded still feeds them.
+TEST_F(Month, ArmiesEatAFortiethOfTroopsAndWoundedTogether)
+{
+    struct Case {
+        short officer;
+        int32_t troops, wounded, food, left;
+    } cases[] = {
+        {120, 1010, 30, 800, 800 - 1040 / 40},  // 26: either part alone gives 25
+        {121, 0, 400, 100, 100 - 10},           // the wounded alone
+        {122, 2000, 0, 100, 100 - 50},          // the troops alone
+        {123, 1000, 1000, 30, 0},               // 50 eaten from 30
+    };
+    quietPair(5, 3);
+    for (const Case& c : cases) {
+        station(c.officer, 44, c.troops);
+        OFFICER_RECORD& o = officerTable[c.officer];
+        o.wounded = c.wounded;
+        o.food = c.food;
+    }
+    sdata().monthlySimulation();
+    ASSERT_FALSE(struck(view, 44)) << "pick another seed";
+    for (const Case& c : cases) {
+        EXPECT_EQ(officerTable[c.officer].food, c.left) << c.officer;
+        EXPECT_EQ(officerTable[c.officer].troops, c.troops) << c.officer;
+    }
 }
 
 TEST_F(Month, TheGameIsLostWhenThePlayerHoldsNoCity)

@@ -1,13 +1,15 @@
 // The officer's status sheet: moving the frame over the formation buttons, choosing a learned
 // formation, the read-only sheet, the names of special attacks, the chart drawn only for a
 // current formation, a sheet drawn without a figure, the army values held to what the sheet
-// can show, and the party counted among the officers of the player's lord only.
+// can show, the party counted among the officers of the player's lord only, and the skills a
+// trinket gives.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dlgfixture.h"
+#include "lib/text.h"
 #include "engine/gpicbttn.h"
 #include "pc/pc.h"
 #include "strategy/statdlg.h"
@@ -168,6 +170,46 @@ TEST_F(StatDialogTest, OnlyThePlayersLordCountsTheParty)
         sd.refreshParty();
         ASSERT_EQ(sdState.partyCount, 1) << c.what;
         EXPECT_EQ(officersShown(c.officer) != withParty, c.counted) << c.what;
+    }
+}
+
+// A trinket adds its skill to the sheet's skill rows. The first kind's names (sentence 615 +
+// bit) stand from x 282: goods 54 gives bit 6, 56 bit 2, 57 bit 7. The second kind's (625 +
+// bit) from x 467: goods 51 gives bit 3, 55 bit 5, 58 bit 7. An officer who has learned no
+// skill shows the trinket's alone, in the first row (y 389); any other trinket shows none.
+TEST_F(StatDialogTest, ATrinketAddsItsSkillToTheSheet)
+{
+    OFFICER_RECORD& o = officerTable[0];
+    o.skillsA = o.skillsB = 0;
+    o.mount = -1;  // its name would reach into the rows
+    auto skillRows = [] {
+        std::vector<uint8_t> v;
+        for (int y = 387; y < 480; ++y)
+            for (int x = 282; x < 640; ++x)
+                v.push_back(pixel(x, y));
+        return v;
+    };
+    struct Case {
+        short trinket;
+        short x, sentence;  // sentence -1: no skill shown
+    } cases[] = {
+        {54, 282, 621}, {56, 282, 617}, {57, 282, 622}, {51, 467, 628},
+        {55, 467, 630}, {58, 467, 632}, {52, 0, -1},    {53, 0, -1},
+    };
+    for (const Case& c : cases) {
+        o.trinket = -1;
+        StatDialog* d = open(0, 1);
+        const std::vector<uint8_t> bare = skillRows();
+        if (c.sentence >= 0)
+            textObj->show_sentence(c.x, 389, c.sentence, char(255), 10);
+        const std::vector<uint8_t> expected = skillRows();
+        d->destroy();
+        o.trinket = c.trinket;
+        d = open(0, 1);
+        const std::vector<uint8_t> shown = skillRows();
+        d->destroy();
+        EXPECT_TRUE(shown == expected) << "trinket " << c.trinket;
+        EXPECT_EQ(shown != bare, c.sentence >= 0) << "trinket " << c.trinket;
     }
 }
 
