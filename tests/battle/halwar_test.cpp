@@ -1,6 +1,7 @@
 // The battle screen on the sample data: the set-up screen (golden) and the order it is drawn
-// in, the panels and soldiers the rules' reports redraw, set-ups that fail on a missing or
-// damaged picture, and the CD music kept going through a turn.
+// in, the panels and soldiers the rules' reports redraw, the panels' morale bars, the records
+// the soldier frames are read from, set-ups that fail on a missing or damaged picture, and the
+// CD music kept going through a turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,33 @@ TEST_F(Screen, ReportsRedrawPanelsAndTakeFallenUnitsAway)
     EXPECT_GT(changed, 0);
 }
 
+// A panel's morale bar: h = morale x 52 / 255, and rows 79 - h to 79 of the panel are filled,
+// in colour 102 for h up to 16, 66 up to 34, 153 above; no bar while h is 0. Each bound from
+// both sides.
+TEST_F(Screen, PanelMoraleBarsWarmAtSixteenAndThirtyFourPixels)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    struct Case {
+        int16_t morale;
+        int height, colour;  // h
+    } cases[] = {
+        {4, 0, 0},     {5, 1, 102},    {83, 16, 102},  {84, 17, 66},
+        {171, 34, 66}, {172, 35, 153}, {255, 52, 153},
+    };
+    const int px = panelX(0), py = kPanelY[1];
+    auto under = [&](int y) { return uint8_t(w.moraleBarBackground[4 + size_t(y - 27) * 7 + 3]); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.morale);
+        officerTable[40].morale = c.morale;
+        w.drawPanel(true, 0);
+        for (int y = 27; y <= 79; ++y)
+            ASSERT_EQ(pixel(px + 65, py + y),
+                      c.height > 0 && y >= 79 - c.height ? c.colour : under(y))
+                << y;
+    }
+}
+
 // The timer's soldier step: frame 0 for all (the confused with their mark), then frame 1 for
 // those who are not confused.
 TEST_F(Screen, SoldiersStepBetweenTheirTwoFrames)
@@ -142,6 +170,56 @@ TEST_F(Screen, SoldiersStepBetweenTheirTwoFrames)
     EXPECT_TRUE(unchangedBy(false, 3, 1));
     EXPECT_TRUE(unchangedBy(true, 1, 0));
     EXPECT_FALSE(unchangedBy(true, 0, 0));  // the two frames differ
+}
+
+// A unit's two soldier frames are records r and r + 1 of "solder.raw" for an enemy and
+// 234 + r and 235 + r for one of the player's, where r = formation x 18 + rank x 6 + fit x 2
+// and a record is a 60 x 60 picture of 3604 bytes. Each record of this file carries its own
+// number in its first two pixels.
+TEST_F(Screen, SoldierFramesAreTheRecordsOfTheFormationRankAndFit)
+{
+    std::string men;
+    for (int r = 0; r < 468; ++r) {
+        std::string rec(3604, char(7));
+        rec[0] = 60, rec[1] = 0, rec[2] = 60, rec[3] = 0;
+        rec[4] = char(r & 0xFF);
+        rec[5] = char(r >> 8);
+        men += rec;
+    }
+    dir.write("solder.raw", men);
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    struct Case {
+        const char* what;
+        bool player;
+        int unit;
+        int16_t formation, rank, terrain;
+        int record;  // of the first frame
+    } cases[] = {
+        // Formation 0 on terrain 0: s0 8 above 5 and 4, fit 0: 0 + 6 + 0.
+        {"enemy, formation 0, rank 1, fit 0", false, 0, 0, 1, 0, 6},
+        // Formation 6 on terrain 0: s0 5 between 7 and 1, fit 1: 108 + 0 + 2.
+        {"enemy, formation 6, rank 0, fit 1", false, 2, 6, 0, 0, 110},
+        {"player, formation 6, rank 0, fit 1", true, 1, 6, 0, 0, 234 + 110},
+        // Formation 12 on water: s2 3 below 6 and 4, fit 2: 216 + 12 + 4.
+        {"player, formation 12, rank 2, fit 2", true, 0, 12, 2, 4, 234 + 232},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OFFICER_RECORD& o = w.rules.officerOf(c.player, c.unit);
+        o.formation = int16_t(1 << c.formation);
+        o.rank = c.rank;
+        w.rules.terrain = c.terrain;
+        w.loadSoldierFrames(c.player, c.unit);
+        for (int k = 0; k < 2; ++k) {
+            const WarWindow::Image& frame = w.sprites[c.player][c.unit][k];
+            EXPECT_EQ(frame.size(), 3604u) << "frame " << k;
+            if (frame.size() == 3604u) {
+                EXPECT_EQ(uint8_t(frame[4]) | uint8_t(frame[5]) << 8, c.record + k)
+                    << "frame " << k;
+            }
+        }
+    }
 }
 
 // A picture the battle cannot be drawn without, missing or cut short, or with records of

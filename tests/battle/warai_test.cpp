@@ -144,6 +144,24 @@ TEST_F(Computer, SpecialChoice)
     EXPECT_EQ(dice.drawn, 101);  // 100 tries and the coin
 }
 
+// The row the computer takes from a learned group is 20 + 3 x group + experience / 400: group
+// 4 (status) holds rows 32, 33 and 34, and each step of 400 experience moves one row on.
+TEST_F(Computer, TheLearnedRowMovesOnEveryFourHundredExperience)
+{
+    OFFICER_RECORD& o = officerTable[80];
+    o.special = -1;
+    o.morale = 255;
+    o.skillsB = 1 << 4;
+    struct Case {
+        int16_t experience, row;
+    } cases[] = {{0, 32}, {399, 32}, {400, 33}, {799, 33}, {800, 34}, {1199, 34}};
+    for (const Case& c : cases) {
+        o.experience = c.experience;
+        dice.set({4, 0});  // group 4 at the first try, then the coin
+        EXPECT_EQ(war.chooseSpecialFor(o, kStatus), c.row) << c.experience;
+    }
+}
+
 TEST_F(Computer, WeakestMindAndFirstConfused)
 {
     officerTable[70].intellect = 90;

@@ -76,6 +76,57 @@ TEST_F(Duels, Strength)
     EXPECT_EQ(WarRules::duelStrength(g, 1), 90);
     g.trinket = 58;  // power 5
     EXPECT_EQ(WarRules::duelStrength(g, 1), 95);
+    // Of the trinkets 50..60 only 52, 54, 56, 57 and 58 count, with powers 4, 0, 3, 4 and 5;
+    // 50, 53 and 59 (powers 5, 4 and 3) strengthen politics, not a duel of wits.
+    struct Case {
+        int16_t trinket;
+        int32_t strength;
+    } cases[] = {{50, 90}, {51, 90}, {52, 94}, {53, 90}, {54, 90}, {55, 90},
+                 {56, 93}, {57, 94}, {58, 95}, {59, 90}, {60, 90}, {-1, 90}};
+    for (const Case& c : cases) {
+        g.trinket = c.trinket;
+        EXPECT_EQ(WarRules::duelStrength(g, 1), c.strength) << c.trinket;
+        EXPECT_EQ(WarRules::duelStrength(g, 0), 142) << c.trinket;
+    }
+}
+
+// A duel of arms has a second exchange, from the specials, when either officer's martial is
+// 230 or more; with both below 230 it is the one exchange. The second is the enemy's (up) when
+// the player's officer is not stronger than the enemy's, else the player's (down).
+TEST_F(Duels, ASecondExchangeFromMartial230)
+{
+    struct Case {
+        int16_t hMartial, gMartial;
+        const char* second;  // nullptr: one exchange only
+    } cases[] = {
+        {229, 229, nullptr},
+        {230, 229, "mov\\fupspec3.flc"},
+        {229, 230, "mov\\fdnspec3.flc"},
+        {230, 230, "mov\\fupspec3.flc"},
+        {231, 229, "mov\\fupspec3.flc"},
+        {229, 231, "mov\\fdnspec3.flc"},
+    };
+    for (const Case& c : cases) {
+        h.martial = c.hMartial;
+        g.martial = c.gMartial;
+        h.morale = g.morale = 255;
+        war.order(true, 0).target = 0;
+        report.frames = 1;  // one frame an exchange: nobody falls
+        report.events.clear();
+        // The cries, the dropped draw, frame 0 (the weaker loses d / 5 = 0), k 2: the third.
+        dice.set({0, 0, 0, 0, 2}, 0);
+        war.duel(true, 0, 0);
+        const std::vector<std::string> names = report.files(WarEventKind::ExchangeFrame);
+        const std::string what =
+            std::to_string(c.hMartial) + " against " + std::to_string(c.gMartial);
+        EXPECT_EQ(names.size(), c.second ? 2u : 1u) << what;
+        if (!names.empty()) {
+            EXPECT_EQ(names[0], "mov\\fmiddle.flc") << what;
+        }
+        if (c.second && names.size() > 1) {
+            EXPECT_EQ(names[1], c.second) << what;
+        }
+    }
 }
 
 // Strengths 140 (h) against 100 (g): d 40, r 8; g is the weaker, h the stronger.

@@ -38,6 +38,11 @@ TEST_F(Specials, ListByExperienceAndMorale)
         {0, 255, 0xFF, 3, -1, {20, 23, 26, 29, 32, 35, 38, 41, 3}},  // nine at most
         {0, 99, 0, 3, -1, {}},                                       // own special costs 100
         {0, 255, 1 << 1, -1, 55, {23, 35}},                          // trinket 55 adds group 5
+        {0, 255, 1 << 1, -1, 51, {23, 29}},                          // trinket 51 adds group 3
+        {0, 255, 1 << 1, -1, 58, {23, 41}},                          // trinket 58 adds group 7
+        {0, 255, 1 << 1, -1, 57, {23}},                              // 57 adds no group
+        {399, 255, 1 << 0, -1, -1, {20}},                            // level 0 up to 399 experience
+        {799, 255, 1 << 2, -1, -1, {27}},                            // level 1 up to 799
     };
     for (const Case& c : cases) {
         OFFICER_RECORD& o = officerTable[40];
