@@ -292,6 +292,33 @@ TEST_F(Promotion, WaterworksAndOrderThresholds)
     }
 }
 
+// Every experience threshold, at the number itself and one above: a grade needs more
+// experience than the number. Every facility is owned, the city's waterworks and order are
+// 250 and the date is past the archers' late promotion, so only experience decides.
+TEST_F(Promotion, ExperienceThresholdsAreExceededNotReached)
+{
+    cityTable[6].owner = 0;
+    cityTable[6].facility = 1;
+    cityTable[7].owner = 0;
+    cityTable[7].facility = 4;
+    sdState.year = 236;
+    struct Case {
+        short troopType, experience, trinket, rank;
+    } cases[] = {
+        {1, 260, -1, 0},   {1, 261, -1, 1},   {1, 500, -1, 1},   {1, 501, -1, 2},
+        {2, 280, -1, 0},   {2, 281, -1, 1},   {2, 550, -1, 1},   {2, 551, -1, 2},
+        {4, 300, -1, 0},   {4, 301, -1, 1},   {4, 580, -1, 1},   {4, 581, -1, 2},
+        {8, 320, -1, 0},   {8, 321, -1, 1},   {8, 620, -1, 1},   {8, 621, -1, 2},
+        {16, 350, -1, 0},  {16, 351, -1, 1},  {16, 660, -1, 1},  {16, 661, -1, 2},
+        {32, 320, 55, 0},  {32, 321, 55, 1},  {32, 620, 55, 1},  {32, 621, 55, 2},
+        {64, 325, 57, 0},  {64, 326, 57, 1},  {64, 750, 57, 1},  {64, 751, 57, 2},
+        {128, 360, -1, 0}, {128, 361, -1, 1}, {128, 660, -1, 1}, {128, 661, -1, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rankOf(c.troopType, c.experience, c.trinket), c.rank)
+            << "troop type " << c.troopType << " experience " << c.experience;
+}
+
 TEST_F(Promotion, LateArchersRankTwoFromTheSecondMonthOf235AsADate)
 {
     struct Case {
