@@ -219,6 +219,28 @@ TEST_F(Results, WinCapturesOnlyWhenEscapeIsBlocked)
     EXPECT_EQ(officerTable[96].morale, 210);
 }
 
+// With the escape blocked, a won battle captures an enemy officer whose draw leaves 1, 2 or 3
+// over a multiple of 120; 4 over it leaves him free with his troops restored.
+TEST_F(Results, AWinCapturesOnRemaindersOneToThreeOnly)
+{
+    params.fieldA = 101;
+    params.fieldB = 6;
+    cityTable[6].owner = 7;
+    const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[6];
+    for (int i = 0; i < row.count; ++i)
+        cityTable[row.neighbours[i]].owner = 9;
+    ASSERT_TRUE(war.escapeBlocked());
+    officerTable[96].troops = 0;
+    war.enemyStartTroops[1] = 1000;
+    dice.set({121, 4, 5}, 0);  // 95: 1 over 120; 96: 4, then his morale draw
+    war.results(false);
+    EXPECT_EQ(params.capturedCount, 1);
+    EXPECT_EQ(params.captured[0], 95);
+    EXPECT_EQ(officerTable[96].city, 3);
+    EXPECT_EQ(officerTable[96].troops, 600);
+    EXPECT_EQ(officerTable[96].morale, 205);
+}
+
 TEST_F(Results, EscapeBlocked)
 {
     struct Case {

@@ -391,6 +391,33 @@ TEST_F(Turns, EndOfTurnMoraleSkillsAndFood)
     EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 1);
 }
 
+// At the end of a turn morale rises by martial / 20 + 5. A hungry unit keeps 95% of its
+// troops, none when that is below 100, and 90% of its morale, none when that is below 5: 100
+// troops and 5 morale stay.
+TEST_F(Turns, EndOfTurnMoraleGainAndTheFloorsOfHunger)
+{
+    ScriptedDice d;
+    WarRules w{d, &report};
+    placeSides(w, params, {120}, {130, 131});
+    OFFICER_RECORD& fed = officerTable[120];
+    fed.martial = 139;  // 6: 139 / 25 would give 5, 139 / 19 7
+    fed.morale = 100;
+    OFFICER_RECORD& hungry = officerTable[131];
+    hungry.food = 0;
+    hungry.troops = 106;  // 100.7
+    hungry.martial = 0;
+    hungry.morale = 1;  // 1 + 5, x 0.9: 5.4
+    officerTable[130].martial = 39;
+    officerTable[130].morale = 50;
+    d.set({}, 1);
+    w.endOfTurn();
+    EXPECT_EQ(fed.morale, 100 + 6 + 5);
+    EXPECT_EQ(officerTable[130].morale, 50 + 1 + 5);
+    EXPECT_EQ(hungry.troops, 100);
+    EXPECT_EQ(hungry.morale, 5);
+    EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 0);
+}
+
 TEST_F(Turns, OnlyTheFirstChargeOfATurnIsCarriedOut)
 {
     for (int16_t id : {120, 121, 122})
@@ -459,9 +486,13 @@ TEST_F(Turns, RetreatLosses)
     officerTable[121].troops = 1000;
     officerTable[121].martial = 201;
     officerTable[120].morale = 101;
+    // Martial 200 is not above 200: he loses a fifth like the weaker.
+    officerTable[122].troops = 1000;
+    officerTable[122].martial = 200;
     war.retreat();
     EXPECT_EQ(officerTable[120].troops, 800);
     EXPECT_EQ(officerTable[121].troops, 950);
+    EXPECT_EQ(officerTable[122].troops, 800);
     EXPECT_EQ(officerTable[120].morale, 80);
 }
 
