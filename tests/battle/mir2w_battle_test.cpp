@@ -279,15 +279,16 @@ TEST(BattleProgram, AComputerLordAttacksThePlayersCityAndIsBeatenOff)
     }
     g.setSave(s);
     std::string script = kLoadSlot1 + typed("fazel:on");
-    for (int m = 0; m < 6; ++m)
+    for (int m = 0; m < 7; ++m)
         script += "key N; wait 40000; ";
     // The war's box (725), the choice of the city's officers (706, the list: Esc takes them
-    // all), three turns of attacks (units fall on both sides) and the last order, whose turn
-    // shows a special's name before the last attacker falls; the results, the war's last box.
+    // all), three turns of attacks (units fall on both sides) and the last orders of the three
+    // units left, whose turn sees the last attacker fall; the results, the war's last box.
     script +=
         "dump war.png; key Enter; wait 1000; key Enter; wait 1000; key Esc; wait 3000; "
         "dump field.png; " +
-        attackRound(5) + attackRound(3) + attackRound(2) + keys({"Enter", "Enter"}) +
+        attackRound(5) + attackRound(3) + attackRound(3) + keys({"Enter", "Enter"}) +
+        keys({"Enter", "Enter"}) + keys({"Enter", "Enter"}) +
         "wait 47500; dump money.png; wait 5000; dump over.png; key Enter; wait 20000; "
         "dump map.png; " +
         kSaveAndLeave + kQuit;
