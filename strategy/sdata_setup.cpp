@@ -22,10 +22,13 @@ short SData::newGameReset()
     rolePeople_ = gameData().getPeople();
 
     // Every game starts from the built-in officers and treasures, not from what the last game
-    // of this run left in them (their ages would otherwise grow at every new game), and with no
-    // talk spent.
+    // of this run left in them (their ages would otherwise grow at every new game).
     std::memcpy(officerTable, builtinOfficers, sizeof officerTable);
     std::memcpy(treasureTable, builtinTreasures, sizeof treasureTable);
+    // The talks spent and the last speeches remembered are cleared too, where the reset kept
+    // them: a second new game of a run would start with the first game's talks spent (people
+    // repeating their last speech, teachers teaching no more, though the flags that took them
+    // from the scene are cleared below).
     std::memset(sdState.talked, 0, sizeof sdState.talked);
     std::memset(sdState.officerNotes, 0, sizeof sdState.officerNotes);
 

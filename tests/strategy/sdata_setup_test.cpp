@@ -178,6 +178,24 @@ TEST(ScenarioSetUp, ASecondNewGameStartsFromTheBuiltInTables)
     EXPECT_EQ(officerTable[0].age, builtinOfficers[0].age + 17);
 }
 
+// The reset clears the talks spent and the speeches kept as well, where a reset that keeps them
+// would start a second game of the run with the first game's talks spent; the first and the
+// last entries of both tables.
+TEST(ScenarioSetUp, ResetForgetsTheTalksAndSpeechesOfTheGameBefore)
+{
+    SData& sd = gameState();
+    sdState.scenario = 0;
+    sdState.talked[1] = 1;
+    sdState.talked[1999] = 1;
+    sdState.officerNotes[0] = 196;
+    sdState.officerNotes[kOfficers - 1] = 220;
+    ASSERT_EQ(sd.newGameReset(), 1);
+    EXPECT_EQ(sdState.talked[1], 0);
+    EXPECT_EQ(sdState.talked[1999], 0);
+    EXPECT_EQ(sdState.officerNotes[0], 0);
+    EXPECT_EQ(sdState.officerNotes[kOfficers - 1], 0);
+}
+
 TEST(ScenarioSetUp, ResetClearsTheStateBlock)
 {
     SData& sd = gameState();
