@@ -56,7 +56,11 @@ bool playOnce(int pass, int* failure)
 {
     SData& sd = sdata();
     sdState.song = 14;
-    // The title music starts even before the settings say so, from silence.
+    // The title song plays on every pass whatever musicOn holds, where playing it as any other
+    // song would ask the switch: the switch is read before the reset below sets it, so on the
+    // first pass it holds nothing yet (0) and the title would be silent at every start; and
+    // the game the reset begins turns the music on again anyway. The last game's song is
+    // stopped first: the sound library starts no song while one plays.
     sd.stopSong();
     if (soundObj) {
         if (hardDiskInstall)
@@ -93,6 +97,9 @@ bool playOnce(int pass, int* failure)
             sdState.eventsOn = events == 0 ? 1 : 0;
             sd.scenarioSetUp();
             const short entered = sd.enterScene(-1);
+            // Scene data that cannot be read end the program with -1, a failure, where they
+            // ended it with 0: that is the code of a player who quit, which the launcher
+            // passes on as its own, so the failure would be reported as success.
             if (entered == SData::kSceneDataFailed) {
                 mapView->destroy();
                 GViewPort::close();

@@ -1,12 +1,15 @@
-// The strategy program run end to end on the sample data with key scripts: its exit codes, the
-// three new-game questions, a new game entering the start city, walking, leaving the city for
-// its world area and coming back, winning through the hidden commands, the overview map, a game
-// saved through the hidden commands and loaded through the title menu's list, and empty or
-// damaged slots refused there with a way back to the title menu.
+// The strategy program run end to end on the sample data with key scripts: its exit codes, save
+// slot 0 loaded before the second new game of a run, the three new-game questions, a new game
+// entering the start city, walking, leaving the city for its world area and coming back, winning
+// through the hidden commands, the overview map, a game saved through the hidden commands and
+// loaded through the title menu's list, and empty or damaged slots refused there with a way back to
+// the title menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,46 +22,140 @@
 
 namespace {
 
+// The data without "bin\map\city0.sq2": the scene files are then read from the CD, which the
+// setting PC_CD_DIR puts in the folder "cd" of the run's own, made empty.
+void dataOnTheCdOnly(const Game& g)
+{
+    g.unlinkFolder("bin");
+    g.unlinkFolder("bin/map");
+    g.remove("bin/map/city0.sq2");
+    std::filesystem::create_directories(g / "cd");
+}
+
+// The start city's frame names scene data that are not there.
+void startSceneUnreadable(const Game& g)
+{
+    std::string frame = readFile(std::filesystem::path(HAL_DATA_DIR) / "frame/city19.frm");
+    ASSERT_GT(frame.size(), 18u);
+    const char name[13] = "gone.sq2";
+    frame.replace(5, 13, name, 13);
+    g.unlinkFolder("frame");
+    g.write("frame/city19.frm", frame);
+}
+
 TEST(StrategyProgram, ExitCodes)
 {
     struct Case {
         const char* what;
         std::map<std::string, std::string> env;
-        const char* removed;
+        std::function<void(const Game&)> prepare;
         std::string script;
         int code;
-        const char* says;
+        const char* says;  // after the memory line; nullptr: nothing more
     } cases[] = {
         {"too little memory",
          {{"PC_FREE_MEMORY", "4999999"}},
-         "",
+         nullptr,
          "",
          255,
          "Not enough XMS memory!!!\n"},
-        {"no CD drive", {{"PC_CD_LETTER", "none"}}, "", "", 254, "ERROR: can not find CDROM!\n"},
-        {"no palette", {}, "mirel2.pal", "", 255, "Failed to open the pal file.\n"},
-        {"no pictures", {}, "border.dat", "", 255, "Failed to load image!\n"},
-        {"quit", {}, "", "wait 300; " + kQuit, 0, ""},
+        {"no CD drive",
+         {{"PC_CD_LETTER", "none"}},
+         nullptr,
+         "",
+         254,
+         "ERROR: can not find CDROM!\n"},
+        {"scene data neither on the disk nor on the CD",
+         {{"PC_CD_DIR", "cd"}},
+         dataOnTheCdOnly,
+         "",
+         255,
+         "Please put the game cdrom in your cdrom device!\n"},
+        {"scene data on the CD only",
+         {{"PC_CD_DIR", "cd"}},
+         [](const Game& g) {
+             dataOnTheCdOnly(g);
+             std::filesystem::create_directories(g / "cd/bin/map");
+             std::filesystem::create_symlink(
+                 std::filesystem::path(HAL_DATA_DIR) / "bin/map/city0.sq2",
+                 g / "cd/bin/map/city0.sq2");
+         },
+         "wait 300; " + kQuit,
+         0,
+         nullptr},
+        {"no palette",
+         {},
+         [](const Game& g) { g.remove("mirel2.pal"); },
+         "",
+         255,
+         "Failed to open the pal file.\n"},
+        {"no pictures",
+         {},
+         [](const Game& g) { g.remove("border.dat"); },
+         "",
+         255,
+         "Failed to load image!\n"},
+        // Unreadable scene data end the program with -1, not with the 0 of a player who quit.
+        {"the start city's scene data unreadable",
+         {},
+         startSceneUnreadable,
+         newGame(),
+         255,
+         "Failed to init game data gone.sq2!\n"},
+        {"quit", {}, nullptr, "wait 300; " + kQuit, 0, nullptr},
         {"won",
          {},
-         "",
+         nullptr,
          newGame() + typed("fazel:on") + typed("win") + kToTheGate +
              "wait 500; key Enter; wait 300; key Esc; wait 1500; key Up; wait 100; key Up; "
              "wait 2500; key Enter; wait 500; ",
          66,
-         ""},
+         nullptr},
     };
     for (const Case& c : cases) {
         Game g;
-        if (c.removed[0])
-            g.remove(c.removed);
+        if (c.prepare)
+            c.prepare(g);
         const Outcome r = g.run(c.script, c.env);
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.out << r.err;
         if (c.env.count("PC_FREE_MEMORY") == 0) {
             EXPECT_EQ(r.out.substr(0, kMemoryLine.size()), kMemoryLine) << c.what;
         }
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+        if (c.says) {
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+        } else {
+            EXPECT_EQ(r.out, kMemoryLine) << c.what;
+        }
     }
+}
+
+// From the second game of a run on, save slot 0 is loaded before the new game is set up: what
+// the set-up does not write (the talks spent, the last speeches) comes from it. The first game
+// of a run does not load it.
+TEST(StrategyProgram, TheSecondNewGameOfARunLoadsSlotZeroFirst)
+{
+    const size_t talked = offsetof(SDATA_STATE, talked) + 2 * 777;
+    const size_t note = offsetof(SDATA_STATE, officerNotes) + 2 * 100;
+    Game g;
+    ASSERT_EQ(g.run(newGame() + kSaveAndLeave + kQuit).code, 0);
+    std::string slot0 = g.read("SAVE/DATA.0");
+    ASSERT_EQ(slot0.size(), size_t(SData::kSaveSize));
+    ASSERT_EQ(g.stateValue(talked, 0), 0);
+    le::put16(slot0.data() + 4 + talked, 1);
+    le::put16(slot0.data() + 4 + note, 205);
+
+    g.write("SAVE/DATA.0", slot0);
+    Outcome r = g.run(newGame() + kSaveAndLeave + kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(g.stateValue(talked), 0) << "the first game";
+    EXPECT_EQ(g.stateValue(note), 0) << "the first game";
+
+    g.write("SAVE/DATA.0", slot0);
+    r = g.run(newGame() + typed("fazel:on") + "key q; wait 500; " + newGame() + kSaveAndLeave +
+              kQuit);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(g.stateValue(talked), 1) << "the second game";
+    EXPECT_EQ(g.stateValue(note), 205) << "the second game";
 }
 
 TEST(StrategyProgram, TheQuestionsSetDifficultyEventsAndScenario)

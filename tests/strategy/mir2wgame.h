@@ -61,6 +61,17 @@ public:
         p.seconds = 120;
         return ::run(p);
     }
+    // A folder of the sample set linked whole ("bin", then "bin/map") becomes a folder of links
+    // to its files and folders, so that one of them may be replaced or removed without touching
+    // the set.
+    void unlinkFolder(const std::string& folder) const
+    {
+        namespace fs = std::filesystem;
+        fs::remove(path() / folder);
+        fs::create_directories(path() / folder);
+        for (const auto& e : fs::directory_iterator(fs::path(HAL_DATA_DIR) / folder))
+            fs::create_symlink(e.path(), path() / folder / e.path().filename());
+    }
     int16_t stateValue(size_t field, int slot = 1) const
     {
         const std::string s = read("SAVE/DATA." + std::to_string(slot));

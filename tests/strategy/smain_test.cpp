@@ -1,13 +1,23 @@
 // The strategy program's start in the process: the seed of its random numbers from the date and
-// time of day.
+// time of day, and the title song that starts every pass of its main loop.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "lib/main_entry.h"
+#include "lib/text.h"
+#include "pc/ail.h"
 #include "pc/headless.h"
+#include "pc/le.h"
 #include "pc/pc.h"
 #include "sdfixture.h"
 #include "strategy/smain.h"
+#include "strategy/sview.h"
+#include "tests/lib/event_fixture.h"
+#include "tests/support/keys.h"
 
 namespace {
 
@@ -82,6 +92,94 @@ TEST_F(StartSeed, NewGamesASecondApartDifferAndAtTheSameMomentAreTheSame)
     pc::setFrontend(hl = new pc::Headless);
     hl->advance(1000);
     EXPECT_FALSE(officersOfANewGame() == first) << "a second later";
+}
+
+// The strategy program run in the process on a data folder of its own, started as the
+// launcher starts it, with the sound library's calls logged.
+class ProgramPasses : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        kept = pc::settings();
+        pc::settings().dataDir = data.path().string();
+        pc::settings().dpmiLargestFree = 8000000;
+        pc::ail::clearCalls();
+        quitRequested = 0;
+        gameWon = 0;
+    }
+    void TearDown() override
+    {
+        delete textObj;  // the program leaves it to the game state's end
+        textObj = nullptr;
+        quitRequested = 0;
+        gameWon = 0;
+        SView::hiddenMode = 0;
+        GViewPort::close();
+        pc::settings() = kept;
+        EventTest::TearDown();
+    }
+    // What the program says on the console goes to `said`.
+    int runProgram(const std::string& keys)
+    {
+        script(keys);
+        std::string a0 = "mir2w.xxx";
+        char* argv[] = {a0.data(), nullptr};
+        testing::internal::CaptureStdout();
+        int code = -1;
+        try {
+            code = gmain(1, argv);
+        } catch (...) {
+            said = testing::internal::GetCapturedStdout();
+            throw;
+        }
+        said = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    // The positions in the call log of the calls that start with `prefix`.
+    static std::vector<size_t> where(const std::string& prefix)
+    {
+        std::vector<size_t> at;
+        const auto& calls = pc::ail::calls();
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].rfind(prefix, 0) == 0)
+                at.push_back(i);
+        return at;
+    }
+
+    ScratchData data;
+    pc::Settings kept;
+    std::string said;
+};
+
+// Every pass of the main loop starts the title song (14: CD track 16 on this hard-disk
+// install), stopping the last song first. It plays even with the music switched off, where a
+// title song played as every other song is would stay silent. Here the switch is off on both
+// passes: at the start, before any game set it, and after a loaded game saved with it off.
+TEST_F(ProgramPasses, TheTitleSongStartsEveryPassEvenWithTheMusicOff)
+{
+    const std::string golden = std::string(HAL_SOURCE_DIR) + "/tests/strategy/golden/newgame.sav";
+    std::ifstream f(golden, std::ios::binary);
+    std::string save{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(save.size(), size_t(SData::kSaveSize)) << golden;
+    le::put16(save.data() + 4 + offsetof(SDATA_STATE, musicOn), 0);
+    data.put("SAVE/DATA.1", save);
+    sdState.musicOn = 0;
+
+    const int code = runProgram(
+        // Pass 1: the title menu's load, slot 1; its date box closes by itself.
+        "wait 300; key Down; wait 300; key Enter; wait 300; key Enter; wait 6000; " +
+        typed("fazel:on") + "key q; wait 500; " +
+        // Pass 2: the title menu's quit.
+        "key Down; wait 100; key Down; wait 100; key Enter; wait 500");
+    EXPECT_EQ(code, 0) << said;
+    const std::vector<size_t> title = where("AIL_redbook_track_info(cd,16)");
+    ASSERT_EQ(title.size(), 2u) << "one a pass";
+    for (size_t at : title) {
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(pc::ail::calls()[at - 1], "AIL_redbook_stop(cd)") << "call " << at;
+    }
+    EXPECT_EQ(where("AIL_redbook_play(").size(), 2u) << "no other song: the music is off";
 }
 
 }  // namespace
