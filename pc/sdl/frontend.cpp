@@ -137,6 +137,18 @@ SdlFrontend::SdlFrontend()
         std::exit(1);
     }
     sdlUp_ = true;
+    // Without a display it can reach (a stale DISPLAY, another user's under sudo, none at all),
+    // SDL still starts on its offscreen driver, and the program would play unseen until killed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (unseenUnasked(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        std::fprintf(stderr,
+                     "pc: the window cannot be shown: %s, and SDL found only its %s video "
+                     "driver, which shows nothing; run with PC_FRONTEND=headless to play "
+                     "without a window\n",
+                     displayNamed().c_str(), driver);
+        shutdown();
+        std::exit(1);
+    }
     startUs_ = nowUs();
     SDL_DisplayMode dm;
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
@@ -153,6 +165,45 @@ SdlFrontend::SdlFrontend()
 }
 
 SdlFrontend::~SdlFrontend() { shutdown(); }
+
+bool SdlFrontend::unseenUnasked(const char* driver, const char* asked)
+{
+    if (!driver)
+        return false;
+    const std::string d = driver;
+    // "evdev" is the dummy driver reading the console's input devices.
+    if (d != "offscreen" && d != "dummy" && d != "evdev")
+        return false;
+    // SDL_VIDEODRIVER may list several drivers, commas between them, in any case.
+    const std::string list = asked ? asked : "";
+    size_t from = 0;
+    while (from <= list.size()) {
+        size_t end = list.find(',', from);
+        if (end == std::string::npos)
+            end = list.size();
+        if (SDL_strcasecmp(list.substr(from, end - from).c_str(), driver) == 0)
+            return false;
+        from = end + 1;
+    }
+    return true;
+}
+
+std::string SdlFrontend::displayNamed()
+{
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v)
+            continue;
+        named += (named.empty() ? "" : " and ") + std::string(name) + "=" + v;
+    }
+    if (named.empty())
+        return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+    // Under sudo the display is often there but refuses root, who holds no key to it.
+    return "the display " + named +
+           " cannot be reached (one that is gone, or that does not let this user in, as under "
+           "sudo)";
+}
 
 uint64_t SdlFrontend::realMs() const { return (nowUs() - startUs_) / 1000; }
 

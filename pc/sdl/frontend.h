@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -28,7 +29,9 @@ namespace pc::sdl {
 
 class SdlFrontend : public Frontend {
 public:
-    SdlFrontend();  // without a display: one line naming the headless mode, exit code 1
+    // Without a display, or on a video driver that shows nothing and that SDL_VIDEODRIVER did
+    // not ask for: one line naming the display and the headless mode, exit code 1.
+    SdlFrontend();
     ~SdlFrontend() override;
     const char* name() const override { return "sdl"; }
     uint64_t nowMs() override;
@@ -48,6 +51,13 @@ public:
     // When a sleep for the retrace bit's next change ends, for a wait begun `us` microseconds
     // after the start: kRetraceLeadUs before the change, or at once when that has passed.
     static uint64_t retraceWakeUs(uint64_t us);
+    // Whether SDL's video driver `driver` shows nothing (its offscreen or dummy drivers) while
+    // `asked` (SDL_VIDEODRIVER's value, or null) does not name it: SDL fell back to it on its
+    // own, for want of a display. Such a front end says so and exits with 1.
+    static bool unseenUnasked(const char* driver, const char* asked);
+    // The display the window was meant for, for that message: "the display DISPLAY=:97 cannot
+    // be reached (...)", or that none is set.
+    static std::string displayNamed();
     uint32_t framesPresented() const { return presented_; }
 
 private:

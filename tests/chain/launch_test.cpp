@@ -9,6 +9,7 @@
 
 #include "chainrun.h"
 #include "pc/launchwd.h"
+#include "tests/support/display.h"
 
 namespace {
 
@@ -139,6 +140,27 @@ TEST_F(LaunchTest, OpeningShowNotFinishingEndsWithFour)
     std::filesystem::remove(dir.path() / "haltitw.xxx");
     EXPECT_EQ(launch("65535").code, 4);
     EXPECT_TRUE(dir.log().empty());
+}
+
+// A window that cannot be shown (a DISPLAY that no server answers) ends each program of the
+// chain with 1 and a line on standard error naming the display: the probes' 1 lets the chain go
+// on, the opening show's stops it with 4 before the strategy program, and the line reaches
+// whoever started the launcher (./play's player).
+TEST_F(LaunchTest, AWindowThatCannotBeShownIsSaidAndStopsTheChainWithFour)
+{
+    if (!std::filesystem::exists(binProgram("hal_window.so")))
+        GTEST_SKIP() << "built without the window";
+    if (consoleDisplayOpen())
+        GTEST_SKIP() << "SDL may show the window on this console's own display";
+    std::map<std::string, std::string> env = unreachableDisplay();
+    env["PC_FRONTEND"] = "";  // the window, as a display is set
+    const Outcome r = launch("65535", "20000000", env);
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.err.find("pc: the window cannot be shown: the display DISPLAY=:97531 cannot be "
+                         "reached"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(dir.log(), std::vector<std::string>{"haltitw.xxx 0 " + kWord});
 }
 
 // The ending show runs only after a won game (66), and then its result is the launcher's: the

@@ -1,16 +1,19 @@
 // The window front end under SDL's dummy drivers: presented frames follow drawing and palette
 // changes, only changed rows are converted again, scripted key events arrive as BIOS words, the
-// mouse, typematic repeat, closing the window, and a missing display.
+// mouse, typematic repeat, closing the window, and displays missing or out of reach.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "pc/machine.h"
 #include "pc/sdl/frontend.h"
 #include "pc/sdl/keys.h"
 #include "pc/sdl/present.h"
+#include "tests/support/display.h"
 
 using pc::sdl::SdlFrontend;
 
@@ -456,4 +459,107 @@ TEST(WindowMissing, DisplayGivesOneMessageNamingHeadless)
             SdlFrontend f;
         },
         ::testing::ExitedWithCode(1), "PC_FRONTEND=headless");
+}
+
+// SDL falls back to its offscreen driver when it reaches no display, and its dummy drivers
+// (dummy, and evdev, which reads the console's keys) show nothing either: such a front end
+// counts as unseen unless SDL_VIDEODRIVER asked for that driver, alone or in a comma list, in
+// any case. Real drivers are never unseen, and a name that only begins like the driver is not
+// the driver.
+TEST(WindowUnseen, OnlyAnOffscreenOrDummyDriverNotAskedForIsUnseen)
+{
+    struct Case {
+        const char* driver;
+        const char* asked;
+        bool unseen;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true},      {"offscreen", "", true},
+        {"dummy", nullptr, true},          {"evdev", nullptr, true},
+        {"offscreen", "x11", true},        {"offscreen", "dummy", true},
+        {"dummy", "offscreen", true},      {"offscreen", "offscreen2", true},
+        {"offscreen", "off", true},        {"offscreen", "offscreen", false},
+        {"offscreen", "OffScreen", false}, {"offscreen", "x11,offscreen", false},
+        {"dummy", "dummy,x11", false},     {"dummy", "dummy", false},
+        {"evdev", "evdev", false},         {"x11", nullptr, false},
+        {"wayland", nullptr, false},       {"KMSDRM", nullptr, false},
+        {"x11", "offscreen", false},       {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlFrontend::unseenUnasked(c.driver, c.asked), c.unseen)
+            << (c.driver ? c.driver : "(none)") << " asked " << (c.asked ? c.asked : "(none)");
+}
+
+// A DISPLAY that no server answers: SDL starts on its offscreen driver, and the front end says
+// that the window cannot be shown and on which display, and ends the program with 1 instead of
+// playing unseen.
+TEST(WindowUnseen, UnreachableDisplayIsNamedAndEndsWithOne)
+{
+    if (consoleDisplayOpen())
+        GTEST_SKIP() << "SDL may show the window on this console's own display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setUnreachableDisplay();
+            SdlFrontend f;
+        },
+        ::testing::ExitedWithCode(1),
+        "the window cannot be shown: the display DISPLAY=:97531 cannot be reached");
+}
+
+// No display set at all (PC_FRONTEND=sdl asks for the window anyway): the message says so.
+TEST(WindowUnseen, NoDisplaySetIsSaidAndEndsWithOne)
+{
+    if (consoleDisplayOpen())
+        GTEST_SKIP() << "SDL may show the window on this console's own display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setUnreachableDisplay();
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            SdlFrontend f;
+        },
+        ::testing::ExitedWithCode(1), "the window cannot be shown: no display is set");
+}
+
+// The offscreen driver asked for by name is the user's choice: the front end runs on it.
+TEST(WindowUnseen, OffscreenDriverAskedForRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setUnreachableDisplay();
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            SdlFrontend f;
+            std::fprintf(stderr, "running on %s\n", SDL_GetCurrentVideoDriver());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "running on offscreen");
+}
+
+// A display that is there (a virtual X server) gets the window, on X.
+TEST(WindowUnseen, ReachableDisplayGetsTheWindow)
+{
+    if (access(kXvfb, X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                VirtualDisplay x;  // ends after the front end, or with this process
+                if (!x.running()) {
+                    std::fprintf(stderr, "Xvfb did not start\n");
+                    std::exit(2);
+                }
+                setUnreachableDisplay();
+                setenv("DISPLAY", x.name().c_str(), 1);
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                SdlFrontend f;
+                std::fprintf(stderr, "running on %s\n", SDL_GetCurrentVideoDriver());
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "running on x11");
 }
