@@ -3,6 +3,7 @@
 // configure the build folder they share alike.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -201,6 +202,100 @@ TEST(Scripts, PlaySaysAWindowNeedsADisplayBeforeBuilding)
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, says);
     EXPECT_FALSE(top.exists("data/SAVE"));
+}
+
+// A folder of one of the two scripts, whose set-up only says that it ran, with a stand-in for
+// cmake on the PATH that writes its command line into cmake.log and fails a build with 9: the
+// build's command line shows how many jobs the script gives it.
+class BuildJobs : public TempDir {
+public:
+    explicit BuildJobs(const std::string& script) : TempDir("buildjobs"), script_(script)
+    {
+        fs::copy_file(fs::path(HAL_SOURCE_DIR) / script, *this / script);
+        write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\n");
+        write("fake/cmake", "#!/bin/sh\necho \"cmake $*\" >> \"" + (*this / "cmake.log").string() +
+                                "\"\n[ \"$1\" = --build ] && exit 9\nexit 0\n");
+        for (const char* f : {"tools/setup.sh", "fake/cmake"})
+            fs::permissions(*this / f, fs::perms::owner_all, fs::perm_options::add);
+    }
+    // The script run with CMAKE_BUILD_PARALLEL_LEVEL set to `level` (unset for nullptr).
+    Outcome run(const char* level) const
+    {
+        remove("cmake.log");
+        const char* searched = std::getenv("PATH");
+        Program p;
+        p.path = "/usr/bin/env";
+        p.args = {
+            "-u", "CMAKE_BUILD_PARALLEL_LEVEL", "PC_FRONTEND=headless",
+            "PATH=" + (*this / "fake").string() + ":" + (searched ? searched : "/usr/bin:/bin")};
+        if (level)
+            p.args.push_back(std::string("CMAKE_BUILD_PARALLEL_LEVEL=") + level);
+        p.args.insert(p.args.end(), {"/bin/bash", (*this / script_).string()});
+        p.dir = path().string();
+        return ::run(p);
+    }
+    // The first build's command line in cmake.log, "" when none ran.
+    std::string build() const
+    {
+        std::istringstream in(read("cmake.log"));
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("cmake --build ", 0) == 0)
+                return line;
+        return "";
+    }
+
+private:
+    std::string script_;
+};
+
+// ./play and ./run-tests build with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says, and with
+// one a core (nproc) when it is not set or empty; a value that is no number of jobs ends the
+// script with 2 and a line naming it, before anything is set up.
+TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
+{
+    Program nproc;
+    nproc.path = "/usr/bin/nproc";
+    const Outcome cores = run(nproc);
+    ASSERT_EQ(cores.code, 0);
+    const std::string all = cores.out.substr(0, cores.out.find('\n'));
+    const struct {
+        const char* script;
+        const char* builds;
+    } scripts[] = {
+        {"play", "cmake --build build/release -j N --target programs"},
+        {"run-tests", "cmake --build build/release -j N"},
+    };
+    for (const auto& s : scripts) {
+        SCOPED_TRACE(s.script);
+        const BuildJobs dir(s.script);
+        const std::string builds = s.builds;
+        const size_t n = builds.find(" N");
+        auto with = [&](const std::string& jobs) {
+            return builds.substr(0, n + 1) + jobs + builds.substr(n + 2);
+        };
+        const struct {
+            const char* level;
+            std::string jobs;
+        } cases[] = {{"3", "3"}, {"12", "12"}, {"1", "1"}, {nullptr, all}, {"", all}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.level ? std::string("level ") + c.level : "not set");
+            const Outcome r = dir.run(c.level);
+            EXPECT_EQ(r.code, 9) << r.out << r.err;
+            EXPECT_EQ(dir.build(), with(c.jobs)) << r.out << r.err;
+        }
+        for (const char* bad : {"0", "abc", "-2", "4x", " 4"}) {
+            SCOPED_TRACE(std::string("level '") + bad + "'");
+            const Outcome r = dir.run(bad);
+            EXPECT_EQ(r.code, 2) << r.out << r.err;
+            EXPECT_EQ(r.err.find(std::string(s.script) + ": CMAKE_BUILD_PARALLEL_LEVEL=" + bad +
+                                 " is not a number of build jobs"),
+                      0u)
+                << r.err;
+            EXPECT_EQ(r.out.find("setup ran"), std::string::npos) << r.out;
+            EXPECT_FALSE(dir.exists("cmake.log"));
+        }
+    }
 }
 
 // Every file and folder under `dir`, with the bytes of each file.
