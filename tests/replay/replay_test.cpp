@@ -17,6 +17,7 @@
 
 #include "pc/le.h"
 #include "strategy/sdata.h"
+#include "tests/support/display.h"
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run.h"
@@ -196,7 +197,6 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
     if (!fs::exists("/usr/bin/xvfb-run"))
         GTEST_SKIP() << "no xvfb-run";
     GameDir window, headless;
-    const std::string suppressions = std::string(HAL_SOURCE_DIR) + "/tests/replay/lsan.supp";
     // A window waits for the player once its script is spent: a game that went another way than
     // the script's is ended a minute of its own time after the last step, not by the time limit.
     const Outcome r = window.play("whole.keys",
@@ -204,7 +204,7 @@ TEST(Replay, TheSameGameInAWindowEndsTheSameWay)
                                    {"PC_CLOCK", "program"},
                                    {"PC_KEYS_MIR2W_XXX", "wait 60000; end 97"},
                                    {"SDL_AUDIODRIVER", "dummy"},
-                                   {"LSAN_OPTIONS", "suppressions=" + suppressions}},
+                                   {"LSAN_OPTIONS", kDbusLeaksIgnored}},
                                   {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"}, 480);
     ASSERT_EQ(r.code, kEndedCode) << r.out << r.err;
     const Outcome h = headless.play("whole.keys");

@@ -527,13 +527,16 @@ TEST(WindowUnseen, NoDisplaySetIsSaidAndEndsWithOne)
 TEST(WindowUnseen, OffscreenDriverAskedForRuns)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DbusLeaksIgnored quiet;  // the child ends normally, where leaks are looked for
     EXPECT_EXIT(
         {
             setUnreachableDisplay();
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            SdlFrontend f;
-            std::fprintf(stderr, "running on %s\n", SDL_GetCurrentVideoDriver());
+            {
+                SdlFrontend f;
+                std::fprintf(stderr, "running on %s\n", SDL_GetCurrentVideoDriver());
+            }
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "running on offscreen");
@@ -545,6 +548,7 @@ TEST(WindowUnseen, ReachableDisplayGetsTheWindow)
     if (access(kXvfb, X_OK) != 0)
         GTEST_SKIP() << "no Xvfb";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DbusLeaksIgnored quiet;
     EXPECT_EXIT(
         {
             {

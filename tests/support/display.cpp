@@ -24,6 +24,26 @@ void setUnreachableDisplay()
         setenv(k.c_str(), v.c_str(), 1);
 }
 
+const std::string kDbusLeaksIgnored =
+    "suppressions=" + std::string(HAL_SOURCE_DIR) + "/tests/support/lsan.supp";
+
+DbusLeaksIgnored::DbusLeaksIgnored()
+{
+    if (const char* v = std::getenv("LSAN_OPTIONS")) {
+        had_ = true;
+        old_ = v;
+    }
+    setenv("LSAN_OPTIONS", kDbusLeaksIgnored.c_str(), 1);
+}
+
+DbusLeaksIgnored::~DbusLeaksIgnored()
+{
+    if (had_)
+        setenv("LSAN_OPTIONS", old_.c_str(), 1);
+    else
+        unsetenv("LSAN_OPTIONS");
+}
+
 bool consoleDisplayOpen()
 {
     std::error_code ec;

@@ -34,3 +34,20 @@ private:
 };
 
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+// LSAN_OPTIONS for a program that starts SDL's video: the system's D-Bus library, which SDL
+// starts there, leaks, and reports of it would hide ours (lsan.supp).
+extern const std::string kDbusLeaksIgnored;
+// Those LSAN_OPTIONS in this process's environment while the object lives, for the programs
+// it starts (a death test's child, which runs this program again).
+class DbusLeaksIgnored {
+public:
+    DbusLeaksIgnored();
+    ~DbusLeaksIgnored();
+    DbusLeaksIgnored(const DbusLeaksIgnored&) = delete;
+    DbusLeaksIgnored& operator=(const DbusLeaksIgnored&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
