@@ -52,30 +52,45 @@ int32_t GDiskArray::load(int32_t offset)
     return got;
 }
 
-char* GDiskArray::reach(int64_t a, int64_t len, int64_t centre)
+char* GDiskArray::reach(int64_t a, int64_t len, bool word)
 {
     if (!data_ || a < 0 || len <= 0 || len > window_ || a + len > total_)
         return nullptr;
-    if (a < start_)
-        load(clampStart(a - window_ / 2));
-    else if (a + len > int64_t(start_) + window_)
-        load(clampStart(centre - window_ / 2));
+    // The window is cut to the region's size, so a region held whole is read once and never
+    // again, as with a window larger than the region.
+    if (window_ < total_) {
+        bool reload = false;
+        int64_t s = 0;
+        if (a < start_) {
+            reload = true;
+            s = a - window_ / 2;  // backward: centred on the access's first byte
+        } else if (word ? a + len > int64_t(start_) + window_
+                        : a + len >= int64_t(start_) + window_) {
+            reload = true;
+            s = (word ? a : a + len) - window_ / 2;  // forward: centred on its end (a word: on it)
+        }
+        if (reload) {
+            // Departures from the placement rule, both so that the pointer handed out lies in
+            // the window: a word is reloaded also when its second byte is the first past the
+            // window (the rule reloads only when its first byte is, and the word would be read
+            // across the end of the buffer); and an access longer than half the window, which
+            // centring would leave partly outside it, moves the window just far enough to
+            // hold it.
+            s = std::min(std::max(s, a + len - window_), a);
+            load(clampStart(s));
+        }
+    }
     return data_ + (a - start_);
 }
 
 int16_t GDiskArray::word(int32_t i)
 {
-    const int64_t a = int64_t(i) * 2;
-    const char* p = reach(a, 2, a);
+    const char* p = reach(int64_t(i) * 2, 2, true);
     if (!p)
         return 0;
     return le::get16(p);
 }
 
-char* GDiskArray::words(int32_t i, short n)
-{
-    const int64_t a = int64_t(i) * 2;
-    return reach(a, int64_t(n) * 2, a + int64_t(n) * 2);
-}
+char* GDiskArray::words(int32_t i, short n) { return reach(int64_t(i) * 2, int64_t(n) * 2, false); }
 
-char* GDiskArray::bytes(int32_t offset, short n) { return reach(offset, n, int64_t(offset) + n); }
+char* GDiskArray::bytes(int32_t offset, short n) { return reach(offset, n, false); }

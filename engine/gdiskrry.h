@@ -36,8 +36,10 @@ public:
     int32_t loads() const { return loads_; }  // how often the window was read
 
 private:
-    // Makes bytes a .. a + len - 1 of the region present; `centre` is where a reload centres.
-    char* reach(int64_t a, int64_t len, int64_t centre);
+    // Makes bytes a .. a + len - 1 of the region present: an access before the window
+    // centres it on its first byte; one that reaches the window's end (`word`: goes past it)
+    // centres it on its end (`word`: on its first byte).
+    char* reach(int64_t a, int64_t len, bool word);
     int32_t clampStart(int64_t s) const;
 
     int32_t total_ = 0;

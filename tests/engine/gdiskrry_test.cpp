@@ -2,6 +2,8 @@
 // and refuses accesses outside the region.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_files.h"
 #include "engine/gdiskrry.h"
 #include "pc/le.h"
@@ -55,6 +57,66 @@ TEST(GDiskArray, RegionStartsAtTheStreamPositionAndReadsRowsBothWays)
     EXPECT_EQ(a.word(3), le::get16(&bytes[1006]));
 }
 
+// A forward access reloads once it reaches the window's last byte, not only past it; a word
+// only once its first byte lies past the window.
+TEST(GDiskArray, AnAccessEndingAtTheWindowsEndReloads)
+{
+    const std::string bytes = region(1000);
+    struct Case {
+        const char* what;
+        std::function<const char*(GDiskArray&)> access;
+        int32_t offset, length;  // the bytes it covers
+        int32_t start;           // the window's start after it (0: not reloaded)
+    };
+    const Case cases[] = {
+        {"bytes 90..99", [](GDiskArray& a) { return a.bytes(90, 10); }, 90, 10, 50},
+        {"bytes 89..98", [](GDiskArray& a) { return a.bytes(89, 10); }, 89, 10, 0},
+        {"words 45..49", [](GDiskArray& a) { return a.words(45, 5); }, 90, 10, 50},
+        {"words 44..48", [](GDiskArray& a) { return a.words(44, 5); }, 88, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemStream s(bytes);
+        GDiskArray a(&s, 100, 1000);
+        const char* p = c.access(a);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(a.start(), c.start);
+        EXPECT_EQ(a.loads(), c.start ? 2 : 1);
+        EXPECT_EQ(std::string(p, size_t(c.length)),
+                  bytes.substr(size_t(c.offset), size_t(c.length)));
+    }
+    struct WordCase {
+        int32_t i;
+        int32_t start;
+    };
+    for (const WordCase& c : {WordCase{49, 0}, WordCase{50, 50}}) {  // 50: 100 - 50, on the word
+        MemStream s(bytes);
+        GDiskArray a(&s, 100, 1000);
+        EXPECT_EQ(a.word(c.i), le::get16(&bytes[size_t(2 * c.i)])) << c.i;
+        EXPECT_EQ(a.start(), c.start) << c.i;
+        EXPECT_EQ(a.loads(), c.start ? 2 : 1) << c.i;
+    }
+}
+
+// Departs from the placement rule: centring on an access longer than half the window would
+// leave part of it outside; the window moves just far enough to hold it.
+TEST(GDiskArray, AnAccessLongerThanHalfTheWindowLiesWhollyInIt)
+{
+    const std::string bytes = region(1000);
+    MemStream s(bytes);
+    GDiskArray a(&s, 100, 1000);
+    const char* p = a.bytes(50, 100);  // centred on its end: 150 - 50 = 100, past its start
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(a.start(), 50);
+    EXPECT_EQ(std::string(p, 100), bytes.substr(50, 100));
+    ASSERT_NE(a.bytes(900, 100), nullptr);
+    ASSERT_EQ(a.start(), 900);
+    p = a.bytes(100, 80);  // centred on its start: 100 - 50 = 50, short of its end at 180
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(a.start(), 80);
+    EXPECT_EQ(std::string(p, 80), bytes.substr(100, 80));
+}
+
 TEST(GDiskArray, AccessesOutsideTheRegionOrLargerThanTheWindowAreRefused)
 {
     MemStream s(region(1000));
@@ -75,6 +137,8 @@ TEST(GDiskArray, AccessesOutsideTheRegionOrLargerThanTheWindowAreRefused)
     EXPECT_LE(a.start(), 900);
 }
 
+// Departs from the rule, which reloads for a word only when its first byte lies past the window:
+// a word whose second byte does would be read across the end of the window.
 TEST(GDiskArray, AWordAcrossTheWindowEndReloads)
 {
     const std::string bytes = region(1000);
