@@ -1,5 +1,6 @@
 #include "gamedata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,49 +28,75 @@ void CellBits::release()
     width = height = 0;
 }
 
+// A bit map is taken as far as it is whole and inside the scene: the cells of a map wider or
+// higher than the scene that lie outside it are skipped, the cells a cut file lacks read 0, and
+// a file without a whole header or with another magic gives no map; each of these says so, and
+// the scene still loads. (Reading such a file as it stands would read past its block or leave
+// cells unset.)
 BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCells, CellBits& out,
                       const char* name)
 {
     uint8_t head[8];
     if (s.at(0) != 0 || s.read(head, 8) != 8) {
-        std::printf("Failed to read the bit map %s.\n", name);
-        return BitsRead::Failed;
+        std::printf("The bit map %s has no whole header: it has no cells.\n", name);
+        return BitsRead::None;
     }
     if (std::memcmp(head, magic, 4) != 0) {
         std::printf("Not a \"%.4s\" bit map: %s.\n", magic, name);
-        return BitsRead::WrongMagic;
+        return BitsRead::None;
     }
     const int w = le::get16(head + 4), h = le::get16(head + 6);
-    if (w < 0 || h < 0 || w > maxCells || h > maxCells) {
-        std::printf("The bit map %s has %d x %d cells; the scene has %d x %d.\n", name, w, h,
-                    maxCells, maxCells);
-        return BitsRead::Failed;
+    if (w < 0 || h < 0) {
+        std::printf("The bit map %s has %d x %d cells: none are taken.\n", name, w, h);
+        return BitsRead::None;
     }
-    const uint32_t len = uint32_t((int64_t(w) * h * bitsPerCell + 7) / 8);
-    // Read in pieces first, so a size the file does not back costs no memory.
+    const int cols = std::min(w, std::max(maxCells, 0)), rows = std::min(h, std::max(maxCells, 0));
+    if (cols < w || rows < h)
+        std::printf(
+            "The bit map %s has %d x %d cells; the scene has %d x %d: the cells outside "
+            "it are skipped.\n",
+            name, w, h, maxCells, maxCells);
+    // The file's bytes up to the last cell kept, read in pieces, so a size the file does not
+    // back costs no memory.
+    const int64_t lastBit =
+        rows > 0 && cols > 0 ? ((int64_t(rows) - 1) * w + cols) * bitsPerCell : 0;
+    const uint32_t len = uint32_t((lastBit + 7) / 8);
     std::vector<uint8_t> data;
     constexpr uint32_t kPiece = 65536;
     while (data.size() < len) {
         const uint32_t n = std::min<uint32_t>(kPiece, len - uint32_t(data.size()));
         const size_t old = data.size();
         data.resize(old + n);
-        if (s.read(data.data() + old, int32_t(n)) != int32_t(n)) {
-            std::printf("Failed to read the bit map %s.\n", name);
-            return BitsRead::Failed;
+        const int32_t got = s.read(data.data() + old, int32_t(n));
+        if (got != int32_t(n)) {
+            data.resize(old + size_t(std::max(got, 0)));
+            std::printf("The bit map %s is cut short: the cells it lacks are 0.\n", name);
+            break;
         }
     }
-    uint8_t* bits = nullptr;
-    if (len > 0) {
-        bits = static_cast<uint8_t*>(GMEM::allocMem(len, "gamedata", __LINE__));
-        if (!bits)
+    CellBits map;
+    map.bitsPerCell = int16_t(bitsPerCell);
+    map.width = int16_t(cols);
+    map.height = int16_t(rows);
+    const uint32_t bytes = uint32_t((int64_t(cols) * rows * bitsPerCell + 7) / 8);
+    if (bytes > 0) {
+        map.bits = static_cast<uint8_t*>(GMEM::allocMem(bytes, "gamedata", __LINE__));
+        if (!map.bits)
             return BitsRead::Failed;
-        std::memcpy(bits, data.data(), len);
+        std::memset(map.bits, 0, bytes);
+        const int mask = (1 << bitsPerCell) - 1;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x) {
+                const int64_t from = (int64_t(y) * w + x) * bitsPerCell;
+                if (uint64_t(from / 8) >= data.size())
+                    continue;
+                const int v = data[size_t(from / 8)] >> (from % 8) & mask;
+                const int64_t to = (int64_t(y) * cols + x) * bitsPerCell;
+                map.bits[to / 8] = uint8_t(map.bits[to / 8] | v << (to % 8));
+            }
     }
     out.release();
-    out.bits = bits;
-    out.width = int16_t(w);
-    out.height = int16_t(h);
-    out.bitsPerCell = int16_t(bitsPerCell);
+    out = map;
     return BitsRead::Ok;
 }
 

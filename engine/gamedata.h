@@ -28,13 +28,15 @@ struct CellBits {
     void release();
 };
 
-// What reading a bit-map file gave.
-enum class BitsRead { Ok, WrongMagic, Failed };
+// What reading a bit-map file gave: a map, none (the file is no such map, or has no cells),
+// or no memory for it.
+enum class BitsRead { Ok, None, Failed };
 
 // Reads a bit-map file from the stream's start: 4-byte magic, int16 width and height in cells,
-// then (width * height * bitsPerCell + 7) / 8 bytes. A map with another magic reads as none
-// (WrongMagic). A negative size, a size above maxCells in either direction and a short read
-// fail with a message. `out` is replaced only by a map read whole (on Ok).
+// then (width * height * bitsPerCell + 7) / 8 bytes, rows of `width` cells. Only the cells of
+// the first maxCells columns and rows are kept, and cells past a cut file's end read 0; either
+// is said. Another magic, no whole header or a negative size give no map (None), with a message.
+// `out` is replaced only on Ok.
 BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCells, CellBits& out,
                       const char* name);
 

@@ -172,7 +172,9 @@ TEST_F(GameDataTest, OptionalPartsAndOddEndsStillLoad)
          [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.sse"); },
          "Failed to open SSE.\n"},
         {"SSE larger than the scene",
-         [&] { put("bin/map/t.sse", bitMap("sseq", kN + 1, kN, 2, {})); }, "Failed to open SSE.\n"},
+         [&] { put("bin/map/t.sse", bitMap("sseq", kN + 1, kN, 2, {})); },
+         "The bit map bin\\map\\t.sse has 13 x 12 cells; the scene has 12 x 12: the cells "
+         "outside it are skipped.\n"},
         {"no SSE name",
          [&] {
              Header h;
@@ -252,6 +254,97 @@ TEST_F(GameDataTest, ABitMapSmallerThanTheSceneReadsZeroOutsideIt)
         EXPECT_EQ(data.getSseBits()[i], i == sse / 4 ? 2 << (2 * (sse % 4)) : 0) << i;
 }
 
+// A bit map larger than the scene, cut short, with no whole header or of a negative size still
+// lets the scene load: the cells inside the scene that the file holds are kept, the rest read
+// 0, and a line names the file.
+TEST_F(GameDataTest, ABitMapIsTakenAsFarAsItIsWholeAndInsideTheScene)
+{
+    struct Case {
+        const char* what;
+        std::string msk;  // the MSK file
+        std::vector<std::pair<int, int>> blocked, open;
+        const char* message;
+    };
+    // 14 x 13 cells, rows of 14: (12, 0) and (13, 0) lie outside the scene; read at the scene's
+    // 12 cells a row they would be (0, 1) and (1, 1).
+    const std::string wide =
+        bitMap("mask", kN + 2, kN + 1, 1,
+               {{{3, 2}, 1}, {{11, 11}, 1}, {{12, 0}, 1}, {{13, 0}, 1}, {{0, 12}, 1}});
+    // 12 x 12 cut to 10 bytes of bits: cells 0 to 79 (row 6 ends after (7, 6)).
+    const std::string cut =
+        bitMap("mask", kN, kN, 1, {{{1, 0}, 1}, {{7, 6}, 1}, {{8, 6}, 1}, {{11, 11}, 1}})
+            .substr(0, 8 + 10);
+    const Case cases[] = {
+        {"wider and higher",
+         wide,
+         {{3, 2}, {11, 11}},
+         {{0, 1}, {1, 1}, {0, 0}, {11, 0}},
+         "The bit map bin\\map\\t.msk has 14 x 13 cells; the scene has 12 x 12: the cells "
+         "outside it are skipped.\n"},
+        {"wider only",
+         bitMap("mask", kN + 1, kN, 1, {{{12, 0}, 1}, {{2, 1}, 1}}),
+         {{2, 1}},
+         {{0, 1}, {1, 1}},
+         "has 13 x 12 cells"},
+        {"higher only",
+         bitMap("mask", kN, kN + 1, 1, {{{0, 12}, 1}, {{5, 11}, 1}}),
+         {{5, 11}},
+         {{0, 0}, {0, 11}},
+         "has 12 x 13 cells"},
+        {"cut",
+         cut,
+         {{1, 0}, {7, 6}},
+         {{8, 6}, {11, 11}, {0, 0}},
+         "The bit map bin\\map\\t.msk is cut short: the cells it lacks are 0.\n"},
+        {"cut in its header",
+         cut.substr(0, 6),
+         {},
+         {{1, 0}, {7, 6}},
+         "The bit map bin\\map\\t.msk has no whole header: it has no cells.\n"},
+        {"a negative width",
+         bitMap("mask", 1, 1, 1, {{{0, 0}, 1}}).replace(4, 2, "\xFF\xFF"),
+         {},
+         {{0, 0}},
+         "The bit map bin\\map\\t.msk has -1 x 1 cells: none are taken.\n"},
+        {"a negative height",
+         bitMap("mask", 1, 1, 1, {{{0, 0}, 1}}).replace(6, 2, "\xFE\xFF"),
+         {},
+         {{0, 0}},
+         "has 1 x -2 cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGood();
+        put("bin/map/t.msk", c.msk);
+        GameData fresh;
+        fresh.setDataDir("bin\\map");
+        CaptureStdout();
+        EXPECT_EQ(fresh.loadScene("t.sq2"), 1);
+        out = GetCapturedStdout();
+        EXPECT_THAT(out, HasSubstr(c.message));
+        EXPECT_THAT(out, testing::Not(HasSubstr("Failed")));
+        for (auto [x, y] : c.blocked)
+            EXPECT_EQ(fresh.getMsk().at(short(x), short(y)), 1) << x << "," << y;
+        for (auto [x, y] : c.open)
+            EXPECT_EQ(fresh.getMsk().at(short(x), short(y)), 0) << x << "," << y;
+        // What the scene hands out is a block of its own N x N cells, read so by the map window.
+        if (fresh.getMskBits()) {
+            EXPECT_EQ(fresh.getMsk().width, kN);
+            EXPECT_EQ(fresh.getMsk().height, kN);
+        }
+        EXPECT_EQ(fresh.getSeq().at(7, 3), 1);  // the other maps are whole
+    }
+    // A cut map of two bits a cell: 12 x 12 cut to 9 bytes of bits, cells 0 to 35.
+    writeGood();
+    put("bin/map/t.sse",
+        bitMap("sseq", kN, kN, 2, {{{2, 0}, 1}, {{11, 2}, 3}, {{0, 3}, 2}}).substr(0, 8 + 9));
+    ASSERT_EQ(load(), 1) << out;
+    EXPECT_EQ(out, "The bit map bin\\map\\t.sse is cut short: the cells it lacks are 0.\n");
+    EXPECT_EQ(data.getSse().at(2, 0), 1);
+    EXPECT_EQ(data.getSse().at(11, 2), 3);
+    EXPECT_EQ(data.getSse().at(0, 3), 0);
+}
+
 TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
 {
     struct Case {
@@ -298,14 +391,6 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
              put("bin/map/t.evt", points("evt:", 1025, std::vector<COORD_ENTRY>(1025, {1, 1, 1})));
          },
          "Failed to open EVT.\n"},
-        {"MSK wider than the scene",
-         [&] { put("bin/map/t.msk", bitMap("mask", kN + 1, kN, 1, {})); },
-         "has 13 x 12 cells; the scene has 12 x 12.\nFailed to open MSK.\n"},
-        {"MSK with a negative size",
-         [&] { put("bin/map/t.msk", bitMap("mask", 1, 1, 1, {}).replace(4, 2, "\xFF\xFF")); },
-         "Failed to open MSK.\n"},
-        {"short MSK", [&] { put("bin/map/t.msk", bitMap("mask", kN, kN, 1, {}).substr(0, 20)); },
-         "Failed to read the bit map bin\\map\\t.msk.\nFailed to open MSK.\n"},
         {"no SEQ", [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t.seq"); },
          "Failed to open SEQ.\n"},
         {"empty EVT name",
