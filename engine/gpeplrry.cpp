@@ -1,5 +1,6 @@
 #include "gpeplrry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,7 @@ void GPeopleArray::resetFields()
     imageSize_ = 0;
     dataOffset_ = kHeaderSize;
     blockSize_ = 0;
+    held_ = 0;
     loaded_ = 0;
     nextSlot_ = 0;
     std::memset(&header_, 0, sizeof header_);
@@ -72,33 +74,39 @@ short GPeopleArray::load(const char* path)
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }
-    // The header must describe pictures that can be drawn and persons the file really holds.
+    // The header must describe pictures that can be drawn.
     const int64_t imageSize = int64_t(h.width) * h.height + 4;
     const int64_t blockSize = 4 * int64_t(h.frames) * imageSize;
     const int64_t total = int64_t(h.count) * h.frames * 4;
-    const int64_t bytes = h.count * blockSize;
-    const int32_t fileSize = file->size();
     if (h.width < 1 || h.width > kMaxWidth || h.height < 1 || h.height > kMaxHeight ||
         h.frames < 1 || h.frames > kMaxFrames || h.count < 0 || blockSize > kMaxBlock ||
-        total > 0x7FFF || kHeaderSize + bytes > int64_t(fileSize)) {
+        total > 0x7FFF) {
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }
-    // Every person at once: one read, and no seek ever after.
-    if (bytes > 0) {
+    // Every person the file holds whole, at once: one read, and no seek ever after. The load
+    // needs the persons that take the first slots; one past them that the file does not hold
+    // whole only has no pictures (said when it is asked for).
+    const int first = h.count < kSlots ? h.count : kSlots;
+    const int32_t fileSize = file->size();
+    const int64_t room = fileSize > kHeaderSize ? int64_t(fileSize) - kHeaderSize : 0;
+    int held = int(std::min<int64_t>(h.count, room / blockSize));
+    if (held > 0) {
+        const int64_t bytes = held * blockSize;
         pictures = static_cast<char*>(GMEM::allocMem(unsigned(bytes), "gpeplrry", __LINE__));
         if (!pictures) {
             std::printf("Failed to alloc %d bytes of memory!\n", int(bytes));
             return fail();
         }
-        if (file->read(pictures, int32_t(bytes)) != int32_t(bytes)) {
-            std::printf("Failed to read %d bytes of peoImage!\n", int(bytes));
-            return fail();
-        }
+        held = int(std::max(file->read(pictures, int32_t(bytes)), 0) / blockSize);
+    }
+    if (held < first) {
+        std::printf("Failed to read %d bytes of peoImage!\n", int(blockSize));
+        return fail();
     }
     file->destroy();
     // The size words stored before each picture are not trusted: they become the header's.
-    for (int64_t at = 0; at < bytes; at += imageSize) {
+    for (int64_t at = 0; at < held * blockSize; at += imageSize) {
         le::put16(pictures + at, uint16_t(h.width));
         le::put16(pictures + at + 2, uint16_t(h.height));
     }
@@ -111,7 +119,7 @@ short GPeopleArray::load(const char* path)
     imageSize_ = int32_t(imageSize);
     blockSize_ = int32_t(blockSize);
     totalImages_ = int16_t(total);
-    const int first = h.count < kSlots ? h.count : kSlots;
+    held_ = int16_t(held);
     for (int p = 0; p < first; ++p)
         slots_[p] = Slot{int16_t(p), pictures_ + int64_t(p) * blockSize};
     loaded_ = 1;
@@ -134,6 +142,13 @@ char* GPeopleArray::image(short n)
             break;
         }
     if (!slot) {
+        // A person the file does not hold whole has no pictures and takes no slot. (Read into
+        // the slot as a miss, it would leave the slot naming its old person over pictures
+        // half overwritten; here that person's pictures stay whole.)
+        if (person >= held_) {
+            std::printf("Failed to read %d bytes of peoImage! (%d)\n", int(blockSize_), person);
+            return nullptr;
+        }
         slot = &slots_[nextSlot_];
         slot->person = int16_t(person);
         slot->block = pictures_ + int64_t(person) * blockSize_;

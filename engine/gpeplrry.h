@@ -2,7 +2,8 @@
 // of four facings with a fixed number of frames each, all of one size. Ten slots name the
 // persons last asked for; a person that no slot names takes the next slot in turn. The file's
 // pictures are read once, when it is loaded, so a person taking a slot costs no file access: a
-// map with more persons than slots draws as fast as one with fewer.
+// map with more persons than slots draws as fast as one with fewer. A file cut short serves the
+// persons it holds whole.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +36,13 @@ public:
     GPeopleArray(const GPeopleArray&) = delete;
     GPeopleArray& operator=(const GPeopleArray&) = delete;
 
-    // Reads the file (read mode, archive members count): checks its header and reads every
-    // person's pictures; persons 0..9 take slots 0..9. 1 on success. A failure prints why,
-    // returns 0 and leaves what was loaded before in place.
+    // Reads the file (read mode, archive members count): checks its header and reads the
+    // pictures of every person it holds whole; persons 0..9 take slots 0..9, and must be whole.
+    // 1 on success. A failure prints why, returns 0 and leaves what was loaded before in place.
     short load(const char* path);
     // Picture n: an image buffer {int16 width, int16 height, pixels} carrying the header's
-    // size. Null for n outside 0..total-1 or when nothing is loaded. Valid until the next load
-    // or unload.
+    // size. Null for n outside 0..total-1, when nothing is loaded, and (saying so) for a person
+    // the file does not hold whole. Valid until the next load or unload.
     char* image(short n);
     void unload();
 
@@ -76,6 +77,7 @@ private:
     int32_t imageSize_;
     int32_t dataOffset_;
     int32_t blockSize_;
+    int16_t held_;  // persons the file holds whole; those from this one on have no pictures
     int16_t loaded_;
     char magic_[4];
     int16_t nextSlot_;

@@ -117,8 +117,8 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
          "ERROR! Invalid peo file bad.peo!!!"},
         {"negative count", Bytes().raw("peo2").i16(3).i16(2).i16(1).i16(-1).s,
          "ERROR! Invalid peo file bad.peo!!!"},
-        {"more persons than bytes", good.substr(0, good.size() - 1),
-         "ERROR! Invalid peo file bad.peo!!!"},
+        {"the last of the first persons cut", good.substr(0, good.size() - 1),
+         "Failed to read 80 bytes of peoImage!\n"},  // a person's block: 4 x 2 x (3 x 2 + 4)
         {"more pictures than numbers", peopleFile(129, 1, 1, 64),
          "ERROR! Invalid peo file bad.peo!!!"},
     };
@@ -139,6 +139,81 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
     CaptureStdout();
     EXPECT_EQ(a.load("missing.peo"), 0);
     EXPECT_EQ(GetCapturedStdout(), "ERROR! Failed to open the peo file missing.peo!!!");
+}
+
+// A file cut short loads when the persons that take the first ten slots are whole; the
+// persons after them that it does not hold whole have no pictures, and say so when asked for.
+TEST_F(GPeopleArrayTest, ACutFileServesThePersonsItHoldsWhole)
+{
+    struct Case {
+        const char* what;
+        int count;     // persons declared
+        int whole;     // persons the file holds whole
+        int part;      // bytes of the next person
+        short loaded;  // the load's result
+    };
+    const Case cases[] = {
+        {"13 declared, 11 whole and part of the 12th", 13, 11, kBlock / 2, 1},
+        {"12 declared, the first ten whole", 12, 10, 0, 1},
+        {"12 declared, 9 whole and all but a byte of the 10th", 12, 9, kBlock - 1, 0},
+        {"3 declared, 2 whole", 3, 2, 0, 0},
+        {"none declared", 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string full = peopleFile(c.count);
+        put("cut.peo", full.substr(0, size_t(12 + c.whole * kBlock + c.part)));
+        GPeopleArray a;
+        CaptureStdout();
+        EXPECT_EQ(a.load("cut.peo"), c.loaded);
+        const std::string said = GetCapturedStdout();
+        if (!c.loaded) {
+            EXPECT_EQ(said, "Failed to read 80 bytes of peoImage!\n");
+            EXPECT_EQ(a.isLoaded(), 0);
+            continue;
+        }
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(a.getCount(), c.count);
+        EXPECT_EQ(a.getTotalImages(), c.count * 4 * kFrames);
+        const int per = 4 * kFrames;
+        for (int p = 0; p < c.count; ++p) {
+            CaptureStdout();
+            const int got = pixel(a, short(p * per + 5));
+            const std::string miss = GetCapturedStdout();
+            if (p < c.whole) {
+                EXPECT_EQ(got, p * 8 + 5) << p;
+                EXPECT_EQ(miss, "") << p;
+            } else {
+                EXPECT_EQ(got, -1) << p;
+                EXPECT_EQ(miss,
+                          "Failed to read 80 bytes of peoImage! (" + std::to_string(p) + ")\n");
+            }
+        }
+    }
+}
+
+// A person that has no pictures takes no slot: the slots and the next one to take stay.
+TEST_F(GPeopleArrayTest, APersonWithoutPicturesLeavesTheSlotsAsTheyWere)
+{
+    const std::string full = peopleFile(13);
+    put("cut.peo", full.substr(0, size_t(12 + 11 * kBlock + 3)));
+    GPeopleArray a;
+    ASSERT_EQ(a.load("cut.peo"), 1);
+    const int per = 4 * kFrames;
+    EXPECT_EQ(pixel(a, short(10 * per + 1)), 81);  // person 10 takes slot 0
+    ASSERT_EQ(a.getNextSlot(), 1);
+    CaptureStdout();
+    EXPECT_EQ(pixel(a, short(11 * per)), -1);
+    EXPECT_EQ(pixel(a, short(12 * per + 2)), -1);
+    EXPECT_EQ(GetCapturedStdout(),
+              "Failed to read 80 bytes of peoImage! (11)\nFailed to read 80 bytes of peoImage! "
+              "(12)\n");
+    EXPECT_EQ(a.getNextSlot(), 1);
+    EXPECT_EQ(a.slotPerson(0), 10);
+    EXPECT_EQ(a.slotPerson(1), 1);
+    EXPECT_EQ(pixel(a, short(10 * per + 7)), 87);  // still whole, still in slot 0
+    EXPECT_EQ(pixel(a, short(1 * per + 7)), 15);
+    EXPECT_EQ(a.getNextSlot(), 1);
 }
 
 TEST_F(GPeopleArrayTest, MissesAreServedFromThePicturesReadAtLoad)

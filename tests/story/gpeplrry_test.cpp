@@ -48,4 +48,28 @@ TEST_F(StoryPeopleTest, ReadsItsOwnMagicOnly)
     testing::internal::GetCapturedStdout();
 }
 
+// A cut file loads as the engine's does: the persons it holds whole have their pictures, the
+// one it cuts has none and says so.
+TEST_F(StoryPeopleTest, ACutFileServesThePersonsItHoldsWhole)
+{
+    story::StoryPeopleArray people;
+    const std::string full = peopleFile("peop", 12);
+    const int block = 4 * 2 * (3 * 2 + 4);
+    put("cut.peo", full.substr(0, size_t(12 + 11 * block + 1)));
+    ASSERT_EQ(people.load("cut.peo"), 1);
+    const char* last = people.image(short(10 * 8 + 3));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(uint8_t(last[4]), 10 * 8 + 3);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(people.image(short(11 * 8 + 3)), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Failed to read 80 bytes of peoImage! (11)\n");
+
+    put("short.peo", full.substr(0, size_t(12 + 9 * block + block - 1)));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(people.load("short.peo"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to read 80 bytes of peoImage!\n");
+    EXPECT_EQ(people.getCount(), 12);  // what was loaded stays
+}
+
 }  // namespace
