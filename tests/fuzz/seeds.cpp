@@ -74,6 +74,15 @@ int main(int argc, char** argv)
         {"role", "seed", fuzz::roleSeed()},
         {"peo", "seed", fuzz::peopleSeed()},
         {"bitmap", "seed", fuzz::bitMapSeed()},
+        // A scene of 12 cells a side (the first byte; 12 % 3 picks a mask, 14 % 3 an override
+        // map): a mask wider and higher than it, one cut short, and a cut override map.
+        {"bitmap", "wide",
+         char(12) + std::string("mask") + fuzz::le16(14) + fuzz::le16(13) +
+             std::string(23, char(0xA5))},
+        {"bitmap", "cut",
+         char(12) + std::string("mask") + fuzz::le16(12) + fuzz::le16(12) + std::string(10, 'S')},
+        {"bitmap", "cutsse",
+         char(14) + std::string("sseq") + fuzz::le16(14) + fuzz::le16(14) + std::string(20, 'c')},
         {"flx", "seed", fuzz::flxSeed()},
         {"save", "seed", fuzz::saveSeed()},
         {"storysave", "seed", fuzz::storySaveSeed()},
@@ -81,6 +90,9 @@ int main(int argc, char** argv)
         {"storyscene", "seed", fuzz::storySceneSeed()},
         {"cels", "seed", fuzz::cellSeed()},
         {"peop", "seed", fuzz::storyPeopleSeed()},
+        // 12 persons of 8 pictures of 8 bytes declared, the file cut inside the 12th.
+        {"peo", "cut", fuzz::peopleSeed().substr(0, 12 + 11 * 64 + 40)},
+        {"peop", "cut", fuzz::storyPeopleSeed().substr(0, 12 + 11 * 64 + 40)},
         {"mv", "seed", fuzz::movieDescriptorSeed()},
         {"mg", "seed", fuzz::movieFramesSeed()},
         {"keys", "seed",
