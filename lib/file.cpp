@@ -30,14 +30,15 @@ char fold(char c)
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-// The name as the index spells it: either separator, runs of separators taken as one.
+// The name as the index spells it: a doubled separator stands for one ('/' and '\\' alike,
+// as the programs write their names with either).
 std::string lookupName(const char* name)
 {
     std::string out;
     for (const char* p = name; *p; ++p) {
         const char c = fold(*p);
-        if (c == '\\' && !out.empty() && out.back() == '\\')
-            continue;
+        if (c == '\\' && fold(p[1]) == '\\')
+            ++p;
         out += c;
     }
     return out;
@@ -146,15 +147,14 @@ void File::releaseArchive()
     gFileBegin = 0;
 }
 
-// One lookup serves open, size and the existence test. An index name holds at most 39
-// characters, so a longer request matches nothing.
+// One lookup serves open, size and the existence test. At most 39 characters of a request are
+// taken, counted as typed (both characters of a doubled separator count); a longer request
+// matches nothing, where cutting it would open the member its first 39 characters name.
 int File::findMember(const char* name)
 {
-    if (!gFileIdx || !name)
+    if (!gFileIdx || !name || std::strlen(name) > size_t(kMaxMemberName))
         return -1;
     const std::string want = lookupName(name);
-    if (want.size() > size_t(kMaxMemberName))
-        return -1;
     for (int i = 0; i < gFileNum; ++i)
         if (sameName(gFileIdx[i], want))
             return i;

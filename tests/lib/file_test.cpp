@@ -150,10 +150,12 @@ TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
 {
     const std::string name39 = "frame\\" + std::string(29, 'x') + ".frm";  // 39 characters
     const std::string name40 = std::string(36, 'y').append(".frm");        // fills the field
+    const std::string name38 = "frame\\" + std::string(28, 'x') + ".frm";  // 38 characters
     ASSERT_EQ(name39.size(), 39u);
     write("gamefile.dat", archive({{"bin\\map\\city0.sq2", "city"},
                                    {name39, "39"},
                                    {name40, "40"},
+                                   {name38, "38"},
                                    {"frame\\short", "s"}}));
     struct Case {
         std::string request;
@@ -166,9 +168,13 @@ TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
         {"bin\\map\\city0.sq", "<no>"},
         {"bin\\map\\city0.sq22", "<no>"},
         {name39, "39"},
-        {"FRAME\\\\" + std::string(29, 'X') + ".FRM", "39"},  // 40 typed, 39 meant
-        {name39 + "z", "<no>"},  // longer than any stored name: not its prefix
-        {name40, "<no>"},        // a stored name without its NUL matches nothing
+        // The 39 characters are counted as typed, both of a doubled separator too.
+        {"FRAME\\\\" + std::string(28, 'X') + ".FRM", "38"},    // 39 typed, 38 meant
+        {"FRAME\\\\" + std::string(29, 'X') + ".FRM", "<no>"},  // 40 typed, 39 meant
+        {"frame//" + std::string(28, 'x') + ".frm", "38"},
+        {"bin\\\\\\map\\city0.sq2", "<no>"},  // a pair and one more: two separators
+        {name39 + "z", "<no>"},               // longer than any stored name: not its prefix
+        {name40, "<no>"},                     // a stored name without its NUL matches nothing
         {"frame\\short", "s"},
     };
     File keep("keep");  // one index for all cases
