@@ -166,10 +166,12 @@ void GTimer::handler()
                 target->perform(method);
             }
         }
-        // After a run the wait starts when the method ended; a row that did not run keeps
-        // the tick it was checked at, so no time slips away between the two readings. The
-        // method may have removed its row (or its object); a row refilled meanwhile is
-        // someone else's and keeps its own state.
+        // After a run the wait starts when the method ended. A row that did not run keeps the
+        // tick it was checked at, where the rule reads the clock again: that would not count
+        // toward its wait the time other rows' methods took in this pass, so its period would
+        // stretch by them (a 3-second time limit checked after a row that draws lasted over
+        // 3.1 seconds). The method may have removed its row (or its object); a row refilled
+        // meanwhile is someone else's and keeps its own state.
         if (!ran) {
             clocks[i] = now;
             critical[i] = 0;

@@ -65,6 +65,31 @@ TEST_F(GTimerTest, PeriodCountsFromTheEndOfTheLastRun)
     EXPECT_EQ(t.runs[1], 1045);
 }
 
+// Departs from reading the clock again for a row that did not run: the time another row's
+// method took in the pass still counts toward its wait. Read again, a row checked after a
+// method that takes a tick at every other pass would count at half speed (first run at 1010).
+TEST_F(GTimerTest, ARowCheckedAfterASlowMethodStillCountsItsTime)
+{
+    clockTo(1000);
+    Ticker slow, later;
+    slow.work = [this] { hl().advance(10); };  // a tick
+    ASSERT_EQ(GTimer::add(&slow, kTick, 0), 1);
+    ASSERT_EQ(GTimer::add(&later, kTick, 5), 1);
+    serveAt(1001);  // slow runs until 1002; later has 5 - 1 = 4 ticks left
+    EXPECT_EQ(GTimer::counts[1], 4);
+    EXPECT_EQ(GTimer::clocks[1], 1001);
+    for (int32_t t = 1002; t <= 1020; ++t)
+        serveAt(t);
+    // slow runs at every other pass (the pass at the tick its run ended finds no time gone).
+    EXPECT_EQ(slow.runs.size(), 10u);
+    // later's fifth tick is the pass at 1005, where it runs after slow (at 1006); 5 ticks
+    // after that run ended is the pass at 1011 (run at 1012), then the one at 1017.
+    ASSERT_EQ(later.runs.size(), 3u);
+    EXPECT_EQ(later.runs[0], 1006);
+    EXPECT_EQ(later.runs[1], 1012);
+    EXPECT_EQ(later.runs[2], 1018);
+}
+
 // The tick an event loop may sleep until: the earliest row's due tick, never the tick served
 // already; rows of sleeping targets do not count, and an empty table has none.
 TEST_F(GTimerTest, NextDueIsTheEarliestRowsTick)
