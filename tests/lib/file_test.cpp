@@ -294,7 +294,8 @@ TEST_F(FileTest, BufferedReadsReturnTheFileInOrder)
         EXPECT_EQ(f.at(3), 3u);
         EXPECT_EQ(f.read(buf.data(), 4), 4);
         EXPECT_EQ(std::string(buf.data(), 4), data.substr(3, 4));
-        // A new buffer size continues at the next unread byte.
+        // A new buffer size continues at the next unread byte. (Departs from dropping what
+        // the old buffer held: the bytes 7 to 1026 would never be read.)
         EXPECT_EQ(f.bufferMode(16), 1);
         EXPECT_EQ(f.read(buf.data(), 20), 20);
         EXPECT_EQ(std::string(buf.data(), 20), data.substr(7, 20));
@@ -306,7 +307,8 @@ TEST_F(FileTest, BufferedReadsReturnTheFileInOrder)
 }
 
 // A seek among the bytes the buffer holds reads them from the buffer: the file changed on the
-// disk behind it shows only past the buffer, or after a seek outside it.
+// disk behind it shows only past the buffer, or after a seek outside it. (Departs from dropping
+// the buffer at every seek, which would read the changed bytes at once.)
 TEST_F(FileTest, ASeekInsideTheBufferReadsFromIt)
 {
     const std::string before = pattern(3000, 5), after = pattern(3000, 9);
