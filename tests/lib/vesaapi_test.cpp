@@ -69,6 +69,29 @@ TEST_F(VesaTest, SetModeRetriesOnce)
     EXPECT_EQ(mode, 0x103);
 }
 
+// Departs from taking the new mode's information before the mode is set: when the card refuses
+// the mode, the banking of the mode still in force stays (16 units a bank, not the refused
+// mode's 1), so a bank switch still lands where that mode's bank lies.
+TEST_F(VesaTest, ARefusedModeKeepsTheBankingOfTheModeInForce)
+{
+    pc::settings().granularityKB = 4;
+    power();
+    ASSERT_EQ(VesaApi::setMode(0x101), 1);
+    ASSERT_EQ(VesaApi::modeInfo.winGranularity, 4);
+    pc::settings().granularityKB = 64;
+    pc::settings().failVbe = 1u << 2;
+    pc::settings().failVbeCount = 2;  // the set and its one retry
+    EXPECT_EQ(VesaApi::setMode(0x103), 0);
+    EXPECT_EQ(VesaApi::modeInfo.winGranularity, 4);
+    EXPECT_EQ(VesaApi::blockPerBank, 16);
+    pc::card().logBanks = true;
+    EXPECT_EQ(VesaApi::setBank(3), 3);
+    EXPECT_EQ(pc::card().bankLog, std::vector<uint32_t>{48});
+    short mode = 0;
+    ASSERT_EQ(VesaApi::getMode(&mode), 1);
+    EXPECT_EQ(mode, 0x101);
+}
+
 TEST_F(VesaTest, GranularitySetsUnitsPerBank)
 {
     struct Case {
@@ -77,9 +100,12 @@ TEST_F(VesaTest, GranularitySetsUnitsPerBank)
         int16_t blockPerBank;
         uint32_t unitsForBank3;
     } cases[] = {
-        {4, 1, 16, 48}, {64, 1, 1, 3}, {0, 1, 1, 3},  // 0 is taken as 64 KB
+        {4, 1, 16, 48},
+        {64, 1, 1, 3},
+        {0, 1, 1, 3},    // 0 is taken as 64 KB
         {128, 0, 0, 0},  // a window larger than a bank cannot be banked
-        {24, 0, 0, 0},   // nor one that does not divide it
+        // Departs from 64 / 24 = 2 units a bank: banks 48 KB apart would draw over each other.
+        {24, 0, 0, 0},
     };
     for (const Case& c : cases) {
         pc::settings().granularityKB = 4;
