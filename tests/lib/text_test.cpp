@@ -141,6 +141,25 @@ TEST_F(TextTest, SentenceStartsAfterTheLengthsBeforeIt)
     EXPECT_EQ(glyphAt(80, 0), -1);
 }
 
+// Departs from reading each glyph from the files as it is drawn: the glyphs and the index are
+// read at the start, so files changed afterwards do not show.
+TEST_F(TextTest, GlyphsAreTheFontFilesAsTheyWereAtTheStart)
+{
+    TEXT t(3000, 255);
+    {
+        std::ofstream pat(dir_ / "chinese.pat", std::ios::binary | std::ios::trunc);
+        for (int g = 0; g < kGlyphs; ++g) {
+            auto b = glyphBits(g + 1);
+            pat.write(reinterpret_cast<const char*>(b.data()), 30);
+        }
+        std::string ndx(2 * 80, '\0');  // every sentence's glyphs 0 now
+        std::ofstream(dir_ / "chinese.ndx", std::ios::binary | std::ios::trunc) << ndx;
+    }
+    t.show_sentence(0, 0, 2, char(15), char(10));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(glyphAt(16 * i, 0), 30 + i) << i;
+}
+
 TEST_F(TextTest, RowsAreSeventeenPixelsApart)
 {
     TEXT t(3000, 255);
