@@ -70,12 +70,11 @@ char* GDiskArray::reach(int64_t a, int64_t len, bool word)
             s = (word ? a : a + len) - window_ / 2;  // forward: centred on its end (a word: on it)
         }
         if (reload) {
-            // Departures from the placement rule, both so that the pointer handed out lies in
-            // the window: a word is reloaded also when its second byte is the first past the
-            // window (the rule reloads only when its first byte is, and the word would be read
-            // across the end of the buffer); and an access longer than half the window, which
-            // centring would leave partly outside it, moves the window just far enough to
-            // hold it.
+            // Two exceptions to the centring above, so that the pointer handed out lies in the
+            // window: a word is reloaded also when its second byte is the first past the
+            // window (reloaded only once its first byte is, it would be read across the end
+            // of the buffer); and an access longer than half the window, which centring would
+            // leave partly outside it, moves the window just far enough to hold it.
             s = std::min(std::max(s, a + len - window_), a);
             load(clampStart(s));
         }

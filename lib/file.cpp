@@ -402,10 +402,11 @@ uint32_t File::at(uint32_t pos)
 {
     if (!isOpen_)
         return 0;
-    // A place inside what the buffer holds is read from the buffer, where the rule drops the
-    // buffer at every seek: an animation that goes back to its first frame at each loop would
-    // read the same bytes from the disk again every time (a 64 x 64 animation's frames took
-    // half as long again). Only a file changed on the disk while it is read could tell.
+    // A place inside what the buffer holds is read from the buffer, rather than the buffer
+    // being dropped at every seek: an animation that goes back to its first frame at each
+    // loop would read the same bytes from the disk again every time (a 64 x 64 animation's
+    // frames took nearly twice as long, past their speed goal). Only a file changed on the
+    // disk while it is read could tell.
     if (readBuffer_ && bufLen_ > 0) {
         if (bufEnd_ == kFailed)
             bufEnd_ = rawAt();  // asked of the host once a fill, not at every seek
@@ -448,7 +449,7 @@ short File::hasExisted()
 
 short File::bufferMode(int32_t len)
 {
-    // The bytes still unread in the old buffer are read again, where the rule drops them: the
+    // The bytes still unread in the old buffer are read again rather than dropped: the
     // next read would skip them, and the position would jump past bytes nobody read.
     unreadBuffered();
     if (readBuffer_)

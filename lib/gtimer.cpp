@@ -167,7 +167,7 @@ void GTimer::handler()
             }
         }
         // After a run the wait starts when the method ended. A row that did not run keeps the
-        // tick it was checked at, where the rule reads the clock again: that would not count
+        // tick it was checked at rather than the clock read again, which would not count
         // toward its wait the time other rows' methods took in this pass, so its period would
         // stretch by them (a 3-second time limit checked after a row that draws lasted over
         // 3.1 seconds). The method may have removed its row (or its object); a row refilled

@@ -102,10 +102,10 @@ TEXT::TEXT(short lenBytes, short maxGlyphs)
     if (!pat_)
         error("16");
 
-    // Both files are read whole once, so drawing a sentence costs no file access, where the
-    // rule seeks and reads each sentence's glyph numbers and each glyph as it is drawn: so the
-    // status sheet took three times as long, past its speed goal. Only a font file changed
-    // while the program runs could tell.
+    // Both files are read whole once, so drawing a sentence costs no file access. Seeking and
+    // reading each sentence's glyph numbers and each glyph as it is drawn, the status sheet
+    // took three times as long, past its speed goal. Only a font file changed while the
+    // program runs could tell.
     starts_.assign(size_t(sentences_) + 1, 0);
     for (int i = 0; i < sentences_; ++i)
         starts_[size_t(i) + 1] = starts_[size_t(i)] + lengths_[i];

@@ -95,7 +95,7 @@ short VesaApi::setMode(short mode)
     std::memcpy(&info, block, sizeof info);
     free_dos_memory(&rp);
     // A granularity of 0 is taken as 64 KB. One above 64 KB cannot place a bank at all, and
-    // one that does not divide 64 KB is refused too, where the rule takes the whole quotient:
+    // one that does not divide 64 KB is refused too rather than banked by the whole quotient:
     // 24 KB would give 2 units a bank, banks 48 KB apart that draw over each other.
     const unsigned granularity = info.winGranularity ? unsigned(info.winGranularity) : 64u;
     if (granularity > 64 || 64 % granularity != 0) {
@@ -110,9 +110,9 @@ short VesaApi::setMode(short mode)
         s.ebx = uint16_t(mode);
         int10(&s);
         if (vesaResult(&s)) {
-            // The mode's information and banking are taken only once the card has set it,
-            // where the rule takes them before: a refused mode would leave the banks of the
-            // mode still in force placed by another mode's granularity and windows.
+            // The mode's information and banking are taken only once the card has set it, not
+            // before: a refused mode would leave the banks of the mode still in force placed by
+            // another mode's granularity and windows.
             modeInfo = info;
             blockPerBank = int16_t(64 / granularity);
             return 1;

@@ -98,8 +98,8 @@ TEST(GDiskArray, AnAccessEndingAtTheWindowsEndReloads)
     }
 }
 
-// Departs from the placement rule: centring on an access longer than half the window would
-// leave part of it outside; the window moves just far enough to hold it.
+// Departs from centring the window: centred on an access longer than half of it, the window
+// would leave part of it outside; it moves just far enough to hold it.
 TEST(GDiskArray, AnAccessLongerThanHalfTheWindowLiesWhollyInIt)
 {
     const std::string bytes = region(1000);
@@ -137,8 +137,8 @@ TEST(GDiskArray, AccessesOutsideTheRegionOrLargerThanTheWindowAreRefused)
     EXPECT_LE(a.start(), 900);
 }
 
-// Departs from the rule, which reloads for a word only when its first byte lies past the window:
-// a word whose second byte does would be read across the end of the window.
+// Departs from reloading for a word only when its first byte lies past the window: a word whose
+// second byte does would be read across the end of the window.
 TEST(GDiskArray, AWordAcrossTheWindowEndReloads)
 {
     const std::string bytes = region(1000);
