@@ -1,6 +1,6 @@
-// The story battle's actions: the damage formula with its battle factors, the shield and
-// evasion, joint attacks, status skills, healing, items, flight, the end of a turn, and the
-// animations chosen for an action.
+// The story battle's actions: the damage formula with its battle factors and the elements'
+// relation, the shield and evasion, joint attacks, status skills, healing, items, flight, the
+// end of a turn, and the animations chosen for an action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +55,31 @@ protected:
         return r;
     }
 };
+
+// The damage's element relation, every attacker element against every target element, and
+// elements outside the five.
+TEST(PlActRelation, TheDamageRelationOfEveryPairOfElements)
+{
+    const short elements[] = {1, 2, 4, 8, 16};
+    // Row: the attacker's element; column: the target's, in the order 1, 2, 4, 8, 16. 1 gives
+    // 2 against 16 and 0 against 2; 2: 1 and 4; 4: 2 and 8; 8: 4 and 16; 16: 8 and 1.
+    const short relation[5][5] = {
+        {1, 0, 1, 1, 2},  // 1
+        {2, 1, 0, 1, 1},  // 2
+        {1, 2, 1, 0, 1},  // 4
+        {1, 1, 2, 1, 0},  // 8
+        {0, 1, 1, 2, 1},  // 16
+    };
+    for (int a = 0; a < 5; ++a)
+        for (int t = 0; t < 5; ++t)
+            EXPECT_EQ(PlRules::elementRelation(elements[a], elements[t]), relation[a][t])
+                << elements[a] << " against " << elements[t];
+    for (short other : {0, 3, 32})
+        for (short e : elements) {
+            EXPECT_EQ(PlRules::elementRelation(other, e), 1) << other << " against " << e;
+            EXPECT_EQ(PlRules::elementRelation(e, other), 1) << e << " against " << other;
+        }
+}
 
 TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)
 {

@@ -1,5 +1,6 @@
 // What a won story battle gives: life and experience by level, the enemies' life, money,
-// levels gained (several at once, up to 60), the bonus draw, and the art for the books.
+// experience by the elements' relation, levels gained (several at once, up to 60), the bonus
+// draw, and the art for the books.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -159,6 +160,31 @@ TEST_F(PlRewardTest, ExperienceGained)
     EXPECT_EQ(r.expGained(0), 58);
     r.battleId = -1;
     EXPECT_EQ(r.expGained(0), 30) << "x 0.21 in a random battle";
+}
+
+// The experience relation, a cycle of its own apart from the damage's: every member element
+// against every enemy element, and elements outside the five.
+TEST(PlRewardRelation, TheExperienceRelationOfEveryPairOfElements)
+{
+    const short elements[] = {1, 2, 4, 8, 16};
+    // Row: the member's element; column: the enemy's, in the order 1, 2, 4, 8, 16. 1 against 8
+    // gives 2, against 4 gives 0; 2: 16 and 8; 4: 1 and 16; 8: 2 and 1; 16: 4 and 2.
+    const short relation[5][5] = {
+        {1, 1, 0, 2, 1},  // 1
+        {1, 1, 1, 0, 2},  // 2
+        {2, 1, 1, 1, 0},  // 4
+        {0, 2, 1, 1, 1},  // 8
+        {1, 0, 2, 1, 1},  // 16
+    };
+    for (int m = 0; m < 5; ++m)
+        for (int e = 0; e < 5; ++e)
+            EXPECT_EQ(PlRules::expRelation(elements[m], elements[e]), relation[m][e])
+                << elements[m] << " against " << elements[e];
+    for (short other : {0, 3, 32})
+        for (short e : elements) {
+            EXPECT_EQ(PlRules::expRelation(other, e), 1) << other << " against " << e;
+            EXPECT_EQ(PlRules::expRelation(e, other), 1) << e << " against " << other;
+        }
 }
 
 TEST_F(PlRewardTest, ABonusOfEachKind)

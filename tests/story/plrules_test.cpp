@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,32 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
             c.check(r);
         r.end();
         EXPECT_EQ(std::memcmp(before, roleStats, sizeof before), 0) << "end() puts every row back";
+    }
+}
+
+// A random battle of three: enemy i > 0 of a first enemy 66, 68, 70, 71, 72 or 75, 76, 77 is
+// 124 + i, 144 + i, 148 + i, 128 + i, 132 + i, 136 + i, 140 + i; of any other, enemy + i.
+TEST_F(PlRulesTest, EachLeaderOfARandomBattleBringsItsOwnFollowers)
+{
+    struct Case {
+        short first, second, third;
+    };
+    const Case cases[] = {{66, 125, 126}, {68, 145, 146}, {70, 149, 150}, {71, 129, 130},
+                          {72, 133, 134}, {75, 133, 134}, {76, 137, 138}, {77, 141, 142},
+                          {67, 68, 69},   {69, 70, 71},   {73, 74, 75},   {78, 79, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        SetUp();
+        battle(-1, {0}, c.first);
+        pltest::ScriptedDice dice;
+        dice.set({2}, 0);  // three enemies
+        PlRules r(params, dice, &show);
+        ASSERT_EQ(r.setup(), 1);
+        ASSERT_EQ(r.anti_peo_max, 3);
+        EXPECT_EQ(r.enemyIds[0], c.first);
+        EXPECT_EQ(r.enemyIds[1], c.second);
+        EXPECT_EQ(r.enemyIds[2], c.third);
+        r.end();
     }
 }
 
@@ -418,6 +445,44 @@ TEST_F(PlRulesTest, TheEndOfABattleGivesTheResultAndLeavesTheFallenStanding)
             if (!c.partyDown) {
                 EXPECT_EQ(r.stats(kPartySide, 0).life, 7) << "the living keep their life";
             }
+        }
+        r.end();
+    }
+}
+
+// Only battles 4, 5, 23, 26, 27, 37, 38, 39, 40 and 41 leave the party healed whole; after any
+// other (every battle of the table and a random one tried) the fallen get 5 life and 1 spirit
+// and the living keep what they had.
+TEST_F(PlRulesTest, TheBattlesAfterWhichThePartyIsHealedWhole)
+{
+    const std::set<short> healing = {4, 5, 23, 26, 27, 37, 38, 39, 40, 41};
+    for (short id = -1; id < kBattleTable; ++id) {
+        SCOPED_TRACE(id);
+        SetUp();
+        battle(7, {3, 17});
+        pltest::ScriptedDice dice;
+        PlRules r(params, dice, &show);
+        ASSERT_EQ(r.setup(), 1);
+        r.battleId = id;
+        ROLE_STATS& fallen = r.stats(kPartySide, 0);
+        ROLE_STATS& hurt = r.stats(kPartySide, 1);
+        ASSERT_GT(fallen.maxLife, 7);
+        ASSERT_GT(hurt.maxLife, 7);
+        fallen.life = 0;
+        fallen.spirit = 0;
+        hurt.life = 7;
+        hurt.spirit = 3;
+        r.afterBattle();
+        if (healing.count(id)) {
+            EXPECT_EQ(fallen.life, fallen.maxLife);
+            EXPECT_EQ(fallen.spirit, 100);
+            EXPECT_EQ(hurt.life, hurt.maxLife);
+            EXPECT_EQ(hurt.spirit, 100);
+        } else {
+            EXPECT_EQ(fallen.life, 5);
+            EXPECT_EQ(fallen.spirit, 1);
+            EXPECT_EQ(hurt.life, 7);
+            EXPECT_EQ(hurt.spirit, 3);
         }
         r.end();
     }

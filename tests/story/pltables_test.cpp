@@ -1,8 +1,12 @@
-// The story battle's tables: every battle of the table can be set up as it stands, and the
-// pictures, portraits, shadows and voices a role row is shown with.
+// The story battle's tables: every battle of the table can be set up as it stands, the
+// pictures, portraits, shadows and voices a role row is shown with, and the skills that wait
+// for a flag.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "story/pdata.h"
 #include "story/plrules.h"
@@ -69,6 +73,78 @@ TEST(PlTables, PicturesPortraitsShadowsAndVoicesOfARow)
     EXPECT_FALSE(drawnUnmirrored(21));
 }
 
+// Every row of the battle's portrait table at both of its ends, a role just outside, and the
+// shadow groups of the enemies without a face.
+TEST(PlTables, EveryRowOfThePortraitAndShadowTables)
+{
+    struct Case {
+        short role, portrait, shadow;
+    };
+    // 125-128: 66, 129-132: 71, 133-136: 75, 137-140: 76, 141-144: 77, 145-148: 68, 149-152:
+    // 70, 153-157: 21, 87: 1, 88: 8, 158-161: 58; shadows 90-94: 78, 100-104: 79, 115-119: 80,
+    // 105-109: 81, 110-114: 82, 120-124: 83, 95-99: 84.
+    const Case cases[] = {
+        {125, 66, 66}, {128, 66, 66}, {129, 71, 71}, {132, 71, 71}, {133, 75, 75}, {136, 75, 75},
+        {137, 76, 76}, {140, 76, 76}, {141, 77, 77}, {144, 77, 77}, {145, 68, 68}, {148, 68, 68},
+        {149, 70, 70}, {152, 70, 70}, {153, 21, 21}, {157, 21, 21}, {158, 58, 58}, {161, 58, 58},
+        {86, -1, -1},  {87, 1, 1},    {88, 8, 8},    {89, -1, -1},  {124, -1, 83}, {162, -1, -1},
+        {90, -1, 78},  {94, -1, 78},  {95, -1, 84},  {99, -1, 84},  {100, -1, 79}, {104, -1, 79},
+        {105, -1, 81}, {109, -1, 81}, {110, -1, 82}, {114, -1, 82}, {115, -1, 80}, {119, -1, 80},
+        {120, -1, 83}, {77, 77, 77},  {78, -1, 78},  {84, -1, 84},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        EXPECT_EQ(portraitOf(c.role), c.portrait);
+        EXPECT_EQ(shadowOf(c.role), c.shadow);
+    }
+}
+
+// The enemies without a picture of their own are drawn as a look-alike: 125-128 as 66, 129-132
+// as 71, 133-136 as 72, 137-140 as 76, 141-144 as 77, 145-148 as 68, 149-152 as 70, 154-157
+// as 21, 158-161 as 58; every row at both ends.
+TEST(PlTables, EveryRowOfTheLookAlikeTable)
+{
+    struct Case {
+        short role, drawnAs;
+    };
+    const Case cases[] = {
+        {124, 124}, {125, 66},  {128, 66}, {129, 71}, {132, 71}, {133, 72}, {136, 72},
+        {137, 76},  {140, 76},  {141, 77}, {144, 77}, {145, 68}, {148, 68}, {149, 70},
+        {152, 70},  {153, 153}, {154, 21}, {157, 21}, {158, 58}, {161, 58}, {162, 162},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(enemyPictureRow(c.role), c.drawnAs) << c.role;
+}
+
+// The skill condition table, row by row: each listed pair holds only while its own flag is set
+// (all the others' flags set do not free it); pairs not listed always hold.
+TEST(PlTables, EachConditionedSkillWaitsForItsOwnFlag)
+{
+    struct Case {
+        short role, skill, flag;
+    };
+    const Case cases[] = {{6, 82, 581},  {1, 6, 582},   {1, 113, 583},  {1, 62, 80},
+                          {3, 113, 584}, {6, 62, 314},  {12, 114, 586}, {14, 14, 587},
+                          {13, 17, 588}, {15, 25, 589}, {16, 28, 590}};
+    const auto saved = std::vector<int16_t>(std::begin(pdState.flags), std::end(pdState.flags));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.role) + " " + std::to_string(c.skill));
+        for (const Case& o : cases)
+            pdState.flags[o.flag] = o.flag == c.flag ? 0 : 1;
+        EXPECT_FALSE(skillAllowed(c.role, c.skill));
+        for (const Case& o : cases)
+            pdState.flags[o.flag] = o.flag == c.flag ? 1 : 0;
+        EXPECT_TRUE(skillAllowed(c.role, c.skill));
+    }
+    for (const Case& o : cases)
+        pdState.flags[o.flag] = 0;
+    // Another role's skill of the table, another skill of a role of the table.
+    for (const Case& c : {Case{2, 82, 0}, Case{6, 83, 0}, Case{3, 6, 0}, Case{1, 114, 0}})
+        EXPECT_TRUE(skillAllowed(c.role, c.skill)) << c.role << " " << c.skill;
+    for (size_t i = 0; i < saved.size(); ++i)
+        pdState.flags[i] = saved[i];
+}
+
 TEST(PlTables, EnemiesWithPicturesOfTheirOwn)
 {
     struct Case {
@@ -81,8 +157,9 @@ TEST(PlTables, EnemiesWithPicturesOfTheirOwn)
     const Case cases[] = {
         {67, 0, 148, 148, 0},      {64, 1, 200, 200, 21908},  {153, 2, 156, 218, 61912},
         {90, 3, 40, 80, 95924},    {94, 7, 40, 80, 95924},    {100, 8, 40, 80, 99128},
-        {115, 13, 40, 80, 102332}, {105, 18, 40, 80, 105536}, {124, 32, 40, 80, 111944},
-        {95, 33, 40, 80, 115148},  {99, 37, 40, 80, 115148},  {21, -1, 0, 0, 0},
+        {115, 13, 40, 80, 102332}, {105, 18, 40, 80, 105536}, {110, 23, 40, 80, 108740},
+        {120, 28, 40, 80, 111944}, {124, 32, 40, 80, 111944}, {95, 33, 40, 80, 115148},
+        {99, 37, 40, 80, 115148},  {21, -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);

@@ -1,6 +1,7 @@
 // Space on the main view: a talk with the role in front (heard talks repeating the last
 // sentence, the shop's talk, numbers that name no sentence) and a search of the cell in front
-// (an emptied spot, money with its marker, finds that leave no marker, contents that are no item).
+// (an emptied spot, money with its marker, finds that leave no marker, the stones' finds and
+// the items they take, contents that are no item).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,6 +143,42 @@ TEST_F(SearchTest, WhatAFindGivesAndWhetherItLeavesAMarker)
     EXPECT_EQ(view_->search(), 1);
     EXPECT_EQ(pdState.flags[318], 1);
     EXPECT_EQ(pdataObj().findItem(56), -1);
+}
+
+// The finds 61..65 each take one item of 55, 56, 59, 57, 58 (in that order) and set one flag of
+// 317..321; the others stay, the stone found is given and no marker is left.
+TEST_F(SearchTest, EachStoneTakesItsOwnItemAndSetsItsOwnFlag)
+{
+    SEARCH_SPOT* spot = spotAt(1, 59, 90);
+    ASSERT_NE(spot, nullptr);
+    struct Case {
+        short content, taken, flag;
+    };
+    const Case cases[] = {
+        {61, 55, 317}, {62, 56, 318}, {63, 59, 319}, {64, 57, 320}, {65, 58, 321}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        for (short item = 55; item <= 59; ++item)
+            while (pdataObj().findItem(item) >= 0)
+                pdataObj().removeItem(item);
+        for (short item = 55; item <= 59; ++item)
+            pdataObj().addItem(item);
+        for (short f = 317; f <= 321; ++f)
+            pdState.flags[f] = 0;
+        script_.calls.clear();
+        pdState.placedCount = 0;
+        pdataObj().compactPlacedCells();
+        spot->content = c.content;
+        spot->available = 1;
+        EXPECT_EQ(view_->search(), 1);
+        for (short item = 55; item <= 59; ++item)
+            EXPECT_EQ(pdataObj().findItem(item) >= 0, item != c.taken) << "item " << item;
+        for (short f = 317; f <= 321; ++f)
+            EXPECT_EQ(pdState.flags[f], f == c.flag ? 1 : 0) << "flag " << f;
+        EXPECT_EQ(script_.only("giveItem"),
+                  std::vector<std::string>{"giveItem " + std::to_string(c.content)});
+        EXPECT_EQ(pdState.placedCount, 0);
+    }
 }
 
 }  // namespace

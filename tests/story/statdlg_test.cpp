@@ -128,6 +128,45 @@ TEST_F(StatTest, PortraitsAndRareSkills)
     EXPECT_EQ(PStatDialog::skillShown(6, 0), skillTable[0].level <= 1);
 }
 
+// The sheet's own portrait table, every row at both ends: 125..128 to 66, 129..132 to 71,
+// 133..136 to 72 (the battle shows face 75 there), 137..140 to 76, 141..144 to 77, 145..148 to
+// 68, 149..152 to 70, 153..157 to 21, 87 to 1, 88 to 8, 158..161 to 58; others stay.
+TEST_F(StatTest, EveryRowOfThePortraitTable)
+{
+    const struct {
+        short role, portrait;
+    } cases[] = {
+        {124, 124}, {125, 66}, {128, 66}, {129, 71}, {132, 71}, {133, 72}, {136, 72}, {137, 76},
+        {140, 76},  {141, 77}, {144, 77}, {145, 68}, {148, 68}, {149, 70}, {152, 70}, {153, 21},
+        {157, 21},  {158, 58}, {161, 58}, {86, 86},  {87, 1},   {88, 8},   {89, 89},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PStatDialog::portraitOf(c.role), c.portrait) << c.role;
+}
+
+// The sheet's skill conditions, row by row, for a role of level 60: a listed skill shows only
+// while its own flag is set; the flags of the other rows do not show it.
+TEST_F(StatTest, EachRareSkillShowsOnlyWithItsOwnFlag)
+{
+    struct Rare {
+        short role, skill, flag;
+    };
+    const Rare rows[] = {{6, 82, 581},  {1, 6, 582},   {1, 113, 583},  {1, 62, 80},
+                         {3, 113, 584}, {6, 62, 314},  {12, 114, 586}, {14, 14, 587},
+                         {13, 17, 588}, {15, 25, 589}, {16, 28, 590}};
+    for (const Rare& c : rows) {
+        SCOPED_TRACE(std::to_string(c.role) + " " + std::to_string(c.skill));
+        pdataObj().setLevel(c.role, 60);
+        ASSERT_LE(skillTable[c.skill].level, 60);
+        for (const Rare& o : rows)
+            pdState.flags[o.flag] = o.flag == c.flag ? 0 : 1;
+        EXPECT_FALSE(PStatDialog::skillShown(c.role, c.skill));
+        for (const Rare& o : rows)
+            pdState.flags[o.flag] = o.flag == c.flag ? 1 : 0;
+        EXPECT_TRUE(PStatDialog::skillShown(c.role, c.skill));
+    }
+}
+
 TEST_F(StatTest, ADamagedPictureRecordIsNotDrawn)
 {
     // Record 0 of plgood.dat claims a picture larger than its record.

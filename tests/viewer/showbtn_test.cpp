@@ -1,5 +1,5 @@
 // The picture viewer run headless on picture-sequence files made here: screens, keys, exit codes,
-// bad records and failed set-ups.
+// pictures larger than the screen, bad records and failed set-ups.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -154,6 +154,32 @@ TEST_F(Viewer, CutRecordIsZeroFilledAndLargeOnesAreCut)
     EXPECT_EQ(r.code, 1);
     expectScreen("l1.png", big);
     expectScreen("l2.png", [](int x, int y) { return x < 3 && y < 2 ? mid(x, y) : 0; });
+}
+
+// Each picture's record is width x height bytes whatever part of it the screen shows: after a
+// picture taller than the screen but not wider, and one wider but not taller, the next record
+// starts past all of its rows.
+TEST_F(Viewer, TheNextPictureFollowsOneTallerOrWiderThanTheScreen)
+{
+    const auto small = [](int x, int y) { return x < 3 && y < 2 ? mid(x, y) : 0; };
+    struct Case {
+        const char* what;
+        Record large;
+        Pixel shown;
+    };
+    const Case cases[] = {
+        {"taller", {100, 500, big}, [](int x, int y) { return x < 100 ? big(x, y) : 0; }},
+        {"wider", {700, 10, big}, [](int x, int y) { return y < 10 ? big(x, y) : 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("large.dat", records({c.large, {3, 2, mid}}));
+        const Outcome r = run({"large.dat"}, "dump t1.png; key space; dump t2.png; key space");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        expectScreen("t1.png", c.shown);
+        expectScreen("t2.png", small);
+    }
 }
 
 TEST_F(Viewer, FailedSetUpSaysWhyAndEndsWithZero)
