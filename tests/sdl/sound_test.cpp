@@ -1,17 +1,21 @@
 // The window front end's sound: FluidSynth plays converted XMIDI offline, master volume and
-// the end of the music, CD-audio tracks in other file forms through libsndfile.
+// the end of the music, CD-audio tracks in other file forms through libsndfile, and the
+// SoundFont a test program is started with.
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "pc/sdl/sound.h"
 #include "pc/sdl/tracks.h"
 #include "tests/pc/sound_files.h"
+#include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
 using namespace sndtest;
@@ -245,4 +249,33 @@ TEST(SoundDevice, AMissingDeviceLeavesNoDriverChatter)
     EXPECT_FALSE(opened);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(err, "");
+}
+
+// A test program keeps PC_SOUNDFONT, the one way to name a SoundFont on a machine without the
+// system's, and the front end; every other setting a player may have left exported is gone.
+// Started alone by the test below, it says which SoundFont it finds.
+TEST(SoundFontSetting, ATestProgramKeepsOnlyTheSoundFontAndTheFrontEnd)
+{
+    for (char** e = environ; *e; ++e) {
+        const std::string name(*e, std::strcspn(*e, "="));
+        if (name.rfind("PC_", 0) == 0) {
+            EXPECT_TRUE(name == "PC_FRONTEND" || name == "PC_SOUNDFONT") << name;
+        }
+    }
+    std::printf("SoundFont: %s\n", pc::sdl::findSoundFont().c_str());
+}
+
+TEST(SoundFontSetting, ATestProgramStartedWithASoundFontFindsThatOne)
+{
+    const TempDir temp("sf2");
+    temp.write("mine.sf2", "not read here");
+    const std::string font = (temp / "mine.sf2").string();
+    Program p;
+    p.path = testProgram("sdl_tests");
+    p.args = {"--gtest_filter=SoundFontSetting.ATestProgramKeepsOnlyTheSoundFontAndTheFrontEnd"};
+    p.env = {{"PC_SOUNDFONT", font}, {"PC_CLOCK", "program"}, {"PC_IDLE_LIMIT", "5"}};
+    p.script = "key Esc";  // PC_KEYS, a setting meant for one program
+    const Outcome r = run(p);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("SoundFont: " + font + "\n"), std::string::npos) << r.out;
 }

@@ -1,6 +1,8 @@
 // The test programs' entry. The machine layer's settings come from the environment, and one a
 // player left exported (a key script, a clock, a CD letter) would change what the tests run on:
-// every one is cleared before the tests start, but the front end, which the test run chooses.
+// every one is cleared before the tests start, but the front end, which the test run chooses,
+// and the SoundFont, the one way to give the synthesizer's tests a SoundFont on a machine
+// without the system's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +16,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> settings;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "PC_", 3) == 0 && std::strncmp(*e, "PC_FRONTEND=", 12) != 0)
+        if (std::strncmp(*e, "PC_", 3) == 0 && std::strncmp(*e, "PC_FRONTEND=", 12) != 0 &&
+            std::strncmp(*e, "PC_SOUNDFONT=", 13) != 0)
             settings.emplace_back(*e, std::strcspn(*e, "="));
     for (const std::string& name : settings)
         unsetenv(name.c_str());
