@@ -84,6 +84,7 @@ int main(int argc, char** argv)
         {"bitmap", "cutsse",
          char(14) + std::string("sseq") + fuzz::le16(14) + fuzz::le16(14) + std::string(20, 'c')},
         {"flx", "seed", fuzz::flxSeed()},
+        {"flx", "seed16", fuzz::flx16Seed()},
         {"save", "seed", fuzz::saveSeed()},
         {"storysave", "seed", fuzz::storySaveSeed()},
         {"atn", "seed", fuzz::actionFileSeed()},
