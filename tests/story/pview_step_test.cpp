@@ -1,6 +1,7 @@
 // What follows a step on the main view: links into other scenes and back, a scene that cannot
-// be read, the structures the event points build (cell by cell), the stone puzzle, ambient
-// sounds, flash-backs and their way back, and a movie that reaches the party.
+// be read, the structures the event points build (cell by cell), every gate and stepping
+// stone's own bridge, the stone puzzle and its images, ambient sounds, flash-backs and their way
+// back, and a movie that reaches the party.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +217,120 @@ TEST_F(StepTest, StructuresLayTheirCellsOneByOne)
     EXPECT_EQ(placed().size(), 15u);
 }
 
+// Each gate key's code opens its own gate of scene 4: the gate's cell is taken off layer 2 and
+// its walkway laid, a row (x - 1 .. x + n on row y) or a column (y - 1 .. y + n - 1 on column
+// x). Gates (202, 95, 3), (208, 95, 43), (205, 95, 64), (204, 112, 22), (207, 112, 43), (209,
+// 112, 64), (206, 129, 43), (210, 146, 64), (203, 146, 22), (201, 146, 3); walkways 201 row
+// (133, 4, 10), 202 column (95, 8, 14), 203 column (146, 27, 14), 204 row (116, 23, 10), 205
+// row (82, 65, 10), 206 row (116, 44, 10), 207 row (99, 44, 10), 208 row (82, 44, 10), 209 row
+// (99, 65, 10), 210 row (133, 65, 10).
+TEST_F(StepTest, EachGateCodeOpensItsOwnGateAndLaysItsOwnWalkway)
+{
+    struct Case {
+        short code, gateX, gateY;
+        bool row;
+        short x, y, n;
+    };
+    const Case cases[] = {
+        {201, 146, 3, true, 133, 4, 10},    {202, 95, 3, false, 95, 8, 14},
+        {203, 146, 22, false, 146, 27, 14}, {204, 112, 22, true, 116, 23, 10},
+        {205, 95, 64, true, 82, 65, 10},    {206, 129, 43, true, 116, 44, 10},
+        {207, 112, 43, true, 99, 44, 10},   {208, 95, 43, true, 82, 44, 10},
+        {209, 112, 64, true, 99, 65, 10},   {210, 146, 64, true, 133, 65, 10},
+    };
+    const short sc = pdState.sceneNumber;
+    auto image = [sc](int x, int y) {
+        const short at = pdataObj().findPlacedCell(sc, short(x), short(y), 0);
+        return at < 0 ? -1 : int(pdState.placedCells[at].image);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        clearPlaced();
+        pdState.erasedCount = 0;
+        view_->openGate(c.code);
+        EXPECT_GE(pdataObj().findErasedCell(sc, c.gateX, c.gateY, 2), 0);
+        if (c.row) {
+            EXPECT_EQ(placed().size(), size_t(2 * c.n + 2));
+            EXPECT_EQ(image(c.x - 1, c.y), 344);
+            EXPECT_EQ(image(c.x, c.y), 345);
+            EXPECT_EQ(image(c.x + c.n - 1, c.y), 345);
+            EXPECT_EQ(image(c.x + c.n, c.y), 346);
+        } else {
+            EXPECT_EQ(placed().size(), size_t(c.n + 1));
+            EXPECT_EQ(image(c.x, c.y - 1), 348);
+            EXPECT_EQ(image(c.x, c.y), 349);
+            EXPECT_EQ(image(c.x, c.y + c.n - 1), 349);
+            EXPECT_EQ(image(c.x, c.y + c.n), -1);
+        }
+    }
+}
+
+// The stepping stones of scene 301, each on the cell before its bridge: a bridge down (x, y, n)
+// lays rows y .. y + n - 1 on columns x - 1 .. x + 1, one across lays columns x .. x + n - 1 on
+// rows y and y + 1; 101 down (92, 76, 7), 102 down (92, 15, 8), 103 down (92, 58, 7), 104 down
+// (71, 55, 8), 105 down (71, 34, 10), 106 down (71, 15, 8), 107 down (71, 74, 10), 108 down
+// (50, 55, 11), 109 across (56, 88, 10), 110 down (9, 74, 10), 113 across (56, 8, 10), 114
+// down (9, 51, 12), 115 down (50, 15, 9), 116 down (9, 31, 9), 117 down (35, 13, 11), 118
+// across (18, 6, 12); 111, 112 and 119 build nothing.
+TEST_F(StepTest, EachSteppingStoneBuildsItsOwnBridge)
+{
+    ASSERT_EQ(goTo("bridges.frm", 10, 10), 1);
+    ASSERT_EQ(pdState.sceneNumber, 301);
+    struct Case {
+        short code;
+        bool down;
+        short x, y, n;
+    };
+    const Case cases[] = {
+        {101, true, 92, 76, 7},  {102, true, 92, 15, 8},  {103, true, 92, 58, 7},
+        {104, true, 71, 55, 8},  {105, true, 71, 34, 10}, {106, true, 71, 15, 8},
+        {107, true, 71, 74, 10}, {108, true, 50, 55, 11}, {109, false, 56, 88, 10},
+        {110, true, 9, 74, 10},  {113, false, 56, 8, 10}, {114, true, 9, 51, 12},
+        {115, true, 50, 15, 9},  {116, true, 9, 31, 9},   {117, true, 35, 13, 11},
+        {118, false, 18, 6, 12},
+    };
+    auto image = [](int x, int y) {
+        const short at = pdataObj().findPlacedCell(301, short(x), short(y), 0);
+        return at < 0 ? -1 : int(pdState.placedCells[at].image);
+    };
+    // The stone of each code, wherever the scene has it.
+    auto stoneOf = [](short code, short& x, short& y) {
+        GCoordArray* evt = gameData().getEvt();
+        return evt && evt->find(code, &x, &y) != 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        clearPlaced();
+        short sx = 0, sy = 0;
+        ASSERT_TRUE(stoneOf(c.code, sx, sy));
+        view_->eventPoint(c.code, sx, sy);
+        EXPECT_EQ(image(sx, sy), 228) << "the stone pressed";
+        if (c.down) {
+            EXPECT_EQ(placed().size(), size_t(1 + 3 * c.n));
+            EXPECT_EQ(image(c.x - 1, c.y), 310);
+            EXPECT_EQ(image(c.x, c.y), 311);
+            EXPECT_EQ(image(c.x + 1, c.y), 312);
+            EXPECT_EQ(image(c.x, c.y + c.n - 1), c.n % 2 ? 317 : 320);
+            EXPECT_EQ(image(c.x, c.y + c.n), -1);
+        } else {
+            EXPECT_EQ(placed().size(), size_t(1 + 2 * c.n));
+            EXPECT_EQ(image(c.x, c.y), 295);
+            EXPECT_EQ(image(c.x, c.y + 1), 301);
+            EXPECT_EQ(image(c.x + c.n - 1, c.y), 300);
+            EXPECT_EQ(image(c.x + c.n - 1, c.y + 1), 306);
+            EXPECT_EQ(image(c.x + c.n, c.y), -1);
+        }
+    }
+    for (short code : {111, 112, 119}) {
+        SCOPED_TRACE(code);
+        clearPlaced();
+        short sx = 0, sy = 0;
+        ASSERT_TRUE(stoneOf(code, sx, sy));
+        view_->eventPoint(code, sx, sy);
+        EXPECT_EQ(placed(), std::vector<Cell>{Cell(sx, sy, 228, 1)});
+    }
+}
+
 TEST_F(StepTest, TheStonesOpenTheBridgeOnlyInTheirOrder)
 {
     ASSERT_EQ(goTo("stones.frm", 14, 19), 1);
@@ -242,6 +357,31 @@ TEST_F(StepTest, TheStonesOpenTheBridgeOnlyInTheirOrder)
     // Solved: the stones do nothing more.
     pressStone(0);
     EXPECT_EQ(PView::stoneCount(), 0);
+}
+
+// A stone stepped on shows its pressed image, and every other stone its normal one: normal
+// 380, 381, 382, 387, 388, 389, 383, 390, 391, 392, 384, 385, 386, 407, 408 and pressed
+// 393..405, 409, 410, by stone (event code - 301).
+TEST_F(StepTest, EachStoneShowsItsOwnImagesNormalAndPressed)
+{
+    ASSERT_EQ(goTo("stones.frm", 14, 19), 1);
+    const short normal[15] = {380, 381, 382, 387, 388, 389, 383, 390,
+                              391, 392, 384, 385, 386, 407, 408};
+    const short pressed[15] = {393, 394, 395, 396, 397, 398, 399, 400,
+                               401, 402, 403, 404, 405, 409, 410};
+    short x[15], y[15];
+    for (int k = 0; k < 15; ++k)
+        ASSERT_NE(gameData().getEvt()->find(short(301 + k), &x[k], &y[k]), 0) << k;
+    auto image = [](short cx, short cy) {
+        const short at = pdataObj().findPlacedCell(7, cx, cy, 0);
+        return at < 0 ? -1 : int(pdState.placedCells[at].image);
+    };
+    for (int k = 0; k < 15; ++k) {
+        SCOPED_TRACE(k);
+        view_->eventPoint(short(301 + k), x[k], y[k]);
+        for (int j = 0; j < 15; ++j)
+            EXPECT_EQ(image(x[j], y[j]), j == k ? pressed[j] : normal[j]) << "stone " << j;
+    }
 }
 
 TEST_F(StepTest, TheEndStoneComparesAllTwentyEightPlacesWhateverWasEntered)
