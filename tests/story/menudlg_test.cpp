@@ -2,14 +2,18 @@
 // volume, fast battle animations, saving and loading through the slot list, a save refused once
 // its scene has loaded saying so and keeping the game and the menu, quitting, also when the view
 // runs in a loop of its own or the game ends inside a nested list), the slot mark of "seq.dat",
-// using the special items, and learning with fixed seeds including a rare result that is given
-// once.
+// using the special items (each raising item's sentence, the items used without a role, each
+// gate's own key), and learning with fixed seeds: the learning table, the chance by stone, grade
+// and place, the sentence of each gain, and each rare result, given once.
 #include "story/menudlg.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "engine/coordrry.h"
@@ -29,6 +33,7 @@ using B = PMenuDialog::Button;
 // (role -1 for none), each box still shown as the menu shows it.
 class SayingMenu : public PMenuDialog {
 public:
+    using PMenuDialog::needsRole;
     using PMenuDialog::PMenuDialog;
     std::vector<std::string> said;
 
@@ -366,6 +371,79 @@ TEST_F(MenuTest, ItemsThatRaiseARoleOrThePartyAreUsedUp)
     }
 }
 
+// Each raising item tells its own sentence with the raised value: 36 speed 339, 41 second
+// attribute 344, 66 first attribute 342, 97 magic 343; 49 the level 340; 50 the party 341.
+TEST_F(MenuTest, EachRaisingItemTellsItsOwnSentence)
+{
+    join(3);
+    const struct {
+        short item, sentence;
+        std::function<int()> value;  // the told value, read after the use
+    } cases[] = {
+        {36, 339, [] { return int(roleStats[3].speed); }},
+        {41, 344, [] { return int(roleStats[3].attr2); }},
+        {66, 342, [] { return int(roleStats[3].attr1); }},
+        {97, 343, [] { return int(roleStats[3].magic); }},
+        {49, 340, [] { return int(roleStats[3].level); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        holdItems({c.item});
+        roleStats[3].speed = roleStats[3].attr1 = roleStats[3].attr2 = roleStats[3].magic = 10;
+        pdataObj().setLevel(3, 10);
+        menu_->said.clear();
+        menu_->useItem(c.item, 3);
+        EXPECT_EQ(menu_->said,
+                  std::vector<std::string>{std::to_string(c.sentence) + " 3 " +
+                                           std::to_string(c.value()) + ",0 at 100,379 380x60"});
+    }
+    holdItems({50});
+    menu_->said.clear();
+    menu_->useItem(50, -1);
+    ASSERT_EQ(menu_->said.size(), 1u);
+    EXPECT_EQ(menu_->said[0].substr(0, 4), "341 ");
+}
+
+// The items 35, 42, 50, 54, 60, 67..76, 79, 88 and 98..102 are used without asking for a role;
+// every other item asks for one.
+TEST_F(MenuTest, OnlyTheListedItemsAreUsedWithoutARole)
+{
+    const std::set<int> none = {35, 42, 50, 54, 60, 67, 68, 69, 70,  71,  72,
+                                73, 74, 75, 76, 79, 88, 98, 99, 100, 101, 102};
+    for (short item = 0; item < kItems; ++item)
+        EXPECT_EQ(menu_->needsRole(item), none.count(item) == 0) << item;
+}
+
+// Each gate of scene 4 opens only for its own key: 201 item 70, 202 76, 203 72, 204 68, 205 67,
+// 206 71, 207 74, 208 73, 209 69, 210 75. The key of the next gate is kept and says 326.
+TEST_F(MenuTest, EachGateOfScene4OpensForItsOwnKeyOnly)
+{
+    const struct {
+        short code, item;
+    } gates[] = {{201, 70}, {202, 76}, {203, 72}, {204, 68}, {205, 67},
+                 {206, 71}, {207, 74}, {208, 73}, {209, 69}, {210, 75}};
+    const size_t n = std::size(gates);
+    pdState.sceneNumber = 4;
+    for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(gates[i].code);
+        const short other = gates[(i + 1) % n].item;
+        GCoordArray points;
+        points.alloc(1);
+        points.set(leader().getX(), leader().getY(), gates[i].code);
+        gameData().getEvt()->swapEntries(points);
+        holdItems({other, gates[i].item});
+        menu_->said.clear();
+        menu_->useItem(other, -1);
+        EXPECT_EQ(pdataObj().findItem(other), 0);
+        EXPECT_EQ(menu_->said, std::vector<std::string>{"326 -1 - at 100,379 380x60"});
+        menu_->said.clear();
+        menu_->useItem(gates[i].item, -1);
+        EXPECT_EQ(pdataObj().findItem(gates[i].item), -1);
+        EXPECT_TRUE(menu_->said.empty());
+        gameData().getEvt()->swapEntries(points);
+    }
+}
+
 TEST_F(MenuTest, ItemsUsableOnlyInTheirPlaceStay)
 {
     // The map shows on any scene from the menu's use but is never used up; gate keys, the seals
@@ -616,6 +694,185 @@ TEST_F(LearnTest, ARareResultIsGivenOnce)
     learn(plain, 0, 65);
     EXPECT_EQ(menu_->rareResult(), -1);
     EXPECT_EQ(pdState.flags[581], 0);
+}
+
+// The learning table row by row, stone 61..65: {divisor, gain} of the first attribute, the
+// second, magic, level and resistance.
+TEST(MenuLearningTable, EachStonesDivisorsAndGains)
+{
+    const int16_t rows[5][5][2] = {
+        {{4, 2}, {4, 2}, {4, 2}, {12, 1}, {5, 2}},  // 61
+        {{3, 2}, {4, 1}, {5, 1}, {15, 1}, {6, 1}},  // 62
+        {{3, 1}, {4, 2}, {6, 1}, {10, 1}, {7, 1}},  // 63
+        {{6, 1}, {5, 1}, {3, 1}, {20, 1}, {4, 1}},  // 64
+        {{5, 1}, {5, 1}, {4, 1}, {18, 1}, {4, 2}},  // 65
+    };
+    for (int stone = 0; stone < 5; ++stone)
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(PMenuDialog::kLearning[stone][k][0], rows[stone][k][0])
+                << "stone " << 61 + stone << " pair " << k;
+            EXPECT_EQ(PMenuDialog::kLearning[stone][k][1], rows[stone][k][1])
+                << "stone " << 61 + stone << " pair " << k;
+        }
+}
+
+// What a learning raised is told in its own sentence with the new value, after 370: the first
+// attribute 371, the second 372, magic 373, resistance 375, the level 374, and with no gain
+// drawn the first attribute, one up, 371. Seeds are tried until every outcome was seen.
+TEST_F(LearnTest, EachGainIsToldInItsOwnSentence)
+{
+    pdState.flags[581] = 1;  // no rare result here
+    const short sentences[5] = {371, 372, 373, 374, 375};
+    std::set<int> seen;
+    for (unsigned seed = 1; seed <= 400 && seen.size() < 6; ++seed) {
+        const Dice d = cast(seed, 1, 0, 65);
+        pdataObj().setLevel(6, 10);
+        roleStats[6].attr1 = roleStats[6].attr2 = roleStats[6].magic = 10;
+        roleStats[6].resistance = 10;
+        menu_->said.clear();
+        learn(seed, 0, 65);
+        const ROLE_STATS& s = roleStats[6];
+        const int told[5] = {s.attr1, s.attr2, s.magic, s.level, s.resistance};
+        const int k = d.gain < 0 ? 0 : d.gain;
+        const std::vector<std::string> want = {
+            "370 6 0,0 at 200,350 200x40", std::to_string(sentences[k]) + " 6 " +
+                                               std::to_string(told[k]) + ",0 at 200,350 200x40"};
+        EXPECT_EQ(menu_->said, want) << "seed " << seed;
+        seen.insert(d.gain);
+    }
+    EXPECT_EQ(seen.size(), 6u) << "not every outcome was drawn";
+}
+
+// The first die of a learning, which decides success unless the chance is certain.
+int learningRoll(unsigned seed)
+{
+    pc::srand(seed);
+    return pc::rand();
+}
+
+// The chance of a learning by stone and grade: with the book's own stone rand() mod 1, 6 or 18
+// is 0 for grades 0, 1, 2; with another stone mod 2, 8, 24; halved (h = 2) on scene 0 at (39,
+// 4) with flag 89 set. Each is tried with a die that divides its number and no larger value of
+// the rule, one that does not divide it, and dice that divide a smaller value but not it.
+TEST_F(LearnTest, TheChanceOfALearningByStoneGradeAndPlace)
+{
+    pdState.flags[581] = 1;
+    const int values[] = {1, 2, 6, 8, 12, 18, 24};
+    struct Case {
+        const char* what;
+        short grade, stone;
+        bool place;  // scene 0 at (39, 4) with flag 89
+        int chance;
+    };
+    const Case cases[] = {
+        {"own stone, grade 1", 1, 65, false, 6},      {"own stone, grade 2", 2, 65, false, 18},
+        {"another stone, grade 0", 0, 61, false, 2},  {"another stone, grade 1", 1, 61, false, 8},
+        {"another stone, grade 2", 2, 61, false, 24}, {"grade 2 at the place", 2, 61, true, 12},
+        {"own grade 2 at the place", 2, 65, true, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pdState.sceneNumber = c.place ? 0 : 1;
+        pdState.flags[89] = c.place ? 1 : 0;
+        leader().setPos(c.place ? 39 : 40, 4);
+        auto outcome = [&](unsigned seed) {
+            menu_->said.clear();
+            learn(seed, c.grade, c.stone);
+            return menu_->said.empty() ? std::string() : menu_->said[0].substr(0, 3);
+        };
+        // A die that divides the chance and no larger value.
+        unsigned seed = 1;
+        auto fits = [&](int r) {
+            if (r % c.chance != 0)
+                return false;
+            for (int v : values)
+                if (v > c.chance && r % v == 0)
+                    return false;
+            return true;
+        };
+        while (!fits(learningRoll(seed)))
+            ++seed;
+        EXPECT_EQ(outcome(seed), "370") << "seed " << seed;
+        seed = 1;
+        while (learningRoll(seed) % c.chance == 0)
+            ++seed;
+        EXPECT_EQ(outcome(seed), "369") << "seed " << seed;
+        // Dice that divide each smaller value of the rule but not the chance.
+        for (int v : values) {
+            if (v >= c.chance || v == 1)
+                continue;
+            seed = 1;
+            while (!(learningRoll(seed) % v == 0 && learningRoll(seed) % c.chance != 0))
+                ++seed;
+            EXPECT_EQ(outcome(seed), "369") << "seed " << seed << " divides " << v;
+        }
+    }
+}
+
+// The die of the rare result when the book's own stone teaches a first entry (no die for the
+// success): after the dice of the gains, tried in the order first attribute, second, magic,
+// resistance, level with the stone's divisors 4 4 4 5 12, 3 4 5 6 15, 3 4 6 7 10, 6 5 3 4 20,
+// 5 5 4 4 18 (stones 61..65, in that order of trial).
+int rareLearningRoll(unsigned seed, short stone)
+{
+    const int divisors[5][5] = {
+        {4, 4, 4, 5, 12}, {3, 4, 5, 6, 15}, {3, 4, 6, 7, 10}, {6, 5, 3, 4, 20}, {5, 5, 4, 4, 18}};
+    pc::srand(seed);
+    for (int d : divisors[stone - 61])
+        if (pc::rand() % d == 0)
+            break;
+    return pc::rand();
+}
+
+// The rare results row by row: learner, stone and book, the chance of a first entry (15 x 2,
+// 15 or 20), the flag that gives it once and its sentence. Each is tried with a die that
+// divides the chance but not twice it, and with dice that divide a neighbouring chance (15, 20,
+// 30, 40) but not its own.
+TEST_F(LearnTest, EachRareResultByLearnerStoneBookAndChance)
+{
+    struct Row {
+        short learner, stone, book;
+        int chance;
+        short flag, sentence;
+    };
+    const Row rows[] = {
+        {1, 61, 98, 30, 583, 723},   {3, 61, 98, 30, 584, 723},   {6, 65, 102, 15, 581, 692},
+        {12, 62, 99, 15, 586, 724},  {13, 65, 102, 20, 588, 627}, {14, 63, 100, 20, 587, 624},
+        {15, 65, 102, 20, 589, 692}, {16, 65, 102, 20, 590, 638},
+    };
+    const int neighbours[] = {15, 20, 30, 40};
+    holdItems({98, 99, 100, 101, 102, 61, 62, 63, 64, 65});  // a book's entries need the book
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.learner);
+        auto attempt = [&](unsigned seed) {
+            for (const Row& o : rows)
+                pdState.flags[o.flag] = 0;
+            const short book = short(r.book - 98);
+            pdataObj().takeBookEntry(book, -1);
+            pdataObj().addBookEntry(book, 0);
+            pc::srand(seed);
+            EXPECT_EQ(menu_->learnFrom(r.learner, book, 0, r.stone), 0);
+        };
+        unsigned seed = 1;
+        while (!(rareLearningRoll(seed, r.stone) % r.chance == 0 &&
+                 rareLearningRoll(seed, r.stone) % (2 * r.chance) != 0))
+            ++seed;
+        attempt(seed);
+        EXPECT_EQ(menu_->rareResult(), r.sentence) << "seed " << seed;
+        for (const Row& o : rows)
+            EXPECT_EQ(pdState.flags[o.flag], o.flag == r.flag ? 1 : 0) << o.flag;
+        for (int n : neighbours) {
+            if (n % r.chance == 0)
+                continue;
+            seed = 1;
+            while (!(rareLearningRoll(seed, r.stone) % n == 0 &&
+                     rareLearningRoll(seed, r.stone) % r.chance != 0))
+                ++seed;
+            attempt(seed);
+            EXPECT_EQ(menu_->rareResult(), -1) << "seed " << seed << " divides " << n;
+            EXPECT_EQ(pdState.flags[r.flag], 0);
+        }
+    }
 }
 
 TEST_F(LearnTest, WithoutBooksOrWithoutStonesNothingIsLearned)
