@@ -1,12 +1,16 @@
-// The status sheet: the element keys 1 to 5 within the role's mask, a fighter shown from the
-// battle, the portraits that stand in for others, the skills that need their flag, the
-// equipment picture records (a damaged record is refused, not drawn), and a golden screen.
+// The status sheet: the element keys 1 to 5 within the role's mask, each element's sentence, a
+// fighter shown from the battle, the portraits that stand in for others, the skills that need
+// their flag, the equipment picture records (a damaged record is refused, not drawn), and a
+// golden screen.
 #include "story/statdlg.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/gpicbttn.h"
 #include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "tests/support/golden.h"
 #include "menu_fixture.h"
 
@@ -164,6 +168,40 @@ TEST_F(StatTest, EachRareSkillShowsOnlyWithItsOwnFlag)
         for (const Rare& o : rows)
             pdState.flags[o.flag] = o.flag == c.flag ? 1 : 0;
         EXPECT_TRUE(PStatDialog::skillShown(c.role, c.skill));
+    }
+}
+
+// The element's place on the sheet shows its own sentence: 1 gives 500, 2 501, 4 502, 8 503,
+// 16 504, written as the text renderer writes that sentence on the place's colour 44.
+TEST_F(StatTest, EachElementShowsItsOwnSentence)
+{
+    constexpr int x0 = 55 + 330, y0 = 5 + 60, x1 = 55 + 367, y1 = 5 + 75;
+    auto place = [] {
+        std::vector<uint8_t> px;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                px.push_back(pixel(x, y));
+        return px;
+    };
+    const short elements[5] = {1, 2, 4, 8, 16};
+    std::vector<uint8_t> written[5];
+    for (int i = 0; i < 5; ++i) {
+        GViewPort::bar(x0, y0, x1, y1, 44);
+        textObj->show_sentence(x0, y0, short(500 + i), char(255), 10);
+        written[i] = place();
+    }
+    for (int i = 0; i < 5; ++i)
+        for (int j = i + 1; j < 5; ++j)
+            ASSERT_NE(written[i], written[j]) << "sentences " << 500 + i << " and " << 500 + j;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(elements[i]);
+        GViewPort::bar(0, 0, 639, 479, 0);
+        roleStats[6].elementMask = 31;
+        roleStats[6].element = elements[i];
+        PStatDialog* d = sheet(6);
+        d->update();
+        EXPECT_EQ(place(), written[i]);
+        d->destroy();
     }
 }
 

@@ -242,6 +242,9 @@ TEST_F(BattleTest, TheOrdersBlockNamesTheFightersTheEnemyAndTheBackground)
     EXPECT_EQ(battle.fought[1].enemy, 200);
     EXPECT_EQ(battle.fought[2].battleId, 3);
     EXPECT_EQ(battle.fought[2].partyCount, 4);
+    EXPECT_EQ(battle.fought[2].party[0], 0);
+    EXPECT_EQ(battle.fought[2].party[1], 34);
+    EXPECT_EQ(battle.fought[2].party[2], 37);
     EXPECT_EQ(battle.fought[2].party[3], 40);
     EXPECT_EQ(battle.fought[3].battleId, -1);
 }

@@ -242,6 +242,20 @@ TEST_F(CutScreen, OneShotMoviesCountRowsInTheCellHeight)
         {"jump", [&] { engine.playJumpMovie(); }, {{"jump.mv", 240, 116}}},
         {"fingers", [&] { engine.fingerMovies(); }, {{"fing1.mv", 240, 68}, {"fing2.mv", 110, 28}}},
         {"attack to the left", [&] { engine.attackMovie(id, 2); }, {{"att2.mv", 160, 130}}},
+        // By direction from (240, 180): 0 (-20, -140), 1 (-20, -40), 3 (+20, -50).
+        {"attack up", [&] { engine.attackMovie(id, 0); }, {{"att0.mv", 220, 40}}},
+        {"attack right", [&] { engine.attackMovie(id, 1); }, {{"att1.mv", 220, 140}}},
+        {"attack down", [&] { engine.attackMovie(id, 3); }, {{"att3.mv", 260, 130}}},
+        // Roles 31 on (2, 3), 32 on (4, 5), 33 on (8, 7): "att1.mv" at 31 (-20, -40),
+        // "att2.mv" at 33 (-80, -50), "att0.mv" at 32 (-20, -140).
+        {"three attacks",
+         [&] {
+             stand(31, 2, 3);
+             stand(32, 4, 5);
+             stand(33, 8, 7);
+             engine.threeAttacks();
+         },
+         {{"att1.mv", 60, 20}, {"att2.mv", 240, 90}, {"att0.mv", 140, -40}}},
     };
     for (const Case& c : cases) {
         engine.placed.clear();
