@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/coordrry.h"
 #include "pc/ail.h"
+#include "tests/support/picture.h"
 #include "view_fixture.h"
 
 namespace {
@@ -86,6 +88,78 @@ TEST_F(StepTest, AStepOnALinkLeadsIntoTheNextSceneAndItsLinkLeadsBack)
     EXPECT_EQ(pdState.sceneNumber, 1);
     EXPECT_EQ(leader().getX(), 31);
     EXPECT_EQ(leader().getY(), 94);
+}
+
+// A link taken by a step shows the new scene's caption at (0, 0), 200 x 40, for 150 ticks:
+// scene 0 sentence 730, 1 731, 3 732, 301 733, 302 734, 2 735, 4 736, 5 737, 501 738, 6 739,
+// 7 740, 8 741, 9 742, 10 743, 11 744, 12 745, 13 746, 14 747, 21 748, 22 749, 23 748; scenes
+// 101 and 303 have none. The box is seen halfway through its time and compared with the box of
+// the sentence shown alone; a scene without a caption takes no time beyond the change itself.
+TEST_F(StepTest, EachSceneShowsItsOwnCaption)
+{
+    const std::string shot = (dir() / "caption.png").string();
+    // Inside the box's frame, whose corners let the scene show through.
+    auto box = [&] {
+        const Picture p = readPng(shot);
+        std::vector<uint8_t> px;
+        for (int y = 6; y < 34; ++y)
+            px.insert(px.end(), p.at(6, y), p.at(194, y));
+        return px;
+    };
+    std::vector<uint8_t> alone[20];  // sentences 730..749
+    for (int i = 0; i < 20; ++i) {
+        script("wait 750; dump " + shot);
+        view_->messageBox(0, 0, 200, 40, short(730 + i), nullptr, nullptr, 150);
+        alone[i] = box();
+    }
+    for (int i = 0; i < 20; ++i)
+        for (int j = i + 1; j < 20; ++j)
+            ASSERT_NE(alone[i], alone[j]) << "sentences " << 730 + i << " and " << 730 + j;
+    struct Case {
+        const char* frame;
+        short scene, sentence;  // 0: no caption
+    };
+    const Case cases[] = {
+        {"town.frm", 0, 730},      {"god.frm", 1, 731},      {"cave.frm", 3, 732},
+        {"bridges.frm", 301, 733}, {"fort.frm", 302, 734},   {"forest.frm", 2, 735},
+        {"gates.frm", 4, 736},     {"lake.frm", 5, 737},     {"end.frm", 501, 738},
+        {"temple.frm", 6, 739},    {"stones.frm", 7, 740},   {"hill.frm", 8, 741},
+        {"pass.frm", 9, 742},      {"village.frm", 10, 743}, {"shrine.frm", 11, 744},
+        {"ruins.frm", 12, 745},    {"camp.frm", 13, 746},    {"garden.frm", 14, 747},
+        {"vesko.frm", 21, 748},    {"vesko2.frm", 22, 749},  {"marsh.frm", 23, 748},
+        {"valley.frm", 101, 0},    {"tower.frm", 303, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        // A link under the leader into the frame, and the link code 1 on its cell.
+        SCENE_LINK link{};
+        link.x = leader().getX();
+        link.y = leader().getY();
+        link.toX = 10;
+        link.toY = 10;
+        std::snprintf(link.frame, sizeof link.frame, "%s", c.frame);
+        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", "none");
+        link.facing = 1;
+        scene().setLink(&link);
+        GCoordArray points;
+        points.alloc(1);
+        points.set(link.x, link.y, 1);
+        gameData().getEvt()->swapEntries(points);
+        std::filesystem::remove(shot);
+        if (c.sentence)
+            script("wait 750; dump " + shot);  // the wait starts as the change ends
+        const uint64_t before = hl().nowMs();
+        view_->afterStep();
+        const uint64_t took = hl().nowMs() - before;
+        ASSERT_EQ(pdState.sceneNumber, c.scene);
+        if (c.sentence) {
+            ASSERT_TRUE(std::filesystem::exists(shot)) << "seen during the caption";
+            EXPECT_EQ(box(), alone[c.sentence - 730]);
+            EXPECT_GE(took, 2000u);
+        } else {
+            EXPECT_LT(took, 2000u) << "no caption box waits";
+        }
+    }
 }
 
 TEST_F(StepTest, ALinkThatMakesAWayBackLeavesOnlyThatLink)
