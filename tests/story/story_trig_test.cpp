@@ -79,6 +79,32 @@ TEST_F(TriggerTest, SceneEntryRowsRunOnceByTheirFlags)
          {}},
         {"the hall after the vision", 101, 5, {5, 25}, up18 + "; say 37:287; say 40:288", {26}, {}},
         {"the council's hall reports", 101, 5, {5, 76}, up18 + "; action 1100 1", {77}, {}},
+        {"the hall after the three joined",
+         101,
+         5,
+         {5, 49},
+         up18 + "; say 37:1074; say 40:1075; say 34:1076; say 34:1077",
+         {73},
+         {}},
+        {"the world map after role 4's vision",
+         0,
+         3,
+         {24},
+         keys("77", 3) + "; say 4:273; say 0:274",
+         {25},
+         {}},
+        {"the world map after town 6", 0, 6, {41}, "say 9:1083; say 1:1084", {74}, {}},
+        {"the start scene's fight",
+         1,
+         0,
+         {27},
+         keys("80", 2) +
+             "; say 49:302; say 0:303; say 40:304; say 49:305; say 34:307; say 34:309; "
+             "message 1109; say 34:311; say 40:312; say 37:313; say 0:314; say 34:315; "
+             "say 37:316; say 4:318; say 40:319; say 4:320; say 0:321; say 4:322; say 37:323; "
+             "say 34:324; say 40:325; say 0:326; say 4:327",
+         {28},
+         {}},
         {"a plain speech on the world map", 0, 3, {18}, "say 0:171", {19}, {}},
         {"the second arrival at town 6 fights",
          6,
@@ -135,6 +161,9 @@ TEST_F(TriggerTest, SceneEntryRowsRunOnceByTheirFlags)
         }
         if (c.scene == 3) {
             got = calls({"key"});
+        }
+        if (c.scene == 1) {
+            got = calls({"say", "key", "message"});  // the battle's own fades left out
         }
         EXPECT_EQ(got, c.calls);
         for (int f : c.setAfter)
@@ -285,11 +314,13 @@ TEST_F(TriggerTest, TheAmbushersOfScene13ComeDownFourCellsBeforeTheFight)
     }
     EXPECT_EQ(pdState.flags[79], 1);
 
-    // Won: the five leave the map.
+    // Won: the five leave the map, and the last speech follows.
     resetGame();
     for (short i = 0; i < 5; ++i)
         putRole(i, short(200 + i), short(20 + i), 2);
+    engine.calls.clear();
     engine.onStep(13, 20, 8);
+    EXPECT_EQ(calls({"say"}), "say 1:1120; say 58:1122; say 1:1124");
     for (short id = 200; id <= 204; ++id)
         EXPECT_EQ(pdataObj().findSceneRole(id), -1) << id;
 }
@@ -299,10 +330,14 @@ TEST_F(TriggerTest, EventPoints)
     EXPECT_EQ(engine.onEventPoint(-1, 302, 0, 0), 0);
     // The bandit of scene 302: won gives the token and sets f17, lost leaves both.
     battle.outcomes.push_back({kLost, 0});
+    engine.calls.clear();
     engine.onEventPoint(120, 302, 5, 5);
+    EXPECT_EQ(calls({"say"}), "say 0:156; say 67:157");
     EXPECT_EQ(pdState.flags[17], 0);
     EXPECT_EQ(pdataObj().findItem(47), -1);
+    engine.calls.clear();
     engine.onEventPoint(120, 302, 5, 5);
+    EXPECT_EQ(calls({"say"}), "say 0:156; say 67:157; say 0:159");
     EXPECT_EQ(pdState.flags[17], 1);
     EXPECT_GE(pdataObj().findItem(47), 0);
     ASSERT_EQ(battle.fought.size(), 2u);
@@ -564,6 +599,72 @@ TEST_F(TriggerTest, EveryTalkOfItsOwnRuns)
             EXPECT_EQ(pdState.flags[f], 1) << f;
         if (r.check)
             r.check();
+    }
+}
+
+// Every speech and message of the talks with sequences of their own, in order: alternating
+// speakers take the numbers in turn, the first speaker the first number.
+TEST_F(TriggerTest, EachTalksWholeSequenceInOrder)
+{
+    // "a:n b:n+1 a:n+2 ..." from `from` to `to`.
+    auto alternate = [](short a, short b, int from, int to) {
+        std::string s;
+        for (int t = from; t <= to; ++t)
+            s += (s.empty() ? "" : "; ") + std::string("say ") +
+                 std::to_string((t - from) % 2 ? b : a) + ":" + std::to_string(t);
+        return s;
+    };
+    struct Row {
+        const char* what;
+        short talk;
+        std::function<void()> before;
+        std::string calls;  // says and messages
+    };
+    const Row rows[] = {
+        {"the pair's first talk", 61, nullptr,
+         alternate(16, 15, 62, 69) + "; say 0:70; " + alternate(16, 15, 71, 78) + "; say 0:79"},
+        {"the pair's third talk", 101,
+         [] {
+             putRole(1, 15, 30, 10);
+             putRole(2, 16, 31, 10);
+         },
+         "say 0:102; " + alternate(15, 16, 103, 112) + "; " + alternate(16, 15, 113, 120) +
+             "; say 16:121"},
+        {"a short talk", 84, nullptr, "say 0:85; say 7:86"},
+        {"the short talk with the token", 173, [] { pdataObj().addItem(47); },
+         "say 0:174; say 7:175"},
+        {"the short talk without it", 173, nullptr, ""},
+        {"role 74's first talk", 88, [] { putRole(1, 74, 20, 20); },
+         alternate(0, 74, 89, 98) + "; message 365; say 74:100"},
+        {"role 74's fourth talk", 177,
+         [] {
+             pdataObj().addItem(47);
+             putRole(1, 74, 20, 20);
+             putRole(2, 4, 22, 20);
+             putRole(3, 7, 23, 20);
+         },
+         "say 0:178; say 74:180; message 367; say 74:182; say 0:183; say 74:184; " +
+             alternate(0, 4, 185, 190) +
+             "; say 74:191; say 4:192; say 74:193; say 4:194; say 74:195; say 0:196; say 4:197; "
+             "say 0:198; say 4:199; say 74:200; say 7:201"},
+        {"role 28's first talk", 136, [] { putRole(1, 28, 20, 20); },
+         alternate(0, 28, 137, 142) + "; message 350; message 366"},
+        {"role 28's third talk", 161,
+         [] {
+             pdState.flags[17] = 1;
+             pdataObj().addItem(47);
+         },
+         "say 0:162; say 0:164; say 28:165; say 0:166; say 28:167; say 0:168; say 28:169"},
+        {"role 67's talk", 146, [] { putRole(1, 67, 20, 20); }, alternate(0, 67, 147, 154)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        resetGame();
+        engine.calls.clear();
+        if (r.before)
+            r.before();
+        EXPECT_EQ(engine.talk(30, r.talk, -1), 1);
+        EXPECT_EQ(calls({"say", "message"}), r.calls);
     }
 }
 
