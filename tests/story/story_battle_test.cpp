@@ -100,6 +100,9 @@ TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
          },
          false, "say 6:781", [] { EXPECT_EQ(pdState.flags[64], 1); }},
         {"18 lost is survived", 18, kLost, nullptr, false, "say 1:835", nullptr},
+        {"18 won", 18, kWon, nullptr, false, "say 27:837; say 1:838", nullptr},
+        {"22 won without f69", 22, kWon, [] { putRole(3, 30, 5, 5); }, false,
+         "say 30:962; vanish 30; say 1:964", [] { EXPECT_EQ(pdState.flags[71], 1); }},
         {"22 won with f69", 22, kWon,
          [] {
              pdState.flags[69] = 1;

@@ -170,6 +170,8 @@ TEST_F(EventTestBase, EachEventLeavesTheStoryAsItShould)
              t.battle.outcomes.push_back({kWon, 0});
          },
          "choose; say 40:1096; vanish 40; say 40:1098", nullptr},
+        {55, [](EventTestBase& t) { t.engine.choices = {0}; }, "choose; say 40:1093; say 1:1094",
+         nullptr},
         {56, [](EventTestBase& t) { t.join(8); }, "",
          [] {
              const short s = pdataObj().findSceneRole(8);
@@ -422,6 +424,12 @@ TEST_F(EventTestBase, TheTrialEndsByItsLosses)
         EXPECT_EQ(battle.fought[0].battleId, 39);
         EXPECT_EQ(battle.fought[0].partyCount, 1);
         EXPECT_EQ(battle.fought[0].enemy, 0);
+        EXPECT_EQ(scripttest::join(std::vector<std::string>(
+                      engine.calls.begin() + 1,
+                      engine.calls.begin() + std::min<size_t>(8, engine.calls.size()))),
+                  "say 48:1784; say 3:1785; say 48:1786; say 3:1787; say 48:1788; say 3:1789; "
+                  "say 48:1790")
+            << "the opening";
         std::string got;
         for (size_t i = 8; i < engine.calls.size(); ++i)  // after the event and its opening
             if (engine.calls[i].rfind("say", 0) == 0)
@@ -449,6 +457,10 @@ TEST_F(EventTestBase, Role65sChoice)
     setUp({0, 0});
     const int a1 = roleStats[1].attr1;
     engine.runEvent(98);
+    const std::string talk =
+        "say 65:1625; say 8:1627; say 1:1628; say 8:1629; say 65:1630; say 8:1631; say 65:1632; "
+        "say 1:1633; say 65:1634; say 8:1635; say 65:1636; say 1:1637; say 65:1638; say 8:1639";
+    EXPECT_EQ(calls({"say"}), talk + "; say 1:1643; say 1:1645");
     EXPECT_EQ(pdState.flags[93], 0);
     EXPECT_EQ(pdState.flags[94], 1);
     EXPECT_EQ(pdState.flags[582], 1);
@@ -459,6 +471,7 @@ TEST_F(EventTestBase, Role65sChoice)
     // First, then second: f93 stays, and every member but role 1 is dropped on the map.
     setUp({0, 1});
     engine.runEvent(98);
+    EXPECT_EQ(calls({"say"}), talk + "; say 1:1647; say 65:1648");
     EXPECT_EQ(pdState.flags[93], 1);
     EXPECT_EQ(pdState.partyCount, 1);
     EXPECT_EQ(partyRoles()[0].getId(), 1);
