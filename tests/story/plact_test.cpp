@@ -649,6 +649,62 @@ TEST_F(PlActTest, TheEndOfATurn)
     EXPECT_TRUE(show.shown(571));
 }
 
+// An enemy's battle values are its words plus its element's bonus, by the first bit of 16, 8, 4,
+// 2, 1 it holds: magic 8 6 15 10 6, resistance 12 18 12 3 6, attack 12 10 6 18 6, defence 12 10
+// 6 6 18, speed 4 2 5 1 3; none without an element.
+TEST_F(PlActTest, AnEnemysValuesTakeTheBonusOfItsElement)
+{
+    struct Case {
+        short element;
+        short magic, resist, attack, defence, speed;  // the bonuses
+    };
+    const Case cases[] = {
+        {16, 8, 12, 12, 12, 4}, {8, 6, 18, 10, 10, 2},  {4, 15, 12, 6, 6, 5},
+        {2, 10, 3, 18, 6, 1},   {1, 6, 6, 6, 18, 3},    {0, 0, 0, 0, 0, 0},
+        {24, 8, 12, 12, 12, 4}, {12, 6, 18, 10, 10, 2}, {3, 10, 3, 18, 6, 1},
+    };
+    plainFighters();
+    PlRules& r = *rules;
+    ROLE_STATS& s = r.stats(kEnemySide, 0);
+    s.attack = 20;
+    s.defence = 10;
+    s.speed = 30;
+    s.magic = 40;
+    s.resistance = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        s.element = c.element;
+        EXPECT_EQ(r.magicValue(kEnemySide, 0), 40 + c.magic);
+        EXPECT_EQ(r.resistValue(kEnemySide, 0), 50 + c.resist);
+        EXPECT_EQ(r.attackValue(kEnemySide, 0), 20 + c.attack);
+        EXPECT_EQ(r.defenceValue(kEnemySide, 0), 10 + c.defence);
+        EXPECT_EQ(r.speedValue(kEnemySide, 0), 30 + c.speed);
+    }
+}
+
+// The spirit a member regenerates: the die's share (0 here) plus its element's bonus, by the
+// first bit of 1, 2, 4, 8, 16 it holds: 5, 6, 3, 2, 4; none without an element.
+TEST_F(PlActTest, TheRegenerationBonusOfEachElement)
+{
+    const struct {
+        short element, bonus;
+    } cases[] = {{1, 5}, {2, 6}, {4, 3}, {8, 2}, {16, 4}, {0, 0}, {6, 6}, {24, 2}, {20, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        plainFighters();
+        PlRules& r = *rules;
+        ROLE_STATS& s = r.stats(kPartySide, 0);
+        s.abilities = 8;
+        s.element = c.element;
+        s.life = 50;
+        dice.set({0, 0}, 1);  // it regenerates, with no spirit by chance
+        r.fighterEffects(kPartySide, 0);
+        EXPECT_EQ(s.spirit, c.bonus);
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlActTest, AFightersOwnEffectsAtTheEndOfATurn)
 {
     // Regeneration (bit 8, one time in five, below full life): a tenth of the maximum, spirit
