@@ -339,4 +339,26 @@ TEST(BattleBackground, ComesFromTheSceneAndOnTheWorldMapFromTheCell)
             << c.scene << " " << c.x << " " << c.y;
 }
 
+// Every scene of the table, and each bound of the world map's three places from both sides:
+// x <= 57 and y <= 23: 15; 93 <= x <= 148 and y <= 30: 14; x <= 40 and 100 <= y <= 149: 6.
+TEST(BattleBackground, EveryRowOfTheSceneTableAndEachBoundOfTheWorldMap)
+{
+    struct Case {
+        short scene, x, y, background;
+    };
+    const Case cases[] = {
+        {1, 5, 5, 11},  {2, 5, 5, 1},     {3, 5, 5, 13},   {4, 5, 5, 10},   {5, 5, 5, 22},
+        {6, 5, 5, 12},  {7, 5, 5, 8},     {8, 5, 5, 16},   {9, 5, 5, 5},    {10, 5, 5, 17},
+        {11, 5, 5, 4},  {12, 5, 5, 2},    {13, 5, 5, 18},  {14, 5, 5, 21},  {15, 5, 5, 2},
+        {21, 5, 5, 19}, {22, 5, 5, 19},   {23, 5, 5, 19},  {24, 5, 5, 2},   {101, 5, 5, 2},
+        {301, 5, 5, 0}, {302, 5, 5, 19},  {303, 5, 5, 2},  {501, 5, 5, 3},  {702, 5, 5, 7},
+        {0, 0, 0, 15},  {0, 57, 0, 15},   {0, 0, 23, 15},  {0, 0, 24, 2},   {0, 92, 0, 2},
+        {0, 93, 0, 14}, {0, 148, 30, 14}, {0, 149, 0, 2},  {0, 120, 31, 2}, {0, 41, 120, 2},
+        {0, 0, 99, 2},  {0, 0, 100, 6},   {0, 40, 149, 6}, {0, 0, 150, 2},  {0, 60, 60, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Story::backgroundFor(c.scene, c.x, c.y), c.background)
+            << c.scene << " " << c.x << " " << c.y;
+}
+
 }  // namespace
