@@ -160,6 +160,8 @@ TEST_F(PlRewardTest, ExperienceGained)
     EXPECT_EQ(r.expGained(0), 58);
     r.battleId = -1;
     EXPECT_EQ(r.expGained(0), 30) << "x 0.21 in a random battle";
+    r.battleId = 20;
+    EXPECT_EQ(r.expGained(0), 32) << "x 0.22 in battle 20";
 }
 
 // The experience relation, a cycle of its own apart from the damage's: every member element
@@ -209,8 +211,12 @@ TEST_F(PlRewardTest, ABonusOfEachKind)
          [] { EXPECT_EQ(row(3).elementMask, 17); }, 595},
         {"kind 14: a point of a1", 14, [] { row(3).attr1 = 50; },
          [] { EXPECT_EQ(row(3).attr1, 51); }, 559},
+        {"kind 15: a point of a2", 15, [] { row(3).attr2 = 50; },
+         [] { EXPECT_EQ(row(3).attr2, 51); }, 560},
         {"kind 16: magic", 16, [] { row(3).magic = 99; }, [] { EXPECT_EQ(row(3).magic, 100); },
          561},
+        {"kind 17: resistance", 17, [] { row(3).resistance = 70; },
+         [] { EXPECT_EQ(row(3).resistance, 71); }, 562},
         {"kind 17 at 100: nothing", 17, [] { row(3).resistance = 100; },
          [] { EXPECT_EQ(row(3).resistance, 100); }, 0},
         {"kind 18: an item", 18, nullptr, [] { EXPECT_GE(pdataObj().findItem(83), 0); }, 598},
