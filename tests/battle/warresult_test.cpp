@@ -22,6 +22,18 @@ protected:
     RecordingReport report;
     WarRules war{dice, &report};
     WAR_PARAMS params;
+
+    // The player attacked city 6 (lord 7's) from a world area, and every neighbour of 6
+    // belongs to another lord (9): the enemy cannot escape.
+    void blockTheEscapeFromCity6()
+    {
+        params.fieldA = 101;
+        params.fieldB = 6;
+        cityTable[6].owner = 7;
+        const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[6];
+        for (int i = 0; i < row.count; ++i)
+            cityTable[row.neighbours[i]].owner = 9;
+    }
 };
 
 TEST_F(Results, MoneyOfAWonBattle)
@@ -188,14 +200,8 @@ TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
 
 TEST_F(Results, WinCapturesOnlyWhenEscapeIsBlocked)
 {
-    // The player attacked city 6 from a world area; every neighbour of 6 belongs to another
-    // lord: no escape.
-    params.fieldA = 101;
-    params.fieldB = 6;
-    cityTable[6].owner = 7;
+    blockTheEscapeFromCity6();
     const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[6];
-    for (int i = 0; i < row.count; ++i)
-        cityTable[row.neighbours[i]].owner = 9;
     ASSERT_TRUE(war.escapeBlocked());
     officerTable[95].troops = 0;
     officerTable[96].troops = 0;
@@ -223,12 +229,7 @@ TEST_F(Results, WinCapturesOnlyWhenEscapeIsBlocked)
 // over a multiple of 120; 4 over it leaves him free with his troops restored.
 TEST_F(Results, AWinCapturesOnRemaindersOneToThreeOnly)
 {
-    params.fieldA = 101;
-    params.fieldB = 6;
-    cityTable[6].owner = 7;
-    const CITY_ADJACENCY_ROW& row = CITY_ADJACENCY[6];
-    for (int i = 0; i < row.count; ++i)
-        cityTable[row.neighbours[i]].owner = 9;
+    blockTheEscapeFromCity6();
     ASSERT_TRUE(war.escapeBlocked());
     officerTable[96].troops = 0;
     war.enemyStartTroops[1] = 1000;

@@ -163,4 +163,21 @@ protected:
     std::unique_ptr<story::PlRules> rules;
 };
 
+// Checks an element relation (the damage's or the experience's) against its table, every element
+// against every element (rows and columns in the order 1, 2, 4, 8, 16), and that an element
+// outside the five (0, 3, 32) is 1 against each of them, on either side.
+inline void expectElementTable(short (*relation)(short, short), const short (&table)[5][5])
+{
+    const short elements[] = {1, 2, 4, 8, 16};
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 5; ++b)
+            EXPECT_EQ(relation(elements[a], elements[b]), table[a][b])
+                << elements[a] << " against " << elements[b];
+    for (short other : {0, 3, 32})
+        for (short e : elements) {
+            EXPECT_EQ(relation(other, e), 1) << other << " against " << e;
+            EXPECT_EQ(relation(e, other), 1) << e << " against " << other;
+        }
+}
+
 }  // namespace pltest

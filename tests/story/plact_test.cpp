@@ -60,7 +60,6 @@ protected:
 // elements outside the five.
 TEST(PlActRelation, TheDamageRelationOfEveryPairOfElements)
 {
-    const short elements[] = {1, 2, 4, 8, 16};
     // Row: the attacker's element; column: the target's, in the order 1, 2, 4, 8, 16. 1 gives
     // 2 against 16 and 0 against 2; 2: 1 and 4; 4: 2 and 8; 8: 4 and 16; 16: 8 and 1.
     const short relation[5][5] = {
@@ -70,15 +69,7 @@ TEST(PlActRelation, TheDamageRelationOfEveryPairOfElements)
         {1, 1, 2, 1, 0},  // 8
         {0, 1, 1, 2, 1},  // 16
     };
-    for (int a = 0; a < 5; ++a)
-        for (int t = 0; t < 5; ++t)
-            EXPECT_EQ(PlRules::elementRelation(elements[a], elements[t]), relation[a][t])
-                << elements[a] << " against " << elements[t];
-    for (short other : {0, 3, 32})
-        for (short e : elements) {
-            EXPECT_EQ(PlRules::elementRelation(other, e), 1) << other << " against " << e;
-            EXPECT_EQ(PlRules::elementRelation(e, other), 1) << e << " against " << other;
-        }
+    pltest::expectElementTable(PlRules::elementRelation, relation);
 }
 
 TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)

@@ -168,7 +168,6 @@ TEST_F(PlRewardTest, ExperienceGained)
 // against every enemy element, and elements outside the five.
 TEST(PlRewardRelation, TheExperienceRelationOfEveryPairOfElements)
 {
-    const short elements[] = {1, 2, 4, 8, 16};
     // Row: the member's element; column: the enemy's, in the order 1, 2, 4, 8, 16. 1 against 8
     // gives 2, against 4 gives 0; 2: 16 and 8; 4: 1 and 16; 8: 2 and 1; 16: 4 and 2.
     const short relation[5][5] = {
@@ -178,15 +177,7 @@ TEST(PlRewardRelation, TheExperienceRelationOfEveryPairOfElements)
         {0, 2, 1, 1, 1},  // 8
         {1, 0, 2, 1, 1},  // 16
     };
-    for (int m = 0; m < 5; ++m)
-        for (int e = 0; e < 5; ++e)
-            EXPECT_EQ(PlRules::expRelation(elements[m], elements[e]), relation[m][e])
-                << elements[m] << " against " << elements[e];
-    for (short other : {0, 3, 32})
-        for (short e : elements) {
-            EXPECT_EQ(PlRules::expRelation(other, e), 1) << other << " against " << e;
-            EXPECT_EQ(PlRules::expRelation(e, other), 1) << e << " against " << other;
-        }
+    pltest::expectElementTable(PlRules::expRelation, relation);
 }
 
 TEST_F(PlRewardTest, ABonusOfEachKind)
