@@ -102,11 +102,11 @@ void rowTransparentPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 {
 #if defined(__SSE2__)
     if (n >= 16) {
-        uint32_t i = 0;
-        for (; i + 16 <= n; i += 16)
+        // The last vector is blended before anything is stored (see rowTransparentAvx2).
+        const __m128i last = blend16(load16(s + n - 16), load16(d + n - 16));
+        for (uint32_t i = 0; i + 16 < n; i += 16)
             store16(d + i, blend16(load16(s + i), load16(d + i)));
-        if (i < n)
-            store16(d + n - 16, blend16(load16(s + n - 16), load16(d + n - 16)));
+        store16(d + n - 16, last);
         return;
     }
 #endif
@@ -118,15 +118,14 @@ void rowMirrorPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 {
 #if defined(__SSE2__)
     if (n >= 16) {
-        auto put = [&](uint32_t at) {
-            const __m128i v = reverse16(load16(s + n - 16 - at));
-            store16(d + at, transparent ? blend16(v, load16(d + at)) : v);
+        auto at = [&](uint32_t i) {
+            const __m128i v = reverse16(load16(s + n - 16 - i));
+            return transparent ? blend16(v, load16(d + i)) : v;
         };
-        uint32_t i = 0;
-        for (; i + 16 <= n; i += 16)
-            put(i);
-        if (i < n)
-            put(n - 16);
+        const __m128i last = at(n - 16);  // before anything is stored (see rowTransparentAvx2)
+        for (uint32_t i = 0; i + 16 < n; i += 16)
+            store16(d + i, at(i));
+        store16(d + n - 16, last);
         return;
     }
 #endif
@@ -172,22 +171,24 @@ AVX2 inline void rowCopyAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     if (n < 32)
         return rowCopyPortable(d, s, n);
-    uint32_t i = 0;
-    for (; i + 32 <= n; i += 32)
+    const __m256i last = load32(s + n - 32);
+    for (uint32_t i = 0; i + 32 < n; i += 32)
         store32(d + i, load32(s + i));
-    if (i < n)
-        store32(d + n - 32, load32(s + n - 32));
+    store32(d + n - 32, last);
 }
 
 AVX2 inline void rowTransparentAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     if (n < 32)
         return rowTransparentPortable(d, s, n);
-    uint32_t i = 0;
-    for (; i + 32 <= n; i += 32)
+    // The last vector, which overlaps the one before it, is blended from the row as it was
+    // before anything is stored: loaded after that store, it would wait for the store to reach
+    // the cache (a load that only partly overlaps a pending store cannot take its bytes from
+    // it). The overlapping bytes come out the same either way.
+    const __m256i last = blend32(load32(s + n - 32), load32(d + n - 32));
+    for (uint32_t i = 0; i + 32 < n; i += 32)
         store32(d + i, blend32(load32(s + i), load32(d + i)));
-    if (i < n)
-        store32(d + n - 32, blend32(load32(s + n - 32), load32(d + n - 32)));
+    store32(d + n - 32, last);
 }
 
 template <bool transparent>
@@ -195,16 +196,49 @@ AVX2 inline void rowMirrorAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     if (n < 32)
         return rowMirrorPortable<transparent>(d, s, n);
-    uint32_t i = 0;
-    for (; i + 32 <= n; i += 32) {
+    auto at = [&](uint32_t i) AVX2 {
         const __m256i v = reverse32(load32(s + n - 32 - i));
-        store32(d + i, transparent ? blend32(v, load32(d + i)) : v);
+        return transparent ? blend32(v, load32(d + i)) : v;
+    };
+    const __m256i last = at(n - 32);  // before anything is stored (see rowTransparentAvx2)
+    for (uint32_t i = 0; i + 32 < n; i += 32)
+        store32(d + i, at(i));
+    store32(d + n - 32, last);
+}
+
+// AVX-512 kernels, for rows of 64 bytes and more and for every transparent row: a copy 64
+// bytes at a time (a row shorter than that takes the AVX2 one), and a transparent copy as a
+// store masked by the source's nonzero bytes, which never reads the destination. A masked load
+// or store touches none of the bytes its mask leaves out.
+
+#define AVX512 __attribute__((target("avx512f,avx512bw")))
+
+AVX512 inline void rowCopyAvx512(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    if (n < 64)
+        return rowCopyAvx2(d, s, n);
+    const __m512i last = _mm512_loadu_si512(s + n - 64);
+    for (uint32_t i = 0; i + 64 < n; i += 64)
+        _mm512_storeu_si512(d + i, _mm512_loadu_si512(s + i));
+    _mm512_storeu_si512(d + n - 64, last);
+}
+
+AVX512 inline void rowTransparentAvx512(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    uint32_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        _mm512_mask_storeu_epi8(d + i, _mm512_test_epi8_mask(v, v), v);
     }
-    if (i < n) {
-        const __m256i v = reverse32(load32(s));
-        store32(d + n - 32, transparent ? blend32(v, load32(d + n - 32)) : v);
+    if (i < n) {  // the bytes past the row load as 0, so they are not stored either
+        const __m512i v = _mm512_maskz_loadu_epi8((__mmask64(1) << (n - i)) - 1, s + i);
+        _mm512_mask_storeu_epi8(d + i, _mm512_test_epi8_mask(v, v), v);
     }
 }
+
+ROWS(AVX512, copyAvx512, rowCopyAvx512)
+ROWS(AVX512, transparentAvx512, rowTransparentAvx512)
+#undef AVX512
 
 ROWS(AVX2, copyAvx2, rowCopyAvx2)
 ROWS(AVX2, transparentAvx2, rowTransparentAvx2)
@@ -228,12 +262,16 @@ constexpr Table kPortable{copyPortable, transparentPortable, mirrorPortable,
                           mirrorTransparentPortable};
 #ifdef PIXROWS_AVX2
 constexpr Table kAvx2{copyAvx2, transparentAvx2, mirrorAvx2, mirrorTransparentAvx2};
+// Mirrored rows keep the AVX2 kernels: no screen mirrors enough pixels to need wider ones.
+constexpr Table kAvx512{copyAvx512, transparentAvx512, mirrorAvx2, mirrorTransparentAvx2};
 #endif
 
 const Table* best()
 {
 #ifdef PIXROWS_AVX2
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return &kAvx512;
     if (__builtin_cpu_supports("avx2"))
         return &kAvx2;
 #endif
@@ -287,6 +325,13 @@ void mirrorTransparent(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t
     run<&Table::mirrorTransparent>(dst, dp, src, sp, n, rows);
 }
 
-void use(Kernels k) { active = k == Kernels::Portable ? &kPortable : best(); }
+void use(Kernels k)
+{
+    active = k == Kernels::Portable ? &kPortable : best();
+#ifdef PIXROWS_AVX2
+    if (k == Kernels::Avx2 && active == &kAvx512)
+        active = &kAvx2;
+#endif
+}
 
 }  // namespace pixrows

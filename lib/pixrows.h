@@ -21,9 +21,10 @@ void mirror(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcP
 void mirrorTransparent(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch,
                        uint32_t n, uint32_t rows);
 
-// Which kernels run: the widest the processor has (the default), or the portable ones that
-// every x86-64 (or any processor) has. For tests that check both give the same pixels.
-enum class Kernels { Best, Portable };
+// Which kernels run: the widest the processor has (the default), the AVX2 ones (where the
+// processor has them, else the portable ones), or the portable ones that every x86-64 (or any
+// processor) has. For tests that check they all give the same pixels.
+enum class Kernels { Best, Avx2, Portable };
 void use(Kernels k);
 
 }  // namespace pixrows

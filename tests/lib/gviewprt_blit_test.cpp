@@ -100,7 +100,8 @@ TEST_F(BlitTest, EveryEightBitBlitClipsEveryEdge)
                  {GViewPort::putImage1, true, false},
                  {GViewPort::putImageR0, false, true},
                  {GViewPort::putImageR1, true, true}};
-    for (pixrows::Kernels kernels : {pixrows::Kernels::Best, pixrows::Kernels::Portable}) {
+    for (pixrows::Kernels kernels :
+         {pixrows::Kernels::Best, pixrows::Kernels::Avx2, pixrows::Kernels::Portable}) {
         pixrows::use(kernels);
         for (const Kind& k : kinds) {
             for (const BlitCase& c : kBlits) {
@@ -122,8 +123,7 @@ TEST_F(BlitTest, EveryEightBitBlitClipsEveryEdge)
                                : expectedBlit(c, img, before, k.transparent);
                 EXPECT_TRUE(screen() == want)
                     << "blit at " << c.x << "," << c.y << " transparent " << k.transparent
-                    << " mirrored " << k.mirrored << " portable "
-                    << (kernels == pixrows::Kernels::Portable);
+                    << " mirrored " << k.mirrored << " kernels " << int(kernels);
                 GViewPort::setValidArea(0, 0, 639, 479);
             }
         }
@@ -131,11 +131,11 @@ TEST_F(BlitTest, EveryEightBitBlitClipsEveryEdge)
     pixrows::use(pixrows::Kernels::Best);
 }
 
-// Rows of every length up to a few vectors, at every alignment, give the same bytes with either
+// Rows of every length up to a few vectors, at every alignment, give the same bytes with every
 // set of kernels as the plain loops they stand for.
 TEST(PixRows, EveryLengthAndAlignmentMatchesThePlainLoop)
 {
-    std::vector<uint8_t> src(256), base(256);
+    std::vector<uint8_t> src(512), base(512);
     for (size_t i = 0; i < src.size(); ++i) {
         src[i] = uint8_t(i % 3 == 0 ? 0 : 1 + i * 7 % 250);
         base[i] = uint8_t(0xF0 + i % 7);
@@ -148,22 +148,24 @@ TEST(PixRows, EveryLengthAndAlignmentMatchesThePlainLoop)
                  {pixrows::copyTransparent, true, false},
                  {pixrows::mirror, false, true},
                  {pixrows::mirrorTransparent, true, true}};
-    for (pixrows::Kernels kernels : {pixrows::Kernels::Best, pixrows::Kernels::Portable}) {
+    for (pixrows::Kernels kernels :
+         {pixrows::Kernels::Best, pixrows::Kernels::Avx2, pixrows::Kernels::Portable}) {
         pixrows::use(kernels);
         for (const Kind& k : kinds)
-            for (uint32_t n = 0; n <= 100; ++n)
+            for (uint32_t n = 0; n <= 200; ++n)
                 for (uint32_t at = 0; at < 3; ++at) {
-                    // Two rows: the second starts 101 bytes further in both.
+                    // Two rows: the second starts 201 bytes further in both.
                     std::vector<uint8_t> got = base, want = base;
-                    k.run(got.data() + at, 101, src.data() + 2 * at, 101, n, 2);
+                    k.run(got.data() + at, 201, src.data() + 2 * at, 201, n, 2);
                     for (uint32_t r = 0; r < 2; ++r)
                         for (uint32_t i = 0; i < n; ++i) {
-                            const uint8_t v = src[2 * at + r * 101 + (k.mirrored ? n - 1 - i : i)];
+                            const uint8_t v = src[2 * at + r * 201 + (k.mirrored ? n - 1 - i : i)];
                             if (!k.transparent || v)
-                                want[at + r * 101 + i] = v;
+                                want[at + r * 201 + i] = v;
                         }
-                    ASSERT_EQ(got, want) << "n " << n << " at " << at << " transparent "
-                                         << k.transparent << " mirrored " << k.mirrored;
+                    ASSERT_EQ(got, want)
+                        << "n " << n << " at " << at << " transparent " << k.transparent
+                        << " mirrored " << k.mirrored << " kernels " << int(kernels);
                 }
     }
     pixrows::use(pixrows::Kernels::Best);
