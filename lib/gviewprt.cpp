@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gnotifir.h"
+#include "pixrows.h"
 #include "screenmem.h"
 #include "pc/pc.h"
 #include "vesaapi.h"
@@ -223,19 +224,28 @@ void GViewPort::buffer2Video(short x1, short y1, short x2, short y2, short srcX,
     b = std::min(b, t + (bufferHigh - sy) - 1);
     if (r < l || b < t)
         return;
-    uint32_t n = uint32_t(r - l + 1);
+    const uint32_t n = uint32_t(r - l + 1);
+    const uint32_t count = uint32_t(b - t + 1);
     const uint8_t* src =
         reinterpret_cast<const uint8_t*>(bufferAddress) + size_t(sy) * bufferWidth + sx;
     beginScreen();
-    uint32_t off = uint32_t(t) * uint32_t(scanLength) + uint32_t(l);
+    const uint32_t off = uint32_t(t) * uint32_t(scanLength) + uint32_t(l);
     if (n == uint32_t(bufferWidth) &&
         n == uint32_t(scanLength)) {  // whole rows back to back: one run
-        n *= uint32_t(b - t + 1);
-        b = t;
-    }
-    for (int row = t; row <= b; ++row, off += uint32_t(scanLength), src += bufferWidth)
-        screenRun(off, n, [&](uint8_t* dst, uint32_t done, uint32_t k) {
+        screenRun(off, n * count, [&](uint8_t* dst, uint32_t done, uint32_t k) {
             std::memcpy(dst, src + done, k);
+        });
+        return;
+    }
+    // Part of each row: the rows of a bank go to the row kernel in one call, which is far
+    // cheaper than a memcpy call a row.
+    screenRows(
+        off, uint32_t(scanLength), n, count,
+        [&](uint8_t* dst, uint32_t row, uint32_t k) {
+            pixrows::copy(dst, scanLength, src + size_t(row) * bufferWidth, bufferWidth, n, k);
+        },
+        [&](uint8_t* dst, uint32_t row, uint32_t done, uint32_t k) {
+            std::memcpy(dst, src + size_t(row) * bufferWidth + done, k);
         });
 }
 
