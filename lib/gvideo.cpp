@@ -35,16 +35,21 @@ void waitRetrace()
 
 void GVIDEO::int10(INT10_REGS* regs)
 {
+    // The registers cross into the structure and back one at a time, through volatile reads:
+    // each side writes them field by field, and reads merged into one vector load would each
+    // wait for several pending stores to reach the cache. A bank switch passes here, and
+    // spent most of its time so waiting.
+    const volatile INT10_REGS& in = *regs;
     uint8_t rm[kRmSize] = {};
-    le::put32(rm + kRmEdi, regs->edi);
-    le::put32(rm + kRmEsi, regs->esi);
-    le::put32(rm + kRmEbp, regs->ebp);
-    le::put32(rm + kRmEbx, regs->ebx);
-    le::put32(rm + kRmEdx, regs->edx);
-    le::put32(rm + kRmEcx, regs->ecx);
-    le::put32(rm + kRmEax, regs->eax);
-    le::put16(rm + kRmEs, uint16_t(regs->es));
-    le::put16(rm + kRmDs, uint16_t(regs->ds));
+    le::put32(rm + kRmEdi, in.edi);
+    le::put32(rm + kRmEsi, in.esi);
+    le::put32(rm + kRmEbp, in.ebp);
+    le::put32(rm + kRmEbx, in.ebx);
+    le::put32(rm + kRmEdx, in.edx);
+    le::put32(rm + kRmEcx, in.ecx);
+    le::put32(rm + kRmEax, in.eax);
+    le::put16(rm + kRmEs, uint16_t(in.es));
+    le::put16(rm + kRmDs, uint16_t(in.ds));
 
     pc::Regs r;
     r.setAx(0x0300);
@@ -53,15 +58,22 @@ void GVIDEO::int10(INT10_REGS* regs)
     r.ptr = rm;
     pc::int31(r);
 
-    regs->eax = le::getU32(rm + kRmEax);
-    regs->ebx = le::getU32(rm + kRmEbx);
-    regs->ecx = le::getU32(rm + kRmEcx);
-    regs->edx = le::getU32(rm + kRmEdx);
-    regs->esi = le::getU32(rm + kRmEsi);
-    regs->edi = le::getU32(rm + kRmEdi);
-    regs->ebp = le::getU32(rm + kRmEbp);
-    regs->ds = le::getU16(rm + kRmDs);
-    regs->es = le::getU16(rm + kRmEs);
+    const volatile uint8_t* out = rm;
+    auto get = [&](int at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | out[at + i];
+        return v;
+    };
+    regs->eax = get(kRmEax, 4);
+    regs->ebx = get(kRmEbx, 4);
+    regs->ecx = get(kRmEcx, 4);
+    regs->edx = get(kRmEdx, 4);
+    regs->esi = get(kRmEsi, 4);
+    regs->edi = get(kRmEdi, 4);
+    regs->ebp = get(kRmEbp, 4);
+    regs->ds = get(kRmDs, 2);
+    regs->es = get(kRmEs, 2);
 }
 
 void GVIDEO::getDAC(short index, uint8_t* r, uint8_t* g, uint8_t* b)
