@@ -206,38 +206,75 @@ AVX2 inline void rowMirrorAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
     store32(d + n - 32, last);
 }
 
-// AVX-512 kernels, for rows of 64 bytes and more and for every transparent row: a copy 64
-// bytes at a time (a row shorter than that takes the AVX2 one), and a transparent copy as a
-// store masked by the source's nonzero bytes, which never reads the destination. A masked load
-// or store touches none of the bytes its mask leaves out.
+// AVX-512 kernels. The rows of one call are all as wide, so the width picks the row's shape
+// once a call, and a row of up to 64 pixels is a few moves in a straight loop: a loop and a tail
+// test a row cost more than the moves themselves. A transparent row is stored masked by its
+// nonzero bytes and never reads the destination; a masked load or store touches none of the
+// bytes its mask leaves out.
 
-#define AVX512 __attribute__((target("avx512f,avx512bw")))
+#define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 
-AVX512 inline void rowCopyAvx512(uint8_t* d, const uint8_t* s, uint32_t n)
+AVX512 inline __mmask32 first32(uint32_t k)  // the first k of 32 bytes, 0 < k <= 32
 {
-    if (n < 64)
-        return rowCopyAvx2(d, s, n);
-    const __m512i last = _mm512_loadu_si512(s + n - 64);
-    for (uint32_t i = 0; i + 64 < n; i += 64)
-        _mm512_storeu_si512(d + i, _mm512_loadu_si512(s + i));
-    _mm512_storeu_si512(d + n - 64, last);
+    return ~__mmask32(0) >> (32 - k);
+}
+AVX512 inline __mmask64 first64(uint32_t k)  // 0 < k <= 64
+{
+    return ~__mmask64(0) >> (64 - k);
 }
 
-AVX512 inline void rowTransparentAvx512(uint8_t* d, const uint8_t* s, uint32_t n)
+AVX512 void copyAvx512(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
+                       uint32_t rows)
 {
-    uint32_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m512i v = _mm512_loadu_si512(s + i);
-        _mm512_mask_storeu_epi8(d + i, _mm512_test_epi8_mask(v, v), v);
-    }
-    if (i < n) {  // the bytes past the row load as 0, so they are not stored either
-        const __m512i v = _mm512_maskz_loadu_epi8((__mmask64(1) << (n - i)) - 1, s + i);
-        _mm512_mask_storeu_epi8(d + i, _mm512_test_epi8_mask(v, v), v);
+    if (n <= 32) {  // one masked move
+        const __mmask32 m = first32(n);
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
+            _mm256_mask_storeu_epi8(dst, m, _mm256_maskz_loadu_epi8(m, src));
+    } else if (n <= 64) {  // two overlapping moves of 32 (faster here than one of 64)
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m256i a = load32(src), b = load32(src + n - 32);
+            store32(dst, a);
+            store32(dst + n - 32, b);
+        }
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m512i last = _mm512_loadu_si512(src + n - 64);
+            for (uint32_t i = 0; i + 64 < n; i += 64)
+                _mm512_storeu_si512(dst + i, _mm512_loadu_si512(src + i));
+            _mm512_storeu_si512(dst + n - 64, last);
+        }
     }
 }
 
-ROWS(AVX512, copyAvx512, rowCopyAvx512)
-ROWS(AVX512, transparentAvx512, rowTransparentAvx512)
+AVX512 void transparentAvx512(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp,
+                              uint32_t n, uint32_t rows)
+{
+    // The bytes a masked load leaves out read as 0, so they are not stored either.
+    if (n <= 32) {
+        const __mmask32 m = first32(n);
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m256i v = _mm256_maskz_loadu_epi8(m, src);
+            _mm256_mask_storeu_epi8(dst, _mm256_test_epi8_mask(v, v), v);
+        }
+    } else if (n <= 64) {
+        const __mmask64 m = first64(n);
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m512i v = _mm512_maskz_loadu_epi8(m, src);
+            _mm512_mask_storeu_epi8(dst, _mm512_test_epi8_mask(v, v), v);
+        }
+    } else {
+        const __mmask64 m = first64(n % 64 ? n % 64 : 64);
+        const uint32_t whole = (n - 1) / 64 * 64;  // the last piece, whole or not, is masked
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            for (uint32_t i = 0; i < whole; i += 64) {
+                const __m512i v = _mm512_loadu_si512(src + i);
+                _mm512_mask_storeu_epi8(dst + i, _mm512_test_epi8_mask(v, v), v);
+            }
+            const __m512i v = _mm512_maskz_loadu_epi8(m, src + whole);
+            _mm512_mask_storeu_epi8(dst + whole, _mm512_test_epi8_mask(v, v), v);
+        }
+    }
+}
 #undef AVX512
 
 ROWS(AVX2, copyAvx2, rowCopyAvx2)
@@ -270,7 +307,8 @@ const Table* best()
 {
 #ifdef PIXROWS_AVX2
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl"))
         return &kAvx512;
     if (__builtin_cpu_supports("avx2"))
         return &kAvx2;
