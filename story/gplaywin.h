@@ -242,6 +242,7 @@ private:
         // cell behind roles lies over some of it in the ground.
         std::vector<uint8_t> frontAny;
         int slotsX = 0, slotsY = 0;
+        int ox = 0, oy = 0;  // the kept pixel of the view's top-left pixel (the last draw's)
         uint32_t gen = 0;
         bool valid = false;
         // The last draw.
@@ -274,7 +275,8 @@ private:
     void rolesInOrder(std::vector<GRole*>& out) const;
     std::vector<GRole*> order_;
     std::vector<Placed> placed_;
-    std::vector<uint8_t> covered_;  // per view cell: a role stands over it this draw
+    std::vector<uint8_t> covered_;    // per view cell: a role stands over it this draw
+    std::vector<uint8_t> viewFront_;  // per view cell: its slot's frontAny this draw
     std::vector<uint64_t> cellPrint_;
     std::vector<PixelBox> runs_;
     DirtyGrid dirty_;

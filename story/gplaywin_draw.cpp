@@ -165,10 +165,19 @@ bool GPlayWin::updateKept(short w, short h)
         k.valid = true;
         k.gen = setupGen_;
     }
-    for (short y = scrollY; y < scrollY + h; ++y)
-        for (short x = scrollX; x < scrollX + w; ++x)
-            if (k.held[size_t(y % sy) * sx + size_t(x % sx)] != int32_t(y) * 65536 + x)
+    // Every visible cell is looked at on every draw: the slots are stepped through, not
+    // divided out.
+    int slotY = scrollY % sy;
+    for (short y = scrollY; y < scrollY + h; ++y) {
+        const int32_t* held = k.held.data() + size_t(slotY) * sx;
+        int slotX = scrollX % sx;
+        for (short x = scrollX; x < scrollX + w; ++x) {
+            if (held[slotX] != int32_t(y) * 65536 + x)
                 paintKept(x, y);
+            slotX = slotX + 1 == sx ? 0 : slotX + 1;
+        }
+        slotY = slotY + 1 == sy ? 0 : slotY + 1;
+    }
     return kept;
 }
 
@@ -176,18 +185,20 @@ int GPlayWin::keptPieces(const PixelBox& box, Piece* out) const
 {
     const Kept& k = kept_;
     const int pitch = k.slotsX * cellWidth_, high = k.slotsY * cellHeight_;
-    // The kept pixel of view pixel (0, 0); the pictures wrap around at their edges.
-    const int ox = (scrollX % k.slotsX) * cellWidth_, oy = (scrollY % k.slotsY) * cellHeight_;
+    // The kept pixel of view pixel (0, 0) is (k.ox, k.oy); the pictures wrap around at their
+    // edges, and a view (half a picture) wraps at most once.
+    const int ox = k.ox, oy = k.oy;
     int xs[3] = {box.x0, box.x1, 0}, ys[3] = {box.y0, box.y1, 0};
     int nx = 1, ny = 1;
     if (const int wrap = pitch - ox; box.x0 < wrap && box.x1 > wrap)
         xs[1] = wrap, xs[2] = box.x1, nx = 2;
     if (const int wrap = high - oy; box.y0 < wrap && box.y1 > wrap)
         ys[1] = wrap, ys[2] = box.y1, ny = 2;
+    auto wrapped = [](int v, int size) { return v >= size ? v - size : v; };
     int n = 0;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            const int kx = (ox + xs[i]) % pitch, ky = (oy + ys[j]) % high;
+            const int kx = wrapped(ox + xs[i], pitch), ky = wrapped(oy + ys[j], high);
             out[n++] = Piece{PixelBox{xs[i], ys[j], xs[i + 1], ys[j + 1]},
                              size_t(ky) * pitch + size_t(kx)};
         }
@@ -266,9 +277,7 @@ void GPlayWin::composeBox(const PixelBox& box, const std::vector<Placed>& placed
     // The cells in front laid over again: whole where they hide more than the ground does,
     // else over the roles' pictures only.
     const int cw = cellWidth_, ch = cellHeight_;
-    auto slotOf = [&](int cx, int cy) {
-        return size_t((scrollY + cy) % k.slotsY) * k.slotsX + size_t((scrollX + cx) % k.slotsX);
-    };
+    auto frontOf = [&](int cx, int cy) { return viewFront_[size_t(cy) * k.w + size_t(cx)]; };
     auto span = [&](int x0, int x1, int y0, int y1, auto&& wanted) {
         for (int cx = x0 / cw; cx * cw < x1;) {
             if (!wanted(cx)) {
@@ -285,7 +294,7 @@ void GPlayWin::composeBox(const PixelBox& box, const std::vector<Placed>& placed
     for (int cy = box.y0 / ch; cy * ch < box.y1; ++cy) {
         const int y0 = cy * ch, y1 = std::min(y0 + ch, box.y1);
         span(box.x0, box.x1, y0, y1, [&](int cx) {
-            return covered[size_t(cy) * k.w + size_t(cx)] && k.frontAny[slotOf(cx, cy)] == 2;
+            return covered[size_t(cy) * k.w + size_t(cx)] && frontOf(cx, cy) == 2;
         });
     }
     for (const Placed& p : placed) {
@@ -295,7 +304,7 @@ void GPlayWin::composeBox(const PixelBox& box, const std::vector<Placed>& placed
             continue;
         for (int cy = y0 / ch; cy * ch < y1; ++cy)
             span(x0, x1, std::max(cy * ch, y0), std::min(cy * ch + ch, y1),
-                 [&](int cx) { return k.frontAny[slotOf(cx, cy)] == 1; });
+                 [&](int cx) { return frontOf(cx, cy) == 1; });
     }
 }
 
@@ -310,6 +319,19 @@ void GPlayWin::drawKept(short w, short h, bool untouched)
     const bool sameView = view == now;
     const bool kept = updateKept(w, h);
     view = now;
+    // Where the view lies in the kept pictures, and what stands in front on each view cell,
+    // found once a draw (the composition asks them for every piece it copies).
+    k.ox = (scrollX % k.slotsX) * cellWidth_;
+    k.oy = (scrollY % k.slotsY) * cellHeight_;
+    viewFront_.resize(size_t(w) * size_t(h));
+    for (int cy = 0, slotY = scrollY % k.slotsY; cy < h; ++cy) {
+        const uint8_t* front = k.frontAny.data() + size_t(slotY) * k.slotsX;
+        for (int cx = 0, slotX = scrollX % k.slotsX; cx < w; ++cx) {
+            viewFront_[size_t(cy) * w + size_t(cx)] = front[slotX];
+            slotX = slotX + 1 == k.slotsX ? 0 : slotX + 1;
+        }
+        slotY = slotY + 1 == k.slotsY ? 0 : slotY + 1;
+    }
     placeRoles(placed_);
     const int pw = w * cellWidth_, ph = h * cellHeight_;
     dirty_.reset(pw, ph, cellWidth_, cellHeight_);
@@ -406,10 +428,18 @@ void GPlayWin::rolesInOrder(std::vector<GRole*>& out) const
     for (int i = kSceneSlots - 1; i >= 0; --i)
         if (GRole* r = scene_[i]; r && r->isActive())
             list[n++] = {r->getY(), r->getId(), r};
-    // Down the map; on one row the higher id first, so the lower one stands over it.
-    std::stable_sort(list, list + n, [](const Entry& a, const Entry& b) {
+    // Down the map; on one row the higher id first, so the lower one stands over it. A stable
+    // insertion sort: the list is short, and std::stable_sort would take memory every draw.
+    auto before = [](const Entry& a, const Entry& b) {
         return a.y != b.y ? a.y < b.y : a.id > b.id;
-    });
+    };
+    for (int i = 1; i < n; ++i) {
+        const Entry e = list[i];
+        int j = i;
+        for (; j > 0 && before(e, list[j - 1]); --j)
+            list[j] = list[j - 1];
+        list[j] = e;
+    }
     out.clear();
     for (int i = 0; i < n; ++i) {
         GRole* r = list[i].role;
