@@ -252,6 +252,8 @@ private:
         int stride = 0;
         uint32_t drawings = 0;            // the view port's count after it
         std::vector<uint64_t> cellPrint;  // per view cell: the roles it put over the cell
+        std::vector<uint8_t> covered;     // per view cell: a role stood over it
+        std::vector<PixelBox> pictures;   // where it put the roles' pictures
         std::vector<PixelBox> over;       // drawn over by the after-layers callback
         short validArea[4] = {};
         bool inPart = false;
@@ -270,6 +272,11 @@ private:
     void placeRoles(std::vector<Placed>& out);
     void composeBox(const PixelBox& box, const std::vector<Placed>& placed,
                     const std::vector<uint8_t>& covered);
+    // Cuts each box of changed cells to what in it may differ from the last draw: where the
+    // roles' pictures were and are, the whole cells whose front is laid over whole where a
+    // role stands on them, and what the callback drew over last time. Elsewhere in a changed
+    // cell the buffer and the screen already show the ground, as they will again.
+    void tightenBoxes(std::vector<PixelBox>& boxes) const;
     void drawKept(short w, short h, bool untouched);
     // The roles a draw shows, in the order it draws them.
     void rolesInOrder(std::vector<GRole*>& out) const;

@@ -308,6 +308,41 @@ void GPlayWin::composeBox(const PixelBox& box, const std::vector<Placed>& placed
     }
 }
 
+void GPlayWin::tightenBoxes(std::vector<PixelBox>& boxes) const
+{
+    const Kept& k = kept_;
+    if (k.covered.size() != covered_.size())
+        return;
+    const int cw = cellWidth_, ch = cellHeight_;
+    size_t kept = 0;
+    for (const PixelBox& b : boxes) {
+        PixelBox t{b.x1, b.y1, b.x0, b.y0};  // empty until something is taken
+        auto take = [&](const PixelBox& r) {
+            const PixelBox in{std::max(r.x0, b.x0), std::max(r.y0, b.y0), std::min(r.x1, b.x1),
+                              std::min(r.y1, b.y1)};
+            if (in.empty())
+                return;
+            t = PixelBox{std::min(t.x0, in.x0), std::min(t.y0, in.y0), std::max(t.x1, in.x1),
+                         std::max(t.y1, in.y1)};
+        };
+        for (const Placed& p : placed_)
+            take(PixelBox{p.x, p.y, p.x + p.w, p.y + p.h});
+        for (const PixelBox& r : k.pictures)
+            take(r);
+        for (const PixelBox& r : k.over)
+            take(r);
+        for (int cy = b.y0 / ch; cy * ch < b.y1; ++cy)
+            for (int cx = b.x0 / cw; cx * cw < b.x1; ++cx) {
+                const size_t c = size_t(cy) * k.w + size_t(cx);
+                if ((covered_[c] || k.covered[c]) && viewFront_[c] == 2)
+                    take(PixelBox{cx * cw, cy * ch, cx * cw + cw, cy * ch + ch});
+            }
+        if (!t.empty())
+            boxes[kept++] = t;
+    }
+    boxes.resize(kept);
+}
+
 void GPlayWin::drawKept(short w, short h, bool untouched)
 {
     Kept& k = kept_;
@@ -349,9 +384,15 @@ void GPlayWin::drawKept(short w, short h, bool untouched)
         dirty_.addAll();
     }
     dirty_.boxes(runs_);
+    if (k.inPart)
+        tightenBoxes(runs_);
     for (const PixelBox& b : runs_)
         composeBox(b, placed_, covered_);
     k.cellPrint.swap(cellPrint_);
+    k.covered = covered_;
+    k.pictures.clear();
+    for (const Placed& p : placed_)
+        k.pictures.push_back(PixelBox{p.x, p.y, p.x + p.w, p.y + p.h});
     // What a role stands over counts as repainted this pass (drawCell's `once`).
     for (int cy = 0; cy < h; ++cy)
         for (int cx = 0; cx < w; ++cx)
