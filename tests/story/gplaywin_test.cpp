@@ -359,6 +359,13 @@ TEST_F(PlayWinTest, DrawingOnlyWhatChangedShowsWhatAWholeDrawShows)
         EXPECT_EQ(drawn, whole()) << run.back().what;
     }
     EXPECT_EQ(at(6, 2, 7, 7), tileColour(6));  // the front over b's cell beside his picture
+    // b steps away to the left: all of that cell shows the ground again, not only where his
+    // picture was.
+    b->setPos(3, 2);
+    win_->update();
+    EXPECT_EQ(win_->drewInPart(), 1);
+    EXPECT_EQ(at(6, 2, 7, 7), tileColour(7));
+    EXPECT_EQ(screen(), whole());
 
     // Only the cells that changed go to the screen: a pixel put on the screen behind the view
     // port's back stays where nothing changed.
