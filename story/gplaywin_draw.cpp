@@ -356,13 +356,15 @@ void GPlayWin::drawKept(short w, short h, bool untouched)
     view = now;
     // Where the view lies in the kept pictures, and what stands in front on each view cell,
     // found once a draw (the composition asks them for every piece it copies).
-    k.ox = (scrollX % k.slotsX) * cellWidth_;
-    k.oy = (scrollY % k.slotsY) * cellHeight_;
+    const int slotX0 = scrollX % k.slotsX, slotY0 = scrollY % k.slotsY;
+    k.ox = slotX0 * cellWidth_;
+    k.oy = slotY0 * cellHeight_;
     viewFront_.resize(size_t(w) * size_t(h));
-    for (int cy = 0, slotY = scrollY % k.slotsY; cy < h; ++cy) {
+    uint8_t* viewFront = viewFront_.data();
+    for (int cy = 0, slotY = slotY0; cy < h; ++cy) {
         const uint8_t* front = k.frontAny.data() + size_t(slotY) * k.slotsX;
-        for (int cx = 0, slotX = scrollX % k.slotsX; cx < w; ++cx) {
-            viewFront_[size_t(cy) * w + size_t(cx)] = front[slotX];
+        for (int cx = 0, slotX = slotX0; cx < w; ++cx) {
+            *viewFront++ = front[slotX];
             slotX = slotX + 1 == k.slotsX ? 0 : slotX + 1;
         }
         slotY = slotY + 1 == k.slotsY ? 0 : slotY + 1;
