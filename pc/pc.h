@@ -102,6 +102,9 @@ struct DosDate {
     uint8_t month, day, weekday;
 };
 DosDate dosDate();
+// The run time's time(): the date and time of day dosDate and dosTime give, in seconds since
+// 1970 (the local date and time counted as if they were UTC), read once.
+int64_t secondsSince1970();
 
 [[noreturn]] void abortProgram();  // the run time's abort: exit code 3, nothing else runs
 // Called once an event-loop pass found nothing to do: the window front end sleeps a little,

@@ -96,6 +96,13 @@ DosDate dosDate()
                    uint8_t(t.tm_wday)};
 }
 
+int64_t secondsSince1970()
+{
+    int h = 0;
+    std::tm t = wallTime(h);
+    return int64_t(timegm(&t));  // the fields alone: no time zone, no summer time
+}
+
 void abortProgram()
 {
     std::fflush(stdout);

@@ -169,20 +169,7 @@ void fatal2(const char* text)
     std::exit(255);
 }
 
-void seedRandomFromTime()
-{
-    const pc::DosDate d = pc::dosDate();
-    const pc::DosTime t = pc::dosTime();
-    // Days from 1970-01-01 to the date, by the proleptic Gregorian calendar.
-    const int32_t y = int32_t(d.year) - (d.month <= 2 ? 1 : 0);
-    const int32_t era = y / 400;
-    const int32_t yearOfEra = y - era * 400;
-    const int32_t dayOfYear = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const int32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const int64_t days = int64_t(era) * 146097 + dayOfEra - 719468;
-    const int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-    pc::srand(unsigned(seconds));
-}
+void seedRandomFromTime() { pc::srand(unsigned(pc::secondsSince1970())); }
 
 int gmain(int, char*[])
 {
