@@ -275,12 +275,18 @@ bool dosRemove(const std::string& dosName)
 
 namespace {
 
-// True when a test asked this step to fail now.
+// Runs the watch of a step (see watchWriteSteps).
+void watchStep(WriteStep step)
+{
+    if (machine().watchWriteStep)
+        machine().watchWriteStep(step);
+}
+
+// True when a test asked this step to fail now; the step is watched first.
 bool injectedFailure(WriteStep step)
 {
+    watchStep(step);
     Machine& m = machine();
-    if (m.watchWriteStep)
-        m.watchWriteStep(step);
     if (m.failStepsLeft <= 0 || (m.failStep != WriteStep::Any && m.failStep != step))
         return false;
     return --m.failStepsLeft == 0;
@@ -380,13 +386,6 @@ void removeStaleTemps(const std::string& target)
         removeUnheld(path);
 }
 
-// Runs the watch of a step that never fails (see WriteStep::Named).
-void watchOnly(WriteStep step)
-{
-    if (machine().watchWriteStep)
-        machine().watchWriteStep(step);
-}
-
 // Gives the unnamed file `fd` a free temporary name of `target`; false when the host cannot
 // name it (then the file is dropped and the caller makes a named one).
 bool nameUnnamed(int fd, const std::string& target, std::string& temp, unsigned& serial)
@@ -397,7 +396,7 @@ bool nameUnnamed(int fd, const std::string& target, std::string& temp, unsigned&
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             (errno == ENOENT &&  // no /proc here: the direct way needs more rights, but try it
              ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0)) {
-            watchOnly(WriteStep::Named);
+            watchStep(WriteStep::Named);
             return true;
         }
         if (errno != EEXIST)
@@ -430,7 +429,7 @@ int createTemp(const std::string& target, std::string& temp)
                 continue;
             return -1;
         }
-        watchOnly(WriteStep::Named);
+        watchStep(WriteStep::Named);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
                 ::close(fd);  // the clean-up that holds it removes it

@@ -60,6 +60,8 @@ public:
     {
         fs::copy_file(fs::path(HAL_SOURCE_DIR) / "play", *this / "play");
         write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\nexit 7\n");
+        fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "build-jobs",
+                      *this / "tools" / "build-jobs");
         fs::permissions(*this / "tools/setup.sh", fs::perms::owner_all, fs::perm_options::add);
     }
     // The files of a folder of the game's data, without the folder it saves into.
@@ -212,6 +214,9 @@ public:
     explicit BuildJobs(const std::string& script) : TempDir("buildjobs"), script_(script)
     {
         fs::copy_file(fs::path(HAL_SOURCE_DIR) / script, *this / script);
+        fs::create_directories(*this / "tools");
+        fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "build-jobs",
+                      *this / "tools" / "build-jobs");
         write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\n");
         write("fake/cmake", "#!/bin/sh\necho \"cmake $*\" >> \"" + (*this / "cmake.log").string() +
                                 "\"\n[ \"$1\" = --build ] && exit 9\nexit 0\n");
