@@ -8,7 +8,6 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -356,12 +355,11 @@ void removeUnheld(const std::string& path)
 }
 
 // Removes the temporaries of `target` that writers killed mid-write left behind: only regular
-// files named by the writers' own pattern, and only those no writer holds (another game on the
-// same folder, in another container or on another machine, may be writing its own save right
-// now under a process id that names nothing here). A name with a process id that runs here is
-// left, unless the id is this process's own: a game that always runs under the same id (pid 2
-// of a namespace of its own) finds its own earlier runs' leftovers under it, and only the lock
-// tells them from a temporary this process is writing.
+// files named by the writers' own pattern, and only those no writer holds. The process id in a
+// name decides nothing: another game on the same folder, in another container or on another
+// machine, may be writing its own save right now under an id that names nothing here, and a
+// game that always runs under one id (pid 1 of a container) leaves leftovers under an id that
+// always runs. The lock tells a live writer from a dead one for every id.
 void removeStaleTemps(const std::string& target)
 {
     const size_t slash = target.rfind('/');
@@ -370,11 +368,9 @@ void removeStaleTemps(const std::string& target)
     DIR* d = ::opendir(folder.c_str());
     if (!d)
         return;
-    const long self = long(::getpid());
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d)) {
-        const long pid = tempOwner(e->d_name, base);
-        if (pid <= 0 || (pid != self && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)))
+        if (tempOwner(e->d_name, base) <= 0)
             continue;
         const std::string path = folder + (folder.back() == '/' ? "" : "/") + e->d_name;
         struct stat st {};
@@ -459,6 +455,60 @@ bool opensForWriting(const std::string& path, bool readToo)
     return true;
 }
 
+// Where writing `path` ends up when links are followed as an open that creates follows them:
+// the file the last link names, made there if it is not there yet. Its folder must exist (a
+// link into a drive that is not mounted, say, is refused rather than replaced by a plain file),
+// and links that loop are refused. `why` is set, with `err`, when the path cannot be written.
+std::string linkTarget(const std::string& path, int& err, const char*& why)
+{
+    std::string at = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                err = errno;
+                why = "cannot follow the link to it";
+                return path;
+            }
+            break;  // not there yet: made where the last link points
+        }
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (hops >= 40) {
+            err = ELOOP;
+            why = "the links to it go round in a loop";
+            return path;
+        }
+        std::vector<char> to(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n < 0 || size_t(n) >= to.size()) {
+            err = n < 0 ? errno : ENAMETOOLONG;
+            why = "cannot follow the link to it";
+            return path;
+        }
+        const std::string next(to.data(), size_t(n));
+        at = next.empty() || next[0] == '/' ? next : folderOf(at) + next;
+    }
+    // The real folder of the file, through any links on the way to it.
+    const size_t slash = at.rfind('/');
+    const std::string leaf = slash == std::string::npos ? at : at.substr(slash + 1);
+    char* real = ::realpath(folderOf(at).c_str(), nullptr);
+    if (!real) {
+        err = errno;
+        why = err == ELOOP ? "the links to it go round in a loop"
+                           : "the folder its link points into does not exist";
+        return path;
+    }
+    std::string folder = real;
+    std::free(real);
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        err = EISDIR;
+        why = "it is a folder";
+        return path;
+    }
+    return folder + (folder.back() == '/' ? "" : "/") + leaf;
+}
+
 }  // namespace
 
 SafeFile::Stamp SafeFile::stampOf(const std::string& path)
@@ -480,16 +530,17 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted, Access access) : na
         fail("no such folder, or a name outside the data directory", 0);
         return;
     }
-    struct stat old {};
-    bool exists = ::lstat(target_.c_str(), &old) == 0;
-    if (exists && S_ISLNK(old.st_mode)) {
-        // A link keeps pointing at the file; the file beside its target is replaced.
-        if (char* real = ::realpath(target_.c_str(), nullptr)) {
-            target_ = real;
-            std::free(real);
-        }
-        exists = ::stat(target_.c_str(), &old) == 0;
+    // A link stays a link: the file is written where it points, made there when it is not
+    // there yet, as an open that creates would.
+    int linkErr = 0;
+    const char* linkWhy = nullptr;
+    target_ = linkTarget(target_, linkErr, linkWhy);
+    if (linkWhy) {
+        fail(linkWhy, linkErr);
+        return;
     }
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
     // Only an ordinary file is ever replaced: the rename would put a plain file in the place of
     // a folder, a pipe or a device node, wherever a link leads. Refused before anything is made
     // beside it.
@@ -499,6 +550,7 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted, Access access) : na
     }
     if (exists && !S_ISREG(old.st_mode)) {
         fail("it is not an ordinary file (a device, a pipe or a socket)", 0);
+        errno = EINVAL;  // the number callers print with the message; no text of its own
         return;
     }
     // A file that cannot be opened for writing (read-only, another owner's) is not replaced
@@ -526,8 +578,14 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted, Access access) : na
         return;
     }
     opened_ = true;
-    if (exists)
-        (void)::fchmod(fd_, old.st_mode & 07777);  // the file keeps its permissions
+    if (exists) {
+        // The file keeps its owner, group and permissions: a save made by another user (root,
+        // say) leaves it to its owner. Each is kept where this writer may set it; the owner
+        // goes first, as a change of owner clears the set-id bits.
+        (void)!::fchown(fd_, old.st_uid, old.st_gid);
+        (void)!::fchown(fd_, uid_t(-1), old.st_gid);
+        (void)::fchmod(fd_, old.st_mode & 07777);
+    }
 }
 
 SafeFile::~SafeFile() { discard(); }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -294,11 +296,101 @@ TEST_F(SafeFileTest, ALinkStaysALinkToTheNewFile)
     EXPECT_EQ(read(root / "elsewhere" / "slot"), "new");
 }
 
+// A link whose file is not there yet is followed as an open that creates follows it: the save
+// is made where the link points, by an absolute or a relative link or a chain of them, and the
+// link stays. A link into a folder that does not exist (a drive that is not mounted) and links
+// that loop are refused with the reason, and the link stays as it was.
+TEST_F(SafeFileTest, ALinkToAFileNotThereYetMakesItWhereTheLinkPoints)
+{
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere / "slot1", save() / "DATA.1");
+    fs::create_symlink("../../elsewhere/slot2", save() / "DATA.2");
+    fs::create_symlink(elsewhere / "hop", save() / "seq.dat");
+    fs::create_symlink("seq", elsewhere / "hop");  // a chain: the last link names "seq"
+    const struct {
+        const char* name;
+        fs::path link, file;
+    } made[] = {
+        {"SAVE\\DATA.1", save() / "DATA.1", elsewhere / "slot1"},
+        {"SAVE\\DATA.2", save() / "DATA.2", elsewhere / "slot2"},
+        {"SAVE\\seq.dat", save() / "seq.dat", elsewhere / "seq"},
+    };
+    for (const auto& c : made) {
+        std::string why;
+        EXPECT_TRUE(pc::writeFileSafely(c.name, "new", 3, &why)) << c.name << ": " << why;
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
+        EXPECT_EQ(read(c.file), "new") << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(elsewhere / "hop"));
+
+    fs::create_symlink(root / "unmounted" / "slot", save() / "DATA.4");
+    fs::create_symlink(save() / "DATA.6", save() / "DATA.5");
+    fs::create_symlink(save() / "DATA.5", save() / "DATA.6");
+    const struct {
+        const char* name;
+        const char* why;
+        int err;
+    } refused[] = {
+        {"SAVE\\DATA.4",
+         "SAVE\\DATA.4: the folder its link points into does not exist: No such file or directory",
+         ENOENT},
+        {"SAVE\\DATA.5",
+         "SAVE\\DATA.5: the links to it go round in a loop: Too many levels of symbolic links",
+         ELOOP},
+    };
+    const std::vector<std::string> before = names();
+    for (const auto& c : refused) {
+        std::string why;
+        errno = 0;
+        EXPECT_FALSE(pc::writeFileSafely(c.name, "new", 3, &why)) << c.name;
+        EXPECT_EQ(errno, c.err) << c.name;
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(fs::read_symlink(save() / "DATA.4"), root / "unmounted" / "slot");
+    EXPECT_EQ(fs::read_symlink(save() / "DATA.5"), save() / "DATA.6");
+    EXPECT_FALSE(fs::exists(root / "unmounted"));
+}
+
+// A save made by another user (root, here) leaves the slot to its owner: the file keeps its
+// owner, group and mode, so the owner's next save is not refused.
+TEST_F(SafeFileTest, ASaveByAnotherUserKeepsTheOwnerOfTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root's rights to make a file of another user and save over it";
+    std::ofstream(save() / "DATA.3") << "the owner's game";
+    ASSERT_EQ(::chown((save() / "DATA.3").c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    fs::permissions(save() / "DATA.3", fs::perms(0640));
+    std::string why;
+    ASSERT_TRUE(pc::writeFileSafely("SAVE\\DATA.3", "root's game", 11, &why)) << why;
+    struct stat st {};
+    ASSERT_EQ(::stat((save() / "DATA.3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUnprivilegedId);
+    EXPECT_EQ(st.st_gid, kUnprivilegedId);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(read(save() / "DATA.3"), "root's game");
+
+    // The owner saves again.
+    const std::string cannot = whyRootRightsCannotBeDropped();
+    if (!cannot.empty())
+        GTEST_SKIP() << "the owner's own save is not tried: " << cannot;
+    for (const fs::path& dir : {root, root / "data"})
+        fs::permissions(dir, fs::perms(0755));
+    fs::permissions(save(), fs::perms(0777));
+    EXPECT_EQ(withoutRootRights([] {
+                  return pc::writeFileSafely("SAVE\\DATA.3", "the owner again", 15) ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(read(save() / "DATA.3"), "the owner again");
+}
+
 // A save of a slot takes away the temporaries that writers killed mid-write left of that slot,
-// "<slot>.<pid>-<n>.tmp" of processes that are gone or of this very process (no writer holds
-// them), and nothing else: not those of another process still running, not other slots', not
-// names that only look alike.
-TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
+// "<slot>.<pid>-<n>.tmp" that no writer holds, whatever process id their names carry: of a
+// process that is gone, of this very process, and of a process that runs here (pid 1, the id of
+// every container's first process, and this test's parent), as a game that always runs under
+// one id leaves them. Nothing else goes: not other slots', not names that only look alike.
+TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesThatNoWriterHolds)
 {
     const pid_t child = endedProcess();
     ASSERT_GT(child, 0);
@@ -307,10 +399,11 @@ TEST_F(SafeFileTest, ASaveRemovesTheSlotsTemporariesOfProcessesThatAreGone)
     const std::vector<std::string> stale = {
         "DATA.3." + gone + "-1.tmp", "DATA.3." + gone + "-17.tmp",
         "DATA.3." + self + "-999.tmp",  // this process's own, held by no writer
+        "DATA.3.1-2.tmp",               // of a process that runs (the first one)
+        "DATA.3." + std::to_string(::getppid()) + "-7.tmp",  // of another that runs
     };
     const std::vector<std::string> kept = {
         "DATA.3",
-        "DATA.3.1-2.tmp",              // of a process that runs (init)
         "DATA.30." + gone + "-1.tmp",  // another slot
         "DATA.4." + gone + "-1.tmp",   // another slot
         "data.3." + gone + "-1.tmp",   // another spelling: not this writer's name
@@ -363,46 +456,70 @@ TEST_F(SafeFileTest, AWriterHoldsItsTemporaryLockedWhileItWrites)
     EXPECT_EQ(read(save() / "DATA.3"), "new");
 }
 
-// The lock lasts from before the temporary has its name up to the rename that puts the file in
-// place: a clean-up in another container, which cannot go by the process id, finds the
-// temporary held at every step of its writing. Tried at each step from another open of the
-// file, as a clean-up would.
+// The lock lasts up to the rename that puts the file in place: a clean-up in another
+// container, which cannot go by the process id, finds the temporary held at every step of its
+// writing. Tried at each step from another open of the file, as a clean-up would. A temporary
+// made without a name is locked before it is named; where the file system has no such files
+// (or they are turned off), it is named first and locked right after, so at the moment it is
+// named it is free (the writer then makes another if a clean-up took it: see
+// ATemporaryTakenAwayBeforeItsLockIsMadeAgain).
 std::string lockWatchFolder;
 std::vector<std::string> lockWatchSeen;
 TEST_F(SafeFileTest, ATemporaryIsHeldAtEveryStepUpToItsRename)
 {
-    lockWatchFolder = save().string();
-    lockWatchSeen.clear();
-    pc::watchWriteSteps([](pc::WriteStep step) {
-        static const char* const kNames[] = {"any", "create", "write", "flush", "rename", "named"};
-        for (const auto& e : fs::directory_iterator(lockWatchFolder)) {
-            if (e.path().extension() != ".tmp")
-                continue;
-            const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+    // Whether this file system makes files without a name, as the writer tries first.
+    const int probe = ::open(save().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    const bool unnamedHere = probe >= 0;
+    if (probe >= 0)
+        ::close(probe);
+    const struct {
+        bool unnamed;
+        const char* atNamed;
+    } paths[] = {
+        {true, unnamedHere ? "named held" : "named free"},
+        {false, "named free"},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.unnamed ? "unnamed temporaries" : "named temporaries");
+        pc::useUnnamedTemporaries(path.unnamed);
+        lockWatchFolder = save().string();
+        lockWatchSeen.clear();
+        pc::watchWriteSteps([](pc::WriteStep step) {
+            static const char* const kNames[] = {"any",   "create", "write",
+                                                 "flush", "rename", "named"};
+            for (const auto& e : fs::directory_iterator(lockWatchFolder)) {
+                if (e.path().extension() != ".tmp")
+                    continue;
+                const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+                const bool held =
+                    fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+                if (fd >= 0)
+                    ::close(fd);
+                lockWatchSeen.push_back(std::string(kNames[int(step)]) +
+                                        (held ? " held" : " free"));
+            }
+        });
+        // The rename itself: the file it moves is held at that very moment.
+        pc::renameSafeFilesThrough([](const char* from, const char* to) {
+            const int fd = ::open(from, O_RDONLY | O_CLOEXEC);
             const bool held =
                 fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             if (fd >= 0)
                 ::close(fd);
-            lockWatchSeen.push_back(std::string(kNames[int(step)]) + (held ? " held" : " free"));
+            lockWatchSeen.push_back(held ? "in the rename held" : "in the rename free");
+            return ::rename(from, to);
+        });
+        {
+            pc::SafeFile f("SAVE\\DATA.3");
+            ASSERT_TRUE(f.write("new", 3)) << f.error();
+            ASSERT_TRUE(f.commit()) << f.error();
         }
-    });
-    // The rename itself: the file it moves is held at that very moment.
-    pc::renameSafeFilesThrough([](const char* from, const char* to) {
-        const int fd = ::open(from, O_RDONLY | O_CLOEXEC);
-        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (fd >= 0)
-            ::close(fd);
-        lockWatchSeen.push_back(held ? "in the rename held" : "in the rename free");
-        return ::rename(from, to);
-    });
-    pc::SafeFile f("SAVE\\DATA.3");
-    ASSERT_TRUE(f.write("new", 3)) << f.error();
-    ASSERT_TRUE(f.commit()) << f.error();
-    pc::watchWriteSteps(nullptr);
-    pc::renameSafeFilesThrough(nullptr);
-    EXPECT_EQ(lockWatchSeen, (std::vector<std::string>{"named held", "write held", "flush held",
-                                                       "rename held", "in the rename held"}));
-    EXPECT_EQ(read(save() / "DATA.3"), "new");
+        pc::watchWriteSteps(nullptr);
+        pc::renameSafeFilesThrough(nullptr);
+        EXPECT_EQ(lockWatchSeen, (std::vector<std::string>{path.atNamed, "write held", "flush held",
+                                                           "rename held", "in the rename held"}));
+        EXPECT_EQ(read(save() / "DATA.3"), "new");
+    }
 }
 
 // The writer of a temporary may run where its process id names nothing here (in another
@@ -540,6 +657,10 @@ TEST_F(SafeFileTest, OnlyAnOrdinaryFileIsReplaced)
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     // A device node of its own (the null device's numbers), where the test may make one.
     const bool device = ::mknod((outside / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (!device)
+        std::printf("[  NOTE    ] the device-node case is not tried: this test may not make one "
+                    "(%s)\n",
+                    std::strerror(errno));
     fs::create_symlink(outside / "pipe", save() / "DATA.1");
     fs::create_symlink(outside / "sock", save() / "DATA.2");
     fs::create_symlink(outside / "null", save() / "seq.dat");
@@ -566,7 +687,9 @@ TEST_F(SafeFileTest, OnlyAnOrdinaryFileIsReplaced)
         if (c.type == fs::file_type::character && !device)
             continue;
         std::string why;
+        errno = 0;
         EXPECT_FALSE(pc::writeFileSafely(c.name, "new", 3, &why)) << c.name;
+        EXPECT_EQ(errno, EINVAL) << c.name;  // the number a caller prints with the message
         EXPECT_EQ(why, std::string(c.name) +
                            ": it is not an ordinary file (a device, a pipe or a socket)");
         EXPECT_EQ(fs::symlink_status(c.node).type(), c.type) << c.name;
@@ -574,6 +697,19 @@ TEST_F(SafeFileTest, OnlyAnOrdinaryFileIsReplaced)
         EXPECT_EQ(listing(outside), outsideBefore) << c.name;
     }
     ::close(sock);
+    // A folder in the slot's place, or where its link leads: "Is a directory".
+    fs::create_directory(save() / "DATA.6");
+    fs::create_directory(outside / "folder");
+    fs::create_symlink(outside / "folder", save() / "DATA.7");
+    for (const char* name : {"save\\DATA.6", "save\\DATA.7"}) {
+        std::string why;
+        errno = 0;
+        EXPECT_FALSE(pc::writeFileSafely(name, "new", 3, &why)) << name;
+        EXPECT_EQ(errno, EISDIR) << name;
+        EXPECT_EQ(why, std::string(name) + ": it is a folder: Is a directory");
+    }
+    EXPECT_TRUE(fs::is_directory(save() / "DATA.6"));
+    EXPECT_TRUE(fs::is_symlink(save() / "DATA.7"));
     // A link to an ordinary file outside still works (see ALinkStaysALinkToTheNewFile).
     std::ofstream(outside / "slot") << "old";
     fs::remove(save() / "DATA.1");

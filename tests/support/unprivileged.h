@@ -6,8 +6,11 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 // The user a test under root runs as: "nobody".
 constexpr uid_t kUnprivilegedId = 65534;
@@ -37,4 +40,42 @@ int withoutRootRights(Body body)
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Why withoutRootRights cannot run its body here, "" when it can: root in a user namespace that
+// maps no user 65534 cannot become it. A test that needs it skips with this line.
+inline std::string whyRootRightsCannotBeDropped()
+{
+    if (::geteuid() != 0)
+        return {};
+    std::fflush(stdout);
+    int reason[2];
+    if (::pipe(reason) != 0)
+        return std::string("no pipe to ask a child: ") + std::strerror(errno);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(reason[0]);
+        ::close(reason[1]);
+        return std::string("no child process: ") + std::strerror(errno);
+    }
+    if (child == 0) {
+        ::close(reason[0]);
+        int err = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
+            ::setuid(kUnprivilegedId) != 0)
+            err = errno;
+        (void)!::write(reason[1], &err, sizeof err);
+        std::_Exit(0);
+    }
+    ::close(reason[1]);
+    int err = -1;
+    const bool told = ::read(reason[0], &err, sizeof err) == ssize_t(sizeof err);
+    ::close(reason[0]);
+    int status = 0;
+    (void)::waitpid(child, &status, 0);
+    if (told && err == 0)
+        return {};
+    return "root here cannot become user " + std::to_string(kUnprivilegedId) + " (nobody)" +
+           (told ? std::string(": ") + std::strerror(err) : std::string()) +
+           ", as in a user namespace that does not map that user";
 }
