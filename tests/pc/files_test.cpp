@@ -372,9 +372,7 @@ TEST_F(SafeFileTest, ASaveByAnotherUserKeepsTheOwnerOfTheFile)
     EXPECT_EQ(read(save() / "DATA.3"), "root's game");
 
     // The owner saves again.
-    const std::string cannot = whyRootRightsCannotBeDropped();
-    if (!cannot.empty())
-        GTEST_SKIP() << "the owner's own save is not tried: " << cannot;
+    SKIP_WHERE_ROOT_RIGHTS_CANNOT_BE_DROPPED();  // the owner's own save is not tried then
     for (const fs::path& dir : {root, root / "data"})
         fs::permissions(dir, fs::perms(0755));
     fs::permissions(save(), fs::perms(0777));
@@ -725,6 +723,7 @@ TEST_F(SafeFileTest, OnlyAnOrdinaryFileIsReplaced)
 // for reading and writing. Run without root's rights, which open every file.
 TEST_F(SafeFileTest, AFileThatDoesNotOpenForWritingIsNotReplaced)
 {
+    SKIP_WHERE_ROOT_RIGHTS_CANNOT_BE_DROPPED();
     for (const fs::path& dir : {root, root / "data"})
         fs::permissions(dir, fs::perms(0755));
     fs::permissions(save(), fs::perms(0777));

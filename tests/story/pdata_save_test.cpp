@@ -395,6 +395,7 @@ TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
 // line, with the slot saved. Run without root's rights, which open every file.
 TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForWritingEndsTheSave)
 {
+    SKIP_WHERE_ROOT_RIGHTS_CANNOT_BE_DROPPED();
     namespace fs = std::filesystem;
     const fs::path folder(dir_);
     fs::permissions(folder, fs::perms(0755));

@@ -518,6 +518,7 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
 // line, with the slot saved. Run without root's rights, which open every file.
 TEST_F(SdataSave, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
 {
+    SKIP_WHERE_ROOT_RIGHTS_CANNOT_BE_DROPPED();
     namespace fs = std::filesystem;
     newGame(0, 1);
     fs::permissions(data.path(), fs::perms(0755));

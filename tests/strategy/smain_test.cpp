@@ -65,6 +65,10 @@ TEST_F(StartSeed, TheSeedIsTheDateAndTimeInSecondsSince1970)
         {"1996-01-01 12:00:00", 0, kNoonOfTheFixedDay},
         {"1996-01-01 12:00:01", 1000, kNoonOfTheFixedDay + 1},
         {"1996-01-01 23:59:59", 43199000, kNoonOfTheFixedDay + 43199},
+        // The last millisecond of the day: a reading of the date and then of the time (the
+        // clock moves a millisecond a reading) would take the first day's date with the next
+        // day's midnight, half a day off.
+        {"1996-01-01 23:59:59.999", 43199999, kNoonOfTheFixedDay + 43199},
         {"1996-01-02 00:00:00", 43200000, kNoonOfTheFixedDay + 43200},
         {"1996-02-01 12:00:00", 31ull * 86400000, kNoonOfTheFixedDay + 31 * 86400},
         {"1996-02-29 12:00:00", 59ull * 86400000, kNoonOfTheFixedDay + 59 * 86400},

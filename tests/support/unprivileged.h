@@ -79,3 +79,12 @@ inline std::string whyRootRightsCannotBeDropped()
            (told ? std::string(": ") + std::strerror(err) : std::string()) +
            ", as in a user namespace that does not map that user";
 }
+
+// At the top of a test that runs a piece through withoutRootRights: skips it, saying why, where
+// that cannot run (a GoogleTest test only).
+#define SKIP_WHERE_ROOT_RIGHTS_CANNOT_BE_DROPPED()                  \
+    do {                                                            \
+        const std::string cannot_ = whyRootRightsCannotBeDropped(); \
+        if (!cannot_.empty())                                       \
+            GTEST_SKIP() << cannot_;                                \
+    } while (0)
