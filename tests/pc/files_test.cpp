@@ -360,7 +360,9 @@ TEST_F(SafeFileTest, ASaveByAnotherUserKeepsTheOwnerOfTheFile)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root's rights to make a file of another user and save over it";
     std::ofstream(save() / "DATA.3") << "the owner's game";
-    ASSERT_EQ(::chown((save() / "DATA.3").c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    if (::chown((save() / "DATA.3").c_str(), kUnprivilegedId, kUnprivilegedId) != 0)
+        GTEST_SKIP() << "root here cannot give a file to user " << kUnprivilegedId << ": "
+                     << std::strerror(errno) << ", as in a user namespace that does not map it";
     fs::permissions(save() / "DATA.3", fs::perms(0640));
     std::string why;
     ASSERT_TRUE(pc::writeFileSafely("SAVE\\DATA.3", "root's game", 11, &why)) << why;
