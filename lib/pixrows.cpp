@@ -1,8 +1,13 @@
 #include "pixrows.h"
 
 #include <cstring>
+#include <string>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "pc/pc.h"
+
+// PIXROWS_PORTABLE_ONLY builds the kernels as a processor without x86-64's vector sets does
+// (arm64, say): the test of that build compiles this file so, with __SSE2__ undefined too.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(PIXROWS_PORTABLE_ONLY)
 #include <immintrin.h>
 #define PIXROWS_AVX2 1
 #elif defined(__SSE2__)
@@ -16,13 +21,18 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Pieces shorter than a vector. Overlapping moves cover every length with two of them.
 
+// Any length: words of 8 bytes, the last one overlapping the one before it. Without vectors
+// (a processor without SSE2) it moves whole rows too.
 inline void copySmall(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     if (n >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + n - 8, 8);
-        std::memcpy(d, &a, 8);
+        uint64_t b;
+        std::memcpy(&b, s + n - 8, 8);  // before anything is stored, as the vector kernels do
+        for (uint32_t i = 0; i + 8 < n; i += 8) {
+            uint64_t a;
+            std::memcpy(&a, s + i, 8);
+            std::memcpy(d + i, &a, 8);
+        }
         std::memcpy(d + n - 8, &b, 8);
     } else if (n >= 4) {
         uint32_t a, b;
@@ -83,7 +93,10 @@ inline __m128i reverse16(__m128i v)
 }
 #endif
 
-void rowCopyPortable(uint8_t* d, const uint8_t* s, uint32_t n)
+// Always inlined, so that the AVX kernels below build them with AVX's encoding.
+#define PORTABLE_ROW inline __attribute__((always_inline))
+
+PORTABLE_ROW void rowCopyPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 {
 #if defined(__SSE2__)
     if (n >= 16) {
@@ -98,7 +111,7 @@ void rowCopyPortable(uint8_t* d, const uint8_t* s, uint32_t n)
     copySmall(d, s, n);
 }
 
-void rowTransparentPortable(uint8_t* d, const uint8_t* s, uint32_t n)
+PORTABLE_ROW void rowTransparentPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 {
 #if defined(__SSE2__)
     if (n >= 16) {
@@ -114,7 +127,7 @@ void rowTransparentPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 }
 
 template <bool transparent>
-void rowMirrorPortable(uint8_t* d, const uint8_t* s, uint32_t n)
+PORTABLE_ROW void rowMirrorPortable(uint8_t* d, const uint8_t* s, uint32_t n)
 {
 #if defined(__SSE2__)
     if (n >= 16) {
@@ -282,6 +295,29 @@ ROWS(AVX2, transparentAvx2, rowTransparentAvx2)
 ROWS(AVX2, mirrorAvx2, rowMirrorAvx2<false>)
 ROWS(AVX2, mirrorTransparentAvx2, rowMirrorAvx2<true>)
 #undef AVX2
+
+// AVX kernels, for a processor with AVX but not AVX2: AVX moves 32 bytes at a time but has no
+// 32-byte compares or shuffles of bytes, so only the copy is wider; the transparent and mirrored
+// rows are the 16-byte ones, built here with AVX's encoding (three operands, no register
+// copies).
+#define AVX __attribute__((target("avx")))
+
+AVX inline void rowCopyAvx(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    if (n < 32)
+        return rowCopyPortable(d, s, n);
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+    for (uint32_t i = 0; i + 32 < n; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), last);
+}
+
+ROWS(AVX, copyAvx, rowCopyAvx)
+ROWS(AVX, transparentAvx, rowTransparentPortable)
+ROWS(AVX, mirrorAvx, rowMirrorPortable<false>)
+ROWS(AVX, mirrorTransparentAvx, rowMirrorPortable<true>)
+#undef AVX
 #endif
 
 ROWS(, copyPortable, rowCopyPortable)
@@ -298,22 +334,54 @@ struct Table {
 constexpr Table kPortable{copyPortable, transparentPortable, mirrorPortable,
                           mirrorTransparentPortable};
 #ifdef PIXROWS_AVX2
+constexpr Table kAvx{copyAvx, transparentAvx, mirrorAvx, mirrorTransparentAvx};
 constexpr Table kAvx2{copyAvx2, transparentAvx2, mirrorAvx2, mirrorTransparentAvx2};
 // Mirrored rows keep the AVX2 kernels: no screen mirrors enough pixels to need wider ones.
 constexpr Table kAvx512{copyAvx512, transparentAvx512, mirrorAvx2, mirrorTransparentAvx2};
 #endif
 
-const Table* best()
+// The widest set the processor has, and no wider than `most`.
+const Table* widest(Kernels most)
 {
 #ifdef PIXROWS_AVX2
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl"))
-        return &kAvx512;
-    if (__builtin_cpu_supports("avx2"))
-        return &kAvx2;
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl");
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx = __builtin_cpu_supports("avx");
+    switch (most) {
+    case Kernels::Best:
+    case Kernels::Avx512:
+        if (avx512)
+            return &kAvx512;
+        [[fallthrough]];
+    case Kernels::Avx2:
+        if (avx2)
+            return &kAvx2;
+        [[fallthrough]];
+    case Kernels::Avx:
+        if (avx)
+            return &kAvx;
+        [[fallthrough]];
+    case Kernels::Portable:
+        break;
+    }
+#else
+    (void)most;
 #endif
     return &kPortable;
+}
+
+// The set a run starts with: the widest, or the one the machine layer's setting names, where
+// the processor has it.
+const Table* best()
+{
+    const std::string& held = pc::settings().rowKernels;
+    return widest(held == "avx512" ? Kernels::Avx512
+                  : held == "avx2" ? Kernels::Avx2
+                  : held == "avx"  ? Kernels::Avx
+                  : held == "sse2" ? Kernels::Portable
+                                   : Kernels::Best);
 }
 
 // Set before any dynamic initialisation (programs draw from static objects' constructors too).
@@ -363,13 +431,20 @@ void mirrorTransparent(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t
     run<&Table::mirrorTransparent>(dst, dp, src, sp, n, rows);
 }
 
-void use(Kernels k)
+void use(Kernels k) { active = k == Kernels::Best ? best() : widest(k); }
+
+const char* inUse()
 {
-    active = k == Kernels::Portable ? &kPortable : best();
+    const Table* t = &kernels();
 #ifdef PIXROWS_AVX2
-    if (k == Kernels::Avx2 && active == &kAvx512)
-        active = &kAvx2;
+    if (t == &kAvx512)
+        return "avx512";
+    if (t == &kAvx2)
+        return "avx2";
+    if (t == &kAvx)
+        return "avx";
 #endif
+    return t == &kPortable ? "portable" : "?";
 }
 
 }  // namespace pixrows

@@ -21,10 +21,14 @@ void mirror(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcP
 void mirrorTransparent(uint8_t* dst, ptrdiff_t dstPitch, const uint8_t* src, ptrdiff_t srcPitch,
                        uint32_t n, uint32_t rows);
 
-// Which kernels run: the widest the processor has (the default), the AVX2 ones (where the
-// processor has them, else the portable ones), or the portable ones that every x86-64 (or any
-// processor) has. For tests that check they all give the same pixels.
-enum class Kernels { Best, Avx2, Portable };
+// Which kernels run: those a run starts with (the widest the processor has, unless the machine
+// layer's setting PC_ROW_KERNELS holds them to a narrower set), or the widest the processor has
+// up to a set: AVX-512, AVX2, AVX, or the portable ones (16-byte SSE2 vectors on x86-64, words
+// of 8 bytes on a processor without them). For tests that check they all give the same pixels,
+// and for measuring each set.
+enum class Kernels { Best, Avx2, Portable, Avx512, Avx };
 void use(Kernels k);
+// The set that runs: "avx512", "avx2", "avx" or "portable".
+const char* inUse();
 
 }  // namespace pixrows

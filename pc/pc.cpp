@@ -252,6 +252,14 @@ void applyEnvironment(Settings& s)
         s.cdDir = env("PC_CD_DIR");
     if (!env("PC_DATA_DIR").empty())
         s.dataDir = env("PC_DATA_DIR");
+    const std::string k = env("PC_ROW_KERNELS");
+    if (k == "avx512" || k == "avx2" || k == "avx" || k == "sse2")
+        s.rowKernels = k;
+    else if (!k.empty())
+        std::fprintf(stderr,
+                     "pc: PC_ROW_KERNELS=%s is not one of avx512, avx2, avx, sse2: the widest "
+                     "set the processor has is used\n",
+                     k.c_str());
 }
 
 Machine& machine()

@@ -291,6 +291,9 @@ struct Settings {
     char cdLetter = 'D';  // 0: no CD drive
     std::string cdDir;    // host directory standing for the CD; "" = the data directory
     std::string dataDir;  // host directory standing for C:\ (the current directory); "" = cwd
+    // The widest set of vector instructions the pixel-row kernels may use ("avx512", "avx2",
+    // "avx", "sse2"), so that each set can be measured on one machine; "" = the widest there.
+    std::string rowKernels;
 };
 Settings& settings();
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lib/pixrows.h"
+#include "pixrows_cases.h"
 #include "video_fixture.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST_F(BlitTest, EveryEightBitBlitClipsEveryEdge)
                  {GViewPort::putImageR0, false, true},
                  {GViewPort::putImageR1, true, true}};
     for (pixrows::Kernels kernels :
-         {pixrows::Kernels::Best, pixrows::Kernels::Avx2, pixrows::Kernels::Portable}) {
+         {pixrows::Kernels::Best, pixrows::Kernels::Avx512, pixrows::Kernels::Avx2,
+          pixrows::Kernels::Avx, pixrows::Kernels::Portable}) {
         pixrows::use(kernels);
         for (const Kind& k : kinds) {
             for (const BlitCase& c : kBlits) {
@@ -135,39 +137,37 @@ TEST_F(BlitTest, EveryEightBitBlitClipsEveryEdge)
 // set of kernels as the plain loops they stand for.
 TEST(PixRows, EveryLengthAndAlignmentMatchesThePlainLoop)
 {
-    std::vector<uint8_t> src(512), base(512);
-    for (size_t i = 0; i < src.size(); ++i) {
-        src[i] = uint8_t(i % 3 == 0 ? 0 : 1 + i * 7 % 250);
-        base[i] = uint8_t(0xF0 + i % 7);
+    expectEveryRowMatchesThePlainLoop({pixrows::Kernels::Best, pixrows::Kernels::Avx512,
+                                       pixrows::Kernels::Avx2, pixrows::Kernels::Avx,
+                                       pixrows::Kernels::Portable});
+}
+
+// A run starts with the widest set the processor has, or with the one the setting holds it to
+// where the processor has that one; asked for a set the processor lacks, the next narrower
+// one it has runs.
+TEST(PixRows, TheSettingHoldsTheKernelsToASet)
+{
+    __builtin_cpu_init();
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl");
+    const bool avx2 = __builtin_cpu_supports("avx2"), avx = __builtin_cpu_supports("avx");
+    const std::string widestAvx = avx ? "avx" : "portable";
+    const std::string widestAvx2 = avx2 ? "avx2" : widestAvx;
+    const std::string widest = avx512 ? "avx512" : widestAvx2;
+    const struct {
+        const char* setting;
+        std::string runs;
+    } cases[] = {
+        {"", widest}, {"avx512", widest}, {"avx2", widestAvx2}, {"avx", widestAvx},
+        {"sse2", "portable"},
+    };
+    const std::string kept = pc::settings().rowKernels;
+    for (const auto& c : cases) {
+        pc::settings().rowKernels = c.setting;
+        pixrows::use(pixrows::Kernels::Best);
+        EXPECT_EQ(pixrows::inUse(), c.runs) << "setting \"" << c.setting << "\"";
     }
-    using Kernel = void (*)(uint8_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, uint32_t, uint32_t);
-    struct Kind {
-        Kernel run;
-        bool transparent, mirrored;
-    } kinds[] = {{pixrows::copy, false, false},
-                 {pixrows::copyTransparent, true, false},
-                 {pixrows::mirror, false, true},
-                 {pixrows::mirrorTransparent, true, true}};
-    for (pixrows::Kernels kernels :
-         {pixrows::Kernels::Best, pixrows::Kernels::Avx2, pixrows::Kernels::Portable}) {
-        pixrows::use(kernels);
-        for (const Kind& k : kinds)
-            for (uint32_t n = 0; n <= 200; ++n)
-                for (uint32_t at = 0; at < 3; ++at) {
-                    // Two rows: the second starts 201 bytes further in both.
-                    std::vector<uint8_t> got = base, want = base;
-                    k.run(got.data() + at, 201, src.data() + 2 * at, 201, n, 2);
-                    for (uint32_t r = 0; r < 2; ++r)
-                        for (uint32_t i = 0; i < n; ++i) {
-                            const uint8_t v = src[2 * at + r * 201 + (k.mirrored ? n - 1 - i : i)];
-                            if (!k.transparent || v)
-                                want[at + r * 201 + i] = v;
-                        }
-                    ASSERT_EQ(got, want)
-                        << "n " << n << " at " << at << " transparent " << k.transparent
-                        << " mirrored " << k.mirrored << " kernels " << int(kernels);
-                }
-    }
+    pc::settings().rowKernels = kept;
     pixrows::use(pixrows::Kernels::Best);
 }
 
