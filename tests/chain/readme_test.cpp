@@ -63,7 +63,8 @@ TEST(Readme, RunningTheProgramsByHandStartsTheWholeChain)
 
 // The role-playing mode's command builds its starter and the data maker (nothing to do in a
 // build that has them), makes the mode's sample set and starts a new game on it: the leader
-// stands on the start scene and takes a step up.
+// stands on the start scene and takes a step up. The command ends with the starter's name, so
+// the test's own words go after it.
 TEST(Readme, TheRolePlayingModesCommandMakesItsSetAndStartsANewGame)
 {
     const std::string command = readmeCommand("The role-playing mode");
@@ -85,7 +86,9 @@ TEST(Readme, TheRolePlayingModesCommandMakesItsSetAndStartsANewGame)
     }
     Program p;
     p.path = "/bin/bash";
-    p.args = {"-c", command};
+    // Started as the README starts it, and told to say where the leader stands and steps (a
+    // player's run says nothing: see StoryRun.WithoutReportTheStarterTellsNothing).
+    p.args = {"-c", command + " -1 report"};
     p.dir = top.path().string();
     p.script = "key Up; wait 300; end 0";
     const Outcome r = run(p);

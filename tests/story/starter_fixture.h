@@ -34,16 +34,19 @@ protected:
         fs::create_directories(shots_);
     }
     // The keys played on a new game (or the game of `slot`); with `standIn` every battle is won
-    // at once instead of being fought on the battle screen.
-    Outcome play(const std::string& keys, const std::string& slot = "", bool standIn = false)
+    // at once instead of being fought on the battle screen; with `report` the starter tells
+    // what happens, a line each.
+    Outcome play(const std::string& keys, const std::string& slot = "", bool standIn = false,
+                 bool report = true)
     {
         Program p;
         p.path = testProgram("storyrun");
         p.dir = data_.path().string();
-        if (!slot.empty() || standIn)
-            p.args = {slot.empty() ? "-1" : slot};
+        p.args = {slot.empty() ? "-1" : slot};
         if (standIn)
             p.args.push_back("stand-in");
+        if (report)
+            p.args.push_back("report");
         p.script = keys + "; end 0";
         p.seconds = 120;
         return run(p);

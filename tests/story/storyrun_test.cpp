@@ -53,6 +53,17 @@ TEST_F(StoryRun, ANewGameWalksTheStartSceneTalksAndFinds)
     EXPECT_FALSE(said == foundShot);
 }
 
+// Played as a player plays it, the starter prints nothing of what happens: no start, no steps.
+TEST_F(StoryRun, WithoutReportTheStarterTellsNothing)
+{
+    const Outcome quiet = play(repeat("key Up", 3) + "wait 100", "", false, false);
+    EXPECT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "") << quiet.out;
+    const Outcome told = play(repeat("key Up", 3) + "wait 100");
+    EXPECT_TRUE(has(told, "scene 1, leader at 54 84")) << told.out;
+    EXPECT_TRUE(has(told, "step 1 54 81 1000 1")) << told.out;
+}
+
 TEST_F(StoryRun, ASearchFindsAnItem)
 {
     // The console's pass-through lets the leader straight up from (54, 84) to row 36, then

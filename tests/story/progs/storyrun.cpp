@@ -1,13 +1,15 @@
 // A starter of the role-playing mode for its tests and for looking at it; no program of the
 // system starts the mode, and this one is built beside the tests, never installed. Run from a
 // data directory of the mode (with a SAVE folder for saving):
-//   storyrun [slot] [stand-in]   a new game, or save slot 0..10 loaded (-1: a new game)
+//   storyrun [slot] [stand-in] [report]   a new game, or save slot 0..10 loaded (-1: a new game)
 // It builds the mode's objects, a sound manager, the main view and the script engine over the
 // data's "pflow.atn", then runs the event loop until the key script ends the program or the
-// game ends. After each step it prints "step scene x y money items"; scene entries, event
-// points, talks, given items, action records and battles print a line each, and every battle
-// fought "fight battle enemy members" before and "fought result money art" after. Battles are
-// fought on the battle screen; with "stand-in" they are won at once without it.
+// game ends. Battles are fought on the battle screen; with "stand-in" they are won at once
+// without it. With "report" (the tests') it tells what happens on standard output: where the
+// game starts, "step scene x y money items" after each step; scene entries, event points,
+// talks, given items, action records and battles a line each, and every battle fought
+// "fight battle enemy members" before and "fought result money art" after. A player sees none
+// of it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +29,13 @@ namespace {
 
 using namespace story;
 
+bool reporting = false;
+
 template <typename... A>
 void tell(const char* format, A... args)
 {
+    if (!reporting)
+        return;
     std::printf(format, args...);
     std::fflush(stdout);
 }
@@ -110,7 +116,11 @@ public:
 int gmain(int argc, char* argv[])
 {
     const short slot = short(argc > 1 ? std::atoi(argv[1]) : -1);
-    const bool standIn = argc > 2 && std::strcmp(argv[2], "stand-in") == 0;
+    bool standIn = false;
+    for (int i = 2; i < argc; ++i) {
+        standIn = standIn || std::strcmp(argv[i], "stand-in") == 0;
+        reporting = reporting || std::strcmp(argv[i], "report") == 0;
+    }
     if (!GViewPort::open("Svga256", 2)) {
         std::printf("cannot open the screen\n");
         return 1;
@@ -134,9 +144,7 @@ int gmain(int argc, char* argv[])
     }
     view->setupView();
     const GRole& leader = partyRoles()[0];
-    std::printf("scene %d, leader at %d %d\n", int(pdState.sceneNumber), leader.getX(),
-                leader.getY());
-    std::fflush(stdout);
+    tell("scene %d, leader at %d %d\n", int(pdState.sceneNumber), leader.getX(), leader.getY());
     view->update();
     notifier().start();
     if (gameEnded)
