@@ -553,6 +553,9 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted, Access access) : na
         errno = EINVAL;  // the number callers print with the message; no text of its own
         return;
     }
+    // From here on a failure says whether the ordinary file found here is still as it was.
+    found_ = stampOf(target_);
+    watching_ = true;
     // A file that cannot be opened for writing (read-only, another owner's) is not replaced
     // either: the rename would take it away although the file itself refuses the write.
     if (exists && !opensForWriting(target_, access == Access::ReadWrite)) {
@@ -561,8 +564,6 @@ SafeFile::SafeFile(const std::string& dosName, bool trusted, Access access) : na
              errno);
         return;
     }
-    found_ = stampOf(target_);
-    watching_ = true;
     // The leftovers of writers killed mid-write go first: on a nearly full disk they may hold
     // the room this temporary needs.
     removeStaleTemps(target_);

@@ -743,6 +743,7 @@ TEST_F(SafeFileTest, AFileThatDoesNotOpenForWritingIsNotReplaced)
             bad |=
                 f.error() == "SAVE\\DATA.3: cannot open it for writing: Permission denied" ? 0 : 2;
             bad |= errno == EACCES ? 0 : 4;
+            bad |= f.oldKept() ? 0 : 64;  // the refused file is as it was, and is said so
         }
         {
             pc::SafeFile f("SAVE\\DATA.4", false, pc::SafeFile::Access::ReadWrite);

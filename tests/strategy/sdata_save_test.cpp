@@ -542,6 +542,8 @@ TEST_F(SdataSave, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
         const std::string out = GetCapturedStdout();
         EXPECT_EQ(r, 0) << c.what;
         EXPECT_EQ(out.substr(0, 30), "Failed to open the data file.\n") << c.what << ": " << out;
+        // The old save is kept, and the terminal says so, as for every other refusal.
+        EXPECT_NE(out.find("; the old save is kept.\n"), std::string::npos) << c.what << ": " << out;
         fs::permissions(data.path() / name, fs::perms(0644));
         EXPECT_EQ(data.read(name), "an old save") << c.what;
         EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq) << c.what;
