@@ -218,13 +218,18 @@ public:
         fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "build-jobs",
                       *this / "tools" / "build-jobs");
         write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\n");
-        write("fake/cmake", "#!/bin/sh\necho \"cmake $*\" >> \"" + (*this / "cmake.log").string() +
-                                "\"\n[ \"$1\" = --build ] && exit 9\nexit 0\n");
-        for (const char* f : {"tools/setup.sh", "fake/cmake"})
+        // The build fails with 9, unless BUILDS=ok; then the stand-in for ctest logs its command
+        // line too and fails with 9.
+        const std::string log = (*this / "cmake.log").string();
+        write("fake/cmake", "#!/bin/sh\necho \"cmake $*\" >> \"" + log +
+                                "\"\n[ \"$1\" = --build ] && [ \"$BUILDS\" != ok ] && exit 9\nexit 0\n");
+        write("fake/ctest", "#!/bin/sh\necho \"ctest $*\" >> \"" + log + "\"\nexit 9\n");
+        for (const char* f : {"tools/setup.sh", "fake/cmake", "fake/ctest"})
             fs::permissions(*this / f, fs::perms::owner_all, fs::perm_options::add);
     }
-    // The script run with CMAKE_BUILD_PARALLEL_LEVEL set to `level` (unset for nullptr).
-    Outcome run(const char* level) const
+    // The script run with CMAKE_BUILD_PARALLEL_LEVEL set to `level` (unset for nullptr); with
+    // `builds` the build passes and the tests run.
+    Outcome run(const char* level, bool builds = false) const
     {
         remove("cmake.log");
         const char* searched = std::getenv("PATH");
@@ -235,17 +240,21 @@ public:
             "PATH=" + (*this / "fake").string() + ":" + (searched ? searched : "/usr/bin:/bin")};
         if (level)
             p.args.push_back(std::string("CMAKE_BUILD_PARALLEL_LEVEL=") + level);
+        if (builds)
+            p.args.push_back("BUILDS=ok");
         p.args.insert(p.args.end(), {"/bin/bash", (*this / script_).string()});
         p.dir = path().string();
         return ::run(p);
     }
     // The first build's command line in cmake.log, "" when none ran.
-    std::string build() const
+    std::string build() const { return first("cmake --build "); }
+    // The first command line in cmake.log that starts with `start`, "" when none.
+    std::string first(const std::string& start) const
     {
         std::istringstream in(read("cmake.log"));
         std::string line;
         while (std::getline(in, line))
-            if (line.rfind("cmake --build ", 0) == 0)
+            if (line.rfind(start, 0) == 0)
                 return line;
         return "";
     }
@@ -255,7 +264,7 @@ private:
 };
 
 // ./play and ./run-tests build with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says, and with
-// one a core (nproc) when it is not set or empty; a value that is no number of jobs ends the
+// one a core (nproc) when it is not set or empty (./run-tests runs its tests so too); a value that is no number of jobs ends the
 // script with 2 and a line naming it, before anything is set up.
 TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
 {
@@ -288,6 +297,14 @@ TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
             const Outcome r = dir.run(c.level);
             EXPECT_EQ(r.code, 9) << r.out << r.err;
             EXPECT_EQ(dir.build(), with(c.jobs)) << r.out << r.err;
+            if (std::string(s.script) == "run-tests") {
+                // The tests run as many at once as the builds do: one setting bounds it all.
+                const Outcome t = dir.run(c.level, true);
+                EXPECT_EQ(t.code, 9) << t.out << t.err;
+                EXPECT_EQ(dir.first("ctest "), "ctest --test-dir build/release --output-on-failure -j " +
+                                                   c.jobs + " --timeout 600")
+                    << t.out << t.err;
+            }
         }
         for (const char* bad : {"0", "abc", "-2", "4x", " 4"}) {
             SCOPED_TRACE(std::string("level '") + bad + "'");
