@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when they are missing. Does nothing when
-# everything is there. Run as root (or with sudo available) on Debian 12.
+# everything is there. Run as root (or with sudo available) on Debian 12; without sudo it says
+# how to install as root with su.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
@@ -18,7 +19,16 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "setup: installing ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    # A Debian installed with a root password has no sudo: root installs them.
+    echo "setup: installing them needs root, and there is no sudo here. Install them as root" >&2
+    echo "(su asks for root's password), then run this again as yourself:" >&2
+    echo "    su -c '$(cd "$(dirname "$0")" && pwd)/setup.sh'" >&2
+    exit 2
+  fi
+  sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -9,9 +9,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -60,8 +64,8 @@ public:
     {
         fs::copy_file(fs::path(HAL_SOURCE_DIR) / "play", *this / "play");
         write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\nexit 7\n");
-        fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "build-jobs",
-                      *this / "tools" / "build-jobs");
+        for (const char* tool : {"build-jobs", "user-check"})
+            fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / tool, *this / "tools" / tool);
         fs::permissions(*this / "tools/setup.sh", fs::perms::owner_all, fs::perm_options::add);
     }
     // The files of a folder of the game's data, without the folder it saves into.
@@ -78,7 +82,7 @@ public:
     {
         Program p;
         p.path = "/usr/bin/env";
-        p.args = {"-u", "PC_FRONTEND", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        p.args = {"-u", "PC_FRONTEND", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SUDO_USER"};
         for (const auto& [k, v] : env)
             p.args.push_back(k + "=" + v);
         p.args.insert(p.args.end(), {"/bin/bash", (*this / "play").string()});
@@ -215,8 +219,8 @@ public:
     {
         fs::copy_file(fs::path(HAL_SOURCE_DIR) / script, *this / script);
         fs::create_directories(*this / "tools");
-        fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "build-jobs",
-                      *this / "tools" / "build-jobs");
+        for (const char* tool : {"build-jobs", "user-check"})
+            fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / tool, *this / "tools" / tool);
         write("tools/setup.sh", "#!/bin/sh\necho 'setup ran'\n");
         // The build fails with 9, unless BUILDS=ok; then the stand-in for ctest logs its command
         // line too and fails with 9.
@@ -228,16 +232,21 @@ public:
             fs::permissions(*this / f, fs::perms::owner_all, fs::perm_options::add);
     }
     // The script run with CMAKE_BUILD_PARALLEL_LEVEL set to `level` (unset for nullptr); with
-    // `builds` the build passes and the tests run.
-    Outcome run(const char* level, bool builds = false) const
+    // `builds` the build passes and the tests run. `before` goes in front of the command (to run
+    // it as another user), `env` into its environment.
+    Outcome run(const char* level, bool builds = false, const std::vector<std::string>& before = {},
+                const std::vector<std::string>& env = {}) const
     {
         remove("cmake.log");
         const char* searched = std::getenv("PATH");
         Program p;
         p.path = "/usr/bin/env";
-        p.args = {
-            "-u", "CMAKE_BUILD_PARALLEL_LEVEL", "PC_FRONTEND=headless",
-            "PATH=" + (*this / "fake").string() + ":" + (searched ? searched : "/usr/bin:/bin")};
+        p.args = before;
+        p.args.insert(p.args.end(), {"/usr/bin/env", "-u", "CMAKE_BUILD_PARALLEL_LEVEL", "-u",
+                                     "SUDO_USER", "PC_FRONTEND=headless"});
+        p.args.insert(p.args.end(), env.begin(), env.end());
+        p.args.push_back("PATH=" + (*this / "fake").string() + ":" +
+                         (searched ? searched : "/usr/bin:/bin"));
         if (level)
             p.args.push_back(std::string("CMAKE_BUILD_PARALLEL_LEVEL=") + level);
         if (builds)
@@ -318,6 +327,147 @@ TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
             EXPECT_FALSE(dir.exists("cmake.log"));
         }
     }
+}
+
+// Run through sudo by a user, ./play and ./run-tests would build and play as root and leave the
+// build folder to root: they say what to do instead and end with 2 before anything is set up
+// or built. Root's own login (no SUDO_USER, or sudo by root) goes on.
+TEST(Scripts, ARunThroughSudoByAUserIsRefusedBeforeAnythingIsBuilt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a run through sudo is root's; this test runs as another user";
+    for (const char* script : {"play", "run-tests"}) {
+        SCOPED_TRACE(script);
+        const BuildJobs dir(script);
+        const Outcome r = dir.run("2", false, {}, {"SUDO_USER=alice"});
+        EXPECT_EQ(r.code, 2) << r.out << r.err;
+        EXPECT_EQ(r.err.find(std::string(script) + ": run through sudo by alice, it would build "
+                                                    "and run as root"),
+                  0u)
+            << r.err;
+        EXPECT_NE(r.err.find("    ./" + std::string(script) + "\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("sudo tools/setup.sh"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("setup ran"), std::string::npos) << r.out;
+        EXPECT_FALSE(dir.exists("cmake.log"));
+        for (const char* root : {"SUDO_USER=root", "SUDO_USER="}) {
+            const Outcome ok = dir.run("2", false, {}, {root});
+            EXPECT_EQ(ok.code, 9) << root << ": " << ok.out << ok.err;
+        }
+    }
+}
+
+// A user whose build folder holds files another user (root) left there is told how to take the
+// folder back, before anything is set up or built.
+TEST(Scripts, ABuildFolderWithAnotherUsersFilesIsNamedWithHowToTakeItBack)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root's rights to leave files of another user";
+    if (const std::string cannot = whyRootRightsCannotBeDropped(); !cannot.empty())
+        GTEST_SKIP() << cannot;
+    for (const char* script : {"play", "run-tests"}) {
+        SCOPED_TRACE(script);
+        const BuildJobs dir(script);
+        const std::string as = std::to_string(kUnprivilegedId);
+        const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=" + as,
+                                                   "--regid=" + as, "--clear-groups"};
+        // The user's own folder, where a run through sudo left a file of root's deep inside.
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            ::lchown(e.path().c_str(), kUnprivilegedId, kUnprivilegedId);
+        ::chown(dir.path().c_str(), kUnprivilegedId, kUnprivilegedId);
+        fs::create_directories(dir / "build/release/bin");
+        for (const auto& e : fs::recursive_directory_iterator(dir / "build"))
+            ::chown(e.path().c_str(), kUnprivilegedId, kUnprivilegedId);
+        ::chown((dir / "build").c_str(), kUnprivilegedId, kUnprivilegedId);
+        const Outcome clean = dir.run("2", false, asNobody);
+        EXPECT_EQ(clean.code, 9) << clean.out << clean.err;
+
+        dir.write("build/release/bin/launch", "root's");
+        const Outcome r = dir.run("2", false, asNobody);
+        EXPECT_EQ(r.code, 2) << r.out << r.err;
+        const std::string build = (dir / "build").string();
+        EXPECT_EQ(r.err.find(std::string(script) + ": the build folder holds files of root (" +
+                             build + "/release/bin/launch)"),
+                  0u)
+            << r.err;
+        EXPECT_NE(r.err.find("    sudo chown -R nobody: " + build + "\n"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("setup ran"), std::string::npos) << r.out;
+    }
+}
+
+// The set-up, run by a user on a Debian without sudo (installed with a root password) when a
+// package is missing, says how to install as root with su, and ends with 2.
+TEST(Scripts, SetupWithoutSudoSaysHowToInstallAsRoot)
+{
+    const TempDir dir("nosudo");
+    fs::create_directories(dir / "tools");
+    fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "setup.sh", dir / "tools" / "setup.sh");
+    // A PATH of the commands the script uses, with a package query that finds nothing installed
+    // and no sudo; `id` says a user, whoever runs the test.
+    dir.write("bin/dpkg-query", "#!/bin/sh\nexit 1\n");
+    dir.write("bin/id", "#!/bin/sh\necho 1000\n");
+    for (const char* f : {"bin/dpkg-query", "bin/id", "tools/setup.sh"})
+        fs::permissions(dir / f, fs::perms::owner_all, fs::perm_options::add);
+    for (const char* tool : {"grep", "dirname"})
+        fs::create_symlink(fs::path("/usr/bin") / tool, dir / "bin" / tool);
+    Program p;
+    p.path = "/usr/bin/env";
+    p.args = {"PATH=" + (dir / "bin").string(), "/bin/bash", (dir / "tools/setup.sh").string()};
+    p.dir = dir.path().string();
+    const Outcome r = run(p);
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_NE(r.out.find("setup: installing g++ "), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("setup: installing them needs root, and there is no sudo here."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("    su -c '" + (dir / "tools").string() + "/setup.sh'\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// ./play on the sample set makes it with the maker the build made, and makes it anew only when
+// that maker changed: a later run starts the game on the set as it is.
+TEST(Scripts, PlayRemakesTheSampleSetOnlyWhenItsMakerChanged)
+{
+    const BuildJobs dir("play");
+    const std::string log = (dir / "made.log").string();
+    const auto maker = [&](const std::string& version) {
+        dir.write("build/release/bin/mkdata", "#!/bin/sh\n# " + version +
+                                                   "\nmkdir -p \"$2\"\necho \"" + version +
+                                                   " $*\" >> \"" + log + "\"\n");
+        fs::permissions(dir / "build/release/bin/mkdata", fs::perms::owner_all,
+                        fs::perm_options::add);
+    };
+    dir.write("build/release/bin/launch", "#!/bin/sh\necho launched\n");
+    fs::permissions(dir / "build/release/bin/launch", fs::perms::owner_all, fs::perm_options::add);
+    const std::string data = (dir / "build/release/data").string();
+    maker("first");
+    struct Step {
+        const char* what;
+        const char* version;  // the maker after the step's change, nullptr: unchanged
+        std::string made;     // the log after the run
+    } steps[] = {
+        {"the first run makes the set", nullptr, "first --overwrite " + data + "\n"},
+        {"a later run keeps it", nullptr, "first --overwrite " + data + "\n"},
+        {"a new maker makes it anew", "second",
+         "first --overwrite " + data + "\nsecond --overwrite " + data + "\n"},
+        {"and once only", nullptr,
+         "first --overwrite " + data + "\nsecond --overwrite " + data + "\n"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.version)
+            maker(s.version);
+        const Outcome r = dir.run("2", true);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("launched"), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(dir.read("made.log"), s.made);
+    }
+    // A set removed by hand is made again.
+    fs::remove_all(dir / "build/release/data");
+    EXPECT_EQ(dir.run("2", true).code, 0);
+    EXPECT_EQ(dir.read("made.log"), "first --overwrite " + data + "\nsecond --overwrite " + data +
+                                        "\nsecond --overwrite " + data + "\n");
 }
 
 // Every file and folder under `dir`, with the bytes of each file.
