@@ -197,7 +197,8 @@ AVX2 inline void rowTransparentAvx2(uint8_t* d, const uint8_t* s, uint32_t n)
     // The last vector, which overlaps the one before it, is blended from the row as it was
     // before anything is stored: loaded after that store, it would wait for the store to reach
     // the cache (a load that only partly overlaps a pending store cannot take its bytes from
-    // it). The overlapping bytes come out the same either way.
+    // it). The overlapping bytes come out the same either way. bench_pixrows shows it: a row
+    // of 40 pixels took four to five times as long with the load after the stores.
     const __m256i last = blend32(load32(s + n - 32), load32(d + n - 32));
     for (uint32_t i = 0; i + 32 < n; i += 32)
         store32(d + i, blend32(load32(s + i), load32(d + i)));
