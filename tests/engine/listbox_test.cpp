@@ -254,7 +254,7 @@ TEST_F(ListTest, NumbersAreDrawnWhenNotNegativeAndEmptyCellsStayOutOfReach)
 
 TEST_F(ListTest, AnInsertIsDrawnIntoItsSentenceInTheInsertColour)
 {
-    const short item[1] = {25};  // a template with one sentence insert
+    const short item[1] = {660};  // a template with one sentence insert ("found {s}!")
     const short insert[1] = {2};
     for (bool withInsert : {false, true}) {
         SCOPED_TRACE(withInsert ? "insert" : "none");
@@ -424,7 +424,7 @@ TEST_F(ListTest, CellsOfAnySizeAreTaken)
 // for the pages loaded later.
 TEST_F(ListTest, ARefillKeepsTheInsertAndEnabledArraysForLaterPages)
 {
-    const std::vector<short> items(8, 25);  // a template with one sentence insert
+    const std::vector<short> items(8, 660);  // a template with one sentence insert
     const short flags[8] = {1, 0, 1, 1, 1, 0, 1, 1};
     const short inserts[8] = {2, 2, 2, 2, 2, 2, 2, 2};
     auto* list = new GListBox(20, 20, nullptr);
@@ -439,7 +439,7 @@ TEST_F(ListTest, ARefillKeepsTheInsertAndEnabledArraysForLaterPages)
     script("key Down; key Enter; key PgDn; key Down; key Enter; key Esc");
     watch.end = false;
     list->modal();
-    EXPECT_EQ(watch.log, (Log{"move page 0 at 0,1", "choose 1 item 25", "move page 1 at 0,0",
+    EXPECT_EQ(watch.log, (Log{"move page 0 at 0,1", "choose 1 item 660", "move page 1 at 0,0",
                               "move page 1 at 0,1", "choose -1 item -1"}));
     EXPECT_GT(countColour(first.x1, first.y1, first.x2, first.y2, 213), 20);  // from the array
     list->destroy();
