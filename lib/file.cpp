@@ -23,35 +23,31 @@ constexpr uint32_t kFailed = 0xFFFFFFFFu;
 constexpr size_t kIdxBytes = 48;
 constexpr size_t kNameBytes = 40;
 
-char fold(char c)
-{
-    if (c == '/')
-        return '\\';
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// The name as the index spells it: a doubled separator stands for one ('/' and '\\' alike,
-// as the programs write their names with either).
+// The name as open looks it up: at most its first 39 characters, a doubled backslash taken as
+// one (both characters count toward the 39). A longer request is cut, so it finds the member
+// that its first 39 characters name.
 std::string lookupName(const char* name)
 {
     std::string out;
-    for (const char* p = name; *p; ++p) {
-        const char c = fold(*p);
-        if (c == '\\' && fold(p[1]) == '\\')
-            ++p;
-        out += c;
+    for (size_t i = 0; i < size_t(File::kMaxMemberName) && name[i]; ++i) {
+        out += name[i];
+        if (name[i] == '\\' && name[i + 1] == '\\')
+            ++i;
     }
     return out;
 }
 
-// An index name is compared within its 40 bytes; it need not end in NUL there.
-bool sameName(const GFILE_IDX& e, const std::string& want)
+// An index name is compared without case within its 40 bytes. One that fills all 40 has no
+// end inside its record and equals nothing, rather than being read on into the bytes after it.
+bool sameName(const GFILE_IDX& e, const char* want)
 {
     const size_t len = strnlen(e.name, kNameBytes);
-    if (len != want.size())
+    if (len == kNameBytes || len != std::strlen(want))
         return false;
     for (size_t i = 0; i < len; ++i)
-        if (fold(e.name[i]) != want[i])
+        if (fold(e.name[i]) != fold(want[i]))
             return false;
     return true;
 }
@@ -95,16 +91,15 @@ void File::loadArchive()
     }
     const int16_t num = le::get16(count);
     const uint32_t dataStart = le::getU32(begin);
+    // A negative count would ask for a block of nearly 4 GB, which a large heap might give, and
+    // the index read would then run on to the end of the file: it is taken as a damaged file.
     if (num < 0) {
         std::printf("ERROR: Invalid file %s.\n", kArchive);
         return;
     }
-    if (num == 0)
-        return;  // an empty archive: nothing to open in it
-
+    // An empty index asks the allocator for nothing, which it reports, and no member opens.
     const uint32_t bytes = uint32_t(num) * kIdxBytes;
-    auto* idx = static_cast<GFILE_IDX*>(
-        GMEM::allocMem(uint32_t(num) * sizeof(GFILE_IDX), "file", __LINE__));
+    auto* idx = static_cast<GFILE_IDX*>(GMEM::allocMem(bytes, "file", __LINE__));
     if (!idx) {
         std::printf("ERROR: Not enough memory for %s.\n", kArchive);
         return;
@@ -115,20 +110,15 @@ void File::loadArchive()
         GMEM::freeMem(idx, "file", __LINE__);
         return;
     }
-    // Every member must lie inside the archive; one that does not means the index is damaged.
-    const int32_t length = pc::dosLength(h);
+    // The entries are taken as they are: a member that runs past the end of the archive gives
+    // the bytes the archive holds, then nothing. The count is kept only with its index, so that
+    // no entry is asked of an index that was not read.
     for (int i = 0; i < num; ++i) {
         const uint8_t* r = raw.data() + size_t(i) * kIdxBytes;
         GFILE_IDX& e = idx[i];
         std::memcpy(e.name, r, kNameBytes);
         e.offset = le::getU32(r + 40);
         e.size = le::getU32(r + 44);
-        const uint64_t end = uint64_t(dataStart) + e.offset + e.size;
-        if (length < 0 || end > uint64_t(length)) {
-            std::printf("ERROR: Invalid file %s.\n", kArchive);
-            GMEM::freeMem(idx, "file", __LINE__);
-            return;
-        }
     }
     gFileIdx = idx;
     gFileNum = num;
@@ -147,16 +137,13 @@ void File::releaseArchive()
     gFileBegin = 0;
 }
 
-// One lookup serves open, size and the existence test. At most 39 characters of a request are
-// taken, counted as typed (both characters of a doubled separator count); a longer request
-// matches nothing, where cutting it would open the member its first 39 characters name.
+// The first index entry of this name, compared without case.
 int File::findMember(const char* name)
 {
-    if (!gFileIdx || !name || std::strlen(name) > size_t(kMaxMemberName))
+    if (!gFileIdx || !name)
         return -1;
-    const std::string want = lookupName(name);
     for (int i = 0; i < gFileNum; ++i)
-        if (sameName(gFileIdx[i], want))
+        if (sameName(gFileIdx[i], name))
             return i;
     return -1;
 }
@@ -174,7 +161,7 @@ short File::openGFile(const char* name)
     }
     if (slot < 0)
         return -1;
-    const int i = findMember(name);
+    const int i = name ? findMember(lookupName(name).c_str()) : -1;
     if (i < 0)
         return -1;
     GFILE_HANDLE& s = gFileHdl[slot];
@@ -201,8 +188,11 @@ void File::closeGFile(short handle)
         gFileHdl[handle - kMemberBase] = GFILE_HANDLE{};
 }
 
-// A member may be placed anywhere from 0 to its size; beyond that the seek fails, and reads
-// there give nothing.
+// A member may be placed anywhere from 0 to its size, its end included, as a loose file may:
+// a seek that failed at the end would make a caller that steps to the end of its data (the
+// last frame of an animation), or that asks its place while its read buffer still holds the
+// member's last bytes, take a sound member for a cut one. Beyond the end the seek fails, and
+// reads there give nothing rather than a count worked out below zero.
 uint32_t File::seekGFile(short handle, uint32_t offset, short whence)
 {
     GFILE_HANDLE* s = slotOf(handle);
@@ -224,6 +214,8 @@ uint32_t File::seekGFile(short handle, uint32_t offset, short whence)
     return s->pos <= s->size ? s->pos : kFailed;
 }
 
+// The size and the existence test take the name whole, as typed: a name that open finds only
+// once it is cut or its doubled backslashes are folded is not found here.
 uint32_t File::sizeGFile(const char* name)
 {
     const int i = findMember(name);

@@ -1,5 +1,5 @@
 // The packed archive: any bytes as "gamefile.dat"; every member its index names is opened, read
-// whole in pieces and sought in, and must give exactly the size the index says.
+// whole in pieces and sought in, and must give no more than the size the index says.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int64_t total = 0;
         for (int32_t got; (got = f.read(buf.data(), int32_t(buf.size()))) > 0;)
             total += got;
-        // A loose file of the name may win over the member; the archive itself is loose.
-        if (expected >= 0 && total != expected)
+        // A loose file of the name may win over the member; the archive itself is loose. A
+        // member gives at most the size its entry names (less where the archive ends first),
+        // and open may find another entry than size does (it cuts and folds the name).
+        const bool sameLookup = names[i].size() < 40 && names[i].find("\\\\") == std::string::npos;
+        if (expected >= 0 && sameLookup && total > expected)
             std::abort();
         if (f.at(uint32_t(total / 2)) == 0xFFFFFFFFu && total > 0)
             std::abort();

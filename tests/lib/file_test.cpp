@@ -146,12 +146,16 @@ TEST_F(FileTest, MemberHandlesStartAt1000AndFreedSlotsAreReused)
     EXPECT_EQ(over.handle(), 1255);
 }
 
+// Opening looks a member up by the request's first 39 characters, a doubled backslash taken as
+// one (both characters counting toward the 39). The size and the existence test take the request
+// whole, without case but with no cut and no folding.
 TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
 {
     const std::string name39 = "frame\\" + std::string(29, 'x') + ".frm";  // 39 characters
     const std::string name40 = std::string(36, 'y').append(".frm");        // fills the field
     const std::string name38 = "frame\\" + std::string(28, 'x') + ".frm";  // 38 characters
     ASSERT_EQ(name39.size(), 39u);
+    ASSERT_EQ(name40.size(), 40u);
     write("gamefile.dat", archive({{"bin\\map\\city0.sq2", "city"},
                                    {name39, "39"},
                                    {name40, "40"},
@@ -159,31 +163,41 @@ TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
                                    {"frame\\short", "s"}}));
     struct Case {
         std::string request;
-        const char* expect;
+        const char* opens;  // what open reads, "<no>" when it fails
+        const char* whole;  // the member size and the existence test find, "<no>" for none
     };
+    const std::string X28(28, 'X'), X29(29, 'X');
     const Case cases[] = {
-        {"bin\\map\\city0.sq2", "city"},
-        {"BIN\\\\MAP\\\\CITY0.SQ2", "city"},
-        {"Bin/Map/City0.Sq2", "city"},
-        {"bin\\map\\city0.sq", "<no>"},
-        {"bin\\map\\city0.sq22", "<no>"},
-        {name39, "39"},
-        // The 39 characters are counted as typed, both of a doubled separator too.
-        {"FRAME\\\\" + std::string(28, 'X') + ".FRM", "38"},    // 39 typed, 38 meant
-        {"FRAME\\\\" + std::string(29, 'X') + ".FRM", "<no>"},  // 40 typed, 39 meant
-        {"frame//" + std::string(28, 'x') + ".frm", "38"},
-        {"bin\\\\\\map\\city0.sq2", "<no>"},  // a pair and one more: two separators
-        {name39 + "z", "<no>"},               // longer than any stored name: not its prefix
-        {name40, "<no>"},                     // a stored name without its NUL matches nothing
-        {"frame\\short", "s"},
+        {"bin\\map\\city0.sq2", "city", "city"},
+        {"BIN\\MAP\\CITY0.SQ2", "city", "city"},
+        {"BIN\\\\MAP\\\\CITY0.SQ2", "city", "<no>"},
+        {"bin/map/city0.sq2", "<no>", "<no>"},  // a slash is not a backslash
+        {"bin\\map\\city0.sq", "<no>", "<no>"},
+        {"bin\\map\\city0.sq22", "<no>", "<no>"},
+        {"bin\\\\\\map\\city0.sq2", "<no>", "<no>"},  // a pair and one more: two separators
+        {name39, "39", "39"},
+        // Cut to 39 characters: the rest of a longer request is never looked at.
+        {name39 + "z", "39", "<no>"},
+        {"FRAME\\" + X29 + ".FRM.OLD", "39", "<no>"},
+        // The 39 are counted as typed, both characters of a doubled backslash too.
+        {"FRAME\\\\" + X28 + ".FRM", "38", "<no>"},   // 39 typed, 38 meant
+        {"FRAME\\\\" + X28 + ".FRMZ", "38", "<no>"},  // 40 typed, cut to the 39 above
+        {"FRAME\\\\" + X29 + ".FRM", "<no>", "<no>"},  // cut to 38 meant: "...xx.fr"
+        // A stored name of 40 characters has no end in its field and equals nothing.
+        {name40, "<no>", "<no>"},
+        {"frame\\short", "s", "s"},
+        {"frame\\\\short", "s", "<no>"},
     };
     File keep("keep");  // one index for all cases
     for (const Case& c : cases) {
-        EXPECT_EQ(slurp(c.request.c_str()), c.expect) << c.request;
+        EXPECT_EQ(slurp(c.request.c_str()), c.opens) << c.request;
         File f(c.request);
-        const bool found = std::string(c.expect) != "<no>";
+        const bool found = std::string(c.whole) != "<no>";
         EXPECT_EQ(f.hasExisted(), found ? 1 : 0) << c.request;
-        EXPECT_EQ(f.size(), found ? int32_t(std::strlen(c.expect)) : 0) << c.request;
+        EXPECT_EQ(f.size(), found ? int32_t(std::strlen(c.whole)) : 0) << c.request;
+        EXPECT_EQ(File::accessGFile(c.request.c_str()), found ? 1 : 0) << c.request;
+        EXPECT_EQ(File::sizeGFile(c.request.c_str()), found ? std::strlen(c.whole) : 0u)
+            << c.request;
     }
 }
 
@@ -219,6 +233,8 @@ TEST_F(FileTest, MemberPositionsRunFromZeroToItsSizeAndReadsStopAtTheEnd)
     File f("m");
     ASSERT_EQ(f.open(512), 1);
     EXPECT_EQ(f.at(0), 0u);
+    // The end itself is a place, as it is for a loose file, rather than a seek that fails
+    // there: a reader stepping to the end of its data would take the member for a cut one.
     EXPECT_EQ(f.at(100), 100u);
     EXPECT_EQ(f.at(), 100u);
     char buf[256];
@@ -369,12 +385,6 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
     std::string negative = good;
     negative[4] = char(0xFF);
     negative[5] = char(0xFF);
-    std::string outside = good;
-    outside[10 + 44] = 7;  // size 7 of a 6-byte member at the end
-    std::string farOffset = good;
-    farOffset[10 + 43] = char(0x80);  // offset far beyond the file
-    std::string farStart = good;
-    farStart[9] = char(0x40);  // data start beyond the file
 
     struct Case {
         const char* what;
@@ -387,11 +397,8 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
         {"no count", "fhdl", "ERROR: Failed to read gamefile.dat.\n"},
         {"no data start", good.substr(0, 8), "ERROR: Failed to read gamefile.dat.\n"},
         {"short index", good.substr(0, 40), "ERROR: Failed to read header -- gamefile.dat.\n"},
+        // Kept from asking the allocator for nearly 4 GB.
         {"negative count", negative, "ERROR: Invalid file gamefile.dat.\n"},
-        {"member past the end", outside, "ERROR: Invalid file gamefile.dat.\n"},
-        {"member offset past the end", farOffset, "ERROR: Invalid file gamefile.dat.\n"},
-        {"data start past the end", farStart, "ERROR: Invalid file gamefile.dat.\n"},
-        {"no members", archive({}), ""},
     };
     write("loose.txt", "here");
     for (const Case& c : cases) {
@@ -408,6 +415,29 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
         EXPECT_EQ(GetCapturedStdout(), c.report) << c.what;
         EXPECT_EQ(GMEM::memNum, 0) << c.what;
     }
+    // An empty index: the allocator reports the request for no bytes, then the archive says
+    // it has no memory, and no member opens.
+    write("gamefile.dat", archive({}));
+    int emptyOpens = -1, emptyHas = -1;
+    std::string loose;
+    CaptureStdout();
+    {
+        File first("m");
+        emptyOpens = first.open(512);
+        emptyHas = first.hasExisted();
+        loose = slurp("loose.txt");
+    }
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(emptyOpens, 0);
+    EXPECT_EQ(emptyHas, 0);
+    EXPECT_EQ(loose, "here");
+    const std::string head = "\x07 Memory memager: alloc zero length memory!!!\nfile (";
+    const std::string tail = ")\nERROR: Not enough memory for gamefile.dat.\n";
+    EXPECT_EQ(out.substr(0, head.size()), head) << out;
+    ASSERT_GE(out.size(), head.size() + tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+    EXPECT_EQ(GMEM::memNum, 0);
+
     // No archive at all is no problem.
     fs::remove(dir_ / "gamefile.dat");
     CaptureStdout();
@@ -417,6 +447,65 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
     // The good one opens its member.
     write("gamefile.dat", good);
     EXPECT_EQ(slurp("m"), "member");
+}
+
+// The index is taken as it is read. A member that runs past the end of the archive opens and
+// gives the bytes the archive holds, then nothing; its size is the one the index gives; and it
+// keeps none of the other members from opening.
+TEST_F(FileTest, MembersPastTheArchiveEndGiveShortReads)
+{
+    const std::string good = archive({{"a", "12345"}, {"b", "67890"}});  // data start 106
+    ASSERT_EQ(good.size(), 116u);
+    std::string longer = good;
+    longer[10 + 48 + 44] = 9;  // b: 9 bytes, of which the archive holds 5
+    std::string farOffset = good;
+    farOffset[10 + 48 + 41] = 0x10;  // b: offset 5 + 4096, far past the end
+    std::string farStart = good;
+    farStart[7] = 0x10;  // data start 106 + 4096: no member's bytes are in the file
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* a;  // what each member reads
+        const char* b;
+        int32_t bSize;
+    };
+    const Case cases[] = {
+        {"sound", good, "12345", "67890", 5},
+        {"b runs 4 bytes past the end", longer, "12345", "67890", 9},
+        {"b lies past the end", farOffset, "12345", "", 5},
+        {"every member past the end", farStart, "", "", 5},
+    };
+    for (const Case& c : cases) {
+        write("gamefile.dat", c.bytes);
+        // Everything is taken inside the capture and checked after it ends.
+        int num = 0, exists = 0, opened = 0;
+        int32_t size = 0, first = -2, second = -2;
+        std::string a, b;
+        CaptureStdout();
+        {
+            File keep("keep");
+            num = File::gFileNum;
+            a = slurp("a");
+            b = slurp("b");
+            File f("b");
+            size = f.size();
+            exists = f.hasExisted();
+            opened = f.open(512);
+            char buf[16];
+            first = f.read(buf, 16);
+            second = f.read(buf, 16);
+        }
+        EXPECT_EQ(GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(num, 2) << c.what;
+        EXPECT_EQ(a, c.a) << c.what;
+        EXPECT_EQ(b, c.b) << c.what;
+        EXPECT_EQ(size, c.bSize) << c.what;
+        EXPECT_EQ(exists, 1) << c.what;
+        EXPECT_EQ(opened, 1) << c.what;
+        EXPECT_EQ(first, int32_t(std::strlen(c.b))) << c.what;
+        EXPECT_EQ(second, 0) << c.what;
+    }
 }
 
 TEST_F(FileTest, IndexIsReadAgainAfterTheLastFileIsGone)
