@@ -235,7 +235,9 @@ void GNotifier::deliverKey(short x, short y, uint8_t scan, uint8_t ascii)
     GWindow* q = getTopWin(x, y, list_);
     if (q)
         q->sysKey(scan, ascii);
-    // The modal window gets the key once, also when it has the focus.
+    // The modal window gets the key once, also when it has the focus, rather than a second
+    // time with the focused windows: a dialog would take every key twice (two steps of its
+    // choice for one arrow key, or its Esc handled again after it ended its loop).
     GWindow* m = nullptr;
     if (modalRunning_ && modalWin_ && modalWin_ != q) {
         m = modalWin_;

@@ -71,7 +71,9 @@ void GScrollBar::move(short pixel)
 {
     int p = std::max<int>(std::min<int>(pixel, trackEnd - barLength), trackStart);
     int s = span();
-    // A pixel between two values goes to the upper one.
+    // A pixel between two values goes to the upper one. The quotient is taken in whole
+    // numbers rather than through the float scale, whose rounding could make a pixel that
+    // stands exactly on a value look just past it and give the value after.
     int64_t u = s > 0 ? (int64_t(p - trackStart) * steps() + s - 1) / s : 0;
     if (p != position()) {
         (vertical ? barY : barX) = short(p);

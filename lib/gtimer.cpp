@@ -74,6 +74,8 @@ short GTimer::add(TheObj* target, TheObjMethod method, short period)
         ++clientNum;
         return 1;
     }
+    // A full table adds nothing and says so with 0: a 1 here would tell the caller its timer
+    // runs when it never will.
     return 0;
 }
 

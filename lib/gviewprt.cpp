@@ -78,7 +78,8 @@ short GViewPort::open(const char* driver, short mode)
 {
     drew();
     // The driver's pixel kind is kept at once, whatever fails after it (-1 for a name that is
-    // none of the four); the mode's numbers only when the mode is really set.
+    // none of the four), and the mode's number and last column and row as soon as the table
+    // has the mode, even when the card then cannot set it.
     colorType = -1;
     for (int i = 0; i < 4; ++i)
         if (std::strcmp(driver, kDrivers[i]) == 0)
@@ -91,14 +92,14 @@ short GViewPort::open(const char* driver, short mode)
             entry = &m;
     if (!entry)
         return 0;
+    gmode = int16_t(entry->vbe);
+    maxx = entry->maxx;
+    maxy = entry->maxy;
     if (!VesaApi::install() || !VesaApi::setMode(short(entry->vbe))) {
         std::printf("%s\n", VesaApi::getErrorMessage());
         return 0;
     }
     std::snprintf(driverName, sizeof driverName, "%s", entry->driver);
-    gmode = int16_t(entry->vbe);
-    maxx = entry->maxx;
-    maxy = entry->maxy;
     scanLength = gScreenWidth = int16_t(maxx + 1);
     scanHigh = gScreenHigh = int16_t(maxy + 1);
     validX1 = validY1 = 0;

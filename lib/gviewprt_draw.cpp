@@ -44,7 +44,9 @@ uint8_t peek(int x, int y)
 }
 
 // Calls put(x, y) for every pixel of the line from one end to the other (Bresenham, stepping
-// before each pixel). A line whose ends are one point is that point.
+// before each pixel). A line whose ends are one point is that point: the walk alone would
+// take it as a steep line whose error starts at 0 and step once, one column to the left of
+// both its ends, where a line covers its ends.
 template <class Put>
 void walkLine(int x1, int y1, int x2, int y2, Put&& put)
 {

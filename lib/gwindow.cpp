@@ -372,7 +372,10 @@ short GWindow::sysDraw()
         const char* img = baseImg ? baseImg->gets() : nullptr;
         int tw = img ? imageWidth(img) : 0, th = img ? imageHeight(img) : 0;
         if (tw > 0 && th > 0) {
-            // The last column and row of the window are covered too.
+            // The last column and row of the window are covered too: a tile starts wherever
+            // one more fits, up to and on the window's last pixel, rather than only before it,
+            // which left that column or row unpainted (stale screen showing through) when the
+            // window is one pixel more than a whole number of tiles.
             CursorHidden off;
             for (int px = x1; px <= x2; px += tw)
                 for (int py = y1; py <= y2; py += th)

@@ -54,11 +54,11 @@ char* ImageBuffer::gets()
     return data_;
 }
 
+// Pixels a cut record lacks keep what the fresh block holds (the allocator's fill).
 bool ImageBuffer::readPixels(GStream& s)
 {
     int32_t got = size_ ? s.read(data_ + 4, size_) : 0;
     got = std::clamp(got, 0, size_);
-    std::memset(data_ + 4 + got, 0, size_t(size_ - got));
     return got == size_;
 }
 

@@ -43,7 +43,7 @@ RImage& RImage::operator<<(GStream& s)
         init();
         return *this;
     }
-    readPixels(s);  // a truncated record reads as 0
+    readPixels(s);  // a cut record is not said
     gets();
     return *this;
 }
@@ -93,6 +93,9 @@ void RImage::setParm(RIMAGEHEADER* h)
     size_ = int32_t(pixelBytes(width_, high_, bitsPerPixel_, planes_));
 }
 
+// The picture's width, height and size are taken from the buffer's own header rather than
+// kept: gets() writes the kept width and height over that header, so a buffer of another size
+// would be drawn, copied or written with the old one's, past the end of its block.
 short RImage::setData(const char* src, long len)
 {
     if (len < 4)

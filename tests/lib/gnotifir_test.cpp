@@ -67,7 +67,8 @@ TEST_F(NotifierTest, MouseOnSendsKeysToTheWindowUnderTheCursorAndFocusedOnes)
     notifier().start();
     EXPECT_EQ(log(), (Log{"under key k", "focused key k"}));
 
-    // In a modal loop the modal window (focused too, away from the cursor) gets the key once.
+    // In a modal loop the modal window (focused too, away from the cursor) gets the key once,
+    // not again among the focused windows: a dialog would take each key twice.
     log().clear();
     Recorder* dialog = win("dialog", 300, 300);
     dialog->setForcus(1);

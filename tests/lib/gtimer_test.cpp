@@ -150,6 +150,7 @@ TEST_F(GTimerTest, FullTableRefusesAndUnknownRowsChangeNothing)
     std::vector<Ticker> many(GTimer::kRows + 1);
     for (int i = 0; i < GTimer::kRows; ++i)
         ASSERT_EQ(GTimer::add(&many[size_t(i)], kTick, 5), 1);
+    // The 129th timer is refused with 0, not taken with a 1 that says it will run.
     EXPECT_EQ(GTimer::add(&many.back(), kTick, 5), 0);
     EXPECT_EQ(GTimer::clientNum, GTimer::kRows);
     serveAt(20);

@@ -423,7 +423,9 @@ TEST_F(BlitTest, LinesInBothStyles)
         {4, 2, 0, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
         {0, 0, 4, 2, 1, {{1, 1}, {3, 2}}},
         {0, 0, 2, 4, 0, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},
-        {3, 3, 3, 3, 0, {{3, 3}}},  // a single point
+        // A single point lies on its ends, not one column to their left where the stepping
+        // of a steep line, its error starting at 0, would put it.
+        {3, 3, 3, 3, 0, {{3, 3}}},
         {5, 0, 5, 4, 1, {{5, 1}, {5, 3}}},
         {8, 6, 2, 6, 0, {{2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {8, 6}}},
         {-3, 2, 2, 2, 0, {{0, 2}, {1, 2}, {2, 2}}},  // clipped
@@ -449,7 +451,7 @@ TEST_F(BlitTest, LinesInBothStyles)
                                 {4, 5},
                                 {5, 5},
                                 {6, 5}}));
-    GViewPort::box(20, 20, 20, 20, 9);
+    GViewPort::box(20, 20, 20, 20, 9);  // four single points, not a column to the left
     EXPECT_EQ(drawn(9), (Points{{20, 20}}));
 }
 

@@ -41,9 +41,10 @@ TEST_F(ViewPortTest, OpenSetsUpTheWholeScreen)
     EXPECT_EQ(pc::card().mode, 3);
 }
 
-// A failed open keeps the open mode; only the driver's pixel kind, set first, is left as the
-// driver name gave it.
-TEST_F(ViewPortTest, FailedOpenChangesNothingButThePixelKind)
+// A failed open keeps the screen in the open mode. The driver's pixel kind is set first; the
+// mode's number and last column and row are set once the table has the mode, so a card that
+// cannot set it leaves them changed; nothing else changes.
+TEST_F(ViewPortTest, FailedOpenChangesNothingButThePixelKindAndTheModeNumbers)
 {
     struct Case {
         const char* driver;
@@ -52,15 +53,17 @@ TEST_F(ViewPortTest, FailedOpenChangesNothingButThePixelKind)
         uint32_t failVbe;
         const char* printed;
         int colorType;
+        int gmode, maxx, maxy;
     } cases[] = {
-        {"Svga256", 5, true, 0, "", 0},   // no such mode index
-        {"SvgaTrue", 2, true, 0, "", 1},  // SvgaTrue has modes 0 and 1 only
-        {"SvgaHi2", 4, true, 0, "", 3},
-        {"VGA", 2, true, 0, "", -1},      // no such driver
-        {"svga256", 2, true, 0, "", -1},  // names are exact
-        {"Svga256", 3, false, 0, "Unsupported VESA function!\n", 0},
-        {"Svga256", 3, true, 1u << 2, "VESA function failed!\n", 0},  // the mode cannot be set
-        {"SvgaHi", 0, true, 0, "VESA function failed!\n", 2},         // the card lacks the mode
+        {"Svga256", 5, true, 0, "", 0, 0x101, 639, 479},   // no such mode index
+        {"SvgaTrue", 2, true, 0, "", 1, 0x101, 639, 479},  // SvgaTrue has modes 0 and 1 only
+        {"SvgaHi2", 4, true, 0, "", 3, 0x101, 639, 479},
+        {"VGA", 2, true, 0, "", -1, 0x101, 639, 479},      // no such driver
+        {"svga256", 2, true, 0, "", -1, 0x101, 639, 479},  // names are exact
+        {"Svga256", 3, false, 0, "Unsupported VESA function!\n", 0, 0x103, 799, 599},
+        // The mode cannot be set.
+        {"Svga256", 3, true, 1u << 2, "VESA function failed!\n", 0, 0x103, 799, 599},
+        {"SvgaHi", 0, true, 0, "VESA function failed!\n", 2, 0x10D, 319, 199},  // card lacks it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.driver << " " << c.mode);
@@ -72,12 +75,13 @@ TEST_F(ViewPortTest, FailedOpenChangesNothingButThePixelKind)
         pc::settings().vbePresent = c.vbe;
         pc::settings().failVbe = c.failVbe;
         EXPECT_EQ(quietly([&] { EXPECT_EQ(GViewPort::open(c.driver, c.mode), 0); }), c.printed);
-        EXPECT_EQ(GViewPort::maxX(), 639);
-        EXPECT_EQ(GViewPort::maxY(), 479);
-        EXPECT_EQ(GViewPort::gmode, 0x101);
+        EXPECT_EQ(GViewPort::maxX(), c.maxx);
+        EXPECT_EQ(GViewPort::maxY(), c.maxy);
+        EXPECT_EQ(GViewPort::gmode, c.gmode);
         EXPECT_EQ(GViewPort::colorType, c.colorType);
         EXPECT_EQ(GViewPort::validX1, 10);
         EXPECT_EQ(GViewPort::validY2, 400);
+        EXPECT_EQ(GViewPort::scanLength, 640);
         EXPECT_EQ(pc::card().mode, 0x101);
         // Drawing still lands where the open mode has it.
         pc::settings() = pc::Settings{};

@@ -187,7 +187,8 @@ TEST_F(WindowTest, BasePictureIsTiledOverTheWholeWindow)
     EXPECT_EQ(pixel(199, 199), 1);  // the last column and row are covered
     EXPECT_EQ(pixel(200, 150), 0);  // clipped to the window
     EXPECT_EQ(pixel(150, 200), 0);
-    // One pixel more than a tile: the last column and row get a tile of their own.
+    // One pixel more than a tile: the last column and row get a tile of their own, where
+    // starting tiles only before the last pixel would leave them unpainted.
     GWindow edge(300, 100, 65, 65, nullptr);
     edge.setType(1);
     edge.setBaseImg(&pic);
