@@ -160,7 +160,8 @@ TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
                                    {name39, "39"},
                                    {name40, "40"},
                                    {name38, "38"},
-                                   {"frame\\short", "s"}}));
+                                   {"frame\\short", "s"},
+                                   {"az.pal", "az"}}));
     struct Case {
         std::string request;
         const char* opens;  // what open reads, "<no>" when it fails
@@ -187,6 +188,7 @@ TEST_F(FileTest, MemberNamesMatchWithoutCaseOrDoubledSeparators)
         {name40, "<no>", "<no>"},
         {"frame\\short", "s", "s"},
         {"frame\\\\short", "s", "<no>"},
+        {"AZ.PAL", "az", "az"},  // the whole alphabet folds, its ends too
     };
     File keep("keep");  // one index for all cases
     for (const Case& c : cases) {
