@@ -75,7 +75,7 @@ int ImageBuffer::copyPixels(ImageBuffer& other)
 {
     release();
     const char* src = other.gets();
-    if (!src)
+    if (!src)  // an empty picture has no buffer to copy from: the copy is empty too
         return 0;
     bitsPerPixel_ = other.bitsPerPixel_;
     high_ = other.high_;

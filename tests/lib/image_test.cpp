@@ -123,7 +123,8 @@ TEST(Image, WrittenAsImgaAtTheStart)
 }
 
 // A buffer handed over whole is its 4-byte header and then the pixels: the size counts the
-// pixels only, and a write takes those and no byte past the buffer.
+// pixels only, not the whole length handed over, which a write would take 4 bytes past the
+// buffer's end for; a write takes the pixels and no byte past the buffer.
 TEST(Image, SetDataCountsThePixelsAfterTheHeader)
 {
     const char buf[10] = {3, 0, 2, 0, 11, 12, 13, 14, 15, 16};  // 3 x 2: 6 pixel bytes
