@@ -27,7 +27,9 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // The name as open looks it up: at most its first 39 characters, a doubled backslash taken as
 // one (both characters count toward the 39). A longer request is cut, so it finds the member
-// that its first 39 characters name.
+// that its first 39 characters name. Saying that a name longer than 39 characters never
+// matches would hold only of names in the index: one that fills its 40 bytes equals no request
+// (sameName), while a request is cut rather than refused.
 std::string lookupName(const char* name)
 {
     std::string out;
