@@ -187,6 +187,13 @@ TEST_F(TextTest, TemplateInsertsANumber)
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(digitAt(26 + 10 * k, 101), k + 1) << k;  // digits 10 apart, one pixel lower
     EXPECT_EQ(glyphAt(86, 100), 41);                       // after a cell of 5 x 12 pixels
+
+    // A negative number draws nothing but still takes one digit's cell of 12 pixels.
+    const long negative[] = {-5};
+    t.show_Msentence(10, 200, 3, char(15), char(255), nullptr, negative, 0, 1);
+    EXPECT_EQ(glyphAt(10, 200), 40);
+    EXPECT_EQ(glyphAt(38, 200), 41);  // 10 + 16 + 12
+    EXPECT_EQ(digitAt(26, 201), -1);
 }
 
 TEST_F(TextTest, TemplateInsertsASentenceAndANumberInTheirColours)
