@@ -321,7 +321,39 @@ ROWS(AVX, mirrorTransparentAvx, rowMirrorPortable<true>)
 #undef AVX
 #endif
 
+#if defined(__SSE2__)
+// The portable copy picks a row's moves once a call, from its width, as the AVX-512 one does:
+// a sprite's or a tile's row of up to 64 pixels is then two or four overlapping moves in a
+// straight loop, every load before the stores, rather than a loop and a tail test a row.
+void copyPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
+                  uint32_t rows)
+{
+    if (n < 16) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
+            copySmall(dst, src, n);
+    } else if (n <= 32) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m128i a = load16(src), b = load16(src + n - 16);
+            store16(dst, a);
+            store16(dst + n - 16, b);
+        }
+    } else if (n <= 64) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m128i a = load16(src), b = load16(src + 16);
+            const __m128i c = load16(src + n - 32), e = load16(src + n - 16);
+            store16(dst, a);
+            store16(dst + 16, b);
+            store16(dst + n - 32, c);
+            store16(dst + n - 16, e);
+        }
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
+            rowCopyPortable(dst, src, n);
+    }
+}
+#else
 ROWS(, copyPortable, rowCopyPortable)
+#endif
 ROWS(, transparentPortable, rowTransparentPortable)
 ROWS(, mirrorPortable, rowMirrorPortable<false>)
 ROWS(, mirrorTransparentPortable, rowMirrorPortable<true>)
