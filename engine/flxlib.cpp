@@ -407,19 +407,19 @@ void FlxPlayer::deltaFli(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
     }
 }
 
-// Run-length picture: per row a packet count, then packets of a signed count (below 0: that
-// many literal bytes; else one byte repeated count times), bytes at any depth. The count byte
-// is obsolete: rows of 256 packets or more wrap it, so instead of counting packets a row is
-// decoded until its bytes are full, which gives the same pixels wherever the count is right.
+// Run-length picture: per row a packet count (0..255), then that many packets of a signed
+// count (below 0: that many literal bytes; else one byte repeated count times), bytes at any
+// depth. The row ends with its last packet: one whose packets stop short leaves the rest of
+// its bytes as they were, and the next row starts with the next byte.
 void FlxPlayer::byteRun(uint8_t* pixels, const uint8_t* p, const uint8_t* end)
 {
     for (int y = 0; y < height_; ++y) {
         if (p >= end)
             return;
-        ++p;  // the packet count
+        const unsigned packets = *p++;
         uint8_t* row = pixels + int32_t(y) * lineBytes_;
         int x = 0;
-        while (x < lineBytes_) {
+        for (unsigned k = 0; k < packets; ++k) {
             if (p >= end)
                 return;
             const int count = int8_t(*p++);

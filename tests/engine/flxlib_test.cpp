@@ -345,8 +345,8 @@ TEST_F(FlxTest, SixteenBitFramesDecodeByPixelWordsAndRowBytes)
             all.insert(all.end(), p.begin(), p.end());
         return all;
     };
-    // Run-length rows, bytes at any depth: each row runs until its 8 bytes are full, past the
-    // 4 bytes that the width alone would give.
+    // Run-length rows, bytes at any depth: each row's packets cover its 8 bytes, past the 4
+    // bytes that the width alone would give.
     const Blob byteRun = {
         3, 3,    0x11, 0xFE, 0x01, 0x02, 3,    0x22,              // 11 11 11 | 01 02 | 22 22 22
         1, 0xF8, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80,  // 8 literal bytes
@@ -429,17 +429,49 @@ TEST_F(FlxTest, OpeningForBytePixelsRefusesSixteenBits)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-// The published format calls the byte run's count byte obsolete: a row of 256 packets or more
-// wraps it, and the row is still whole.
-TEST_F(FlxTest, ByteRunRowsAreDecodedUntilFullWhateverTheirCountByte)
+// A run-length row holds as many packets as its count byte says, full or not: the next row
+// starts with the byte after them. Pictures of 4 x 2 over bytes of 0xEE, worked out by hand.
+TEST_F(FlxTest, ByteRunRowsHoldAsManyPacketsAsTheirCountByteSays)
+{
+    constexpr int w = 4, h = 2;
+    const struct {
+        const char* name;
+        Blob body;
+        Pixels want;
+    } cases[] = {
+        // One packet (9 twice), then a row of one packet (copy 1 2 3 4).
+        {"a short row", {1, 2, 9, 1, 0xFC, 1, 2, 3, 4}, {9, 9, 0xEE, 0xEE, 1, 2, 3, 4}},
+        // No packet: the row is left, and the copy is the second row's.
+        {"no packet", {0, 1, 0xFC, 1, 2, 3, 4}, {0xEE, 0xEE, 0xEE, 0xEE, 1, 2, 3, 4}},
+        // Two packets (9 twice, then the literal 5), then one of 7 four times.
+        {"two packets", {2, 2, 9, 0xFF, 5, 1, 4, 7}, {9, 9, 5, 0xEE, 7, 7, 7, 7}},
+        // One packet (6 three times), then two: the literal 5 and 8 three times.
+        {"second row of two", {1, 3, 6, 2, 0xFF, 5, 3, 8}, {6, 6, 6, 0xEE, 5, 8, 8, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("r.flc", str(flcenc::file({true, w, h, 10, -1, 8},
+                                      {{flcenc::kFrameType, {{flcenc::kByteRun, c.body}}}})));
+        FlxPlayer f;
+        ASSERT_EQ(f.open("r.flc"), 1);
+        Read r = next(f, Pixels(size_t(w * h), 0xEE));
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.pixels, c.want);
+    }
+}
+
+// A count byte of 128..255 is that many packets: a row of 600 bytes in 200 packets of three,
+// then one of five packets of 120.
+TEST_F(FlxTest, ByteRunCountBytesAboveOneHundredTwentySevenCountUp)
 {
     constexpr int w = 600, h = 2;
-    Blob body{uint8_t(300 & 0xFF)};  // 300 packets of two pixels each
+    Blob body{200};
     Pixels want(size_t(w * h));
-    for (int i = 0; i < 300; ++i) {
-        body.push_back(2);
-        body.push_back(uint8_t(i % 200 + 1));
-        want[size_t(2 * i)] = want[size_t(2 * i + 1)] = uint8_t(i % 200 + 1);
+    for (int i = 0; i < 200; ++i) {
+        body.push_back(3);
+        body.push_back(uint8_t(i + 1));
+        for (int k = 0; k < 3; ++k)
+            want[size_t(3 * i + k)] = uint8_t(i + 1);
     }
     body.push_back(5);
     for (int i = 0; i < 5; ++i) {

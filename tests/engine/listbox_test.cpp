@@ -349,10 +349,15 @@ TEST_F(ListTest, ChosenFlagsFollowALargerRefill)
     list->destroy();
 }
 
-TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
+// A fill leaves the cursor cell as it was, also where the new fill holds no item: Enter there
+// chooses nothing and the keys take the cursor on from there. Where neither the cell nor a
+// neighbour holds an item and there is no next page, no key could take it anywhere: such a
+// cursor alone starts again at the first cell, unlike the plain rule.
+TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
 {
     const std::vector<short> cities = sentences(270, 8);
     const int32_t values[2] = {11, 12};
+    const short gaps[4] = {-1, -1, 272, 273};
     auto* list = new GListBox(100, 50, nullptr);
     ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
     ListWatch watch(list);
@@ -362,26 +367,57 @@ TEST_F(ListTest, ARefillThatNoLongerHoldsTheCursorCellStartsItAtTheFirstItem)
     ASSERT_EQ(watch.log.back(), "choose 2 item 272");
     struct Case {
         const char* name;
+        short rows, cols, col, row;  // the grid before the refill, and the cursor on it
         std::function<short()> refill;
+        const char* keys;  // then Enter; twice, once with each
         Log log;
     };
-    for (const Case& c : {Case{"fewer rows",
-                               [&] { return list->setItems(2, 1, 100, 18, cities.data(), 2, 1); },
-                               {"move page 0 at 0,1", "choose 1 item 271"}},
-                          Case{"fewer items",
-                               [&] { return list->setItems(4, 1, 100, 18, cities.data(), 2, 1); },
-                               {"move page 0 at 0,1", "choose 1 item 271"}},
-                          // Numbers leave the sentence cells as they were.
-                          Case{"numbers",
-                               [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
-                               {"move page 0 at 0,1", "choose 1 item 271"}}}) {
+    const Case cases[] = {
+        // Row 2 of 2 rows: below the grid, Down does nothing; Up reaches the second item.
+        {"fewer rows", 4, 1, 0, 2,
+         [&] { return list->setItems(2, 1, 100, 18, cities.data(), 2, 1); },
+         "Down,Up",
+         {"choose -1 item -1", "move page 0 at 0,1", "choose 1 item 271"}},
+        {"fewer items", 4, 1, 0, 2,
+         [&] { return list->setItems(4, 1, 100, 18, cities.data(), 2, 1); },
+         "Down,Up",
+         {"choose -1 item -1", "move page 0 at 0,1", "choose 1 item 271"}},
+        // Numbers leave the sentence cells as they were.
+        {"numbers", 4, 1, 0, 2, [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
+         "Down,Up",
+         {"choose -1 item -1", "move page 0 at 0,1", "choose 1 item 271"}},
+        // Only the cell to the left holds an item.
+        {"left", 1, 4, 3, 0, [&] { return list->setItems(1, 4, 100, 18, cities.data(), 3, 1); },
+         "Right,Left",
+         {"choose -1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
+        // Only the cell to the right holds an item; the cell and its left one are empty.
+        {"right", 1, 4, 1, 0, [&] { return list->setItems(1, 4, 100, 18, gaps, 4, 1); },
+         "Left,Right",
+         {"choose 1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
+        // Below a grid of 2 rows with no neighbour that holds an item, but a second page:
+        // Down turns to it, and Up back to the last row of the first.
+        {"a next page", 4, 1, 0, 3,
+         [&] { return list->setItems(2, 1, 100, 18, cities.data(), 3, 1); },
+         "Down,Up",
+         {"move page 1 at 0,0", "choose 2 item 272", "move page 0 at 0,1", "choose 1 item 271"}},
+        // One item left, two rows above the cursor: no key could take the cursor anywhere, so
+        // it starts at the first item.
+        {"stuck", 4, 1, 0, 2, [&] { return list->setItems(4, 1, 100, 18, cities.data(), 1, 1); },
+         "Down,Up",
+         {"choose 0 item 270", "choose 0 item 270"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
-        ASSERT_EQ(list->setCursor(0, 2), 2);
+        ASSERT_EQ(list->setItems(c.rows, c.cols, 100, 18, cities.data(), 8, 1), 1);
+        ASSERT_EQ(list->setCursor(c.col, c.row), c.row * c.cols + c.col);
         ASSERT_EQ(c.refill(), 1);
         watch.log.clear();
-        script("key Down; key Enter");
-        list->modal();
+        const std::string keys = c.keys;
+        const size_t comma = keys.find(',');
+        for (const std::string& k : {keys.substr(0, comma), keys.substr(comma + 1)}) {
+            script("key " + k + "; key Enter");
+            list->modal();
+        }
         EXPECT_EQ(watch.log, c.log);
     }
     // A cursor on a cell the new fill holds stays there.
