@@ -443,6 +443,12 @@ TEST_F(FlxTest, ByteRunRowsHoldAsManyPacketsAsTheirCountByteSays)
         {"a short row", {1, 2, 9, 1, 0xFC, 1, 2, 3, 4}, {9, 9, 0xEE, 0xEE, 1, 2, 3, 4}},
         // No packet: the row is left, and the copy is the second row's.
         {"no packet", {0, 1, 0xFC, 1, 2, 3, 4}, {0xEE, 0xEE, 0xEE, 0xEE, 1, 2, 3, 4}},
+        // A count of 0 repeats the byte after it no time: then 9 twice.
+        {"a repeat of none", {2, 0, 0x55, 2, 9, 1, 0xFC, 1, 2, 3, 4},
+         {9, 9, 0xEE, 0xEE, 1, 2, 3, 4}},
+        // Bytes after the second row are not a third.
+        {"two rows only", {1, 2, 9, 1, 0xFC, 1, 2, 3, 4, 1, 0xFC, 7, 7, 7, 7},
+         {9, 9, 0xEE, 0xEE, 1, 2, 3, 4}},
         // Two packets (9 twice, then the literal 5), then one of 7 four times.
         {"two packets", {2, 2, 9, 0xFF, 5, 1, 4, 7}, {9, 9, 5, 0xEE, 7, 7, 7, 7}},
         // One packet (6 three times), then two: the literal 5 and 8 three times.

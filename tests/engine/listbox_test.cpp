@@ -357,7 +357,7 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
 {
     const std::vector<short> cities = sentences(270, 8);
     const int32_t values[2] = {11, 12};
-    const short gaps[4] = {-1, -1, 272, 273};
+    const short holes[4] = {-1, -1, 272, -1};
     auto* list = new GListBox(100, 50, nullptr);
     ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
     ListWatch watch(list);
@@ -386,14 +386,25 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
         {"numbers", 4, 1, 0, 2, [&] { return list->setNumbers(4, 1, 60, 18, values, 2, 1); },
          "Down,Up",
          {"choose -1 item -1", "move page 0 at 0,1", "choose 1 item 271"}},
-        // Only the cell to the left holds an item.
-        {"left", 1, 4, 3, 0, [&] { return list->setItems(1, 4, 100, 18, cities.data(), 3, 1); },
+        // Past the last item, beside it.
+        {"left of the end", 1, 4, 3, 0,
+         [&] { return list->setItems(1, 4, 100, 18, cities.data(), 3, 1); },
          "Right,Left",
          {"choose -1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
-        // Only the cell to the right holds an item; the cell and its left one are empty.
-        {"right", 1, 4, 1, 0, [&] { return list->setItems(1, 4, 100, 18, gaps, 4, 1); },
+        // Empty cells (sentence -1) about the one item, 272 in the third cell: only the cell
+        // on one side of the cursor holds an item.
+        {"left", 1, 4, 3, 0, [&] { return list->setItems(1, 4, 100, 18, holes, 4, 1); },
+         "Right,Left",
+         {"choose 3 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
+        {"right", 1, 4, 1, 0, [&] { return list->setItems(1, 4, 100, 18, holes, 4, 1); },
          "Left,Right",
          {"choose 1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
+        {"above", 4, 1, 0, 3, [&] { return list->setItems(4, 1, 100, 18, holes, 4, 1); },
+         "Down,Up",
+         {"choose 3 item -1", "move page 0 at 0,2", "choose 2 item 272"}},
+        {"below", 4, 1, 0, 1, [&] { return list->setItems(4, 1, 100, 18, holes, 4, 1); },
+         "Up,Down",
+         {"choose 1 item -1", "move page 0 at 0,2", "choose 2 item 272"}},
         // Below a grid of 2 rows with no neighbour that holds an item, but a second page:
         // Down turns to it, and Up back to the last row of the first.
         {"a next page", 4, 1, 0, 3,
