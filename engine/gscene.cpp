@@ -104,7 +104,7 @@ short GScene::read(GStream& s, const char* name)
     freeLinks();
     links_ = links;
     linkCount_ = h.linkCount;
-    linkIndex_ = -1;
+    // The link last found stays remembered: findLink starts every look-up afresh.
     kind_ = h.kind;
     city_ = h.city;
     music_ = h.music;
@@ -115,7 +115,7 @@ short GScene::read(GStream& s, const char* name)
     }
     const char* base = name ? name : "";
     for (const char* p = base; *p; ++p)
-        if (*p == '\\' || *p == '/')
+        if (*p == '\\')
             base = p + 1;
     std::memset(frameName_, 0, sizeof frameName_);
     std::strncpy(frameName_, base, sizeof frameName_ - 1);
@@ -131,10 +131,8 @@ void GScene::swap(GScene& other)
     std::swap(sceneFile_, other.sceneFile_);
     std::swap(music_, other.music_);
     std::swap(frameName_, other.frameName_);
-    std::swap(roleFile_, other.roleFile_);
     std::swap(kind_, other.kind_);
     std::swap(city_, other.city_);
-    std::swap(linkIndex_, other.linkIndex_);
 }
 
 short GScene::setLink(const SCENE_LINK* link)
@@ -144,7 +142,6 @@ short GScene::setLink(const SCENE_LINK* link)
         copy = *link;
     freeLinks();
     linkCount_ = 0;
-    linkIndex_ = -1;
     links_ = static_cast<SCENE_LINK*>(GMEM::allocMem(kLinkBlock, "gscene", __LINE__));
     if (!links_)
         return 0;

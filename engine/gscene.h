@@ -68,7 +68,8 @@ public:
     short read(GStream& stream, const char* name);
     // Exchanges everything read from the frame files with another scene, so a frame read
     // aside takes the place of this one (and the old one can be dropped) only once the rest of
-    // a scene change has worked.
+    // a scene change has worked. The role file and the link last found are no part of a frame
+    // file: each scene keeps its own, as a read in place leaves them.
     void swap(GScene& other);
     // The scene's links become this one record; 1 (0 with no link when there is no memory).
     short setLink(const SCENE_LINK* link);

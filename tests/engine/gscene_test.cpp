@@ -122,6 +122,8 @@ TEST(GScene, SetLinkLeavesExactlyOneLink)
     EXPECT_EQ(int(sc.getLinks()[0].x), 40);
 }
 
+// A frame read aside and swapped in stands as if read in place: the role file and the link
+// last found are no part of a frame file, and stay with each scene.
 TEST(GScene, SwapExchangesEverythingReadFromTheFrames)
 {
     MemStream a(frameFile(4, 7, "city7.sq2", 9, kLinks)), b(frameFile(0, -1, "area2.sq2", 3, {}));
@@ -139,15 +141,62 @@ TEST(GScene, SwapExchangesEverythingReadFromTheFrames)
     EXPECT_EQ(live.getLinkCount(), 0);
     EXPECT_STREQ(live.getSceneFile(), "area2.sq2");
     EXPECT_STREQ(live.getName(), "area2.frm");
-    EXPECT_STREQ(live.getRoleFile(), "");
+    EXPECT_STREQ(live.getRoleFile(), "city7.rle");
+    EXPECT_EQ(live.getLinkIndex(), 1);
     EXPECT_EQ(live.countEntries(), 2);
     EXPECT_EQ(aside.getKind(), 4);
     EXPECT_EQ(aside.getLinks(), links) << "the link block moves, it is not copied";
     EXPECT_EQ(aside.getLinkCount(), 3);
-    EXPECT_EQ(aside.getLinkIndex(), 1);
+    EXPECT_EQ(aside.getLinkIndex(), -1);
     EXPECT_STREQ(aside.getName(), "city7.frm");
-    EXPECT_STREQ(aside.getRoleFile(), "city7.rle");
+    EXPECT_STREQ(aside.getRoleFile(), "");
     EXPECT_STREQ(aside.getEntryName(3), "movie.mv");
+}
+
+// Reading a frame file and setting the single link leave the index of the link last found.
+TEST(GScene, ReadAndSetLinkLeaveTheLinkLastFound)
+{
+    GScene sc;
+    EXPECT_EQ(sc.getLinkIndex(), -1);
+    MemStream a(frameFile(4, 0, "a.sq2", 0, kLinks)), b(frameFile(5, 1, "b.sq2", 0, {}));
+    ASSERT_EQ(sc.read(a, "a.frm"), 1);
+    ASSERT_NE(sc.findLink(5, 6), nullptr);
+    ASSERT_NE(sc.nextLink(5, 6), nullptr);
+    ASSERT_EQ(sc.getLinkIndex(), 2);
+    ASSERT_EQ(sc.read(b, "b.frm"), 1);
+    EXPECT_EQ(sc.getLinkIndex(), 2);
+    SCENE_LINK back{};
+    back.x = 8;
+    back.y = 9;
+    ASSERT_EQ(sc.setLink(&back), 1);
+    EXPECT_EQ(sc.getLinkIndex(), 2);
+    // Past the one link: nothing more on its cell until findLink starts again.
+    EXPECT_EQ(sc.nextLink(8, 9), nullptr);
+    EXPECT_NE(sc.findLink(8, 9), nullptr);
+    EXPECT_EQ(sc.getLinkIndex(), 0);
+}
+
+// The frame's name is what follows the last backslash of its file name; a slash is a
+// character of the name like any other.
+TEST(GScene, TheFrameNameFollowsTheLastBackslash)
+{
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"frame\\sub\\city7.frm", "city7.frm"},
+        {"city7.frm", "city7.frm"},
+        {"frame/city7.frm", "frame/city7.frm"},
+        {"a/b\\c/d.frm", "c/d.frm"},
+        {"frame\\", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        MemStream s(frameFile(4, 0, "a.sq2", 0, kLinks));
+        GScene sc;
+        ASSERT_EQ(sc.read(s, c.file), 1);
+        EXPECT_STREQ(sc.getName(), c.name);
+    }
 }
 
 TEST(GScene, NoLinksAndFailedReads)
