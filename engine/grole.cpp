@@ -71,9 +71,9 @@ short GRole::setup(const ROLE_RECORD* record, GPeopleArray* people)
     people_ = people;
     framesPerFacing_ = people->getFrames() >= 1 ? people->getFrames() : int16_t(1);
     record_ = *record;
-    if (!validFacing(record_.facing))
-        record_.facing = 1;
-    facing_ = record_.facing;
+    // A facing outside 0..3 would pick another person's pictures and stop the turns: the role
+    // faces 1 instead. The record copy keeps what the file held, as the games save it.
+    facing_ = validFacing(record_.facing) ? int16_t(record_.facing) : int16_t(1);
     if (frame_ >= framesPerFacing_)
         frame_ = 0;
     if (record_.x != -1 && record_.y != -1)

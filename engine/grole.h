@@ -54,8 +54,8 @@ public:
     GRole();
 
     // Takes the record and draws from `people`; either null makes the role inactive (0).
-    // A record facing outside 0..3 is taken as 1. The position is taken (with the move
-    // callback) unless the record's x or y is -1.
+    // A record facing outside 0..3 makes the role face 1 (the record copy keeps it). The
+    // position is taken (with the move callback) unless the record's x or y is -1.
     short setup(const ROLE_RECORD* record, GPeopleArray* people);
     // Back to an unused role at 0, 0; the state and the anim words stay.
     void reset();

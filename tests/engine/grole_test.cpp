@@ -127,6 +127,9 @@ TEST_F(GRoleTest, SetupPlacesTheRoleUnlessTheRecordLeavesItToTheGame)
     EXPECT_EQ(r.setup(&there, nullptr), 0);
 }
 
+// The role takes the record's facing; one outside 0..3 would stop the turns and draw another
+// person's pictures, so the role faces 1 instead (unlike the plain rule). Its record copy, the
+// one the games save, keeps the facing the file held.
 TEST_F(GRoleTest, ABadFacingInTheRecordBecomesOne)
 {
     for (int f : {-1, 4, 300}) {
@@ -134,7 +137,7 @@ TEST_F(GRoleTest, ABadFacingInTheRecordBecomesOne)
         ROLE_RECORD rec = roleRecord(1, 1, 1, 1, f);
         ASSERT_EQ(r.setup(&rec, &people), 1);
         EXPECT_EQ(r.getFacing(), 1);
-        EXPECT_EQ(r.getRecord()->facing, 1);
+        EXPECT_EQ(r.getRecord()->facing, f);
         EXPECT_EQ(r.leftFacing(), 3);
         EXPECT_NE(r.image(), nullptr);
     }
