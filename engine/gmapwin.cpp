@@ -366,7 +366,7 @@ void GMapWin::pick(short x, short y, bool onlyNewCell)
     short rx, ry;
     abs2Rel(&rx, &ry, x, y);
     const int px = rx + scrollX, py = ry + scrollY;
-    if (px < 0 || py < 0 || px >= mapWidth || py >= mapHeight)
+    if (px >= mapWidth || py >= mapHeight)
         return;
     const short cx = cellX(short(px), short(py)), cy = cellY(short(px), short(py));
     if (onlyNewCell && cx == clickX && cy == clickY)
@@ -375,13 +375,14 @@ void GMapWin::pick(short x, short y, bool onlyNewCell)
     prevClickY = clickY;
     clickX = cx;
     clickY = cy;
-    // Only a cell on the grid is stored and reported. An index below N * N alone would also
-    // take a cell past the right end of a row (its index names a cell of the next row) or
-    // before the first (a negative index), and hand the callback a cell the click was not on.
+    // A cell whose index lies below N * N is stored and reported. The index alone would also
+    // take a cell left of the grid (cx below 0) as one of the row before, or a negative index:
+    // neither is a cell of the map, so a cell must also start at column and row 0.
     const int n = cellsAcross();
-    if (cx < 0 || cy < 0 || cx >= n || cy >= n)
+    const int32_t index = int32_t(cy) * n + cx;
+    if (cx < 0 || cy < 0 || index >= int32_t(n) * n)
         return;
-    clickIndex = short(int32_t(cy) * n + cx);
+    clickIndex = short(index);
     onClick.run();
 }
 

@@ -1429,10 +1429,11 @@ TEST_F(MapWinTest, ClicksAndDragsReportCellsOnTheGrid)
     EXPECT_EQ(cb.releases, 1);
 }
 
-// A click off the grid makes its cell the clicked cell (the one before it the previous), but
-// only a cell on the grid is stored and reported. Map 410 x 300 with cells of 20 x 20:
-// N = floor(410 / 20 + 300 / 20) = 35.
-TEST_F(MapWinTest, AClickOffTheGridBecomesTheClickedCellButIsNotReported)
+// A click makes its cell the clicked cell (the one before it the previous), and a cell whose
+// index cy * N + cx lies below N * N is stored and reported, also past a row's end. A cell left
+// of the grid (cx below 0) is not reported, unlike the plain rule: no cell of the map has it.
+// Map 410 x 300 with cells of 20 x 20: N = floor(410 / 20 + 300 / 20) = 35, N * N = 1225.
+TEST_F(MapWinTest, AClickOnACellWhoseIndexLiesBelowNTimesNIsReported)
 {
     TestMap& m = makeMap(10, 20, 200, 150, 410, 300);
     Counter cb;
@@ -1442,26 +1443,28 @@ TEST_F(MapWinTest, AClickOffTheGridBecomesTheClickedCellButIsNotReported)
     ASSERT_EQ(m.getClickIndex(), 18 * 35 + 7);
     struct Step {
         const char* name;
-        short scrollX, scrollY;
-        short x, y;    // window point
+        short scrollX, scrollY;  // set as they are, past the map's left edge too
+        short x, y;              // window point
         short cx, cy;  // the cell: floor((px + py) / 20), floor((410 - px + py) / 20)
         short prevX, prevY;
         int clicks, index;
     };
     const Step steps[] = {
         // Map point (405, 297): (35, 15), past the row's end; its index 15 * 35 + 35 = 560
-        // is below 35 * 35 but names cell (0, 16).
-        {"past a row's end", 209, 149, 196, 148, 35, 15, 7, 18, 1, 18 * 35 + 7},
-        // Map point (3, 295): (14, 35), below the last row.
-        {"below the last row", 0, 149, 3, 146, 14, 35, 35, 15, 1, 18 * 35 + 7},
+        // is below 1225.
+        {"past a row's end", 209, 149, 196, 148, 35, 15, 7, 18, 2, 560},
+        // Map point (3, 295): (14, 35), below the last row: index 35 * 35 + 14 = 1239.
+        {"below the last row", 0, 149, 3, 146, 14, 35, 35, 15, 2, 560},
+        // Map point (395, 295): (34, 15), index 559.
+        {"the last column", 209, 149, 186, 146, 34, 15, 14, 35, 3, 559},
+        // Map point (-100, 0): (-5, 25), left of the grid; its index 25 * 35 - 5 = 870.
+        {"left of the grid", -100, 0, 0, 0, -5, 25, 34, 15, 3, 559},
         // Map point (105, 200): (15, 25), on the grid again.
-        {"back on the grid", 0, 149, 105, 51, 15, 25, 14, 35, 2, 25 * 35 + 15},
+        {"back on the grid", 0, 149, 105, 51, 15, 25, -5, 25, 4, 25 * 35 + 15},
     };
     bool first = true;
     for (const Step& k : steps) {
-        m.scrollTo(k.scrollX, k.scrollY);
-        ASSERT_EQ(m.sx(), k.scrollX) << k.name;
-        ASSERT_EQ(m.sy(), k.scrollY) << k.name;
+        m.setScroll(k.scrollX, k.scrollY);
         // The first by a click, the others by dragging with the button held.
         if (first)
             m.sysRmouseDn(short(10 + k.x), short(20 + k.y));
