@@ -324,7 +324,7 @@ short GMapWin::horScrolled()
     if (v < 0 || v + width > mapWidth) {
         *horBar = scrollX;
         horBar->update();
-    } else if (v != scrollX) {
+    } else {
         scrollX = short(v);
         *horBar = v;
         update();
@@ -342,7 +342,7 @@ short GMapWin::verScrolled()
     if (v < 0 || v + height > mapHeight) {
         *verBar = scrollY;
         verBar->update();
-    } else if (v != scrollY) {
+    } else {
         scrollY = short(v);
         *verBar = v;
         update();

@@ -19,6 +19,7 @@
 #include "engine/grole.h"
 #include "role_record.h"
 #include "lib/file.h"
+#include "lib/gscrllbr.h"
 #include "lib/gtimer.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/run.h"
@@ -1394,6 +1395,51 @@ TEST_F(MapWinTest, TheEventLoopRunsTheWanderTimer)
     int x, y;
     picturePoint(w, 0, 60, 0, 0, &x, &y);
     EXPECT_EQ(pixel(x, y), personColour(0, 3, w->getFrame()));
+}
+
+// Scroll bars: the bar's position goes down to whole cells of 20; a position whose view leaves
+// the 400 x 300 map (200 x 150 shown) sets the bar back to the origin, any other becomes the
+// origin, the bar is set to it and the window redrawn, also when the origin does not change.
+TEST_F(MapWinTest, ScrollBarsMoveTheViewByWholeCellsInsideTheMap)
+{
+    TestMap& m = makeMap(10, 20, 200, 150);
+    auto* hor = new GScrollBar(0, 10, 300, 200, 16, nullptr);
+    auto* ver = new GScrollBar(1, 300, 20, 16, 150, nullptr);
+    m.setScrollBar(hor, ver);
+    GDiskArray* layers[2] = {arrays_[0].get(), arrays_[1].get()};
+    m.setLayers(layers);  // the bars' ranges: 0..399 and 0..299
+    struct Move {
+        const char* name;
+        bool vertical;
+        long to;
+        short origin;  // scrollX or scrollY after it
+        int bar;
+        int draws;  // the window's redraws
+    };
+    const Move moves[] = {
+        {"right to 47", false, 47, 40, 40, 1},
+        {"right to 219", false, 219, 200, 200, 1},  // 200 + 200 = 400: the last column shown
+        {"right to 205, origin unchanged", false, 205, 200, 200, 1},
+        {"right to 220", false, 220, 200, 200, 0},  // 220 + 200 = 420: past the map
+        {"right to 399", false, 399, 200, 200, 0},
+        {"left to 19", false, 19, 0, 0, 1},
+        {"down to 159", true, 159, 140, 140, 1},  // 140 + 150 = 290
+        {"down to 160", true, 160, 140, 140, 0},  // 160 + 150 = 310: past the map
+        {"up to 21", true, 21, 20, 20, 1},
+    };
+    for (const Move& k : moves) {
+        SCOPED_TRACE(k.name);
+        GScrollBar* bar = k.vertical ? ver : hor;
+        const int draws = m.draws;
+        *bar = k.to;
+        EXPECT_EQ(k.vertical ? m.sy() : m.sx(), k.origin);
+        EXPECT_EQ(int(*bar), k.bar);
+        EXPECT_EQ(m.draws - draws, k.draws);
+    }
+    EXPECT_EQ(m.sx(), 0);
+    m.setScrollBar(nullptr, nullptr);
+    hor->destroy();
+    ver->destroy();
 }
 
 // ---------------------------------------------------------------------------------------------
