@@ -1398,13 +1398,13 @@ TEST_F(MapWinTest, TheEventLoopRunsTheWanderTimer)
 }
 
 // Scroll bars: the bar's position goes down to whole cells of 20; a position whose view leaves
-// the 400 x 300 map (200 x 150 shown) sets the bar back to the origin, any other becomes the
+// the 400 x 300 map (200 x 160 shown) sets the bar back to the origin, any other becomes the
 // origin, the bar is set to it and the window redrawn, also when the origin does not change.
 TEST_F(MapWinTest, ScrollBarsMoveTheViewByWholeCellsInsideTheMap)
 {
-    TestMap& m = makeMap(10, 20, 200, 150);
+    TestMap& m = makeMap(10, 20, 200, 160);
     auto* hor = new GScrollBar(0, 10, 300, 200, 16, nullptr);
-    auto* ver = new GScrollBar(1, 300, 20, 16, 150, nullptr);
+    auto* ver = new GScrollBar(1, 300, 20, 16, 160, nullptr);
     m.setScrollBar(hor, ver);
     GDiskArray* layers[2] = {arrays_[0].get(), arrays_[1].get()};
     m.setLayers(layers);  // the bars' ranges: 0..399 and 0..299
@@ -1423,8 +1423,8 @@ TEST_F(MapWinTest, ScrollBarsMoveTheViewByWholeCellsInsideTheMap)
         {"right to 220", false, 220, 200, 200, 0},  // 220 + 200 = 420: past the map
         {"right to 399", false, 399, 200, 200, 0},
         {"left to 19", false, 19, 0, 0, 1},
-        {"down to 159", true, 159, 140, 140, 1},  // 140 + 150 = 290
-        {"down to 160", true, 160, 140, 140, 0},  // 160 + 150 = 310: past the map
+        {"down to 159", true, 159, 140, 140, 1},  // 140 + 160 = 300: the last row shown
+        {"down to 160", true, 160, 140, 140, 0},  // 160 + 160 = 320: past the map
         {"up to 21", true, 21, 20, 20, 1},
     };
     for (const Move& k : moves) {
