@@ -1397,6 +1397,76 @@ TEST_F(MapWinTest, TheEventLoopRunsTheWanderTimer)
     EXPECT_EQ(pixel(x, y), personColour(0, 3, w->getFrame()));
 }
 
+// Inside a loop run from another one, people wander only while the loop is the map's own: a
+// loop of another window holds them. Ten seconds of each, about 33 runs of the timer.
+TEST_F(MapWinTest, PeopleWanderInANestedLoopOnlyWhenItIsTheMapsOwn)
+{
+    TestMap& m = makeMap(0, 0, 400, 300);
+    GCoordArray points;
+    ASSERT_NO_FATAL_FAILURE(wanderOnRow(m, points, 16));
+    m.setMode(GMapWin::kWalk);  // no wandering in the outer loop's passes
+    GRole* w = role(8, 16, 0, 3, 7, 1);
+    m.setNpcRole(w, 0);
+    auto* outer = new KeyHook;
+    auto* other = new KeyHook;
+    const struct {
+        const char* name;
+        GWindow* inner;
+        bool moves;
+    } cases[] = {{"another window", other, false}, {"the map", &m, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const short x0 = w->getX();
+        outer->onKey = [&] {
+            m.setMode(GMapWin::kWalkWander);
+            c.inner->modal(1000);
+            m.setMode(GMapWin::kWalk);
+            outer->endModal();
+        };
+        script("key a");
+        outer->modal();
+        EXPECT_EQ(w->getX() > x0, c.moves);
+    }
+    outer->destroy();
+    other->destroy();
+}
+
+// A run of the wander timer started while one is under way (here from the hook asked about
+// each step) does nothing: the people take the steps of the outer run alone.
+TEST_F(MapWinTest, AWanderRunInsideAnotherDoesNothing)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    GCoordArray points;
+    ASSERT_NO_FATAL_FAILURE(wanderOnRow(m, points, 10));
+    GRole* a = role(2, 10, 0, 3, 7, 1);
+    GRole* b = role(12, 10, 1, 3, 7, 1);
+    m.setNpcRole(a, 0);
+    m.setNpcRole(b, 1);
+    // Slot 0 draws first, then slot 1: a role steps on a draw of 0 modulo 4.
+    pc::srand(99);
+    int stepsA = 0, stepsB = 0;
+    for (int i = 0; i < 12; ++i) {
+        stepsA += pc::rand() % 4 == 0;
+        stepsB += pc::rand() % 4 == 0;
+    }
+    ASSERT_GT(stepsA + stepsB, 0);
+    int asked = 0, busy = 0;
+    m.blocked = [&](short, short) {
+        ++asked;
+        busy += m.isWandering();
+        m.wanderTimer();
+        return false;
+    };
+    pc::srand(99);
+    for (int i = 0; i < 12; ++i)
+        m.wanderTimer();
+    EXPECT_EQ(asked, stepsA + stepsB);
+    EXPECT_EQ(busy, asked);
+    EXPECT_EQ(a->getX(), 2 + stepsA);
+    EXPECT_EQ(b->getX(), 12 + stepsB);
+    EXPECT_EQ(m.isWandering(), 0);
+}
+
 // Scroll bars: the bar's position goes down to whole cells of 20; a position whose view leaves
 // the 400 x 300 map (200 x 160 shown) sets the bar back to the origin, any other becomes the
 // origin, the bar is set to it and the window redrawn, also when the origin does not change.
