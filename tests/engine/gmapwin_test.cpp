@@ -974,6 +974,55 @@ TEST_F(MapWinTest, EscEndsAModalWalkOnlyInModeTwo)
     EXPECT_TRUE(hl().scriptSpent());
 }
 
+// Inside a loop run from another one, a walk key moves the leader only while the loop is the
+// map's own: under another window's loop the key does nothing.
+TEST_F(MapWinTest, TheLeaderWalksInANestedLoopOnlyWhenItIsTheMapsOwn)
+{
+    TestMap& m = makeMap(0, 0, 200, 150);
+    m.setMode(GMapWin::kWalk);
+    GRole* lead = role(10, 10, 0, 3);
+    m.setPartyRole(lead, 0);
+    auto* outer = new KeyHook;
+    auto* other = new KeyHook;
+    // Each hook acts on its first key alone: a key handed on after a loop ends is not counted.
+    bool otherDone = false, outerDone = false;
+    const std::function<void()> walkThenEnd = [&] {
+        if (otherDone)
+            return;
+        otherDone = true;
+        m.walk(81, 0);  // PgDn, facing 3
+        other->endModal();
+    };
+    const struct {
+        const char* name;
+        GWindow* inner;
+        std::function<void()> otherKey;
+        const char* keys;  // the outer window's key, then the inner loop's
+        short x;
+    } cases[] = {{"another window", other, walkThenEnd, "key a; key b", 10},
+                 {"the map", &m, nullptr, "key a; key PgDn; key Esc", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lead->setPos(10, 10);
+        other->onKey = c.otherKey;
+        otherDone = outerDone = false;
+        outer->onKey = [&] {
+            if (outerDone)
+                return;
+            outerDone = true;
+            c.inner->modal();
+            outer->endModal();
+        };
+        slowScript(c.keys);
+        outer->modal();
+        EXPECT_TRUE(hl().scriptSpent());
+        EXPECT_EQ(lead->getX(), c.x);
+        EXPECT_EQ(lead->getFacing(), 3);
+    }
+    outer->destroy();
+    other->destroy();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scrolling.
 
@@ -1417,7 +1466,11 @@ TEST_F(MapWinTest, PeopleWanderInANestedLoopOnlyWhenItIsTheMapsOwn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const short x0 = w->getX();
+        bool done = false;
         outer->onKey = [&] {
+            if (done)
+                return;
+            done = true;
             m.setMode(GMapWin::kWalkWander);
             c.inner->modal(1000);
             m.setMode(GMapWin::kWalk);
