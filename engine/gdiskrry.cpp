@@ -47,6 +47,9 @@ int32_t GDiskArray::load(int32_t offset)
     int32_t got = 0;
     if (stream_->at(uint32_t(base_) + uint32_t(start_)) == uint32_t(base_) + uint32_t(start_))
         got = std::max(stream_->read(data_, window_), 0);
+    // Past the stream's end the window would keep what it held before: bytes of another part
+    // of the region (or, at the first load, memory never written) handed out as these. They
+    // read as 0 instead.
     if (got < window_)
         std::memset(data_ + got, 0, size_t(window_ - got));
     return got;

@@ -149,6 +149,9 @@ TEST(GDiskArray, AWordAcrossTheWindowEndReloads)
     EXPECT_EQ(a.word(280), le::get16(&bytes[560]));
 }
 
+// A region no larger than the window is read once. Bytes past the stream's end read as 0,
+// unlike the plain rule, under which the window would keep what an earlier load left there
+// (here the 'x' of the bytes 0..39 first read).
 TEST(GDiskArray, ASmallRegionIsReadOnceAndAShortStreamReadsZeros)
 {
     MemStream small(region(50));
