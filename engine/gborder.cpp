@@ -32,7 +32,8 @@ short GBorder::setImages(char* topLeft, char* topRight, char* bottomRight, char*
     for (char* p : all)
         if (!p)
             return 0;
-    // The edges are tiled by their size; a picture without pixels would never step on.
+    // The edges are tiled by their size: a picture of width or height 0 would divide by zero
+    // and one below would never step on, so such a set is refused like one with a null.
     for (char* p : all)
         if (imageWidth(p) < 1 || imageHeight(p) < 1)
             return 0;

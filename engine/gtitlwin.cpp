@@ -62,11 +62,14 @@ short GTitleWin::sysDraw()
     GWindow::sysDraw();
     short left, top, right, bottom;
     absBoundry(&left, &top, &right, &bottom);
-    // Only 1 shows the title: any other value leaves it a band of height 0.
+    // The title is drawn for any shown value but 0, and yet a value other than 1 is meant to
+    // hide it (its band then has height 0, and the rules would fall on the window's edge):
+    // the two disagree, and only 1 shows it here.
     if (titleShown != 1)
         return 1;
-    // A title wider than the window is cut at its edges, so nothing is left outside a dialog
-    // that puts the screen under it back.
+    // Drawn as it is, a title wider than the window would reach past its edges, where a dialog
+    // that puts the screen under it back leaves it behind: title and rules are cut at the
+    // window's edges.
     short k1, k2, k3, k4;
     GViewPort::getValidArea(&k1, &k2, &k3, &k4);
     GViewPort::setValidArea(left, top, right, bottom);

@@ -110,8 +110,10 @@ TEST_F(BorderTest, RefusedPictureSetsChangeNothing)
     win->update();
     EXPECT_EQ(countColour(0, 0, 639, 479, 9), 640 * 480);
 
+    // Pictures without pixels are refused too, unlike the plain rule that takes any picture:
+    // an edge of width or height 0 could never be tiled.
     Pieces flat = samplePieces();
-    flat.horEdge = solid(0, 3, 6);  // no pixels: the edge could never be tiled
+    flat.horEdge = solid(0, 3, 6);
     EXPECT_EQ(flat.setOn(border), 0);
     flat.horEdge = solid(8, 0, 6);
     EXPECT_EQ(flat.setOn(border), 0);

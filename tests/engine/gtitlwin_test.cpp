@@ -81,9 +81,11 @@ TEST_F(TitleTest, HidingTheTitle)
     EXPECT_EQ(w->isTitleShown(), 0);
     EXPECT_EQ(w->getTitleHeight(), 0);
 
+    // Showing it with 2 hides it, although drawing skips the title only for 0: of the two,
+    // the hiding is taken.
     w->setTitle("Again");
     EXPECT_EQ(w->isTitleShown(), 1);
-    w->showTitle(2);  // only 1 shows it
+    w->showTitle(2);
     EXPECT_EQ(w->isTitleShown(), 2);
     EXPECT_EQ(w->getTitleHeight(), 0);
     GViewPort::bar(0, 0, 639, 479, 0);
@@ -100,6 +102,8 @@ TEST_F(TitleTest, ALongTitleIsCutTo127Characters)
     w->destroy();
 }
 
+// Unlike the plain drawing, which would put the text past the window's edges (left behind by
+// a dialog that puts the screen back), the title is cut at them.
 TEST_F(TitleTest, ATitleWiderThanTheWindowStaysInsideIt)
 {
     GViewPort::bar(0, 0, 639, 479, 7);
