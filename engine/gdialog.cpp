@@ -163,8 +163,8 @@ void GDialog::setOnApply(TheObjMethod method, TheObj* target)
 {
     applyMethod = method;
     applyTarget = target;
-    // A second call changes the callback only: a second button would lie on the first. An
-    // untitled dialog has no OK or Cancel to place beside it.
+    // A second call changes the callback only, rather than making another Apply button that
+    // would lie on the first. An untitled dialog has no OK or Cancel to place beside it.
     if (!applyButton) {
         applyButton = new GPushButton("Apply", this);
         applyButton->setClickUp(objMethod(&GDialog::apply), this);

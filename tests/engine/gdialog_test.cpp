@@ -153,7 +153,9 @@ TEST_F(DialogTest, ApplyRunsItsCallbackAndLaysOutOnlyTheButtonsThatExist)
     Probe probe;
     d->setOnOk(objMethod(&Probe::first), &probe);
     d->setOnApply(objMethod(&Probe::second), &probe);
-    d->setOnApply(objMethod(&Probe::second), &probe);  // one Apply button all the same
+    // A second call changes the callback only, unlike the plain rule, which would make a
+    // second Apply button on top of the first.
+    d->setOnApply(objMethod(&Probe::second), &probe);
     EXPECT_EQ(d->getChildNum(), 3);
     // s = (300 - 30 - 54 - 62) / 4 = 38.
     d->getOkButton()->boundry(&x1, &y1, &x2, &y2);
