@@ -49,6 +49,9 @@ void GDialog::setupDialog(short saveUnderFlag)
 GDialog::~GDialog()
 {
     endModal();
+    // The children go first, each while its parents still stand: taken down by the window's
+    // own teardown after this one, a child that keeps a screen would put it back over the
+    // screen just restored, and without its parents' offset, at the wrong place.
     destroyChildren();
     if (saveUnder == 1 && savedScreen)
         putScreenBack();

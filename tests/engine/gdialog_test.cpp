@@ -79,6 +79,9 @@ TEST_F(DialogTest, TheScreenUnderASavingDialogComesBackExactly)
     }
 }
 
+// The children are taken down before the dialog puts its screen back, unlike the plain order
+// (the screen first, the children after it), under which the children's screens, grabbed over
+// the dialog, would come back over the restored screen.
 TEST_F(DialogTest, ADialogTakenDownWithItsSavingChildrenPutsBackTheScreenExactly)
 {
     paintSample();
