@@ -48,8 +48,10 @@ int s3fixMain(int argc, char** argv)
     int code = pc::spawn(argv[1], args);
 
     setVector(0x10, old);
-    // The child's result is passed on, so a chain started under the fix still tells a won game
-    // from a quit; a program that could not be started ends the fix with 255.
+    // Ending with 0 whatever the child did would report a child that failed, or one that
+    // could not be started, as a success: the child's result is passed on instead (so a chain
+    // started under the fix still tells a won game from a quit), and a program that could not
+    // be started is told and ends the fix with 255.
     if (code < 0) {
         std::printf("Failed to run %s.\n", argv[1]);
         return 255;

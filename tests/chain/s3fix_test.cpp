@@ -40,7 +40,8 @@ TEST(S3fixTest, ChildsVideoCallsGoThroughTheHandler)
     EXPECT_EQ(dir.run("vbechild", {"check"}).code, 13);
 }
 
-// Only the first word of the tail reaches the child, and the child's exit code is the fix's.
+// Only the first word of the tail reaches the child. The child's exit code is the fix's, unlike
+// the plain rule that always ends with 0 and would report a failed child as a success.
 TEST(S3fixTest, PassesOneWordAndTheChildsExitCode)
 {
     const struct {
@@ -66,6 +67,8 @@ TEST(S3fixTest, PassesOneWordAndTheChildsExitCode)
     }
 }
 
+// A program that cannot be started is told and the fix ends with 255, unlike the plain rule
+// that says nothing and ends with 0, a success.
 TEST(S3fixTest, ProgramThatCannotStartIsToldAndFails)
 {
     ChainDir dir;
