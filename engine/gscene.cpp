@@ -100,7 +100,9 @@ short GScene::read(GStream& s, const char* name)
             decodeSceneLink(raw.data() + i * kSceneLinkSize, &links[i]);
     }
 
-    // Everything read: the scene takes it.
+    // Everything read: the scene takes it. Taken field by field as they are read, a read that
+    // fails on the links would leave the header of the new frame over no links at all, a scene
+    // that is neither the old one nor the new: a failed read leaves the scene as it was.
     freeLinks();
     links_ = links;
     linkCount_ = h.linkCount;

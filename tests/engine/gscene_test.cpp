@@ -199,6 +199,8 @@ TEST(GScene, TheFrameNameFollowsTheLastBackslash)
     }
 }
 
+// A frame without links reads, with no link block. A read that fails leaves the scene as it
+// was, unlike the plain steps, which would have taken the new header and dropped the links.
 TEST(GScene, NoLinksAndFailedReads)
 {
     GScene sc;
