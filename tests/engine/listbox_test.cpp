@@ -350,14 +350,15 @@ TEST_F(ListTest, ChosenFlagsFollowALargerRefill)
 }
 
 // A fill leaves the cursor cell as it was, also where the new fill holds no item: Enter there
-// chooses nothing and the keys take the cursor on from there. Where neither the cell nor a
-// neighbour holds an item and there is no next page, no key could take it anywhere: such a
+// chooses nothing and the keys take the cursor on from there. Where the cell lies past the last
+// item, no neighbour holds one and there is no next page, no key could take it anywhere: such a
 // cursor alone starts again at the first cell, unlike the plain rule.
 TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
 {
     const std::vector<short> cities = sentences(270, 8);
     const int32_t values[2] = {11, 12};
     const short holes[4] = {-1, -1, 272, -1};
+    const short lone[4] = {270, -1, -1, -1};
     auto* list = new GListBox(100, 50, nullptr);
     ASSERT_EQ(list->setItems(4, 1, 100, 18, cities.data(), 8, 1), 1);
     ListWatch watch(list);
@@ -411,8 +412,13 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
          [&] { return list->setItems(2, 1, 100, 18, cities.data(), 3, 1); },
          "Down,Up",
          {"move page 1 at 0,0", "choose 2 item 272", "move page 0 at 0,1", "choose 1 item 271"}},
-        // One item left, two rows above the cursor: no key could take the cursor anywhere, so
-        // it starts at the first item.
+        // An empty cell (sentence -1) among empty ones: no key moves the cursor, but Enter
+        // chooses the cell.
+        {"an empty cell", 4, 1, 0, 2, [&] { return list->setItems(4, 1, 100, 18, lone, 4, 1); },
+         "Down,Up",
+         {"choose 2 item -1", "choose 2 item -1"}},
+        // One item left, two rows above the cursor: no key could take the cursor anywhere and
+        // Enter would choose nothing, so it starts at the first item.
         {"stuck", 4, 1, 0, 2, [&] { return list->setItems(4, 1, 100, 18, cities.data(), 1, 1); },
          "Down,Up",
          {"choose 0 item 270", "choose 0 item 270"}},
