@@ -180,13 +180,12 @@ void GListBox::homeCursor()
 {
     // A fill leaves the cursor where it was, also on a cell that holds no item now: a key
     // takes it on from there. Only a cursor that no key could take anywhere starts again at
-    // the first cell: Enter there chooses nothing (the cell lies past the last item), no
-    // neighbour holds an item and there is no next page. Left there, the list could neither
-    // choose nor move, and a list that Esc does not close would never end.
-    const int index = indexOf(col, row);
-    const bool stuck = (index < 0 || index >= count) && !selectable(col, short(row - 1)) &&
-                       !selectable(col, short(row + 1)) && !selectable(short(col - 1), row) &&
-                       !selectable(short(col + 1), row) && pages <= 1;
+    // the first cell: Enter there chooses nothing (the cell lies past the last item), neither
+    // neighbour before it (above, left; those after it lie past the last item too) holds an
+    // item, and there is no next page. Left there, the list could neither choose nor move, and
+    // a list that Esc does not close would never end.
+    const bool stuck = indexOf(col, row) >= count && !selectable(col, short(row - 1)) &&
+                       !selectable(short(col - 1), row) && pages <= 1;
     if (stuck)
         col = row = 0;
 }

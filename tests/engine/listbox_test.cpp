@@ -392,17 +392,18 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
          [&] { return list->setItems(1, 4, 100, 18, cities.data(), 3, 1); },
          "Right,Left",
          {"choose -1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
-        // Empty cells (sentence -1) about the one item, 272 in the third cell: only the cell
-        // on one side of the cursor holds an item.
-        {"left", 1, 4, 3, 0, [&] { return list->setItems(1, 4, 100, 18, holes, 4, 1); },
+        // Empty cells (sentence -1) before the item 272 in the third cell, the cursor past
+        // it: only the cell beside or above the cursor holds an item.
+        {"left", 1, 4, 3, 0, [&] { return list->setItems(1, 4, 100, 18, holes, 3, 1); },
          "Right,Left",
-         {"choose 3 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
+         {"choose -1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
+        {"above", 4, 1, 0, 3, [&] { return list->setItems(4, 1, 100, 18, holes, 3, 1); },
+         "Down,Up",
+         {"choose -1 item -1", "move page 0 at 0,2", "choose 2 item 272"}},
+        // On an empty cell with the item on one side: Enter chooses the cell, the key moves on.
         {"right", 1, 4, 1, 0, [&] { return list->setItems(1, 4, 100, 18, holes, 4, 1); },
          "Left,Right",
          {"choose 1 item -1", "move page 0 at 2,0", "choose 2 item 272"}},
-        {"above", 4, 1, 0, 3, [&] { return list->setItems(4, 1, 100, 18, holes, 4, 1); },
-         "Down,Up",
-         {"choose 3 item -1", "move page 0 at 0,2", "choose 2 item 272"}},
         {"below", 4, 1, 0, 1, [&] { return list->setItems(4, 1, 100, 18, holes, 4, 1); },
          "Up,Down",
          {"choose 1 item -1", "move page 0 at 0,2", "choose 2 item 272"}},
