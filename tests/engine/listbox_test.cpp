@@ -418,6 +418,12 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
         {"an empty cell", 4, 1, 0, 2, [&] { return list->setItems(4, 1, 100, 18, lone, 4, 1); },
          "Down,Up",
          {"choose 2 item -1", "choose 2 item -1"}},
+        // The cell just past the last of two empty ones, below the first: it starts at the
+        // first cell too.
+        {"just past the last", 2, 2, 0, 1,
+         [&] { return list->setItems(2, 2, 100, 18, holes, 2, 1); },
+         "Down,Up",
+         {"choose 0 item -1", "choose 0 item -1"}},
         // One item left, two rows above the cursor: no key could take the cursor anywhere and
         // Enter would choose nothing, so it starts at the first item.
         {"stuck", 4, 1, 0, 2, [&] { return list->setItems(4, 1, 100, 18, cities.data(), 1, 1); },
