@@ -557,7 +557,9 @@ public:
     void playEffect(const char* name);
     void playSong(short song);
     void stopSong();
-    // Wars (sdata_war.cpp). bestFive only ranks; prepareForWar readies a side that fights.
+    // Wars (sdata_war.cpp). bestFive only ranks; prepareForWar picks a side that fights: every
+    // officer of the city without troops gets 100, without morale 5, and each gains 8
+    // experience, at every pick (a lord's attack picks, then its war picks again).
     short war(short attackerCity, short defenderCity, short keepPlaces);
     static float officerPower(short officer);
     short bestFive(short city, short* list);

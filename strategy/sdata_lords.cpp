@@ -528,7 +528,7 @@ short sdrules::cityAttack(const CityTally& t, short city)
     if (target == -1)
         return 0;
     short attackers[5];
-    if (sd.bestFive(city, attackers) < 3)
+    if (sd.prepareForWar(city, attackers) < 3)
         return 1;
     if (lord == 0) {
         box(819, {officerName(attackers[0]), cityName(city), cityName(target)}, {}, kWait);

@@ -56,8 +56,11 @@ float SData::officerPower(short officer)
            std::sqrt(float(o.experience + 1)) * 0.2f;
 }
 
-// Ranking the defenders of a city is also how the step events ask whether a city can fight at
-// all, so it changes nothing: readying the officers is prepareForWar's, when a war starts.
+// Ranking the officers of a city is also how the step events ask whether a city can fight at
+// all, so it changes nothing there. Where a side is picked to fight (a lord's attack, and again
+// its war) prepareForWar ranks them: each such pick readies every officer of the city and gives
+// him 8 experience, so an attack and its war give 16 in all, and an attack the player calls
+// off still gives the 8 and the readying of its pick.
 short SData::bestFive(short city, short* list)
 {
     short officers[kOfficers];

@@ -477,6 +477,61 @@ TEST_F(Lords, AttacksSpareThePlayersHomeUntilHeHasLeftACity)
     }
 }
 
+// The attackers are picked for the attack and picked again by its war, and each pick readies
+// every officer of the attacking city (100 troops where he has none, morale 5 where he has
+// none) and gives each 8 experience: 16 in all when the war is fought. The player who calls off
+// an attack from one of his cities has had the first pick: 8, and the readying.
+TEST_F(Lords, AnAttackAndItsWarEachReadyTheAttackersAndGiveThemExperience)
+{
+    struct Case {
+        const char* name;
+        short lord;   // of city 5
+        short answer; // to question 819 (0 yes, 1 no)
+        bool fought;
+        short experience;  // of every officer of city 5, from 100
+    } cases[] = {
+        {"a computer lord", 71, -1, true, 116},
+        {"the player, yes", 0, 0, true, 116},
+        {"the player, no", 0, 1, false, 108},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool attacked = false;
+        for (unsigned seed = 1; seed <= 100 && !attacked; ++seed) {
+            emptyWorld(200, 3, seed);
+            makeLord(0, 44);
+            sdState.homeCity = 44;
+            if (c.lord != 0)
+                makeLord(c.lord, 5);
+            giveCity(5, c.lord);
+            makeLord(220, 6);
+            giveCity(6, 220);
+            officerTable[220].troops = 50;
+            sd.setRelation(c.lord, 220, 0, 255);
+            // Six officers: the sixth is none of the five who fight but is readied all the same.
+            for (short i = 0; i < 5; ++i)
+                station(short(100 + i), 5, 20000, 200, 200);
+            station(105, 5, 0, 10, 10);
+            officerTable[105].morale = 0;
+            if (c.lord != 0)
+                officerTable[c.lord].city = kCityNone;
+            sd.sumGarrison(5);
+            sd.sumGarrison(6);
+            view.boxes.clear();
+            view.answers.assign(1, c.answer);
+            sd.cityAttack(5);
+            attacked = c.lord == 0 ? view.count(819) == 1 : view.count(725) == 1;
+        }
+        ASSERT_TRUE(attacked);
+        EXPECT_EQ(view.count(725), c.fought ? 1 : 0);
+        EXPECT_EQ(cityTable[6].owner, c.fought ? c.lord : 220);
+        for (short o = 100; o < 106; ++o)
+            EXPECT_EQ(officerTable[o].experience, c.experience) << o;
+        EXPECT_EQ(officerTable[105].troops, 100);
+        EXPECT_EQ(officerTable[105].morale, 5);
+    }
+}
+
 TEST_F(Lords, RecruitsComeByReputationAgeAndAffinity)
 {
     makeLord(0, 44);
