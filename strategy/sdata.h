@@ -545,13 +545,13 @@ public:
     // id that is no city to the active party roles: each one's troops become the smaller of
     // what is left and his capacity. The soldiers left.
     int32_t handOutTroops(int32_t soldiers, short city);
-    // Every lord who stands in a city must serve and own it. Each one who does not is printed
-    // on the console; 0 then, else 1. The game goes on either way: a saved game that breaks
-    // the rule is still played.
+    // Every lord who stands in a city must serve and own it. The first one who does not is
+    // printed on the console and the program ends with exit code 1; 1 when all is in order.
+    // No rule of the game calls it.
     short checkLords();
     // Values that entered from the built-in tables or a saved game and lie outside their
-    // ranges (owners, statuses, cities, relations, lords) are mended with a log line, then
-    // the lords are checked (checkLords); the number of values mended.
+    // ranges (owners, statuses, cities, relations, lords) are mended with a log line; the
+    // number of values mended.
     int checkWorld();
     // Sound effects and music (sdata_sound.cpp).
     void playEffect(const char* name);

@@ -751,27 +751,25 @@ int32_t SData::handOutTroops(int32_t soldiers, short city)
 
 short SData::checkLords()
 {
-    // Said, and the game goes on: ending the program here would make a saved game that
-    // breaks the rule one that can never be played again.
-    short whole = 1;
+    // A check for whoever works on the rules, not a rule of the game: nothing in the game calls
+    // it (values from outside are mended by checkWorld, which a broken rule does not stop).
     for (short i = 0; i < kingList.count && i < kMaxLords; ++i) {
         const short lord = kingList.kings[i].role;
         if (lord < 0 || lord >= kOfficers || !isCity(officerTable[lord].city))
             continue;
         const short city = officerTable[lord].city;
-        if (officerTable[lord].status < 0) {
+        if (officerTable[lord].status < 0)
             std::printf("ERROR!!! king %d has no job!!!\n", lord);
-            whole = 0;
-        }
-        if (cityTable[city].owner != lord) {
+        else if (cityTable[city].owner != lord)
             std::printf("ERROR!!!  (%d/%d) king %d at city %d, but city belong to %d\n",
                         int(sdState.year), int(sdState.month), lord, city,
                         int(cityTable[city].owner));
-            whole = 0;
-        }
+        else
+            continue;
+        std::fflush(stdout);
+        std::exit(1);
     }
-    std::fflush(stdout);
-    return whole;
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -866,7 +864,5 @@ int SData::checkWorld()
             ++mended;
             *free = {a, b, 50, 0};
         }
-    // What no value's range can mend: a lord in another's city, or without service.
-    checkLords();
     return mended;
 }

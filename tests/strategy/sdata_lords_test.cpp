@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 
+#include <unistd.h>
+
 #include "scriptview.h"
 
 using ::testing::internal::CaptureStdout;
@@ -781,55 +783,69 @@ TEST_F(Retreat, AFailedAttackersFallenLordIsSucceeded)
 
 // ---------------------------------------------------------------------------------------------
 
-// The lords' own check: a lord standing in a city serves and owns it. Each lord who does not
-// is named on the console and the check fails; the game goes on.
-TEST_F(Lords, ALordInACityNotHisOrWithoutServiceIsNamed)
+// The lords' own check: a lord standing in a city serves and owns it. The first lord who does
+// not is named on the console and the program ends with exit code 1; a lord off the map is
+// not looked at.
+TEST_F(Lords, ALordInACityNotHisOrWithoutServiceEndsTheProgram)
 {
     struct Case {
         const char* name;
         std::function<void()> damage;
         const char* says;
     } cases[] = {
-        {"all in order", [] {}, ""},
-        {"a lord off the map", [] { officerTable[71].city = kCityNone; }, ""},
         {"a lord without service", [] { officerTable[71].status = -1; },
          "ERROR!!! king 71 has no job!!!\n"},
         {"a lord in another's city", [] { officerTable[220].city = 5; },
          "ERROR!!!  (200/3) king 220 at city 5, but city belong to 71\n"},
-        {"both, each line",
+        {"both: the first is said, and the program has ended",
          [] {
              officerTable[71].status = -1;
              officerTable[71].city = 44;
          },
-         "ERROR!!! king 71 has no job!!!\n"
-         "ERROR!!!  (200/3) king 71 at city 44, but city belong to 0\n"},
+         "ERROR!!! king 71 has no job!!!\n"},
     };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                emptyWorld();
+                threeLords();
+                c.damage();
+                dup2(2, 1);  // the console, where the test can read it
+                sdata().checkLords();
+                std::fprintf(stderr, "went on");
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(1), ::testing::StrEq(c.says));
+    }
+    for (bool offTheMap : {false, true}) {
+        SCOPED_TRACE(offTheMap ? "a lord off the map" : "all in order");
         emptyWorld();
         threeLords();
-        c.damage();
+        if (offTheMap) {
+            officerTable[71].city = kCityNone;
+            officerTable[71].status = -1;
+        }
         CaptureStdout();
-        EXPECT_EQ(sd.checkLords(), c.says[0] ? 0 : 1);
-        EXPECT_EQ(GetCapturedStdout(), c.says);
+        EXPECT_EQ(sd.checkLords(), 1);
+        EXPECT_EQ(GetCapturedStdout(), "");
     }
 }
 
-// The mending of a world from outside ends with the lords' check, which sees the mended
-// values: the owner who is no lord is gone before the lord in that city is named.
-TEST_F(Lords, MendingEndsWithTheLordsCheck)
+// No rule of the game checks the lords: a world from outside whose lord stands in a city he
+// does not own is mended where its values are out of range, and goes on without a word about
+// the lord.
+TEST_F(Lords, MendingAWorldFromOutsideDoesNotCheckTheLords)
 {
     threeLords();
     officerTable[220].city = 3;
     cityTable[3].owner = 150;
     CaptureStdout();
     EXPECT_EQ(sd.checkWorld(), 1);
-    const std::string log = GetCapturedStdout();
-    EXPECT_NE(log.find("Bad owner of city 3: 150, taken as -1.\n"
-                       "ERROR!!!  (200/3) king 220 at city 3, but city belong to -1\n"),
-              std::string::npos)
-        << log;
+    EXPECT_EQ(GetCapturedStdout(), "Bad owner of city 3: 150, taken as -1.\n");
     EXPECT_EQ(officerTable[220].city, 3);
+    EXPECT_EQ(cityTable[3].owner, -1);
 }
 
 TEST_F(Lords, TheBuiltInScenariosNeedNoMending)
@@ -842,6 +858,15 @@ TEST_F(Lords, TheBuiltInScenariosNeedNoMending)
         EXPECT_EQ(GetCapturedStdout(), "") << scenario;
         EXPECT_EQ(sd.checkWorld(), 0) << scenario;
         expectEveryPairOnce();
+        // Every lord who stands in a city serves and owns it.
+        for (short i = 0; i < kingList.count; ++i) {
+            const short lord = kingList.kings[i].role;
+            const short city = officerTable[lord].city;
+            if (city >= 0 && city < kCities) {
+                EXPECT_GE(officerTable[lord].status, 0) << scenario << " " << lord;
+                EXPECT_EQ(cityTable[city].owner, lord) << scenario << " " << lord;
+            }
+        }
     }
 }
 

@@ -748,9 +748,9 @@ TEST_F(SdataSave, ALeaderOffTheMapOfTheSavedSceneIsRefusedAndTheGameGoesOn)
 
 }  // namespace
 
-// A save in which a lord stands in a city that is not his is loaded and played: the lords'
-// check names him on the console and ends nothing.
-TEST_F(SdataSave, ALordInAnotherLordsCityIsNamedAndTheGameIsLoaded)
+// A save in which a lord stands in a city that is not his is loaded and played: no rule of the
+// game checks the lords, so nothing is said of him and nothing ends.
+TEST_F(SdataSave, ALordInAnotherLordsCityIsLoadedWithoutAWord)
 {
     newGame(0, 1);
     const short lord = kingList.kings[1].role, other = kingList.kings[2].role;
@@ -766,12 +766,9 @@ TEST_F(SdataSave, ALordInAnotherLordsCityIsNamedAndTheGameIsLoaded)
     CaptureStdout();
     EXPECT_EQ(sd.loadGame(5), 1);
     const std::string out = GetCapturedStdout();
-    const std::string line = "ERROR!!!  (" + std::to_string(sdState.year) + "/" +
-                             std::to_string(sdState.month) + ") king " + std::to_string(lord) +
-                             " at city " + std::to_string(city) + ", but city belong to " +
-                             std::to_string(other) + "\n";
-    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(officerTable[lord].city, city);
+    EXPECT_EQ(cityTable[city].owner, other);
 }
 
 // Values each in range that do not agree with the rest of the game are mended where they enter,
