@@ -352,14 +352,18 @@ const Event kEvents[] = {
      []() -> Fired {
          if (!owns(76, 6))
              return kNot;
-         for (OFFICER_RECORD& o : officerTable) {
-             if (o.status <= 0 || !isCity(o.city) || !owns(76, o.city))
-                 continue;
-             if (chance(5))
-                 o.formations |= 1 << 9;
-             if (chance(5))
-                 o.formations |= 1 << 10;
-         }
+         // City by city, each city's officers strongest first, two draws for each.
+         eachCityOf(76, [](CITY_RECORD&, short k) {
+             short officers[kOfficers];
+             const short n = sd().cityOfficers(k, officers);
+             for (short i = 0; i < n; ++i) {
+                 OFFICER_RECORD& o = officerTable[officers[i]];
+                 if (chance(5))
+                     o.formations |= 1 << 9;
+                 if (chance(5))
+                     o.formations |= 1 << 10;
+             }
+         });
          return kThenMessage;
      }},
     {126, 208, 7, 795,

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -708,6 +709,102 @@ TEST_F(Events, City16LosesLoyaltyInEvent115EvenWhenNoNewLordCanRise)
         EXPECT_EQ(sd().kingIndex(55) != -1, !full);
         ASSERT_EQ(view.boxes.size(), 1u);
         EXPECT_EQ(view.boxes[0].sentence, 784);
+    }
+}
+
+// Event 125: lord 76's cities in city order, each city's officers strongest first (the sum of
+// martial and intellect), two numbers below 100 drawn for each officer: below 5 the first
+// teaches him formation 9, the second formation 10. Nobody else draws or learns: not a free
+// officer of his city, nor an officer of another lord's city.
+TEST_F(Events, Event125TeachesLord76sOfficersInTheOrderOfTheirCitiesAndStrength)
+{
+    // City 5 (officer 104, sum 600) comes before city 6, where 102 (400), 76 (300), 100 (200)
+    // and 101 (100) stand; by id the draws would go to 76, 100, 101, 102, 104.
+    const short order[] = {104, 102, 76, 100, 101};
+    const short byId[] = {76, 100, 101, 102, 104};
+    const short others[] = {105, 106};  // free in city 6; serving lord 220 in city 7
+    auto world = [](unsigned seed) {
+        baseWorld(208, 3, seed);
+        lord(76, 6);
+        giveCity(5, 76);
+        lord(220, 7);
+        const struct {
+            short officer, city, sum;
+        } stations[] = {{100, 6, 200}, {101, 6, 100}, {102, 6, 400}, {104, 5, 600}, {106, 7, 500}};
+        for (const auto& s : stations)
+            station(s.officer, s.city, 0, short(s.sum / 2), short(s.sum / 2));
+        officerTable[76].martial = officerTable[76].intellect = 150;
+        placeOfficer(105, 6, 250, 250, -1);
+        for (short o : {76, 100, 101, 102, 104, 105, 106})
+            officerTable[o].formations = 1;
+    };
+    // What each officer learns when the draws go in a given order.
+    auto learned = [](unsigned seed, const short* officers) {
+        std::map<short, int16_t> bits;
+        pc::srand(seed);
+        for (int i = 0; i < 5; ++i) {
+            int16_t b = 1;
+            if (pc::rand() % 100 < 5)
+                b |= 1 << 9;
+            if (pc::rand() % 100 < 5)
+                b |= 1 << 10;
+            bits[officers[i]] = b;
+        }
+        return bits;
+    };
+    int told = 0, someLearned = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        const std::map<short, int16_t> want = learned(seed, order);
+        told += want != learned(seed, byId);
+        world(seed);
+        view.boxes.clear();
+        sd().historicalEvents();
+        ASSERT_EQ(sdState.flags[125], 1);
+        for (const auto& [officer, bits] : want) {
+            EXPECT_EQ(officerTable[officer].formations, bits) << "seed " << seed << " " << officer;
+            someLearned += bits != 1;
+        }
+        for (short o : others)
+            EXPECT_EQ(officerTable[o].formations, 1) << "seed " << seed << " " << o;
+        ASSERT_EQ(view.boxes.size(), 1u);
+        EXPECT_EQ(view.boxes[0].sentence, 794);
+    }
+    EXPECT_GT(told, 0) << "no seed tells the orders apart";
+    EXPECT_GT(someLearned, 0);
+}
+
+// Event 124: officer 20 goes to the city where lord 76 stands; message 793, then 734, each for
+// 150 ticks at the bottom of the screen, and no other.
+TEST_F(Events, Event124SendsOfficer20ToLord76WithTwoMessages)
+{
+    const Case& c = caseOf(124);
+    ASSERT_TRUE(run(c, c.year, c.month, 1));
+    EXPECT_EQ(officerTable[20].city, 10);
+    ASSERT_EQ(view.boxes.size(), 2u);
+    const short sentences[] = {793, 734};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(view.boxes[i].sentence, sentences[i]);
+        EXPECT_EQ(view.boxes[i].ticks, 150);
+        EXPECT_EQ(view.boxes[i].x, 100);
+        EXPECT_EQ(view.boxes[i].y, 379);
+    }
+}
+
+// Event 128 gives officer 93 goods 58 only while flags[10] is 0.
+TEST_F(Events, Event128WaitsOnFlag10)
+{
+    const Case& c = caseOf(128);
+    for (short flag10 : {1, 0}) {
+        SCOPED_TRACE(flag10);
+        baseWorld(c.year, c.month, 1);
+        c.setUp();
+        sdState.flags[10] = flag10;
+        officerTable[93].trinket = -1;
+        view.boxes.clear();
+        sd().historicalEvents();
+        EXPECT_EQ(sdState.flags[128], flag10 == 0);
+        EXPECT_EQ(officerTable[93].trinket, flag10 == 0 ? 58 : -1);
+        EXPECT_EQ(view.boxes.size(), flag10 == 0 ? 1u : 0u);
     }
 }
 
