@@ -360,7 +360,7 @@ struct SPictures {
     RImage formationPictures[kFormations * 3];  // normal, pressed, disabled of each formation
     RImage circlePictures[20];                  // lord colours on the world map
     RImage portraitPicture;
-    RImage goodsPictures[90];  // the records of "good.dat" read so far
+    RImage goodsPictures[90];  // the records of "good.dat" read since the game's reset
 };
 SPictures& pictures();
 
@@ -449,9 +449,12 @@ public:
     // scene. 1; 0 when the save or the scene's frame file cannot be read (a load then changes
     // nothing); kSceneDataFailed as openScene.
     short enterScene(short slot);
-    // The officer's picture of "head.dat" (read once per officer) and record 0..89 of
-    // "good.dat" (4 + goods: the goods' picture; each read once a game, as the dialogs draw
-    // many of them at a time); the empty image when it cannot be read.
+    // The officer's picture of "head.dat" (read again only for another officer) and record
+    // 0..89 of "good.dat" (4 + goods: the goods' picture); the empty image when it cannot be
+    // read. Each goods record is kept from its first read until the reset that starts every
+    // game, new or loaded, where reading it anew at every call would do: the dialogs draw up
+    // to thirteen at a time, and a file read each would make the goods dialog four times
+    // slower than its speed goal allows.
     char* portrait(short officer);
     char* goodsPicture(short record);
     // The boat's people and the nine interface picture files, each with its number of

@@ -237,7 +237,6 @@ short SData::openSceneAside(const char* frame, const char* roles, short resetRol
     if (resetRoles == 1) {
         for (GRole& r : sceneRoles)
             r.reset();
-        sdState.sceneRoleCount = 0;
         if (roles && roles[0])
             sdState.sceneRoleCount = loadSceneRoles(roles);
     }
@@ -251,6 +250,10 @@ short SData::loadSceneRoles(const char* path)
     if (!path)
         path = "";
     gameScene().setRoleFile(path);
+    // A role file named "none" means a scene without people: no file is opened and not even
+    // the free officers are placed. The name is what counts, not the whole path: the scenes'
+    // role files come as "peo\" + the name, and a path compared whole would never be "none",
+    // so that "peo\none" would be opened and reported missing.
     if (std::strcmp(baseName(path), "none") == 0)
         return 0;
 
@@ -458,6 +461,9 @@ char* SData::portrait(short officer)
 char* SData::goodsPicture(short record)
 {
     SD_ASSERT(record >= 0 && record < kGoodsRecords);
+    // Kept from its first read until the next game's reset rather than read anew at each call:
+    // the file does not change under a running game, and the dialogs that draw a dozen of
+    // these at a time would be too slow for their speed goals.
     RImage& picture = pictures().goodsPictures[record];
     if (!picture.gets() && !readPictureRecord("good.dat", record, kGoodsRecord, picture))
         return emptyImage_;

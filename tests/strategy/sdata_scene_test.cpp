@@ -258,6 +258,9 @@ protected:
     std::string output;
 };
 
+// A role file named "none" gives a scene without people, opening no file and placing not even
+// the free officers. The scenes' role files come as "peo\" + the name: it is the name that is
+// compared, so "peo\none" is such a file as well as a bare "none".
 TEST_F(SdataScene, RoleFileNoneGivesNoPeopleNotEvenTheFreeOfficers)
 {
     placeOfficer(30, 3, 10, 10, -1);
@@ -270,6 +273,25 @@ TEST_F(SdataScene, RoleFileNoneGivesNoPeopleNotEvenTheFreeOfficers)
     EXPECT_TRUE(activeRoles().empty());
     EXPECT_EQ(output.find("Failed"), std::string::npos) << "no file is opened: " << output;
     EXPECT_EQ(sd.loadSceneRoles("none"), 0);
+}
+
+// Opening a scene that resets its roles without a role file empties the scene roles and
+// leaves their count as it was; only a role file read sets it.
+TEST_F(SdataScene, ResetRolesWithoutARoleFileKeepTheirCount)
+{
+    placeOfficer(30, 3, 10, 10, -1);
+    data.put("peo/t.rle", roleFile({roleRecord(2, 3, 40, 40)}));
+    for (const char* none : {"", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(none ? "empty" : "null");
+        ASSERT_EQ(open("peo\\t.rle"), 1);
+        ASSERT_EQ(sdState.sceneRoleCount, 2);
+        ASSERT_EQ(activeRoles().size(), 2u);
+        CaptureStdout();
+        EXPECT_EQ(sd.openScene("frame\\t.frm", none, 1), 1);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_TRUE(activeRoles().empty());
+        EXPECT_EQ(sdState.sceneRoleCount, 2);
+    }
 }
 
 TEST_F(SdataScene, PeopleStandOnTheirCellsOrTheFirstPointOfTheirId)
@@ -668,6 +690,31 @@ TEST_F(SdataPictures, APortraitIsReadOncePerOfficer)
     CaptureStdout();
     EXPECT_EQ(sd.portrait(8), sd.emptyImage());
     EXPECT_NE(GetCapturedStdout().find("Failed to open the file head.dat."), std::string::npos);
+}
+
+// A goods picture is read from "good.dat" at record x 5,629 bytes. Where every call could read
+// it anew, each record is kept here from its first read until the reset that starts the next
+// game: a file gone meanwhile still gives the kept picture, and only after the reset is the
+// file missed ("Failed to open the file good.dat.", the empty image).
+TEST_F(SdataPictures, AGoodsPictureIsKeptFromItsFirstReadUntilTheNextGame)
+{
+    sd.newGameReset();
+    const std::string file = data.read("good.dat");
+    char* first = sd.goodsPicture(4 + 10);
+    ASSERT_NE(first, sd.emptyImage());
+    EXPECT_EQ(std::string(first, 5629), file.substr(14 * 5629, 5629));
+    EXPECT_NE(std::string(first, 5629), file.substr(13 * 5629, 5629));
+
+    data.remove("good.dat");
+    CaptureStdout();
+    char* again = sd.goodsPicture(4 + 10);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(std::string(again, 5629), file.substr(14 * 5629, 5629)) << "kept, though the file "
+                                                                         "is gone";
+    sd.newGameReset();
+    CaptureStdout();
+    EXPECT_EQ(sd.goodsPicture(4 + 10), sd.emptyImage());
+    EXPECT_EQ(GetCapturedStdout(), "Failed to open the file good.dat.\n");
 }
 
 TEST_F(SdataPictures, APortraitOrGoodsRecordThatLiesAboutItsSizeIsNotDrawn)
