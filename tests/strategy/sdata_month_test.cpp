@@ -3,6 +3,7 @@
 // hand-outs of soldiers and food.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -486,6 +487,427 @@ TEST_F(Month, TheGameIsLostWhenThePlayerHoldsNoCity)
     EXPECT_EQ(view.stops, 1);
     EXPECT_EQ(view.count(816), 1);
     EXPECT_EQ(AMBUSH_COUNT[5], 2);
+}
+
+// The strongest weapon and armour there are: no shop sells better, so a city's equipping
+// spends nothing of its lord's money.
+void bestGear(short officer)
+{
+    short best[3] = {-1, -1, -1};
+    for (short g = 0; g < kGoods; ++g) {
+        const short kind = goodsTable[g].kind;
+        if ((kind == 1 || kind == 2) &&
+            (best[kind] < 0 || goodsTable[g].power > goodsTable[best[kind]].power))
+            best[kind] = g;
+    }
+    officerTable[officer].weapon = best[1];
+    officerTable[officer].armour = best[2];
+}
+
+// Whether any disaster struck any city this month.
+bool anyDisaster(const ScriptView& v)
+{
+    for (const ShownBox& b : v.boxes)
+        if (b.sentence >= 716 && b.sentence <= 721)
+            return true;
+    return false;
+}
+
+short reputationOf(short lord) { return short(kingList.kings[sdata().kingIndex(lord)].reputation); }
+
+// Diplomacy. A computer lord whose own city holds 20,000 grain and who has 10,000 in money
+// offers an alliance to a neighbour more than half again as strong as he is; one more than
+// five times weaker than he is loses his alliance with him. Accepted: the price paid (the
+// hostility x 30 + a number below 100 + 500), hostility 50 lower, both lords 40 more
+// reputation, message 654 naming the two. Broken: hostility 100 higher, both 50 less
+// reputation, message 656. The player hears it in a box of his own, other lords' affairs are
+// news; each closes after 150 ticks at (100, 379).
+TEST_F(Month, ComputerLordsSeekStrongNeighboursAndDropWeakAllies)
+{
+    struct Case {
+        const char* name;
+        short other;            // the neighbour: lord 220 in city 6, or the player in city 4
+        int32_t ownTroops, otherTroops;
+        bool allied;            // before
+        int32_t grain, money;   // of lord 71 and his city 5
+        short answer;           // the player's answer to an offer
+        short sentence;         // 654, 656 or 0 (nothing)
+    } cases[] = {
+        {"offer taken by a lord", 220, 1000, 30000, false, 20000, 10000, -1, 654},
+        {"offer taken by the player", 0, 1000, 30000, false, 20000, 10000, 0, 654},
+        {"offer refused by the player", 0, 1000, 30000, false, 20000, 10000, 1, 0},
+        {"grain 19,999: no offer", 220, 1000, 30000, false, 19999, 10000, -1, 0},
+        {"money 9,999: no offer", 220, 1000, 30000, false, 20000, 9999, -1, 0},
+        {"an ally already", 220, 1000, 30000, true, 20000, 10000, -1, 0},
+        {"a weak ally dropped", 220, 30000, 100, true, 20000, 10000, -1, 656},
+        {"a weak ally of the player dropped", 0, 30000, 100, true, 20000, 10000, -1, 656},
+        {"a weak lord not allied", 220, 30000, 100, false, 20000, 10000, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool quiet = false;
+        for (unsigned seed = 1; seed <= 20 && !quiet; ++seed) {
+            emptyWorld(200, 11, seed);
+            sdState.homeCity = c.other == 0 ? 4 : 44;
+            makeLord(0, c.other == 0 ? 4 : 44);
+            giveCity(c.other == 0 ? 4 : 44, 0);
+            makeLord(71, 5, c.money);
+            giveCity(5, 71);
+            if (c.other != 0) {
+                makeLord(220, 6);
+                giveCity(6, 220);
+            }
+            for (short k : {4, 5, 6, 44}) {
+                CITY_RECORD& r = cityTable[k];
+                r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order =
+                    255;
+                r.grain = 0;
+            }
+            cityTable[5].grain = c.grain;
+            for (short o : {short(0), short(71), c.other}) {
+                officerTable[o].martial = officerTable[o].intellect = 100;
+                officerTable[o].food = 999999;
+                bestGear(o);
+            }
+            officerTable[71].troops = c.ownTroops;
+            officerTable[c.other].troops = c.otherTroops;
+            sdata().setRelation(71, c.other, c.allied ? 1 : 0, 50);
+            for (short k : {4, 5, 6, 44})
+                sdata().sumGarrison(k);
+            view.boxes.clear();
+            view.answers.assign(1, c.answer);
+            sdata().monthlySimulation();
+            quiet = !anyDisaster(view);
+        }
+        ASSERT_TRUE(quiet);
+        const int32_t money = kingList.kings[sdata().kingIndex(71)].money;
+        if (c.sentence == 654) {
+            EXPECT_EQ(sdata().isAllied(71, c.other), 1);
+            EXPECT_EQ(sdata().hostility(71, c.other), 0);
+            EXPECT_LE(money, c.money - (50 * 30 + 500));
+            EXPECT_GE(money, c.money - (50 * 30 + 99 + 500));
+            EXPECT_EQ(reputationOf(71), 110);
+            EXPECT_EQ(reputationOf(c.other), 110);
+        } else if (c.sentence == 656) {
+            EXPECT_EQ(sdata().isAllied(71, c.other), 0);
+            EXPECT_EQ(sdata().hostility(71, c.other), 150);
+            EXPECT_EQ(money, c.money);
+            EXPECT_EQ(reputationOf(71), 20);
+            EXPECT_EQ(reputationOf(c.other), 20);
+        } else {
+            EXPECT_EQ(sdata().isAllied(71, c.other), c.allied ? 1 : 0);
+            EXPECT_EQ(sdata().hostility(71, c.other), 50);
+            EXPECT_EQ(money, c.money);
+            EXPECT_EQ(reputationOf(71), 70);
+        }
+        EXPECT_EQ(view.count(654), c.sentence == 654 ? 1 : 0);
+        EXPECT_EQ(view.count(656), c.sentence == 656 ? 1 : 0);
+        if (c.sentence != 0) {
+            const ShownBox* b = view.find(c.sentence);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->subs, (std::vector<int16_t>{320 + 71, int16_t(320 + c.other)}));
+            EXPECT_EQ(b->ticks, 150);
+            EXPECT_EQ(b->news, c.other != 0);
+            EXPECT_EQ(b->x, 100);
+            EXPECT_EQ(b->y, 379);
+        }
+        // The player is asked only when the offer is his to take.
+        EXPECT_EQ(view.count(732), c.other == 0 && c.ownTroops < c.otherTroops && !c.allied ? 1 : 0);
+    }
+}
+
+// Each disaster's effect on the city it strikes, with agriculture 200, flood control 50,
+// commerce 150, waterworks 20, defence 100, order 0, loyalty 60, 100,000 people and an
+// officer of 1,000 troops: a flood takes a tenth of the six attributes and 30 more flood
+// control (reputation - 10); a drought a tenth of the people and the troops (- 15); locusts
+// half the agriculture and a tenth of the people (- 5); an epidemic a fifth of the troops and
+// the people (- 20); a fire a fifth of the six attributes and a tenth of the people (- 20); a
+// revolt 30 defence, four tenths of the troops, a tenth of the people and 30 loyalty (- 50).
+TEST_F(Month, EachDisasterStrikesItsCityAsItShould)
+{
+    struct After {
+        short agriculture, floodControl, commerce, waterworks, defence, loyalty;
+        int32_t population, troops;
+        int reputation;
+    };
+    const std::map<short, After> effects = {
+        {717, {180, 15, 135, 18, 90, 60, 100000, 1000, 10}},
+        {718, {200, 50, 150, 20, 100, 60, 90000, 900, 15}},
+        {719, {100, 50, 150, 20, 100, 60, 90000, 1000, 5}},
+        {721, {200, 50, 150, 20, 100, 60, 80000, 800, 20}},
+        {716, {160, 40, 120, 16, 80, 60, 90000, 1000, 20}},
+        {720, {200, 50, 150, 20, 70, 30, 90000, 600, 50}},
+    };
+    const After untouched{200, 50, 150, 20, 100, 60, 100000, 1000, 0};
+    std::set<short> seen;
+    for (short month : {2, 6, 8, 11})
+        for (unsigned round = 0; round < 40; ++round) {
+            emptyWorld(200, month, 500 + round);
+            makeLord(0, 44);
+            giveCity(44, 0);
+            makeLord(71, 0, 500, 999);
+            officerTable[71].city = kCityNone;
+            for (short k = 0; k < 44; ++k) {
+                giveCity(k, 71, 100000);
+                CITY_RECORD& r = cityTable[k];
+                r.agriculture = 200;
+                r.floodControl = 50;
+                r.commerce = 150;
+                r.waterworks = 20;
+                r.defence = 100;
+                r.order = 0;
+                r.loyalty = 60;
+                station(short(100 + k), k, 1000);
+            }
+            view.boxes.clear();
+            sdata().monthlySimulation();
+            std::map<short, std::vector<short>> hits;  // city: sentences
+            int lost = 0;
+            for (const ShownBox& b : view.boxes)
+                if (effects.count(b.sentence) && !b.subs.empty() && b.subs[0] != 270 + 44) {
+                    hits[short(b.subs[0] - 270)].push_back(b.sentence);
+                    lost += effects.at(b.sentence).reputation;
+                }
+            EXPECT_EQ(reputationOf(71), 999 - lost);
+            for (short k = 0; k < 44; ++k) {
+                if (hits.count(k) && hits[k].size() > 1)
+                    continue;
+                const short sentence = hits.count(k) ? hits[k][0] : short(0);
+                SCOPED_TRACE(testing::Message() << "month " << month << " city " << k
+                                                << " sentence " << sentence);
+                seen.insert(sentence);
+                const After& a = sentence ? effects.at(sentence) : untouched;
+                const CITY_RECORD& r = cityTable[k];
+                EXPECT_EQ(r.agriculture, a.agriculture);
+                EXPECT_EQ(r.floodControl, a.floodControl);
+                EXPECT_EQ(r.commerce, a.commerce);
+                EXPECT_EQ(r.waterworks, a.waterworks);
+                EXPECT_EQ(r.defence, a.defence);
+                EXPECT_EQ(r.order, 0);
+                EXPECT_EQ(r.loyalty, a.loyalty);
+                EXPECT_EQ(r.population, a.population);
+                EXPECT_EQ(officerTable[100 + k].troops, a.troops);
+                EXPECT_EQ(r.garrison, a.troops);
+            }
+        }
+    for (const auto& [sentence, a] : effects)
+        EXPECT_EQ(seen.count(sentence), 1u) << "never struck alone: " << sentence;
+}
+
+// Development: a city whose lord has more than 2,000, on a chance of one in five, while its
+// six attributes sum to less than 1,524 and (for the player) while he lets his cities be
+// developed, costs its lord 100 and gains p in agriculture, flood control, commerce, defence
+// and order and q in waterworks, by the abilities of its officers.
+TEST_F(Month, CitiesDevelopByTheirOfficersAbilitiesAtTheirLordsCost)
+{
+    int developed = 0;
+    bool nearlyFull = false;
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        emptyWorld(200, 11, seed);
+        sdState.autoDevelop = 0;
+        sdState.homeCity = 44;
+        makeLord(0, 44, 100000);
+        giveCity(44, 0);
+        makeLord(71, 0, 100000);
+        for (short k = 0; k < 10; ++k) {
+            giveCity(k, 71);
+            station(short(100 + k), k, 0, 50, 400);
+            officerTable[100 + k].politics = 450;
+            bestGear(short(100 + k));
+            cityTable[k].grain = 0;
+        }
+        bestGear(71);
+        // City 8 sums to 1,524 and never develops; city 9 to 1,523.
+        for (short k : {8, 9}) {
+            CITY_RECORD& r = cityTable[k];
+            r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order = 254;
+        }
+        cityTable[9].order = 253;
+        CITY_RECORD before[kCities];
+        std::memcpy(before, cityTable, sizeof before);
+        short p[kCities], q[kCities];
+        for (short k = 0; k < 10; ++k)
+            sdata().developmentSteps(k, &p[k], &q[k]);
+        view.boxes.clear();
+        sdata().monthlySimulation();
+        if (anyDisaster(view))
+            continue;
+        int n = 0;
+        for (short k = 0; k < 10; ++k) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " city " << k);
+            const CITY_RECORD& b = before[k];
+            const CITY_RECORD& r = cityTable[k];
+            const bool grew = r.agriculture != b.agriculture;
+            ASSERT_NE(p[k], q[k]);
+            const short dp = grew ? p[k] : short(0), dq = grew ? q[k] : short(0);
+            EXPECT_EQ(r.agriculture, std::min(255, b.agriculture + dp));
+            EXPECT_EQ(r.floodControl, std::min(255, b.floodControl + dp));
+            EXPECT_EQ(r.commerce, std::min(255, b.commerce + dp));
+            EXPECT_EQ(r.defence, std::min(255, b.defence + dp));
+            EXPECT_EQ(r.order, std::min(255, b.order + dp));
+            EXPECT_EQ(r.waterworks, std::min(255, b.waterworks + dq));
+            EXPECT_EQ(r.loyalty, b.loyalty);
+            n += grew;
+            if (k == 8) {
+                EXPECT_FALSE(grew);
+            }
+            if (k == 9 && grew)
+                nearlyFull = true;
+        }
+        developed += n;
+        EXPECT_EQ(kingList.kings[sdata().kingIndex(71)].money, 100000 - 100 * n);
+        // The player's city is left alone while he does not let it be developed.
+        EXPECT_EQ(std::memcmp(&before[44], &cityTable[44], sizeof before[44]), 0);
+        EXPECT_EQ(kingList.kings[0].money, 100000);
+    }
+    EXPECT_GT(developed, 0);
+    EXPECT_TRUE(nearlyFull);
+}
+
+// Arming, in months 1, 4, 7 and 10: lord 71 with 10,000 and his one city of 400,000 people,
+// which raises 2,800 recruits: a budget of 10,000 / (3 x 1 + 2) x 5 at most the recruits,
+// 2,800, costs 560 and goes to the city's two officers, 1,400 each with as much food. Then
+// they eat 1,400 / 40 each; being short of food (5 x troops above it), they are fed from the
+// city's grain: 9,440 / 30 = 314 in money buys up to 3,140 grain, shared equally.
+TEST_F(Month, RecruitsAreArmedAndHungryArmiesFedFromTheCitysGrain)
+{
+    struct Case {
+        int32_t grain;
+        int32_t grainAfter;
+        int32_t foodAfter;  // each
+    } cases[] = {
+        {1000, 0, 1365 + 500},
+        {50000, 50000 - 3140, 1365 + 1570},
+        {0, 0, 1365},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grain);
+        bool quiet = false;
+        for (unsigned seed = 1; seed <= 20 && !quiet; ++seed) {
+            emptyWorld(200, 4, seed);
+            sdState.homeCity = 44;
+            makeLord(0, 44, 500);
+            giveCity(44, 0);
+            makeLord(71, 5, 10000);
+            giveCity(5, 71, 400000);
+            CITY_RECORD& r = cityTable[5];
+            r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order = 255;
+            r.grain = c.grain;
+            r.recruits = 0;
+            station(100, 5, 0, 100, 100);
+            for (short o : {71, 100}) {
+                officerTable[o].martial = officerTable[o].intellect = 100;
+                officerTable[o].experience = 100;
+                officerTable[o].troops = officerTable[o].food = 0;
+                bestGear(o);
+            }
+            view.boxes.clear();
+            sdata().monthlySimulation();
+            quiet = !anyDisaster(view);
+        }
+        ASSERT_TRUE(quiet);
+        const CITY_RECORD& r = cityTable[5];
+        EXPECT_EQ(r.population, 400000 - 2800);
+        EXPECT_EQ(r.recruits, 0);
+        EXPECT_EQ(r.garrison, 2800);
+        EXPECT_EQ(r.grain, c.grainAfter);
+        for (short o : {71, 100}) {
+            EXPECT_EQ(officerTable[o].troops, 1400) << o;
+            EXPECT_EQ(officerTable[o].food, c.foodAfter) << o;
+        }
+        EXPECT_EQ(kingList.kings[sdata().kingIndex(71)].money, 10000 - 560 - 314);
+    }
+}
+
+// Free officers in a city wander: each officer standing in a city draws a number below 100,
+// and one below 10 who serves nobody and does not stand where the player's lord stands goes to
+// the city of a second number, below 45. Officers off the map draw nothing.
+TEST_F(Month, FreeOfficersWanderOnADrawOfTheirOwn)
+{
+    int moved = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        emptyWorld(200, 11, seed);
+        sdState.autoDevelop = 0;
+        sdState.homeCity = 43;
+        makeLord(0, 44);
+        giveCity(44, 0);
+        giveCity(43, 0);
+        for (short o = 100; o < 140; ++o)
+            placeOfficer(o, 5, 50, 50, -1);
+        for (short o = 140; o < 150; ++o)
+            placeOfficer(o, 6, 50, 50, 0);
+        for (short o = 150; o < 160; ++o)
+            placeOfficer(o, 44, 50, 50, -1);
+        for (short o = 160; o < 170; ++o)
+            station(o, 43);
+        for (short o = 170; o < 180; ++o)
+            officerTable[o].status = -1;  // off the map
+        short want[kOfficers];
+        pc::srand(seed);
+        for (short i = 0; i < kOfficers; ++i) {
+            const OFFICER_RECORD& o = officerTable[i];
+            want[i] = o.city;
+            if (o.city < 0 || o.city >= kCities)
+                continue;
+            if (pc::rand() % 100 < 10 && o.status <= 0 && o.city != officerTable[0].city)
+                want[i] = short(pc::rand() % 45);
+        }
+        pc::srand(seed);
+        sdata().monthlySimulation();
+        for (short i = 0; i < kOfficers; ++i) {
+            EXPECT_EQ(officerTable[i].city, want[i]) << "seed " << seed << " officer " << i;
+            moved += want[i] != (i >= 100 && i < 140 ? 5 : i >= 140 && i < 150 ? 6 : want[i]);
+        }
+        for (short o = 150; o < 180; ++o)
+            EXPECT_EQ(officerTable[o].city, o < 160 ? 44 : o < 170 ? 43 : kCityNone);
+    }
+    EXPECT_GT(moved, 0);
+}
+
+// Chance learning: each serving officer, on a chance of 1 in 1,000 a month, learns the special
+// of the last row of the specials whose officer he is (the learnable rows name officer 0);
+// and on a chance of 1 in 1,000 each, one skill bit of 0..7 in either skill word.
+TEST_F(Month, ServingOfficersNowAndThenLearnTheirSpecialOrASkill)
+{
+    short own[kOfficers];
+    for (short& s : own)
+        s = -1;
+    for (const GOFU_RECORD& row : gofu_data)
+        own[row.peoId] = row.number;
+    int specials = 0, skills = 0;
+    for (unsigned seed = 1; seed <= 300 && (specials == 0 || skills < 2); ++seed) {
+        emptyWorld(200, 11, seed);
+        sdState.autoDevelop = 0;
+        sdState.homeCity = 44;
+        makeLord(0, 44);
+        giveCity(44, 0);
+        for (short o = 0; o < kOfficers; ++o) {
+            if (o != 0)
+                station(o, 44);
+            officerTable[o].special = -1;
+            officerTable[o].skillsA = officerTable[o].skillsB = 0;
+        }
+        officerTable[248].status = -1;  // free: he learns nothing
+        sdata().monthlySimulation();
+        for (short o = 0; o < kOfficers; ++o) {
+            const OFFICER_RECORD& r = officerTable[o];
+            if (r.special != -1) {
+                EXPECT_EQ(r.special, own[o]) << o;
+                ++specials;
+            }
+            for (int16_t word : {int16_t(r.skillsA), int16_t(r.skillsB)}) {
+                if (word == 0)
+                    continue;
+                ++skills;
+                EXPECT_EQ(word & (word - 1), 0) << o << ": one bit";
+                EXPECT_LT(word, 256) << o;
+            }
+        }
+        EXPECT_EQ(officerTable[248].special, -1);
+        EXPECT_EQ(officerTable[248].skillsA | officerTable[248].skillsB, 0);
+    }
+    EXPECT_GT(specials, 0);
+    EXPECT_GE(skills, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
