@@ -2,7 +2,10 @@
 // relations, garrisons, the party rebuild.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <set>
 #include <vector>
 
 #include "sdfixture.h"
@@ -284,6 +287,140 @@ TEST_F(SdataLookups, PartyRebuildDropsTheDeadAndTheLeftBehind)
     EXPECT_FALSE(partyRoles[3].isActive());
     EXPECT_EQ(sd.findPartyRole(5), 2);
     EXPECT_EQ(sd.isInParty(2), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The built-in tables, against the numbers the game's rules are written for.
+
+TEST(SdataTables, FormationsHoldTheirNineValues)
+{
+    const int16_t rows[kFormations][9] = {
+        {8, 5, 4, 7, 6, 4, 2, 3, 2},   {7, 4, 2, 6, 5, 6, 3, 2, 8},   {5, 3, 1, 4, 5, 6, 3, 4, 4},
+        {6, 3, 1, 1, 4, 8, 6, 3, 8},   {5, 4, 1, 4, 5, 6, 7, 3, 1},   {7, 3, 2, 6, 2, 5, 1, 1, 4},
+        {5, 7, 1, 6, 6, 6, 6, 2, 16},  {5, 8, 2, 8, 4, 6, 3, 3, 8},   {6, 7, 3, 3, 5, 3, 5, 5, 128},
+        {2, 1, 6, 4, 8, 3, 5, 4, 128}, {3, 2, 8, 8, 3, 6, 2, 4, 32},  {4, 2, 1, 1, 7, 2, 7, 2, 64},
+        {6, 4, 3, 6, 8, 5, 7, 8, 0},
+    };
+    for (int k = 0; k < kFormations; ++k)
+        for (int v = 0; v < 9; ++v)
+            EXPECT_EQ(formationTable[k].values[v], rows[k][v]) << "formation " << k << " value " << v;
+}
+
+// Rows 0..19 of the specials each name an officer of their own (twenty different ones, never
+// officer 0); rows 20..43 name officer 0; every row's number is the row.
+TEST(SdataTables, SpecialsNameTheirOwnersAndTheirRows)
+{
+    std::set<int> owners;
+    for (int row = 0; row < kSpecials; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(gofu_data[row].number, row);
+        if (row < 20) {
+            EXPECT_GT(gofu_data[row].peoId, 0);
+            EXPECT_LT(gofu_data[row].peoId, kOfficers);
+            owners.insert(gofu_data[row].peoId);
+        } else {
+            EXPECT_EQ(gofu_data[row].peoId, 0);
+        }
+    }
+    EXPECT_EQ(owners.size(), 20u);
+}
+
+TEST(SdataTables, ScenarioDatesHeroStartsAreaFieldsAndSongs)
+{
+    const int16_t dates[kScenarios][3] = {{184, 1, 1},  {189, 12, 1}, {196, 9, 1},
+                                          {201, 10, 1}, {208, 11, 1}, {219, 7, 1}};
+    const int16_t starts[kScenarios][2] = {{37, 53}, {51, 94}, {86, 46},
+                                           {99, 90}, {62, 76}, {60, 79}};
+    for (int s = 0; s < kScenarios; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(SCENARIO_DATE[s].year, dates[s][0]);
+        EXPECT_EQ(SCENARIO_DATE[s].month, dates[s][1]);
+        EXPECT_EQ(SCENARIO_DATE[s].day, dates[s][2]);
+        EXPECT_EQ(HERO_START[s].x, starts[s][0]);
+        EXPECT_EQ(HERO_START[s].y, starts[s][1]);
+    }
+    const int16_t fields[kAreas] = {103, 0,   0,   100, 100, 103, 103, 101, 100,
+                                    104, 102, 101, 101, 101, 101, 102, 102, 101,
+                                    101, 101, 102, 102, 104, 104, 104, 102};
+    for (int a = 0; a < kAreas; ++a)
+        EXPECT_EQ(AREA_TERRAIN[a], fields[a]) << "area " << a + 1;
+    const char* songs[kSongs] = {"city.xmi",   "big1.xmi",    "big2.xmi",  "big3.xmi",
+                                 "big4.xmi",   "boat.xmi",    "wapon.xmi", "civic.xmi",
+                                 "goods.xmi",  "soldier.xmi", "foods.xmi", "pal.xmi",
+                                 "cave.xmi",   "cave2.xmi",   "change.xmi", "war1.xmi",
+                                 "war2.xmi",   "war3.xmi",    "hide.xmi"};
+    for (int s = 0; s < kSongs; ++s)
+        EXPECT_STREQ(MUSIC_NAME[s], songs[s]) << "song " << s;
+}
+
+// The goods rows the rules name: 0 {5, 2, 200}; 10 {1, 2, 200}, the cheapest weapon; 23..38
+// weapons of price 0; 39..49 armours of 250..2,600; 50..60 trinkets; 61..67 mounts; 68..85
+// {6, 0, 500}; 0..8 used up by their use (kinds 5, 7, 10) and 9 another goods (6).
+TEST(SdataTables, GoodsRowsOfTheirKindsAndPrices)
+{
+    auto row = [](int g) {
+        return std::vector<int>{goodsTable[g].kind, goodsTable[g].power, goodsTable[g].price};
+    };
+    EXPECT_EQ(row(0), (std::vector<int>{5, 2, 200}));
+    EXPECT_EQ(row(10), (std::vector<int>{1, 2, 200}));
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        const int kind = goodsTable[g].kind, price = goodsTable[g].price;
+        int wanted = 0;  // the kind the rows give, 0 for the used-up goods
+        if (g == 9)
+            wanted = 6;
+        else if (g >= 10 && g <= 38)
+            wanted = 1;
+        else if (g >= 39 && g <= 49)
+            wanted = 2;
+        else if (g >= 50 && g <= 60)
+            wanted = 4;
+        else if (g >= 61 && g <= 67)
+            wanted = 3;
+        if (g <= 8) {
+            EXPECT_TRUE(kind == 5 || kind == 7 || kind == 10);
+        } else if (g >= 68) {
+            EXPECT_EQ(row(g), (std::vector<int>{6, 0, 500}));
+        } else {
+            EXPECT_EQ(kind, wanted);
+        }
+        if (g >= 23 && g <= 38) {
+            EXPECT_EQ(price, 0);
+        }
+        if (kind == 1 && price > 0) {
+            EXPECT_GE(price, 200) << "goods 10 is the cheapest weapon";
+        }
+    }
+    int lowest = INT32_MAX, highest = 0;
+    for (int g = 39; g <= 49; ++g) {
+        lowest = std::min<int>(lowest, goodsTable[g].price);
+        highest = std::max<int>(highest, goodsTable[g].price);
+    }
+    EXPECT_EQ(lowest, 250);
+    EXPECT_EQ(highest, 2600);
+}
+
+// Every city's neighbours, in their order: the first suitable neighbour wins in the lords'
+// rules, so the order is part of the table.
+TEST(SdataTables, CityNeighboursInTheirOrder)
+{
+    const std::vector<std::vector<int>> rows = {
+        {1},         {0, 2, 4},        {1, 3, 4},          {2, 6, 10},       {1, 2, 5, 7},
+        {4, 6, 7, 8}, {3, 5, 8, 9, 10, 18}, {4, 5, 16},    {5, 6, 9, 17, 19}, {6, 8, 17, 18, 19},
+        {3, 6, 18, 11, 21}, {10, 12}, {11, 13, 21, 37, 38}, {12, 14},        {13, 15, 38},
+        {14},        {7, 17, 31, 32},  {16, 8, 9, 19, 31}, {6, 9, 19, 10},   {8, 17, 9, 18, 20},
+        {19, 21, 31}, {10, 12, 20, 22}, {21, 24, 23},      {22, 24, 25, 26}, {22, 23, 37, 41},
+        {35, 23, 36, 28, 26}, {23, 25, 36, 28, 27, 41}, {26, 41, 28, 30},
+        {25, 36, 26, 27, 30, 29}, {28, 30}, {27, 28, 29},   {17, 16, 32, 20, 35},
+        {31, 35, 33, 16}, {32, 34},    {33},              {31, 32, 25, 36}, {35, 25, 26, 28},
+        {12, 38, 24, 39}, {12, 14, 37, 39}, {37, 38, 40},  {39, 42, 43},     {24, 26, 27, 42},
+        {40, 41},    {40, 44},         {43},
+    };
+    ASSERT_EQ(rows.size(), size_t(kCities));
+    for (int k = 0; k < kCities; ++k) {
+        const CITY_ADJACENCY_ROW& r = CITY_ADJACENCY[k];
+        EXPECT_EQ(std::vector<int>(r.neighbours, r.neighbours + r.count), rows[k]) << "city " << k;
+    }
 }
 
 }  // namespace
