@@ -764,58 +764,87 @@ TEST_F(Month, CitiesDevelopByTheirOfficersAbilitiesAtTheirLordsCost)
     EXPECT_TRUE(nearlyFull);
 }
 
-// Arming, in months 1, 4, 7 and 10: lord 71 with 10,000 and his one city of 400,000 people,
-// which raises 2,800 recruits: a budget of 10,000 / (3 x 1 + 2) x 5 at most the recruits,
-// 2,800, costs 560 and goes to the city's two officers, 1,400 each with as much food. Then
-// they eat 1,400 / 40 each; being short of food (5 x troops above it), they are fed from the
-// city's grain: 9,440 / 30 = 314 in money buys up to 3,140 grain, shared equally.
+// Arming, in months 1, 4, 7 and 10, then the grain for hungry armies. Lord 71's city 5 of
+// 400,000 people raises 2,800 recruits. The budget is money / (3 x his cities + 2) x 5, at most
+// the recruits; it costs a fifth of itself and goes to the city's two officers (71 and 100,
+// neither elite) with as much food, shared equally on top of what they lead. They eat
+// (troops + wounded) / 40 each. An army short of food (5 x troops above its food) has the
+// lord pay money / 30 for up to ten times that in grain, shared equally, while he keeps more
+// than 1,000 after paying.
 TEST_F(Month, RecruitsAreArmedAndHungryArmiesFedFromTheCitysGrain)
 {
     struct Case {
+        const char* name;
+        short month;
+        int32_t money;
+        bool secondCity;      // city 3, without officers, counts in the budget
+        int32_t troops71;     // before
         int32_t grain;
-        int32_t grainAfter;
-        int32_t foodAfter;  // each
+        // after
+        int32_t recruits, troops71After, troops100After, food71, food100, grainAfter, moneyAfter;
     } cases[] = {
-        {1000, 0, 1365 + 500},
-        {50000, 50000 - 3140, 1365 + 1570},
-        {0, 0, 1365},
+        // Budget 10,000 / 5 x 5 = 10,000, bound by 2,800 recruits: 560; 1,400 each. Fed: 9,440 /
+        // 30 = 314 buys up to 3,140.
+        {"the recruits bind", 4, 10000, false, 0, 1000, 0, 1400, 1400, 1365 + 500, 1365 + 500, 0,
+         10000 - 560 - 314},
+        {"grain enough", 4, 10000, false, 0, 50000, 0, 1400, 1400, 1365 + 1570, 1365 + 1570,
+         50000 - 3140, 10000 - 560 - 314},
+        {"no grain, paid all the same", 4, 10000, false, 0, 0, 0, 1400, 1400, 1365, 1365, 0,
+         10000 - 560 - 314},
+        // Budget 4,000 / 8 x 5 = 2,500: 500; 1,250 each, 71 on top of his 600. Fed: 3,500 / 30
+        // = 116 buys up to 1,160, 580 each.
+        {"the money binds, two cities", 4, 4000, true, 600, 50000, 300, 1850, 1250,
+         1250 - 1850 / 40 + 580, 1250 - 1250 / 40 + 580, 50000 - 1160, 4000 - 500 - 116},
+        // March: no recruits. 1,035 / 30 = 34 leaves 1,001: up to 340 grain, 170 a head, but
+        // officer 100 leads nobody and takes none, so 170 goes back to the city; 1,034 would
+        // leave 1,000: nothing.
+        {"fed, keeping 1,001", 3, 1035, false, 1000, 50000, 0, 1000, 0, 170, 0, 50000 - 170,
+         1035 - 34},
+        {"not fed, keeping 1,000", 3, 1034, false, 1000, 50000, 0, 1000, 0, 0, 0, 50000, 1034},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.grain);
+        SCOPED_TRACE(c.name);
         bool quiet = false;
         for (unsigned seed = 1; seed <= 20 && !quiet; ++seed) {
-            emptyWorld(200, 4, seed);
+            emptyWorld(200, c.month, seed);
             sdState.homeCity = 44;
             makeLord(0, 44, 500);
             giveCity(44, 0);
-            makeLord(71, 5, 10000);
+            makeLord(71, 5, c.money);
             giveCity(5, 71, 400000);
-            CITY_RECORD& r = cityTable[5];
-            r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order = 255;
-            r.grain = c.grain;
-            r.recruits = 0;
+            if (c.secondCity)
+                giveCity(3, 71);
+            for (short k : {3, 5}) {
+                CITY_RECORD& r = cityTable[k];
+                r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order =
+                    255;
+                r.recruits = 0;
+            }
+            cityTable[5].grain = c.grain;
             station(100, 5, 0, 100, 100);
             for (short o : {71, 100}) {
                 officerTable[o].martial = officerTable[o].intellect = 100;
                 officerTable[o].experience = 100;
-                officerTable[o].troops = officerTable[o].food = 0;
+                officerTable[o].food = 0;
                 bestGear(o);
             }
+            officerTable[71].troops = c.troops71;
             view.boxes.clear();
             sdata().monthlySimulation();
             quiet = !anyDisaster(view);
         }
         ASSERT_TRUE(quiet);
         const CITY_RECORD& r = cityTable[5];
-        EXPECT_EQ(r.population, 400000 - 2800);
-        EXPECT_EQ(r.recruits, 0);
-        EXPECT_EQ(r.garrison, 2800);
+        const bool recruiting = c.month == 4;
+        EXPECT_EQ(r.population, recruiting ? 400000 - 2800 : 400000);
+        EXPECT_EQ(r.recruits, c.recruits);
+        EXPECT_EQ(r.garrison, c.troops71After + c.troops100After);
         EXPECT_EQ(r.grain, c.grainAfter);
-        for (short o : {71, 100}) {
-            EXPECT_EQ(officerTable[o].troops, 1400) << o;
-            EXPECT_EQ(officerTable[o].food, c.foodAfter) << o;
-        }
-        EXPECT_EQ(kingList.kings[sdata().kingIndex(71)].money, 10000 - 560 - 314);
+        EXPECT_EQ(officerTable[71].troops, c.troops71After);
+        EXPECT_EQ(officerTable[100].troops, c.troops100After);
+        EXPECT_EQ(officerTable[71].food, c.food71);
+        EXPECT_EQ(officerTable[100].food, c.food100);
+        EXPECT_EQ(kingList.kings[sdata().kingIndex(71)].money, c.moneyAfter);
     }
 }
 
