@@ -764,56 +764,74 @@ TEST_F(Month, CitiesDevelopByTheirOfficersAbilitiesAtTheirLordsCost)
     EXPECT_TRUE(nearlyFull);
 }
 
-// Arming, in months 1, 4, 7 and 10, then the grain for hungry armies. Lord 71's city 5 of
-// 400,000 people raises 2,800 recruits. The budget is money / (3 x his cities + 2) x 5, at most
-// the recruits; it costs a fifth of itself and goes to the city's two officers (71 and 100,
-// neither elite) with as much food, shared equally on top of what they lead. They eat
-// (troops + wounded) / 40 each. An army short of food (5 x troops above its food) has the
-// lord pay money / 30 for up to ten times that in grain, shared equally, while he keeps more
-// than 1,000 after paying.
+// Arming, in months 1, 4, 7 and 10, then the grain for hungry armies. City 5 of 400,000
+// people raises 2,800 recruits (fewer by 0.15 a grade of difficulty in the player's). The
+// budget is money / (3 x the lord's cities + 2) x 5, at most the recruits; it costs a fifth of
+// itself and goes to the city's two officers (its lord and officer 100, neither elite) with as
+// much food, shared equally on top of what they lead. They eat (troops + wounded) / 40 each.
+// An army short of food (5 x troops above its food) has the lord pay money / 30 for up to ten
+// times that in grain, shared equally among those who lead troops, while he keeps more than
+// 1,000 after paying. The player's city does neither while he does not let it.
 TEST_F(Month, RecruitsAreArmedAndHungryArmiesFedFromTheCitysGrain)
 {
     struct Case {
         const char* name;
+        short lord;  // of city 5: 71, or the player with the autoDevelop and difficulty given
+        short autoDevelop, difficulty;
         short month;
         int32_t money;
-        bool secondCity;      // city 3, without officers, counts in the budget
-        int32_t troops71;     // before
+        bool secondCity;   // city 3, without officers, counts in the budget
+        int32_t lordTroops;  // before
         int32_t grain;
         // after
-        int32_t recruits, troops71After, troops100After, food71, food100, grainAfter, moneyAfter;
+        int32_t recruits, lordTroopsAfter, troops100After, lordFood, food100, grainAfter,
+            moneyAfter;
     } cases[] = {
         // Budget 10,000 / 5 x 5 = 10,000, bound by 2,800 recruits: 560; 1,400 each. Fed: 9,440 /
         // 30 = 314 buys up to 3,140.
-        {"the recruits bind", 4, 10000, false, 0, 1000, 0, 1400, 1400, 1365 + 500, 1365 + 500, 0,
-         10000 - 560 - 314},
-        {"grain enough", 4, 10000, false, 0, 50000, 0, 1400, 1400, 1365 + 1570, 1365 + 1570,
-         50000 - 3140, 10000 - 560 - 314},
-        {"no grain, paid all the same", 4, 10000, false, 0, 0, 0, 1400, 1400, 1365, 1365, 0,
-         10000 - 560 - 314},
-        // Budget 4,000 / 8 x 5 = 2,500: 500; 1,250 each, 71 on top of his 600. Fed: 3,500 / 30
-        // = 116 buys up to 1,160, 580 each.
-        {"the money binds, two cities", 4, 4000, true, 600, 50000, 300, 1850, 1250,
+        {"the recruits bind", 71, 1, 0, 4, 10000, false, 0, 1000, 0, 1400, 1400, 1365 + 500,
+         1365 + 500, 0, 10000 - 560 - 314},
+        {"grain enough", 71, 1, 0, 4, 10000, false, 0, 50000, 0, 1400, 1400, 1365 + 1570,
+         1365 + 1570, 50000 - 3140, 10000 - 560 - 314},
+        {"no grain, paid all the same", 71, 1, 0, 4, 10000, false, 0, 0, 0, 1400, 1400, 1365, 1365,
+         0, 10000 - 560 - 314},
+        // Budget 4,000 / 8 x 5 = 2,500: 500; 1,250 each, the lord on top of his 600. Fed:
+        // 3,500 / 30 = 116 buys up to 1,160, 580 each.
+        {"the money binds, two cities", 71, 1, 0, 4, 4000, true, 600, 50000, 300, 1850, 1250,
          1250 - 1850 / 40 + 580, 1250 - 1250 / 40 + 580, 50000 - 1160, 4000 - 500 - 116},
         // March: no recruits. 1,035 / 30 = 34 leaves 1,001: up to 340 grain, 170 a head, but
         // officer 100 leads nobody and takes none, so 170 goes back to the city; 1,034 would
         // leave 1,000: nothing.
-        {"fed, keeping 1,001", 3, 1035, false, 1000, 50000, 0, 1000, 0, 170, 0, 50000 - 170,
-         1035 - 34},
-        {"not fed, keeping 1,000", 3, 1034, false, 1000, 50000, 0, 1000, 0, 0, 0, 50000, 1034},
+        {"fed, keeping 1,001", 71, 1, 0, 3, 1035, false, 1000, 50000, 0, 1000, 0, 170, 0,
+         50000 - 170, 1035 - 34},
+        {"not fed, keeping 1,000", 71, 1, 0, 3, 1034, false, 1000, 50000, 0, 1000, 0, 0, 0, 50000,
+         1034},
+        // Difficulty 1: 2,800 x 0.85 = 2,380 recruits, a budget of 2,380 for 476, 1,190 each.
+        // Fed: 9,524 / 30 = 317 buys 3,170, 1,585 each.
+        {"the player's, developed", 0, 1, 1, 4, 10000, false, 1000, 50000, 0, 2190, 1190,
+         1190 - 2190 / 40 + 1585, 1190 - 1190 / 40 + 1585, 50000 - 3170, 10000 - 476 - 317},
+        {"the player's, left to him", 0, 0, 1, 4, 10000, false, 1000, 50000, 2380, 1000, 0, 0, 0,
+         50000, 10000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool quiet = false;
         for (unsigned seed = 1; seed <= 20 && !quiet; ++seed) {
             emptyWorld(200, c.month, seed);
-            sdState.homeCity = 44;
-            makeLord(0, 44, 500);
-            giveCity(44, 0);
-            makeLord(71, 5, c.money);
-            giveCity(5, 71, 400000);
+            sdState.autoDevelop = c.autoDevelop;
+            sdState.difficulty = c.difficulty;
+            if (c.lord == 0) {
+                sdState.homeCity = 5;
+                makeLord(0, 5, c.money);
+            } else {
+                sdState.homeCity = 44;
+                makeLord(0, 44, 500);
+                giveCity(44, 0);
+                makeLord(71, 5, c.money);
+            }
+            giveCity(5, c.lord, 400000);
             if (c.secondCity)
-                giveCity(3, 71);
+                giveCity(3, c.lord);
             for (short k : {3, 5}) {
                 CITY_RECORD& r = cityTable[k];
                 r.agriculture = r.floodControl = r.commerce = r.waterworks = r.defence = r.order =
@@ -822,29 +840,29 @@ TEST_F(Month, RecruitsAreArmedAndHungryArmiesFedFromTheCitysGrain)
             }
             cityTable[5].grain = c.grain;
             station(100, 5, 0, 100, 100);
-            for (short o : {71, 100}) {
+            for (short o : {c.lord, short(100)}) {
                 officerTable[o].martial = officerTable[o].intellect = 100;
                 officerTable[o].experience = 100;
                 officerTable[o].food = 0;
                 bestGear(o);
             }
-            officerTable[71].troops = c.troops71;
+            officerTable[c.lord].troops = c.lordTroops;
             view.boxes.clear();
             sdata().monthlySimulation();
             quiet = !anyDisaster(view);
         }
         ASSERT_TRUE(quiet);
         const CITY_RECORD& r = cityTable[5];
-        const bool recruiting = c.month == 4;
-        EXPECT_EQ(r.population, recruiting ? 400000 - 2800 : 400000);
+        const int32_t raised = c.month != 4 ? 0 : c.difficulty == 1 ? 2380 : 2800;
+        EXPECT_EQ(r.population, 400000 - raised);
         EXPECT_EQ(r.recruits, c.recruits);
-        EXPECT_EQ(r.garrison, c.troops71After + c.troops100After);
+        EXPECT_EQ(r.garrison, c.lordTroopsAfter + c.troops100After);
         EXPECT_EQ(r.grain, c.grainAfter);
-        EXPECT_EQ(officerTable[71].troops, c.troops71After);
+        EXPECT_EQ(officerTable[c.lord].troops, c.lordTroopsAfter);
         EXPECT_EQ(officerTable[100].troops, c.troops100After);
-        EXPECT_EQ(officerTable[71].food, c.food71);
+        EXPECT_EQ(officerTable[c.lord].food, c.lordFood);
         EXPECT_EQ(officerTable[100].food, c.food100);
-        EXPECT_EQ(kingList.kings[sdata().kingIndex(71)].money, c.moneyAfter);
+        EXPECT_EQ(kingList.kings[sdata().kingIndex(c.lord)].money, c.moneyAfter);
     }
 }
 
@@ -903,8 +921,9 @@ TEST_F(Month, ServingOfficersNowAndThenLearnTheirSpecialOrASkill)
         s = -1;
     for (const GOFU_RECORD& row : gofu_data)
         own[row.peoId] = row.number;
-    int specials = 0, skills = 0;
+    int specials = 0, skills = 0, months = 0;
     for (unsigned seed = 1; seed <= 300 && (specials == 0 || skills < 2); ++seed) {
+        ++months;
         emptyWorld(200, 11, seed);
         sdState.autoDevelop = 0;
         sdState.homeCity = 44;
@@ -937,6 +956,10 @@ TEST_F(Month, ServingOfficersNowAndThenLearnTheirSpecialOrASkill)
     }
     EXPECT_GT(specials, 0);
     EXPECT_GE(skills, 2);
+    // Chances of 1 in 1,000: 21 officers who have a special row of their own and 248 serving
+    // officers with two skill words learn far fewer than 1 in 100 a month.
+    EXPECT_LT(specials, months * 21 / 100 + 1);
+    EXPECT_LT(skills, months * 2 * 248 / 100 + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
