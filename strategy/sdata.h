@@ -452,9 +452,9 @@ public:
     // The officer's picture of "head.dat" (read again only for another officer) and record
     // 0..89 of "good.dat" (4 + goods: the goods' picture); the empty image when it cannot be
     // read. Each goods record is kept from its first read until the reset that starts every
-    // game, new or loaded, where reading it anew at every call would do: the dialogs draw up
-    // to thirteen at a time, and a file read each would make the goods dialog four times
-    // slower than its speed goal allows.
+    // game, new or loaded, rather than read anew at every call: the dialogs draw up to
+    // thirteen at a time, and a file read for each would make the goods dialog about four
+    // times slower than its speed goal allows.
     char* portrait(short officer);
     char* goodsPicture(short record);
     // The boat's people and the nine interface picture files, each with its number of
