@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "engine/gsound.h"
@@ -139,6 +140,63 @@ TEST_F(Sound, AFloodIsHeardInThePlayersCitiesOnly)
     }
     EXPECT_GT(heard, 0);
     EXPECT_GT(floods, heard);
+}
+
+// Each disaster that strikes one of the player's cities is heard: a flood "wacover.voc", a
+// drought "wanone.voc", locusts "bugcover.voc", an epidemic "ill.voc"; a fire and a revolt are
+// only read. Nothing is heard of the computer lord's cities.
+TEST_F(Sound, DisastersInThePlayersCitiesAreHeardEachWithItsSound)
+{
+    WithScriptView screen;
+    const std::map<short, std::string> sounds = {
+        {717, "wacover.voc"}, {718, "wanone.voc"}, {719, "bugcover.voc"}, {721, "ill.voc"},
+        {716, ""},            {720, ""},
+    };
+    std::map<short, int> heard;
+    // The player's six cities (0..5) never strike more at once than there are channels to
+    // hear them on.
+    for (short month : {3, 6, 9})
+        for (unsigned seed = 1; seed <= 100; ++seed) {
+            emptyWorld(200, month, seed);
+            makeLord(0, 44, 500);
+            makeLord(71, 43, 500);
+            for (short c = 0; c < kCities; ++c) {
+                giveCity(c, c < 6 || c == 44 ? 0 : 71);
+                CITY_RECORD& r = cityTable[c];
+                r.floodControl = r.waterworks = r.order = r.loyalty = 0;
+                if (c != 43 && c != 44)
+                    station(short(100 + c), c);
+            }
+            soundObj->stopSounds();
+            screen.view.boxes.clear();
+            pc::ail::clearCalls();
+            sd.monthlySimulation();
+            std::map<std::string, size_t> wanted;
+            for (const ShownBox& b : screen.view.boxes) {
+                const auto it = sounds.find(b.sentence);
+                if (it == sounds.end() || b.subs.empty())
+                    continue;
+                const short city = short(b.subs[0] - 270);
+                if (cityTable[city].owner == 0 && !it->second.empty()) {
+                    ++wanted[it->second];
+                    ++heard[b.sentence];
+                }
+            }
+            const Calls calls = take();
+            size_t effects = 0;
+            for (const auto& [sentence, file] : sounds)
+                if (!file.empty()) {
+                    EXPECT_EQ(only(calls, "AIL_file_read(sound\\" + file + ")").size(), wanted[file])
+                        << "month " << month << " seed " << seed << " " << file;
+                    effects += wanted[file];
+                }
+            size_t vocs = 0;
+            for (const std::string& c : only(calls, "AIL_file_read(sound\\"))
+                vocs += c.find(".voc)") != std::string::npos;
+            EXPECT_EQ(vocs, effects) << "month " << month << " seed " << seed;
+        }
+    for (short sentence : {717, 718, 719, 721})
+        EXPECT_GT(heard[sentence], 0) << sentence;
 }
 
 TEST_F(Sound, AnAttackOnThePlayersCityIsHeardAndHisBattleRestartsTheSceneSong)
