@@ -1,6 +1,7 @@
 // The lords: strengths and threats, relations and alliances, new lords reusing the records of
 // departed ones, the three ways a realm passes, succession, the five city actions, the flight
 // after a lost war, and the mending of values that come in outside their ranges.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>

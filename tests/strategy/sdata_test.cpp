@@ -391,7 +391,7 @@ TEST(SdataTables, GoodsRowsOfTheirKindsAndPrices)
             EXPECT_GE(price, 200) << "goods 10 is the cheapest weapon";
         }
     }
-    int lowest = INT32_MAX, highest = 0;
+    int lowest = INT_MAX, highest = 0;
     for (int g = 39; g <= 49; ++g) {
         lowest = std::min<int>(lowest, goodsTable[g].price);
         highest = std::max<int>(highest, goodsTable[g].price);
