@@ -151,6 +151,9 @@ short GPlayWin::wanderTimer()
             r->nextFrame();
             r->step();
         } else {
+            // "Otherwise it turns" could belong to the free-cell and move-point test only, so
+            // that a wanderer off the view would do nothing; it is taken as the other side of
+            // the whole test: whoever does not step turns, off the view too, and draws its turn.
             r->setFacing(short(pc::rand() % 4));
         }
     }

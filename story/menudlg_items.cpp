@@ -288,6 +288,9 @@ void PMenuDialog::useItem(short item, short role)
                     pd.removeItem(item);
                     return;
                 }
+        // The rules of the menu disagree about a key used at another gate of scene 4: the steps
+        // say 326 on another scene or at another point, a note on the odd cases says nothing
+        // happens there. The steps are followed: any other point, gate or not, says 326.
         say(326);
         return;
     }
@@ -354,9 +357,11 @@ void PMenuDialog::useItem(short item, short role)
         case 60:
             pdState.flags[69] = 1;
             pd.removeItem(item);
+            // Only the floor holds here: events raise attributes past 100, and the root takes
+            // one off them, not the excess.
             forEachMember([](ROLE_STATS& m) {
-                capped(m.attr1, -1, 100);
-                capped(m.attr2, -1, 100);
+                m.attr1 = short(std::max(int(m.attr1) - 1, 0));
+                m.attr2 = short(std::max(int(m.attr2) - 1, 0));
             });
             break;
         default:

@@ -227,6 +227,9 @@ short PlRules::act(short type, short value, short actorSide, short actorIndex, s
         }
     } else if (type == kOrderSkill) {
         if (skill->target == kWholeSide) {
+            // Read plainly, the skill strikes every fighter of the side, the fallen too: one
+            // would count down its shield, roll to evade, take the blow's message and fall a
+            // second time. The fallen are passed over (they roll no dice either).
             for (short t = 0; t < count(targetSide); ++t)
                 if (alive(targetSide, t))
                     applyDamage(actorSide, actorIndex, t, type, skillId, 2, 0);
@@ -323,7 +326,7 @@ void PlRules::applyDamage(short attackerSide, short attacker, short target, shor
 {
     const short targetSide = otherSide(attackerSide);
     if (!alive(targetSide, target))
-        return;
+        return;  // a fallen fighter takes no blow (see the whole-side skill in act)
     PL_ORDER& to = order(targetSide, target);
     short shieldState = 0;
     if (to.shield >= 1) {
@@ -335,7 +338,10 @@ void PlRules::applyDamage(short attackerSide, short attacker, short target, shor
             say(602);
         }
     }
-    if (evades(targetSide, type, target, shieldState, skill))
+    // The sure skill is never evaded, not even by a raised shield (which still counts down);
+    // only the blow that runs a shield out stops it, as it stops every blow.
+    const bool sure = type == kOrderSkill && skill == kSureSkill;
+    if (sure ? shieldState == 1 : evades(targetSide, type, target, shieldState, skill))
         return;
 
     int64_t d = int64_t(damage(attackerSide, attacker, target, type, skill)) * factor / 2;
@@ -349,10 +355,10 @@ void PlRules::applyDamage(short attackerSide, short attacker, short target, shor
         if (!jo.joined)
             continue;
         ROLE_STATS& j = stats(attackerSide, k);
-        if (j.life == 0)
+        if (jo.ready < 1)
+            times(0.85);  // asleep, fallen or not
+        else if (j.life == 0)
             times(0.8);
-        else if (jo.ready < 1)
-            times(0.85);
         else
             j.spirit = short(std::max(0, j.spirit - 20));
     }
@@ -685,7 +691,9 @@ void PlRules::endOfTurn()
             }
             PL_ORDER& o = order(side, i);
             if (o.ready < 1) {
-                // A bell can leave a sleeper at 0, still asleep: it wakes all the same.
+                // A bell can leave a sleeper at 0, still asleep. Counting up, it reaches 1, not
+                // 0, so the plain rule (woken at 0) would let it act with the asleep mark still
+                // drawn and without the message: it wakes as every sleeper does, at 0 or above.
                 ++o.ready;
                 if (o.ready >= 0) {
                     o.ready = 1;

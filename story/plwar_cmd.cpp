@@ -158,6 +158,9 @@ void PlWar::cmdFlee()
 
 void PlWar::cmdJoint()
 {
+    // Asking for a joint attack undoes the marks of any planned before, refused or not.
+    for (PL_ORDER& o : rules.partyOrders)
+        o.joined = 0;
     const short problem = rules.jointProblem();
     if (problem != 0) {
         say(problem, rules.roleOf(kPartySide, rules.my_peo_no));

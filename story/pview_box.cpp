@@ -97,9 +97,15 @@ short PView::itemMoved()
     if (!itemList || !itemPanel)
         return 1;
     itemPanel->update();
-    const short item = itemList->getChoiceItem();
-    if (item >= 180 && textObj)
-        textObj->show_sentence(20, 450, short(item - 180 + 380), char(255), 16);
+    // The item under the cursor, whether it may be thrown away or not.
+    short c, r;
+    itemList->getCursor(&c, &r);
+    const short k = short(r * 4 + c);
+    const short item = k >= 0 && k < pdState.itemCount && k < kInventory
+                           ? short(pdState.items[k])
+                           : short(-1);
+    if (item >= 0 && item < kItems && textObj)
+        textObj->show_sentence(20, 450, short(380 + item), char(255), 16);
     return 1;
 }
 
@@ -142,12 +148,7 @@ short PView::discardItems(short n)
         itemList = new StoryListBox(100, 10, this, 1);
         itemList->setItems(short((count + 3) / 4), 4, 100, 18, names.data(), count, 1);
         itemList->setEnabled(enabled.data());
-        for (short i = 0; i < count; ++i)
-            if (enabled[i]) {
-                itemList->setCursor(short(i % 4), short(i / 4));
-                break;
-            }
-        itemList->setCancellable(0);
+        // Esc closes the list and, with fewer items gone than asked, it opens again.
         framed(itemList);
         itemList->setOnMove(objMethod(&PView::itemMoved), this);
         itemList->setOnChoose(objMethod(&PView::itemChosen), this);

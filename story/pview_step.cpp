@@ -230,6 +230,9 @@ short PView::changeScene(const SCENE_LINK* link, short x, short y, short state)
         pd.loadRoles("none");
     else
         pd.loadRoles((std::string("peo\\") + roleFile).c_str());
+    // The steps of a scene change do not store the count, which would leave the last scene's:
+    // every role file added on top counts from it, and a save could carry a count past the
+    // slots that no load takes. The count is the new scene's roles.
     pdState.sceneRoleCount = registerRoles();
 
     const short music = sc.getMusic();

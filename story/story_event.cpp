@@ -255,8 +255,8 @@ short Story::runEvent(short event)
         case 29:
             giveItem(79);
             for (SEARCH_SPOT& s : searchSpots)
-                if (s.content == 78 && s.available == 0) {
-                    s.available = 1;
+                if (s.content == 78) {
+                    s.available = 1;  // the first such find, found already or not
                     break;
                 }
             break;

@@ -40,7 +40,6 @@ PTradeDialog::PTradeDialog(short x, short y, GWindow* parent) : GDialog(x, y, 64
     std::fill(std::begin(itemIds), std::end(itemIds), int16_t(-1));
     std::fill(std::begin(inventoryPlaces), std::end(inventoryPlaces), int16_t(-1));
     list = new StoryListBox(150, 20, this, 1);
-    list->setCancellable(0);
     list->setOnChoose(objMethod(&PTradeDialog::buy), this);
     list->setOnMove(objMethod(&PTradeDialog::showInfo), this);
     frameDialog(list);

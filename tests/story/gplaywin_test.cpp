@@ -676,6 +676,38 @@ TEST_F(PlayWinTest, WanderersStepOnlyOntoTheirMovePoints)
     EXPECT_EQ(walker->getFacing(), f);
 }
 
+// A wanderer that does not step turns, also one off the view: the turn is read as the other
+// side of the whole test (both cells on the view, the cell free, a move point), so the role that
+// draws 0 of rand() mod 3 turns to the next rand() mod 4 even where nobody sees it.
+TEST_F(PlayWinTest, AWandererOffTheViewTurnsWhereItStands)
+{
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(4), 1);
+    ASSERT_EQ(points.set(14, 10, 40), 1);
+    ASSERT_EQ(points.set(16, 10, 40), 1);
+    ASSERT_EQ(points.set(15, 9, 40), 1);
+    ASSERT_EQ(points.set(15, 11, 40), 1);
+    win_->setMvp(&points);
+    GRole* walker = role(15, 10, 0, 0, 40, 1);  // the view shows cells 0..7 x 0..5
+    win_->setSceneRole(walker, 0);
+    win_->update();
+    bool turned = false;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        walker->setPos(15, 10);
+        walker->setFacing(0);
+        pc::srand(seed);
+        const int acts = pc::rand() % 3, facing = pc::rand() % 4;
+        pc::srand(seed);
+        win_->wanderTimer();
+        EXPECT_EQ(walker->getX(), 15);
+        EXPECT_EQ(walker->getY(), 10);
+        EXPECT_EQ(walker->getFacing(), acts == 0 ? facing : 0);
+        turned = turned || (acts == 0 && facing != 0);
+    }
+    ASSERT_TRUE(turned) << "no seed here makes the wanderer turn";
+}
+
 TEST_F(PlayWinTest, TheCellCursorFramesACellAndGoesAwayAgain)
 {
     win_->update();

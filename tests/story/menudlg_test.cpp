@@ -9,16 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/coordrry.h"
 #include "engine/gpicbttn.h"
+#include "engine/gsound.h"
 #include "lib/gnotifir.h"
+#include "lib/gtimer.h"
+#include "pc/ail.h"
 #include "pc/pc.h"
 #include "story/story.h"
 #include "tests/support/golden.h"
@@ -123,6 +128,55 @@ TEST_F(MenuTest, MusicVolumeAndFastBattlesFromTheSystemMenu)
     EXPECT_EQ(pdState.musicOn, 0);
     EXPECT_EQ(pdState.effectVolume, 3);
     EXPECT_EQ(pdState.fastBattle, 1);
+}
+
+// What the system menu's music and fast battle entries say, and what the sound manager is told:
+// music off says 296 and stops the CD, music on says 295 and plays the scene's track; a volume
+// step of 3 sets the samples to 3 x 12 = 36; fast battles on say 346, off 347.
+TEST_F(MenuTest, TheSystemMenuSaysWhatItSwitchesAndTellsTheSound)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    // The view's own timer starts a stopped track again: only the menu speaks to the CD here.
+    GTimer::remove(view_, objMethod(&PView::trackTimer));
+    auto called = [](const std::string& call) {
+        const auto calls = pc::ail::calls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
+    auto calledStarting = [](const std::string& call) {
+        const auto calls = pc::ail::calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+    };
+    pdState.musicOn = 1;
+    pdState.fastBattle = 0;
+    pdState.effectVolume = 9;
+    pdState.cdTrack = 7;
+    pc::ail::clearCalls();
+    run("key Enter; key Down; key Down; key Enter; wait 1600; key Esc");
+    EXPECT_EQ(menu_->said, std::vector<std::string>{"296 -1 - at 100,379 380x60"});
+    EXPECT_TRUE(calledStarting("AIL_redbook_stop"));
+    EXPECT_FALSE(calledStarting("AIL_redbook_track_info"));
+
+    menu_->said.clear();
+    pc::ail::clearCalls();
+    run("key Enter; key Down; key Down; key Enter; wait 1600; key Esc");
+    EXPECT_EQ(pdState.musicOn, 1);
+    EXPECT_EQ(menu_->said, std::vector<std::string>{"295 -1 - at 100,379 380x60"});
+    EXPECT_TRUE(calledStarting("AIL_redbook_track_info(cd,7"));
+
+    pc::ail::clearCalls();
+    run("key Enter; key Down; key Down; key Down; key Enter; wait 100; key Up; key Up; key Up; "
+        "key Up; key Up; key Up; key Enter; key Esc");
+    EXPECT_EQ(pdState.effectVolume, 3);
+    EXPECT_TRUE(called("AIL_set_preference(5,36)"));
+
+    menu_->said.clear();
+    run("key Enter; key Down; key Down; key Down; key Down; key Enter; wait 1600; key Esc");
+    run("key Enter; key Down; key Down; key Down; key Down; key Enter; wait 1600; key Esc");
+    EXPECT_EQ(pdState.fastBattle, 0);
+    ASSERT_EQ(menu_->said.size(), 2u);
+    EXPECT_EQ(menu_->said[0].substr(0, 4), "346 ");
+    EXPECT_EQ(menu_->said[1].substr(0, 4), "347 ");
 }
 
 TEST_F(MenuTest, SavingAndLoadingThroughTheSlotList)
@@ -360,6 +414,17 @@ TEST_F(MenuTest, ItemsThatRaiseARoleOrThePartyAreUsedUp)
              EXPECT_EQ(roleStats[3].attr1, 6);
              EXPECT_EQ(pdState.flags[69], 1);
          }},
+        {60, -1, "bitter root: an attribute an event raised past 100 loses one, no more",
+         [] {
+             roleStats[0].attr1 = 105;
+             roleStats[0].attr2 = 101;
+             roleStats[3].attr2 = 100;
+         },
+         [] {
+             EXPECT_EQ(roleStats[0].attr1, 104);
+             EXPECT_EQ(roleStats[0].attr2, 100);
+             EXPECT_EQ(roleStats[3].attr2, 99);
+         }},
     };
     for (const auto& c : cases) {
         holdItems({88, c.item});
@@ -415,7 +480,9 @@ TEST_F(MenuTest, OnlyTheListedItemsAreUsedWithoutARole)
 }
 
 // Each gate of scene 4 opens only for its own key: 201 item 70, 202 76, 203 72, 204 68, 205 67,
-// 206 71, 207 74, 208 73, 209 69, 210 75. The key of the next gate is kept and says 326.
+// 206 71, 207 74, 208 73, 209 69, 210 75. The key of the next gate is kept and says 326: the
+// menu's steps give 326 at any other point, while its list of odd cases has nothing happen at
+// another gate of scene 4; the two disagree and the steps are the reading kept.
 TEST_F(MenuTest, EachGateOfScene4OpensForItsOwnKeyOnly)
 {
     const struct {
@@ -442,6 +509,41 @@ TEST_F(MenuTest, EachGateOfScene4OpensForItsOwnKeyOnly)
         EXPECT_TRUE(menu_->said.empty());
         gameData().getEvt()->swapEntries(points);
     }
+}
+
+// In the inventory list, moving the cursor writes sentence 380 + the item's id at (20, 450),
+// for an item that cannot be used there (1, a sword) as for one that can (36).
+TEST_F(MenuTest, TheInventoryCursorTellsWhatEachItemIs)
+{
+    holdItems({88, 1, 36});
+    const std::filesystem::path onOne = dir() / "on1.png", onThirtySix = dir() / "on36.png";
+    run("key Down; key Enter; key Enter; key Right; dump " + onOne.string() +
+        "; key Right; dump " + onThirtySix.string() + "; key Esc; key Esc; key Esc");
+    const auto one = sentencePlaces(381, 20, 450), thirtySix = sentencePlaces(416, 20, 450);
+    ASSERT_NE(one, thirtySix);
+    textObj->show_sentence(20, 450, 381, char(255), 16);
+    const std::filesystem::path white = dir() / "white.png";
+    ASSERT_TRUE(pc::dumpPng(white.string()));
+    const Picture ref = readPng(white);
+    const uint8_t* w = ref.at(one[0].first, one[0].second);
+    const Picture a = readPng(onOne), b = readPng(onThirtySix);
+    EXPECT_TRUE(showsAt(a, one, w));
+    EXPECT_FALSE(showsAt(a, thirtySix, w));
+    EXPECT_TRUE(showsAt(b, thirtySix, w));
+    EXPECT_FALSE(showsAt(b, one, w));
+}
+
+// The glue without a book to mend says 377 at (200, 350), 200 x 40, and stays.
+TEST_F(MenuTest, TheGlueWithoutABookSaysSo)
+{
+    holdItems({35, 61});
+    menu_->said.clear();
+    {
+        Invalidated offView(view_), offMenu(menu_);
+        menu_->useItem(35, -1);
+    }
+    EXPECT_EQ(menu_->said, std::vector<std::string>{"377 -1 - at 200,350 200x40"});
+    EXPECT_EQ(pdataObj().findItem(35), 0);
 }
 
 TEST_F(MenuTest, ItemsUsableOnlyInTheirPlaceStay)
@@ -882,9 +984,11 @@ TEST_F(LearnTest, WithoutBooksOrWithoutStonesNothingIsLearned)
         holdItems(held);
         pdataObj().takeBookEntry(4, -1);
         const ROLE_STATS before = roleStats[6];
+        menu_->said.clear();
         menu_->learn();
         EXPECT_EQ(roleStats[6].attr1, before.attr1);
         EXPECT_EQ(menu_->isBusy(), 0);
+        EXPECT_EQ(menu_->said, std::vector<std::string>{"368 -1 - at 200,350 200x40"});
     }
 }
 

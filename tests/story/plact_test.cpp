@@ -183,6 +183,35 @@ TEST_F(PlActTest, TheShieldBlocksUntilItRunsOutAndTheLastBlowToo)
     }
 }
 
+// Skill 112 is never evaded, a raised shield included: the shield counts down and the skill
+// strikes (565). The blow that runs the shield out (602) stops it as it stops any other.
+TEST_F(PlActTest, TheSureSkillPassesARaisedShieldButNotTheLastBlow)
+{
+    struct Case {
+        short shield;
+        std::vector<short> messages;
+        short after;
+        bool lands;
+    };
+    const Case cases[] = {{3, {565}, 2, true}, {2, {565}, 1, true}, {1, {602}, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shield);
+        plainFighters();
+        PlRules& r = *rules;
+        r.stats(kEnemySide, 0).life = r.stats(kEnemySide, 0).maxLife = 60000;
+        r.enemyOrders[0].shield = c.shield;
+        r.applyDamage(kPartySide, 0, 0, kOrderSkill, 112, 2, 0);
+        EXPECT_EQ(r.enemyOrders[0].shield, c.after);
+        EXPECT_EQ(show.messages, c.messages);
+        if (c.lands)
+            EXPECT_LT(r.stats(kEnemySide, 0).life, 60000);
+        else
+            EXPECT_EQ(r.stats(kEnemySide, 0).life, 60000);
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlActTest, EvasionByAbilityBits)
 {
     struct Case {
@@ -286,6 +315,34 @@ TEST_F(PlActTest, AJointAttackIsWeakenedBySleepingPartnersAndCostsTheOthersSpiri
     r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
     EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - 938 - 1104);
     EXPECT_EQ(r.stats(kPartySide, 1).spirit, 30) << "an awake partner pays 20";
+}
+
+// A fallen partner weakens the joint attack to 0.8 (1104 -> 883); one both asleep and fallen is
+// taken as asleep first, 0.85 (1104 -> 938). Neither pays spirit.
+TEST_F(PlActTest, AJointPartnerAsleepAndFallenCountsAsAsleep)
+{
+    struct Case {
+        const char* what;
+        short ready;
+        int32_t dealt;
+    };
+    const Case cases[] = {{"fallen, awake", 1, 883}, {"fallen and asleep", -1, 938}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plainFighters({0, 1});
+        PlRules& r = *rules;
+        r.stats(kEnemySide, 0).life = r.stats(kEnemySide, 0).maxLife = 5000;
+        r.partyOrders[0].joined = 1;
+        r.partyOrders[1].joined = 1;
+        r.partyOrders[1].ready = c.ready;
+        r.stats(kPartySide, 1).life = 0;
+        r.stats(kPartySide, 1).spirit = 50;
+        r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
+        EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - c.dealt);
+        EXPECT_EQ(r.stats(kPartySide, 1).spirit, 50);
+        r.end();
+        rules.reset();
+    }
 }
 
 // One count serves the turn's joint attack, whoever planned it last: the party's three (1 + 3 +
@@ -630,7 +687,9 @@ TEST_F(PlActTest, TheEndOfATurn)
     EXPECT_TRUE(show.shown(608));
     EXPECT_EQ(r.stats(kEnemySide, 0).spirit, 6) << "the enemies regain theirs";
 
-    // A sleeper a bell left at 0 wakes at the end of the turn, drawn again without the mark.
+    // A sleeper a bell left at 0 counts up to 1. Woken only on reaching 0 it would be ready
+    // without a word, still showing the asleep mark; unlike that plain rule it wakes as every
+    // sleeper does: drawn again without the mark, and 571.
     show.clear();
     pdState.flags[69] = 0;
     r.partyOrders[1].ready = 0;
@@ -956,6 +1015,31 @@ TEST_F(PlActTest, AnActionShowsItselfThenTakesEffect)
         r.end();
         rules.reset();
     }
+}
+
+// A skill on the whole side strikes only its living fighters. Read plainly, the rule has it
+// strike every fighter of the side, so a fallen one would count its shield down and take a blow
+// (565) a second time; this departs from it and passes the fallen over.
+TEST_F(PlActTest, AWholeSideSkillPassesOverTheFallen)
+{
+    plainFighters();
+    PlRules& r = *rules;
+    for (short i = 0; i < r.anti_peo_max; ++i) {
+        ROLE_STATS& e = r.stats(kEnemySide, i);
+        e.abilities = 0;
+        e.life = e.maxLife = 60000;
+    }
+    ASSERT_EQ(r.anti_peo_max, 3);
+    r.stats(kEnemySide, 1).life = 0;
+    r.enemyOrders[1].shield = 3;
+    r.stats(kPartySide, 0).spirit = 50;
+    r.act(kOrderSkill, 2, kPartySide, 0, kEnemySide);
+    EXPECT_EQ(show.messages, (std::vector<short>{565, 565}));
+    EXPECT_EQ(r.enemyOrders[1].shield, 3);
+    EXPECT_EQ(r.stats(kEnemySide, 1).life, 0);
+    EXPECT_FALSE(show.has("fall 0 1"));
+    EXPECT_LT(r.stats(kEnemySide, 0).life, 60000);
+    EXPECT_LT(r.stats(kEnemySide, 2).life, 60000);
 }
 
 TEST_F(PlActTest, AnAttackPlaysItsSideFileOrTheOtherSidesMirrored)

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "common/msgdlg.h"
 #include "engine/gsound.h"
 #include "lib/gnotifir.h"
 #include "common/warrand.h"
 #include "lib/gtimer.h"
 #include "tests/support/golden.h"
 #include "story/gmovie.h"
+#include "story/listbox.h"
 #include "story/plmenu.h"
 #include "story/plwar.h"
 #include "tests/story/menu_fixture.h"
@@ -36,6 +38,25 @@ public:
     {
         said.push_back(sentence);
         PlWar::message(sentence, ticks, subs, colours, numbers);
+    }
+    // The sentence the skill list's information box shows with the cursor on `skill`.
+    short infoSentence(int16_t skill)
+    {
+        const int16_t entry = int16_t(skill + 610);
+        listMode = 0;
+        listValues = &skill;
+        listCount = 1;
+        infoBox = new MessageDialog(320, 150, 300, 100, 104, this, 1);
+        list = new StoryListBox(100, 100, this, 1);
+        list->setItems(1, 1, 180, 20, &entry, 1, 1);
+        listMoved();
+        const short shown = infoBox->getSentence();
+        list->destroy();
+        infoBox->destroy();
+        list = nullptr;
+        infoBox = nullptr;
+        listValues = nullptr;
+        return shown;
     }
 };
 
@@ -165,6 +186,8 @@ TEST_F(PlWarTest, AnItemComesBackWhenItsMemberIsAskedAgain)
     EXPECT_TRUE(holds(80));
 }
 
+// Asking for a joint attack first clears every member's joined mark (here left on the others by
+// an earlier one): a refusal (576, 582, 581) or Esc at the pointer leaves none marked.
 TEST_F(PlWarTest, AJointAttackNeedsTheAbilitySpiritAndAPartner)
 {
     struct Case {
@@ -172,34 +195,67 @@ TEST_F(PlWarTest, AJointAttackNeedsTheAbilitySpiritAndAPartner)
         short member;  // asks for the joint attack
         short spirit;  // of role 1
         short said;    // message, 0 none
+        const char* keys;
     };
     const Case cases[] = {
-        {"role 0 has not the ability", 0, 100, 576},
-        {"role 1 is short of spirit", 1, 39, 582},
-        {"role 2 is the last", 2, 100, 581},
-        {"roles 1 and 2 attack together", 1, 40, 0},
+        {"role 0 has not the ability", 0, 100, 576, ""},
+        {"role 1 is short of spirit", 1, 39, 582, ""},
+        {"role 2 is the last", 2, 100, 581, ""},
+        {"roles 1 and 2 attack together", 1, 40, 0, "key Right; key Enter"},
+        {"roles 1 and 2 could, the pointer left with Esc", 1, 40, 0, "key Esc"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         roleStats[1].spirit = c.spirit;
         start(2, {0, 1, 2});
         war_->rules.my_peo_no = c.member;
-        command(kCmdJoint, c.said ? "" : "key Right; key Enter");
+        for (short m : {0, 1, 2})
+            order(m).joined = m == c.member ? 0 : 1;
+        const bool chosen = std::string(c.keys).find("Enter") != std::string::npos;
+        command(kCmdJoint, c.keys);
         if (c.said) {
-            EXPECT_EQ(war_->said, std::vector<short>{c.said}) << c.what;
-            EXPECT_EQ(war_->rules.my_peo_no, c.member) << c.what;  // asked again
+            EXPECT_EQ(war_->said, std::vector<short>{c.said});
         } else {
-            EXPECT_TRUE(war_->said.empty()) << c.what;
+            EXPECT_TRUE(war_->said.empty());
+        }
+        if (chosen) {
             for (short m : {1, 2}) {
-                EXPECT_EQ(order(m).type, kOrderJoint) << c.what;
-                EXPECT_EQ(order(m).target, 1) << c.what;
-                EXPECT_EQ(order(m).joined, 1) << c.what;
+                EXPECT_EQ(order(m).type, kOrderJoint);
+                EXPECT_EQ(order(m).target, 1);
+                EXPECT_EQ(order(m).joined, 1);
             }
-            EXPECT_EQ(war_->rules.phase, 1) << c.what;  // nobody left to ask
+            EXPECT_EQ(order(0).joined, 0);
+            EXPECT_EQ(war_->rules.phase, 1);  // nobody left to ask
+        } else {
+            EXPECT_EQ(war_->rules.my_peo_no, c.member);  // asked again
+            EXPECT_NE(order(c.member).type, kOrderJoint);
+            for (short m : {0, 1, 2})
+                EXPECT_EQ(order(m).joined, 0) << "member " << m;
         }
         war_->end();
         war_->destroy();
         war_ = nullptr;
     }
+}
+
+// The skill list's information by the skill's type and target: an attack skill 524 on one
+// fighter, 525 on the whole side; a status skill 529 and 526; any other type 527 and 528.
+TEST_F(PlWarTest, TheSkillInformationByTypeAndTarget)
+{
+    const struct {
+        short skill, type, target, sentence;
+    } cases[] = {{0, 4, 1, 524}, {2, 4, 5, 525}, {3, 1, 1, 529}, {4, 1, 5, 526},
+                 {5, 3, 1, 527}, {6, 3, 5, 528}, {7, 2, 1, 527}};
+    start(2, {0, 1});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        ASSERT_EQ(skillTable[c.skill].type, c.type);
+        ASSERT_EQ(skillTable[c.skill].target, c.target);
+        EXPECT_EQ(war_->infoSentence(c.skill), c.sentence);
+    }
+    war_->end();
+    war_->destroy();
+    war_ = nullptr;
 }
 
 TEST_F(PlWarTest, ASkillIsChosenFromTheListThenItsTarget)

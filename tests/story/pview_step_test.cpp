@@ -81,13 +81,27 @@ TEST_F(StepTest, AStepOnALinkLeadsIntoTheNextSceneAndItsLinkLeadsBack)
     EXPECT_EQ(script_.calls.front(), "onStep 1 31 95");
     EXPECT_EQ(script_.only("onSceneEnter").size(), 1u);
     EXPECT_EQ(view_->getPartyRole(0), &leader());
-    EXPECT_GT(pdState.sceneRoleCount, 0);
 
     leader().setPos(25, 0);
     view_->afterStep();
     EXPECT_EQ(pdState.sceneNumber, 1);
     EXPECT_EQ(leader().getX(), 31);
     EXPECT_EQ(leader().getY(), 94);
+}
+
+// A scene change counts the roles of the new scene. The steps of a change leave the count as
+// the last scene had it; kept, a role file added later counts on from it and a save can carry
+// a count past the 163 slots, so here the count departs from them and is the scene's own.
+TEST_F(StepTest, ASceneChangeCountsTheNewScenesRoles)
+{
+    pdState.sceneRoleCount = 150;
+    leader().setPos(31, 95);
+    view_->afterStep();
+    ASSERT_STREQ(pdState.frameFile, "town.frm");
+    const auto active = std::count_if(sceneRoles(), sceneRoles() + kSceneSlots,
+                                      [](const GRole& r) { return r.isActive(); });
+    EXPECT_GT(active, 0);
+    EXPECT_EQ(pdState.sceneRoleCount, active);
 }
 
 // A link taken by a step shows the new scene's caption at (0, 0), 200 x 40, for 150 ticks:
@@ -515,6 +529,74 @@ std::vector<std::string> trackCalls()
     }
     pc::ail::clearCalls();
     return out;
+}
+
+// A link taken on scene 11 plays the sound "send" before the change; on scene 10 it does not.
+TEST_F(StepTest, LeavingScene11SoundsTheSending)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    for (short from : {11, 10}) {
+        SCOPED_TRACE(from);
+        pdState.sceneNumber = from;
+        SCENE_LINK link{};
+        link.toX = 10;
+        link.toY = 10;
+        std::snprintf(link.frame, sizeof link.frame, "%s", "town.frm");
+        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", "none");
+        pc::ail::clearCalls();
+        ASSERT_EQ(view_->changeScene(&link, leader().getX(), leader().getY(), 1), 1);
+        const auto calls = pc::ail::calls();
+        const bool sent = std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
+            return c.find("send") != std::string::npos;
+        });
+        EXPECT_EQ(sent, from == 11);
+    }
+}
+
+// With music on, a scene whose music number is not -1 and not the track playing becomes the
+// track: the CD is stopped and the new track played. Music off, the same number, or -1 change
+// nothing.
+TEST_F(StepTest, ALinkChangesTheMusicToTheNewScenes)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    struct Case {
+        const char* what;
+        short music, musicOn, track;
+        std::vector<std::string> calls;
+        short trackAfter;
+    };
+    const Case cases[] = {
+        {"another track", 5, 1, 3, {"stop", "play 5"}, 5},
+        {"music off", 5, 0, 3, {}, 3},
+        {"the track playing", 5, 1, 5, {}, 5},
+        {"no music", -1, 1, 3, {}, 3},
+    };
+    namespace fs = std::filesystem;
+    const fs::path frame = dir() / "frame" / "town.frm";
+    std::string bytes;
+    {
+        std::ifstream in(frame, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 20u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bytes[18] = char(c.music & 0xFF);
+        bytes[19] = char((c.music >> 8) & 0xFF);
+        fs::remove(frame);
+        std::ofstream(frame, std::ios::binary) << bytes;
+        pdState.musicOn = c.musicOn;
+        pdState.cdTrack = c.track;
+        SCENE_LINK link{};
+        link.toX = 10;
+        link.toY = 10;
+        std::snprintf(link.frame, sizeof link.frame, "%s", "town.frm");
+        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", "none");
+        pc::ail::clearCalls();
+        ASSERT_EQ(view_->changeScene(&link, leader().getX(), leader().getY(), 1), 1);
+        EXPECT_EQ(trackCalls(), c.calls);
+        EXPECT_EQ(pdState.cdTrack, c.trackAfter);
+    }
 }
 
 TEST_F(StepTest, AFlashBackPlaysInThePastAndComesBackThroughSlot99)

@@ -4,9 +4,13 @@
 // the items they take, contents that are no item).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lib/text.h"
+#include "pc/ail.h"
+#include "tests/support/picture.h"
 #include "view_fixture.h"
 
 namespace {
@@ -66,6 +70,75 @@ TEST_F(TalkTest, RolesTheWindowDoesNotShowCannotBeTalkedTo)
 {
     view_->clearSceneRoles();
     EXPECT_EQ(view_->talk(), 0);
+}
+
+// Nobody can be talked to while role 1 travels in the party as person 88; as another person
+// he does not stand in the way.
+TEST_F(TalkTest, NobodyTalksWhileRole1IsPerson88)
+{
+    for (short person : {88, 87}) {
+        SCOPED_TRACE(person);
+        ROLE_RECORD r = blankRoleRecord();
+        r.id = 1;
+        r.person = person;
+        r.kind = 1;
+        r.facing = 1;
+        r.x = leader().getX();
+        r.y = short(leader().getY() + 1);
+        partyRoles()[1].setup(&r, currentPeople);
+        pdataObj().compactParty();
+        script_.calls.clear();
+        if (person != 88)
+            slowScript("key Enter");
+        EXPECT_EQ(view_->talk(), person == 88 ? 0 : 1);
+        EXPECT_EQ(script_.only("talk").size(), person == 88 ? 0u : 1u);
+        partyRoles()[1].setup(nullptr, nullptr);
+        pdataObj().compactParty();
+    }
+}
+
+// The heard flag of a talk: for roles up to 65 a heard talk repeats the role's last sentence,
+// except talks 779 and 811, which are always told; once told (the script answering 1) the
+// talk is marked heard, for roles above 65 only for 73, 74 and 153..157.
+TEST_F(TalkTest, WhichTalksAreMarkedHeard)
+{
+    struct Case {
+        const char* what;
+        short id, talk, heard, answer;
+        short told, heardAfter;
+    };
+    const Case cases[] = {
+        {"779 is told again", 21, 779, 1, 1, 779, 1},
+        {"811 is told again", 21, 811, 1, 1, 811, 1},
+        {"a heard talk of role 21 repeats", 21, 1, 1, 1, 5, 1},
+        {"role 73 never repeats", 73, 1, 1, 1, 1, 1},
+        {"role 73 marks", 73, 1, 0, 1, 1, 1},
+        {"role 74 marks", 74, 1, 0, 1, 1, 1},
+        {"role 153 marks", 153, 1, 0, 1, 1, 1},
+        {"role 157 marks", 157, 1, 0, 1, 1, 1},
+        {"role 72 does not", 72, 1, 0, 1, 1, 0},
+        {"role 75 does not", 75, 1, 0, 1, 1, 0},
+        {"role 152 does not", 152, 1, 0, 1, 1, 0},
+        {"role 158 does not", 158, 1, 0, 1, 1, 0},
+        {"role 73 answered 0 does not", 73, 1, 0, 0, 1, 0},
+        {"role 21 marks before it speaks", 21, 1, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        role().getRecord()->id = c.id;
+        says(c.talk);
+        pdState.talkHeard[c.talk] = c.heard;
+        pdState.lastSentence[c.id] = 5;
+        script_.talkAnswer = c.answer;
+        script_.calls.clear();
+        if (textObj->textLen(short(c.told + 799)) > 0)
+            slowScript("key Enter");
+        EXPECT_EQ(view_->talk(), 1);
+        EXPECT_EQ(script_.only("talk"),
+                  std::vector<std::string>{"talk " + std::to_string(c.id) + " " +
+                                           std::to_string(c.told) + " " + std::to_string(slot_)});
+        EXPECT_EQ(pdState.talkHeard[c.talk], c.heardAfter);
+    }
 }
 
 class SearchTest : public ViewTest {
@@ -143,6 +216,76 @@ TEST_F(SearchTest, WhatAFindGivesAndWhetherItLeavesAMarker)
     EXPECT_EQ(view_->search(), 1);
     EXPECT_EQ(pdState.flags[318], 1);
     EXPECT_EQ(pdataObj().findItem(56), -1);
+}
+
+// Found money is told with sentence 2619 and the amount, in the box at (100, 379), 300 x 60,
+// and the sound "treasure" plays.
+TEST_F(SearchTest, FoundMoneyIsToldWithItsAmountAndItsSound)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    const std::string shot = (dir() / "money.png").string();
+    auto box = [&] {
+        const Picture p = readPng(shot);
+        std::vector<uint8_t> px;
+        for (int y = 379 + 6; y < 379 + 54; ++y)
+            px.insert(px.end(), p.at(100 + 6, y), p.at(100 + 294, y));
+        return px;
+    };
+    const int32_t before = pdState.money;
+    pc::ail::clearCalls();
+    script("wait 750; dump " + shot);
+    ASSERT_EQ(view_->search(), 1);
+    const auto calls = pc::ail::calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.find("treasure") != std::string::npos;
+    }));
+    const std::vector<uint8_t> seen = box();
+    const int32_t amount = pdState.money - before;
+    auto told = [&](int32_t n) {
+        const int32_t numbers[5] = {n, 0, 0, 0, 0};
+        script("wait 750; dump " + shot);
+        view_->messageBox(100, 379, 300, 60, 2619, nullptr, numbers, 150);
+        return box();
+    };
+    EXPECT_EQ(seen, told(amount));
+    EXPECT_NE(seen, told(amount == 1499 ? 1498 : amount + 1));
+}
+
+// Finds that set flags and leave no marker: 51 sets 303; 78 sets 306 and 60 and takes item 79;
+// 91 sets 97. Each gives its item.
+TEST_F(SearchTest, FindsThatMarkTheStory)
+{
+    SEARCH_SPOT* spot = spotAt(1, 59, 90);
+    ASSERT_NE(spot, nullptr);
+    struct Case {
+        short content;
+        std::vector<short> flags;
+        bool takes79;
+    };
+    const Case cases[] = {{51, {303}, false}, {78, {306, 60}, true}, {91, {97}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        for (short f : {303, 306, 60, 97})
+            pdState.flags[f] = 0;
+        while (pdataObj().findItem(79) >= 0)
+            pdataObj().removeItem(79);
+        pdataObj().addItem(79);
+        script_.calls.clear();
+        pdState.placedCount = 0;
+        pdataObj().compactPlacedCells();
+        spot->content = c.content;
+        spot->available = 1;
+        EXPECT_EQ(view_->search(), 1);
+        for (short f : {303, 306, 60, 97}) {
+            const bool set = std::find(c.flags.begin(), c.flags.end(), f) != c.flags.end();
+            EXPECT_EQ(pdState.flags[f], set ? 1 : 0) << "flag " << f;
+        }
+        EXPECT_EQ(pdataObj().findItem(79) >= 0, !c.takes79);
+        EXPECT_EQ(script_.only("giveItem"),
+                  std::vector<std::string>{"giveItem " + std::to_string(c.content)});
+        EXPECT_EQ(pdState.placedCount, 0);
+        EXPECT_EQ(spot->available, 0);
+    }
 }
 
 // The finds 61..65 each take one item of 55, 56, 59, 57, 58 (in that order) and set one flag of

@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/gnotifir.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "pc/ail.h"
+#include "pc/pc.h"
 #include "tests/support/picture.h"
 #include "tests/support/tempdir.h"
 #include "tools/mkdata/flcenc.h"
@@ -261,15 +266,42 @@ void holdItems(std::initializer_list<int16_t> items)
 
 TEST_F(PViewTest, ItemsAreThrownAwayOnlyWhenThePlayerSaysSo)
 {
-    // 88 and 36 may not be thrown away: the cursor starts on the first that may (1).
+    // 88 and 36 may not be thrown away. The cursor starts on the first cell (88), where Enter
+    // does nothing; Esc closes the list, which opens again as nothing has gone yet.
     holdItems({88, 1, 36, 5});
-    // Enter asks; the second answer keeps the item; then 5 is thrown away.
-    slowScript("key Enter; key Down; key Enter; key Right; key Right; key Enter; key Enter");
+    // Right to 1: Enter asks; the second answer keeps it; then 5 is thrown away.
+    slowScript("key Enter; key Esc; key Right; key Enter; key Down; key Enter; key Right; "
+               "key Right; key Enter; key Enter");
     EXPECT_EQ(view_->discardItems(1), 1);
     EXPECT_EQ(pdState.itemCount, 3);
     EXPECT_EQ(pdataObj().findItem(5), -1);
+    EXPECT_EQ(pdataObj().findItem(88), 0);
     EXPECT_GE(pdataObj().findItem(1), 0);
     EXPECT_EQ(view_->valid(), 1);
+}
+
+// Moving the cursor writes sentence 380 + the item's id at (20, 450), for an item that may not
+// be thrown away as for one that may, also after Enter on one that may not.
+TEST_F(PViewTest, TheCursorTellsWhatEachItemIs)
+{
+    holdItems({88, 1, 36, 5});
+    const std::filesystem::path onOne = dir() / "on1.png", onThirtySix = dir() / "on36.png";
+    slowScript("key Enter; key Right; dump " + onOne.string() + "; key Right; dump " +
+               onThirtySix.string() + "; key Right; key Enter; key Enter");
+    ASSERT_EQ(view_->discardItems(1), 1);
+    const auto one = sentencePlaces(381, 20, 450), thirtySix = sentencePlaces(416, 20, 450);
+    ASSERT_FALSE(one.empty());
+    ASSERT_NE(one, thirtySix);
+    textObj->show_sentence(20, 450, 381, char(255), 16);
+    const std::filesystem::path white = dir() / "white.png";
+    ASSERT_TRUE(pc::dumpPng(white.string()));
+    const Picture ref = readPng(white);
+    const uint8_t* w = ref.at(one[0].first, one[0].second);
+    const Picture a = readPng(onOne), b = readPng(onThirtySix);
+    EXPECT_TRUE(showsAt(a, one, w));
+    EXPECT_FALSE(showsAt(a, thirtySix, w));
+    EXPECT_TRUE(showsAt(b, thirtySix, w));
+    EXPECT_FALSE(showsAt(b, one, w));
 }
 
 TEST_F(PViewTest, ThrowingAwayEndsWhenNothingMayGo)
@@ -278,7 +310,7 @@ TEST_F(PViewTest, ThrowingAwayEndsWhenNothingMayGo)
     EXPECT_EQ(view_->discardItems(2), 0);
     EXPECT_EQ(pdState.itemCount, 2);
     holdItems({88, 1, 36});
-    slowScript("key Enter; key Enter");
+    slowScript("key Right; key Enter; key Enter");
     EXPECT_EQ(view_->discardItems(2), 1);
     EXPECT_EQ(pdState.itemCount, 2);
 }

@@ -527,6 +527,31 @@ TEST_F(EventTestBase, SomeEventsRaiseAttributesPast100AndOthersTo100)
     EXPECT_EQ(roleStats[8].attr2, 93);
 }
 
+// Event 29 makes the first find whose content is 78 available again: when that one has not
+// been found yet, a later one that has stays found.
+TEST_F(EventTestBase, Event29OpensOnlyTheFirstFindOf78)
+{
+    resetGame();
+    // The table's own find of 78 and, in its last row, a second one.
+    short first = -1;
+    for (short i = 0; i < kSearchSpots && first < 0; ++i)
+        if (searchSpots[i].content == 78)
+            first = i;
+    const short second = kSearchSpots - 1;
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first, second);
+    searchSpots[second] = searchSpots[first];
+    searchSpots[first].available = 1;
+    searchSpots[second].available = 0;
+    engine.runEvent(29);
+    EXPECT_EQ(searchSpots[first].available, 1);
+    EXPECT_EQ(searchSpots[second].available, 0);
+    searchSpots[first].available = 0;
+    engine.runEvent(29);
+    EXPECT_EQ(searchSpots[first].available, 1);
+    EXPECT_EQ(searchSpots[second].available, 0);
+}
+
 // Event 46 over the sample set with a real view and a real slot 99.
 class FlashbackReturnTest : public ViewTest {};
 

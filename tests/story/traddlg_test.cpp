@@ -31,11 +31,15 @@ TEST_F(TradeTest, TheShopRowFollowsTheLeadersLevel)
     EXPECT_EQ(PTradeDialog::shopItems(9, items), 0);
 }
 
+// Seven tenths of the price, cut toward zero. Worked out in floating point as the shop's rule
+// has it, 2700 x 0.7 comes to a hair under 1890 and is cut to 1889; the sale price departs from
+// that and is the whole seven tenths, 1890.
 TEST_F(TradeTest, SevenTenthsOfThePriceCutTowardZero)
 {
     const struct {
         int32_t price, sale;
-    } cases[] = {{5, 3}, {0, 0}, {1, 0}, {300, 210}, {1100, 770}, {150, 105}, {30000, 21000}};
+    } cases[] = {{5, 3},     {0, 0},       {1, 0},          {300, 210},
+                 {1100, 770}, {150, 105}, {30000, 21000}, {2700, 1890}};
     for (const auto& c : cases)
         EXPECT_EQ(PTradeDialog::salePrice(c.price), c.sale) << c.price;
 }
@@ -102,6 +106,8 @@ TEST_F(TradeTest, SellingTakesTheItemOutForSevenTenths)
     EXPECT_EQ(shop->itemAt(1), 5);
     runWith(shop, "key Down; key Enter; key Esc");
     EXPECT_EQ(shop->rowCount(), 1);
+    // The list lets Esc cancel it, as a list does; the shop closes all the same.
+    EXPECT_EQ(shop->getList()->isCancelled(), 1);
     shop->destroy();
     EXPECT_EQ(pdState.money, itemTable[5].price * 7 / 10);
     EXPECT_EQ(pdataObj().findItem(5), -1);

@@ -6,20 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gsound.h"
 #include "lib/gvideo.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "story/pdata.h"
 #include "story/pview.h"
 #include "story/storyif.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/calls.h"
+#include "tests/support/picture.h"
 #include "tests/support/tempdir.h"
 
 // Records every call as one line; the answers of talk and runBattle can be set.
@@ -160,6 +165,28 @@ protected:
     {
         const auto& vram = pc::card().vram;
         return {vram.begin(), vram.begin() + 640 * 480};
+    }
+    // The places the text renderer sets writing `sentence` at (x, y), 16 glyphs a line, on a
+    // cleared strip of 280 x 30 pixels (the strip is left cleared).
+    static std::vector<std::pair<int, int>> sentencePlaces(short sentence, int x, int y)
+    {
+        GViewPort::bar(short(x), short(y), short(x + 279), short(y + 29), 0);
+        textObj->show_sentence(short(x), short(y), sentence, char(255), 16);
+        std::vector<std::pair<int, int>> at;
+        for (int py = y; py < y + 30 && py < 480; ++py)
+            for (int px = x; px < x + 280 && px < 640; ++px)
+                if (pixel(px, py) == 255)
+                    at.emplace_back(px, py);
+        return at;
+    }
+    // Whether the screen picture `p` shows colour 255 (as `white` holds it) at every place.
+    static bool showsAt(const Picture& p, const std::vector<std::pair<int, int>>& at,
+                        const uint8_t* white)
+    {
+        for (const auto& [px, py] : at)
+            if (!std::equal(white, white + 3, p.at(px, py)))
+                return false;
+        return !at.empty();
     }
     std::filesystem::path dir() const { return data_->path(); }
     // Drawn again, the view shows what a view set up afresh on its game shows (the map and the
