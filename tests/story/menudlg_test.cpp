@@ -309,12 +309,15 @@ TEST_F(MenuTest, TheSlotMarkTakesOnlyTheTenSlots)
 TEST_F(MenuTest, QuitEndsTheLoopThatRunsTheView)
 {
     // The view in a loop of its own, as a program carrying the mode runs it: quitting in the
-    // menu's system list ends that loop too.
-    slowScript("key Esc; key Enter; key Down; key Down; key Down; key Down; key Down; key Enter");
+    // menu's system list ends that loop too, not only the innermost one that stopping the event
+    // loop ends (here every loop of the mode ends). The steps after the quit are never read.
+    slowScript("key Esc; key Enter; key Down; key Down; key Down; key Down; key Down; key Enter; "
+               "wait 500; key Esc");
     menu_->destroy();
     menu_ = nullptr;
     view_->modal();
     EXPECT_EQ(gameOver, 1);
+    EXPECT_FALSE(hl().scriptSpent());
 }
 
 TEST_F(MenuTest, AGameEndedInsideTheItemsListEndsTheMenuAndTheView)

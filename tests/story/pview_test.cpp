@@ -267,16 +267,17 @@ void holdItems(std::initializer_list<int16_t> items)
 TEST_F(PViewTest, ItemsAreThrownAwayOnlyWhenThePlayerSaysSo)
 {
     // 88 and 36 may not be thrown away. The cursor starts on the first cell (88), where Enter
-    // does nothing; Esc closes the list, which opens again as nothing has gone yet.
+    // does nothing. Right to 1: Enter asks, and the second answer keeps it. Right twice to 5,
+    // then Esc closes the list, which opens again (nothing has gone yet) with the cursor back
+    // on the first cell: Right to 1, and the first answer throws 1 away.
     holdItems({88, 1, 36, 5});
-    // Right to 1: Enter asks; the second answer keeps it; then 5 is thrown away.
-    slowScript("key Enter; key Esc; key Right; key Enter; key Down; key Enter; key Right; "
-               "key Right; key Enter; key Enter");
+    slowScript("key Enter; key Right; key Enter; key Down; key Enter; key Right; key Right; "
+               "key Esc; key Right; key Enter; key Enter");
     EXPECT_EQ(view_->discardItems(1), 1);
     EXPECT_EQ(pdState.itemCount, 3);
-    EXPECT_EQ(pdataObj().findItem(5), -1);
+    EXPECT_EQ(pdataObj().findItem(1), -1);
     EXPECT_EQ(pdataObj().findItem(88), 0);
-    EXPECT_GE(pdataObj().findItem(1), 0);
+    EXPECT_GE(pdataObj().findItem(5), 0);
     EXPECT_EQ(view_->valid(), 1);
 }
 
