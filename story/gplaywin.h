@@ -188,6 +188,8 @@ private:
     // Every layer of the visible cells through the view port (a draw that keeps no picture).
     void paintLayers(short w, short h);
     void drawRoles();
+    // After a buffered draw: the roles' pictures where they hang past the map's cells.
+    void drawOverhang(short w, const short (&va)[4]);
     uint8_t& mark(short x, short y);
 
     int16_t gridsReady_ = 0;

@@ -522,6 +522,30 @@ void GPlayWin::drawRoles()
     }
 }
 
+void GPlayWin::drawOverhang(short w, const short (&va)[4])
+{
+    // Drawn straight on the screen, a role's picture shows where it hangs past the right of a
+    // map narrower than the window; the copy from the buffer takes the cells only, so that part
+    // is drawn again on the screen, the roles in their order, clipped as the draw was. (Above
+    // the map lies the window's edge, which clips every draw.)
+    short x1, y1, x2, y2;
+    absBoundry(&x1, &y1, &x2, &y2);
+    const int right = x1 + w * cellWidth_;
+    rolesInOrder(order_);
+    ValidArea kept;
+    for (GRole* r : order_) {
+        const char* img = r->image();
+        const int iw = imageWidth(img), ih = imageHeight(img);
+        short sx, sy;
+        cellCorner(r->getX(), r->getY(), &sx, &sy);
+        const short py = short(sy + cellHeight_ - ih);
+        if (sx + iw > right && right <= va[2]) {
+            GViewPort::setValidArea(short(std::max<int>(va[0], right)), va[1], va[2], va[3]);
+            GViewPort::putImage1(sx, py, img, 639, 479, 0, 0);
+        }
+    }
+}
+
 short GPlayWin::draw()
 {
     if (!cells_ || marks_.empty())
@@ -585,6 +609,8 @@ short GPlayWin::draw()
         } else {
             toScreen(PixelBox{0, 0, w * cellWidth_, h * cellHeight_});
         }
+        if (GViewPort::bufferAddress)
+            drawOverhang(w, va);
         if (keep && !overAnywhere) {
             k.shown = true;
             k.over.swap(over_);

@@ -411,6 +411,35 @@ TEST_F(PlayWinTest, AMapSmallerThanTheWindowIsDrawnFromItsTopLeftBufferedOrNot)
     }
 }
 
+// A role's picture shows where it hangs past a map narrower than the window, buffered or not:
+// one on the last of 3 columns shows its right third past the map (colour 200). One on the top
+// row (colour 201) is cut at the window's edge either way.
+TEST_F(PlayWinTest, ARolesPictureHangsPastASmallMapBufferedOrNot)
+{
+    std::vector<char> offScreen(size_t(640) * 480, 0);
+    const struct {
+        short buffered;
+        bool offScreen;
+    } cases[] = {{0, false}, {1, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buffered) + (c.offScreen ? " with a buffer" : ""));
+        std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(254));
+        if (c.offScreen)
+            GViewPort::setBufferAddress(offScreen.data(), 640, 480);
+        setUpWindow(3, 2);
+        win_->setBuffered(c.buffered);
+        win_->setSceneRole(role(2, 1, 0, 0, 40), 0);
+        win_->setSceneRole(role(0, 0, 1, 0, 41), 1);
+        ASSERT_EQ(win_->update(), 1);
+        EXPECT_EQ(pixel(kX + 25, kY + 10), 200);  // on the map
+        EXPECT_EQ(pixel(kX + 32, kY + 10), 200);  // past its right edge
+        EXPECT_EQ(pixel(kX + 35, kY + 10), 254);  // past the picture
+        EXPECT_EQ(pixel(kX + 5, kY + 5), 201);
+        EXPECT_EQ(pixel(kX + 5, kY - 5), 254);  // above the window
+        GViewPort::setBufferAddress(nullptr, 0, 0);
+    }
+}
+
 TEST_F(PlayWinTest, RolesStandInDepthOrderBetweenTheLayers)
 {
     // Two roles on one row: the higher id is drawn first, the lower one over it where they
