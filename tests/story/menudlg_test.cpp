@@ -306,6 +306,42 @@ TEST_F(MenuTest, TheSlotMarkTakesOnlyTheTenSlots)
     }
 }
 
+// The slot list at (280, 100) marks the slot "seq.dat" names with the insert sentence 2615 in
+// the insert colour 168: slot 3 (row 2, its cell at 292, 148) shows it, slot 2 above does not.
+TEST_F(MenuTest, TheSlotListMarksTheLastSlotWithItsSentence)
+{
+    data_->write("SAVE/seq.dat", std::string("\x02\x00", 2));
+    const std::filesystem::path shot = dir() / "slots.png";
+    run("key Enter; key Down; key Enter; wait 100; dump " + shot.string() + "; key Esc; key Esc");
+    // Where the mark's glyphs fall in row 2, written alone on a cleared strip.
+    auto markAt = [](int x, int y) {
+        GViewPort::bar(short(x), short(y), short(x + 279), short(y + 17), 0);
+        const short subs[1] = {2615};
+        const long numbers[1] = {2615};
+        const short colours[5] = {168, 168, 168, 168, 168};
+        textObj->show_MsentenceC(short(x), short(y), 2518, char(255), 50, subs, numbers, colours,
+                                 1, 1, 5);
+        std::vector<std::pair<int, int>> at;
+        for (int py = y; py < y + 18; ++py)
+            for (int px = x; px < x + 280; ++px)
+                if (pixel(px, py) == 168)
+                    at.emplace_back(px, py);
+        return at;
+    };
+    const auto mark = markAt(292, 148);
+    ASSERT_FALSE(mark.empty());
+    const std::filesystem::path ref = dir() / "ref.png";
+    ASSERT_TRUE(pc::dumpPng(ref.string()));
+    const Picture alone = readPng(ref);
+    const uint8_t* colour = alone.at(mark[0].first, mark[0].second);
+    const Picture seen = readPng(shot);
+    EXPECT_TRUE(showsAt(seen, mark, colour));
+    std::vector<std::pair<int, int>> above;
+    for (const auto& [x, y] : mark)
+        above.emplace_back(x, y - 18);
+    EXPECT_FALSE(showsAt(seen, above, colour));
+}
+
 TEST_F(MenuTest, QuitEndsTheLoopThatRunsTheView)
 {
     // The view in a loop of its own, as a program carrying the mode runs it: quitting in the
