@@ -675,6 +675,123 @@ TEST_F(StepTest, AFlashBackWithoutItsWayBackDoesNotStart)
     EXPECT_EQ(leader().getState(), 1);
 }
 
+// Which of a scene's movies the movie pass draws: scene 2's movie 5 while flag 23 is not 1,
+// flag 10 is set and nobody of the party stands at (19, 19) (or the cell below it); scene 302's
+// 6 while flag 17 is not 1, its 5 with flag 305 set, 306 not 1 and nobody at (96, 98); scene
+// 303's 5 with flag 302 set, 303 not 1 and nobody at (10, 3). The movies of things to fetch
+// (scene 2 movie 30, item 55, flag 317, finds 61, cell (5, 4); 101/31/56/318/62/(3, 17);
+// 6/32/59/319/63/(28, 5); 3/33/57/320/64/(30, 17); 5/34/58/321/65/(3, 20)) show while the item
+// is held and the flag is not 1, then open the scene's finds of their content again, and hide
+// while the party stands at their cell. Any other movie is always drawn.
+TEST_F(StepTest, EachMovieShowsOnlyWhileItsStoryAllows)
+{
+    // A still movie of 3 frames of 4 x 3 with the id asked for: a draw moves it one frame on.
+    auto movieFile = [](short id) {
+        std::string b = "movc";
+        auto i16 = [&b](int v) {
+            b += char(v & 0xFF);
+            b += char((v >> 8) & 0xFF);
+        };
+        i16(id);
+        i16(0);
+        i16(4);
+        i16(3);
+        b += char(8);
+        for (int v : {3, 0, 0, 0, 0, 1, 3})
+            i16(v);
+        for (int k = 0; k < 16; ++k)
+            i16(0);
+        for (int v : {10, 0, 0, 0, 400, 400, -1000, -1000, 1000, 1000})
+            i16(v);
+        std::string name = "t.mg";
+        name.resize(40, '\0');
+        return b + name;
+    };
+    std::string frames;
+    for (int k = 0; k < 3; ++k) {
+        frames += std::string(6, '\0');
+        frames += std::string(12, char(k + 1));
+    }
+    data_->write("mov/t.mg", frames);
+    struct Case {
+        const char* what;
+        short scene, id;
+        std::vector<short> flags;  // set to 1
+        std::vector<short> items;  // held
+        short partyX, partyY;      // the leader's cell
+        bool drawn;
+        short finds;  // content whose finds of the scene open again, 0 none
+    };
+    const Case cases[] = {
+        {"2/5 shown", 2, 5, {10}, {}, 40, 40, true, 0},
+        {"2/5 flag 23", 2, 5, {10, 23}, {}, 40, 40, false, 0},
+        {"2/5 without flag 10", 2, 5, {}, {}, 40, 40, false, 0},
+        {"2/5 party on the cell", 2, 5, {10}, {}, 19, 19, false, 0},
+        {"2/5 party below the cell", 2, 5, {10}, {}, 19, 20, false, 0},
+        {"2/5 party beside the cell", 2, 5, {10}, {}, 20, 19, true, 0},
+        {"302/6 shown", 302, 6, {}, {}, 40, 40, true, 0},
+        {"302/6 flag 17", 302, 6, {17}, {}, 40, 40, false, 0},
+        {"302/5 shown", 302, 5, {305}, {}, 40, 40, true, 0},
+        {"302/5 flag 306", 302, 5, {305, 306}, {}, 40, 40, false, 0},
+        {"302/5 without 305", 302, 5, {}, {}, 40, 40, false, 0},
+        {"302/5 party", 302, 5, {305}, {}, 96, 98, false, 0},
+        {"302/5 party above the cell", 302, 5, {305}, {}, 96, 97, true, 0},
+        {"303/5 shown", 303, 5, {302}, {}, 40, 40, true, 0},
+        {"303/5 flag 303", 303, 5, {302, 303}, {}, 40, 40, false, 0},
+        {"303/5 party", 303, 5, {302}, {}, 10, 3, false, 0},
+        {"2/30 shown", 2, 30, {}, {55}, 40, 40, true, 61},
+        {"2/30 without 55", 2, 30, {}, {56}, 40, 40, false, 0},
+        {"2/30 flag 317", 2, 30, {317}, {55}, 40, 40, false, 0},
+        {"2/30 party", 2, 30, {}, {55}, 5, 4, false, 61},
+        {"101/31 shown", 101, 31, {}, {56}, 40, 40, true, 62},
+        {"101/31 flag 318", 101, 31, {318}, {56}, 40, 40, false, 0},
+        {"101/31 party", 101, 31, {}, {56}, 3, 17, false, 62},
+        {"6/32 shown", 6, 32, {}, {59}, 40, 40, true, 63},
+        {"6/32 without 59", 6, 32, {}, {57}, 40, 40, false, 0},
+        {"6/32 party", 6, 32, {}, {59}, 28, 5, false, 63},
+        {"3/33 shown", 3, 33, {}, {57}, 40, 40, true, 64},
+        {"3/33 party", 3, 33, {}, {57}, 30, 17, false, 64},
+        {"5/34 shown", 5, 34, {}, {58}, 40, 40, true, 65},
+        {"5/34 flag 321", 5, 34, {321}, {58}, 40, 40, false, 0},
+        {"5/34 party", 5, 34, {}, {58}, 3, 20, false, 65},
+        {"another movie of scene 2", 2, 6, {23}, {}, 19, 19, true, 0},
+        {"movie 30 on scene 3", 3, 30, {317}, {}, 5, 4, true, 0},
+    };
+    GMovie& m = movies()[kMovies - 1];
+    m.setDir("mov");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_->write("mov/t.mv", movieFile(c.id));
+        ASSERT_EQ(m.open("t.mv"), 1);
+        ASSERT_EQ(m.start(view_), 1);
+        pdState.sceneNumber = c.scene;
+        for (short f : {10, 17, 23, 302, 303, 305, 306, 317, 318, 319, 320, 321})
+            pdState.flags[f] = 0;
+        for (short f : c.flags)
+            pdState.flags[f] = 1;
+        for (short item = 55; item <= 59; ++item)
+            while (pdataObj().findItem(item) >= 0)
+                pdataObj().removeItem(item);
+        for (short item : c.items)
+            pdataObj().addItem(item);
+        for (SEARCH_SPOT& s : searchSpots)
+            if (s.content >= 61 && s.content <= 65)
+                s.available = 0;
+        leader().setPos(c.partyX, c.partyY);
+        const short frame = m.currentFrame();
+        view_->moviePass(0);
+        EXPECT_EQ(m.currentFrame() != frame, c.drawn);
+        for (const SEARCH_SPOT& s : searchSpots) {
+            if (s.content >= 61 && s.content <= 65) {
+                EXPECT_EQ(s.available, s.scene == c.scene && s.content == c.finds ? 1 : 0)
+                    << s.scene << " " << s.content;
+            }
+        }
+        m.stop();
+        m.close();
+    }
+}
+
 TEST_F(StepTest, AMovieThatReachesThePartyStartsItsBattle)
 {
     GMovie& wolf = movies()[1];
