@@ -101,9 +101,8 @@ short PView::itemMoved()
     short c, r;
     itemList->getCursor(&c, &r);
     const short k = short(r * 4 + c);
-    const short item = k >= 0 && k < pdState.itemCount && k < kInventory
-                           ? short(pdState.items[k])
-                           : short(-1);
+    const short item =
+        k >= 0 && k < pdState.itemCount && k < kInventory ? short(pdState.items[k]) : short(-1);
     if (item >= 0 && item < kItems && textObj)
         textObj->show_sentence(20, 450, short(380 + item), char(255), 16);
     return 1;

@@ -319,8 +319,8 @@ TEST_F(MenuTest, TheSlotListMarksTheLastSlotWithItsSentence)
         const short subs[1] = {2615};
         const long numbers[1] = {2615};
         const short colours[5] = {168, 168, 168, 168, 168};
-        textObj->show_MsentenceC(short(x), short(y), 2518, char(255), 50, subs, numbers, colours,
-                                 1, 1, 5);
+        textObj->show_MsentenceC(short(x), short(y), 2518, char(255), 50, subs, numbers, colours, 1,
+                                 1, 5);
         std::vector<std::pair<int, int>> at;
         for (int py = y; py < y + 18; ++py)
             for (int px = x; px < x + 280; ++px)
@@ -347,8 +347,9 @@ TEST_F(MenuTest, QuitEndsTheLoopThatRunsTheView)
     // The view in a loop of its own, as a program carrying the mode runs it: quitting in the
     // menu's system list ends that loop too, not only the innermost one that stopping the event
     // loop ends (here every loop of the mode ends). The steps after the quit are never read.
-    slowScript("key Esc; key Enter; key Down; key Down; key Down; key Down; key Down; key Enter; "
-               "wait 500; key Esc");
+    slowScript(
+        "key Esc; key Enter; key Down; key Down; key Down; key Down; key Down; key Enter; "
+        "wait 500; key Esc");
     menu_->destroy();
     menu_ = nullptr;
     view_->modal();
@@ -556,8 +557,8 @@ TEST_F(MenuTest, TheInventoryCursorTellsWhatEachItemIs)
 {
     holdItems({88, 1, 36});
     const std::filesystem::path onOne = dir() / "on1.png", onThirtySix = dir() / "on36.png";
-    run("key Down; key Enter; key Enter; key Right; dump " + onOne.string() +
-        "; key Right; dump " + onThirtySix.string() + "; key Esc; key Esc; key Esc");
+    run("key Down; key Enter; key Enter; key Right; dump " + onOne.string() + "; key Right; dump " +
+        onThirtySix.string() + "; key Esc; key Esc; key Esc");
     const auto one = sentencePlaces(381, 20, 450), thirtySix = sentencePlaces(416, 20, 450);
     ASSERT_NE(one, thirtySix);
     textObj->show_sentence(20, 450, 381, char(255), 16);

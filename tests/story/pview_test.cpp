@@ -271,8 +271,9 @@ TEST_F(PViewTest, ItemsAreThrownAwayOnlyWhenThePlayerSaysSo)
     // then Esc closes the list, which opens again (nothing has gone yet) with the cursor back
     // on the first cell: Right to 1, and the first answer throws 1 away.
     holdItems({88, 1, 36, 5});
-    slowScript("key Enter; key Right; key Enter; key Down; key Enter; key Right; key Right; "
-               "key Esc; key Right; key Enter; key Enter");
+    slowScript(
+        "key Enter; key Right; key Enter; key Down; key Enter; key Right; key Right; "
+        "key Esc; key Right; key Enter; key Enter");
     EXPECT_EQ(view_->discardItems(1), 1);
     EXPECT_EQ(pdState.itemCount, 3);
     EXPECT_EQ(pdataObj().findItem(1), -1);

@@ -38,7 +38,7 @@ TEST_F(TradeTest, SevenTenthsOfThePriceCutTowardZero)
 {
     const struct {
         int32_t price, sale;
-    } cases[] = {{5, 3},     {0, 0},       {1, 0},          {300, 210},
+    } cases[] = {{5, 3},      {0, 0},     {1, 0},         {300, 210},
                  {1100, 770}, {150, 105}, {30000, 21000}, {2700, 1890}};
     for (const auto& c : cases)
         EXPECT_EQ(PTradeDialog::salePrice(c.price), c.sale) << c.price;
