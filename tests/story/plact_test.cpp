@@ -317,8 +317,9 @@ TEST_F(PlActTest, AJointAttackIsWeakenedBySleepingPartnersAndCostsTheOthersSpiri
     EXPECT_EQ(r.stats(kPartySide, 1).spirit, 30) << "an awake partner pays 20";
 }
 
-// A fallen partner weakens the joint attack to 0.8 (1104 -> 883); one both asleep and fallen is
-// taken as asleep first, 0.85 (1104 -> 938). Neither pays spirit.
+// A fallen partner weakens the joint attack to 0.8 (1104 -> 883); one both asleep (ready below
+// 1, 0 too) and fallen is taken as asleep first, 0.85 (1104 -> 938). Neither pays spirit; the
+// actor, joined and awake, pays 20 of its 10 and keeps 0.
 TEST_F(PlActTest, AJointPartnerAsleepAndFallenCountsAsAsleep)
 {
     struct Case {
@@ -326,7 +327,9 @@ TEST_F(PlActTest, AJointPartnerAsleepAndFallenCountsAsAsleep)
         short ready;
         int32_t dealt;
     };
-    const Case cases[] = {{"fallen, awake", 1, 883}, {"fallen and asleep", -1, 938}};
+    const Case cases[] = {{"fallen, awake", 1, 883},
+                          {"fallen and asleep", -1, 938},
+                          {"fallen and asleep at 0", 0, 938}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plainFighters({0, 1});
@@ -340,6 +343,10 @@ TEST_F(PlActTest, AJointPartnerAsleepAndFallenCountsAsAsleep)
         r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
         EXPECT_EQ(r.stats(kEnemySide, 0).life, 5000 - c.dealt);
         EXPECT_EQ(r.stats(kPartySide, 1).spirit, 50);
+        EXPECT_EQ(r.stats(kPartySide, 0).spirit, 0);
+        r.stats(kPartySide, 0).spirit = 10;
+        r.applyDamage(kPartySide, 0, 0, kOrderJoint, -1, 5, 0);
+        EXPECT_EQ(r.stats(kPartySide, 0).spirit, 0) << "10 less 20, not below 0";
         r.end();
         rules.reset();
     }
