@@ -283,27 +283,36 @@ TEST_F(PViewTest, ItemsAreThrownAwayOnlyWhenThePlayerSaysSo)
 }
 
 // Moving the cursor writes sentence 380 + the item's id at (20, 450), for an item that may not
-// be thrown away as for one that may, also after Enter on one that may not.
+// be thrown away as for one that may, also after Enter on one that may not, and on the second
+// row of four (item 40 below 88).
 TEST_F(PViewTest, TheCursorTellsWhatEachItemIs)
 {
-    holdItems({88, 1, 36, 5});
-    const std::filesystem::path onOne = dir() / "on1.png", onThirtySix = dir() / "on36.png";
+    holdItems({88, 1, 36, 5, 40});
+    const std::filesystem::path onOne = dir() / "on1.png", onThirtySix = dir() / "on36.png",
+                                onForty = dir() / "on40.png";
     slowScript("key Enter; key Right; dump " + onOne.string() + "; key Right; dump " +
-               onThirtySix.string() + "; key Right; key Enter; key Enter");
+               onThirtySix.string() + "; key Left; key Left; key Down; dump " + onForty.string() +
+               "; key Up; key Right; key Right; key Right; key Enter; key Enter");
     ASSERT_EQ(view_->discardItems(1), 1);
-    const auto one = sentencePlaces(381, 20, 450), thirtySix = sentencePlaces(416, 20, 450);
+    EXPECT_EQ(pdataObj().findItem(5), -1);
+    const auto one = sentencePlaces(381, 20, 450), thirtySix = sentencePlaces(416, 20, 450),
+               forty = sentencePlaces(420, 20, 450);
     ASSERT_FALSE(one.empty());
     ASSERT_NE(one, thirtySix);
+    ASSERT_NE(one, forty);
+    ASSERT_NE(thirtySix, forty);
     textObj->show_sentence(20, 450, 381, char(255), 16);
     const std::filesystem::path white = dir() / "white.png";
     ASSERT_TRUE(pc::dumpPng(white.string()));
     const Picture ref = readPng(white);
     const uint8_t* w = ref.at(one[0].first, one[0].second);
-    const Picture a = readPng(onOne), b = readPng(onThirtySix);
+    const Picture a = readPng(onOne), b = readPng(onThirtySix), c = readPng(onForty);
     EXPECT_TRUE(showsAt(a, one, w));
     EXPECT_FALSE(showsAt(a, thirtySix, w));
     EXPECT_TRUE(showsAt(b, thirtySix, w));
     EXPECT_FALSE(showsAt(b, one, w));
+    EXPECT_TRUE(showsAt(c, forty, w));
+    EXPECT_FALSE(showsAt(c, one, w));
 }
 
 TEST_F(PViewTest, ThrowingAwayEndsWhenNothingMayGo)
