@@ -8,7 +8,9 @@
 
 namespace {
 
-// Frames of an exchange whose animation cannot be played: its morale rules still run.
+// Frames of a duel of wits' exchange whose animation cannot be played: its morale rules still
+// run, without drawing. Such a duel goes on until one officer's morale is gone, and with no
+// exchange taking morale it would never end.
 constexpr int kSilentExchangeFrames = 40;
 // A duel of kind 1 ends when a morale reaches 0; with 40 frames per exchange the stronger
 // officer loses at least 1 morale each time, so this is never reached unless the screen's
@@ -98,6 +100,10 @@ void WarRules::exchange(int16_t kind, const char* flc, const char* wav, int16_t 
 
     int frames = report_ ? report_->exchangeFrames(flc) : 0;
     bool shown = frames > 0;
+    // A duel of arms is over after its one or two exchanges: one that cannot be played is an
+    // exchange without a loser, and nobody's morale moves.
+    if (!shown && kind == 0)
+        return;
     if (!shown)
         frames = kSilentExchangeFrames;
     WarEvent e;

@@ -276,7 +276,60 @@ TEST_F(Duels, MoraleLossGrowsWithTheGapAndTriplesInKindOne)
     }
 }
 
-TEST_F(Duels, WithoutAnimationsTheMoraleRulesStillRunAndKindOneEnds)
+// A duel of arms whose exchanges cannot be played has no loser: the duel ends with message
+// 1590 and both officers keep their morale and troops. Martial 240 against 100 with the
+// player's officer at morale 20: played, he falls on frame 15 (d 140, r 6 + 0: 6 on frames
+// 0, 5, 10 and 15, nothing else with every draw 0), and the enemy's is the winner's message.
+TEST_F(Duels, AnExchangeOfArmsThatCannotBePlayedHasNoLoser)
+{
+    struct Case {
+        const char* name;
+        bool playerChallenges;
+        int frames;
+        int16_t gMorale, hMorale;  // after the duel
+        int loserMessage;          // 1455 with g's name, or 0 (1590: no loser)
+    };
+    const Case cases[] = {
+        {"player challenges, no animation", true, 0, 20, 200, 0},
+        {"enemy challenges, no animation", false, 0, 20, 200, 0},
+        {"player challenges, played", true, 40, 0, 230, 1455},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plainOfficer(60, 100);
+        plainOfficer(61, 240);
+        g.morale = 20;
+        h.morale = 200;
+        war.order(c.playerChallenges, 0).target = 0;
+        report.frames = c.frames;
+        report.answer = 0;  // the player takes the enemy's challenge up
+        report.events.clear();
+        dice.set({}, 0);
+        war.duel(c.playerChallenges, 0, 0);
+        EXPECT_EQ(g.morale, c.gMorale);
+        EXPECT_EQ(h.morale, c.hMorale);
+        EXPECT_EQ(h.troops, 5000);
+        if (c.loserMessage == 0) {
+            EXPECT_EQ(g.troops, 5000);
+            const auto* m = report.findMessage(1590);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->e.ticks, 120);
+            EXPECT_EQ(report.findMessage(1455), nullptr);
+            EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 0);
+        } else {
+            EXPECT_EQ(g.troops, 0);
+            EXPECT_EQ(report.findMessage(1590), nullptr);
+            const auto* m = report.findMessage(c.loserMessage);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->e.inserts[0], 320 + 60);
+        }
+        EXPECT_EQ(report.countOf(WarEventKind::DuelEnd), 1);
+    }
+}
+
+// A duel of wits goes on until one officer's morale is gone; without its animations it would
+// never end, so its exchanges then run their morale rules for 40 frames without drawing.
+TEST_F(Duels, WithoutAnimationsADuelOfWitsStillEnds)
 {
     // The screen cannot play the exchanges: 40 frames each, nothing drawn. Equal strengths
     // and a generator stuck on 0: h (the weaker on a tie) loses nothing, yet g (the stronger
