@@ -89,6 +89,9 @@ void WarRules::gainAsLosers(bool player)
         OFFICER_RECORD& o = officerOf(player, i);
         if (!hasTroops(player, i) || o.experience >= 1000)
             continue;
+        // The losers' 4..6 points have no bound of their own, so 995..999 would end above
+        // 1000; the record holds at most 1000 (a save with more is refused as damaged when
+        // it is loaded again), so the gain stops there as every other gain of the battle does.
         o.experience = int16_t(std::min(o.experience + 4 + draw() % 3, 1000));
         o.maxTroops = maxTroopsOf(o);
     }

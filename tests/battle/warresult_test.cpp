@@ -152,12 +152,47 @@ TEST_F(Results, ExperienceGainAndItsCap)
     EXPECT_EQ(o.experience, 510);
     EXPECT_EQ(o.maxTroops, 240 * 20 + 510 * 40);
     EXPECT_NE(report.findMessage(1437), nullptr);
-    // Losers with troops gain 4..6, never beyond 1000.
+    // The enemy win a lost battle: 998 gains 200 / 24 + 2 = 10, cut to 1000 - 998.
     plainOfficer(95);
     officerTable[95].experience = 998;
     dice.set({2});
     war.lossEffects();
     EXPECT_EQ(officerTable[95].experience, 1000);
+}
+
+// Losers with troops and experience below 1000 gain 4 + a draw mod 3, the maximum troops
+// recomputed; at 1000 they gain nothing. The rule itself has no bound: 998 + 4 + 2 would be
+// 1004. This departs from it: the record holds at most 1000, and a save with more is refused
+// when it is loaded, so the gain stops at 1000.
+TEST_F(Results, LosersGainFourToSixExperienceUpTo1000)
+{
+    struct Case {
+        const char* name;
+        int16_t before;
+        int draw;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {"draw 0 gives 4", 500, 0, 504},
+        {"draw 5 gives 4 + 2", 500, 5, 506},
+        {"994 + 6 reaches 1000", 994, 2, 1000},
+        {"995 + 6: 1001 by the rule, 1000 kept (departs)", 995, 2, 1000},
+        {"998 + 4: 1002 by the rule, 1000 kept (departs)", 998, 0, 1000},
+        {"at 1000 nothing", 1000, 2, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The player's first officer loses alone; the winners have no troops left to gain.
+        plainOfficer(90);  // martial and intellect 100
+        for (int16_t id : {91, 92, 95, 96})
+            officerTable[id].troops = 0;
+        officerTable[90].experience = c.before;
+        officerTable[90].maxTroops = 1234;
+        dice.set({c.draw}, 0);
+        war.lossEffects();
+        EXPECT_EQ(officerTable[90].experience, c.after);
+        EXPECT_EQ(officerTable[90].maxTroops, c.before < 1000 ? 200 * 20 + c.after * 40 : 1234);
+    }
 }
 
 TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
