@@ -140,6 +140,10 @@ void WarWindow::showMessage(short x, short y, short w, short h, short sentence, 
     if (rules.autoBattle == 1 && biosKeyWaiting())
         autoAbort = 1;
     Invalidated off(this);
+    // The box is said both to switch the animation timer on when it closes and to leave it off
+    // while a turn runs, so that the timer never draws into the turn's animations; a message
+    // shown inside a turn or a duel would switch it on in the middle of them. The timer is put
+    // back as the box found it: on between turns, off inside them.
     const int16_t was = animationOn;
     animationOn = 0;
     MessageDialog* box = openBox(x, y, w, h, this, rules.autoBattle == 1 ? &autoAbort : nullptr);
@@ -148,11 +152,8 @@ void WarWindow::showMessage(short x, short y, short w, short h, short sentence, 
     box->setSubSentences(inserts ? inserts : none);
     const int32_t zero[5] = {};
     box->setNumbers(numbers ? numbers : zero);
-    // An insert given no colour of its own is written in the text's white.
-    int16_t c[5];
-    for (int i = 0; i < 5; ++i)
-        c[i] = colours && colours[i] != 0 ? colours[i] : int16_t(255);
-    box->setInsertColors(c);
+    if (colours)
+        box->setInsertColors(colours);
     if (ticks <= 0)
         box->modal();
     else
@@ -182,7 +183,6 @@ short WarWindow::chooseFromList(short count, const int16_t* sentences, short sty
     short r;
     {
         Invalidated off(this);
-        GNotifier::clearKey();
         list->modal();
         r = list->getChoice();
     }

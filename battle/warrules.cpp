@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 #include "common/warrand.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 // The standard message box of the battle.
 constexpr int16_t kBoxX = 150, kBoxY = 280, kBoxW = 350, kBoxH = 120;
+constexpr int16_t kTextColour = 255;
 
 // The first five values of a list into an event's array; the rest are dropped.
 template <typename T>
@@ -84,6 +86,9 @@ void WarRules::messageIn(int16_t x, int16_t y, int16_t w, int16_t h, int16_t sen
                .w = w,
                .h = h};
     firstFive(inserts, e.inserts);
+    // An insert given no colour of its own (the money of a won battle) is written in the
+    // text's white, as the message box writes every insert until it is told otherwise.
+    std::fill(std::begin(e.colours), std::end(e.colours), kTextColour);
     firstFive(colours, e.colours);
     firstFive(numbers, e.numbers);
     report_->report(e);

@@ -280,6 +280,89 @@ TEST_F(Commands, OnlyAnAutomaticBattlesMessagesTakeAKeyAsTheWishToStop)
     w.rules.autoBattle = 0;
 }
 
+// A key typed before a list opens is its first key: Down typed ahead, then Enter, picks the
+// second of two answers.
+TEST_F(Commands, AKeyTypedAheadReachesTheChoiceList)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    const int16_t answers[2] = {1592, 1593};
+    ASSERT_TRUE(pc::pushKey(0x5000));  // Down
+    hl->addScript("wait 20; key Enter; wait 20; ");
+    EXPECT_EQ(w.chooseFromList(2, answers, 3), 1);
+    EXPECT_TRUE(hl->scriptSpent());
+}
+
+// A message box shows for its ticks in hundredths of a second, 120 ticks for 80 only. It
+// switches the animation timer off while it shows, and leaves it as it found it: on between
+// turns, off inside a turn.
+TEST_F(Commands, AMessageShowsForItsTimeWithTheTimerOff)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    const struct {
+        short ticks;
+        int16_t timer;
+        uint64_t shownMs;
+    } cases[] = {
+        {120, 1, 800},
+        {120, 0, 800},
+        {150, 1, 1500},
+        {300, 0, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ticks) + " ticks, timer " + std::to_string(c.timer));
+        w.animationOn = c.timer;
+        int16_t timerWhileShown = -1;
+        hl->onPoll = [&] {
+            if (timerWhileShown < 0)
+                timerWhileShown = w.animationOn;
+        };
+        const uint64_t start = hl->nowMs();
+        w.showMessage(150, 280, 350, 120, 1416, c.ticks);
+        const uint64_t shown = hl->nowMs() - start;
+        hl->onPoll = nullptr;
+        // The box's time runs in the clock's ticks, so it may end a few milliseconds early.
+        EXPECT_GT(shown, c.shownMs - 60);
+        EXPECT_LT(shown, c.shownMs + 60);
+        EXPECT_EQ(timerWhileShown, 0);
+        EXPECT_EQ(w.animationOn, c.timer);
+    }
+}
+
+// The inserts of a message are written in the colours given, 0 as well (the renderer's
+// see-through colour: the number does not show); without colours they take the text's white. "得勝！獲得{n}兩。": the money is the one insert.
+TEST_F(Commands, AMessagesInsertsTakeTheColoursGiven)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    auto shownWith = [&](const int16_t* colours) {
+        std::vector<uint8_t> box;
+        hl->onPoll = [&] {
+            if (box.empty())
+                box = area(150, 280, 350, 120);
+        };
+        const int32_t numbers[5] = {206};
+        w.showMessage(150, 280, 350, 120, 1414, 150, nullptr, colours, numbers);
+        hl->onPoll = nullptr;
+        return box;
+    };
+    const int16_t black[5] = {0, 0, 0, 0, 0}, gold[5] = {66, 66, 66, 66, 66};
+    const std::vector<uint8_t> inBlack = shownWith(black), inGold = shownWith(gold),
+                               plain = shownWith(nullptr);
+    ASSERT_EQ(inBlack.size(), inGold.size());
+    ASSERT_EQ(plain.size(), inGold.size());
+    bool anyInsert = false;
+    for (size_t i = 0; i < inGold.size(); ++i)
+        if (inBlack[i] != inGold[i]) {  // a pixel of the number
+            anyInsert = true;
+            ASSERT_NE(inBlack[i], 255) << i;  // 0 is the renderer's see-through colour
+            ASSERT_EQ(inGold[i], 66) << i;
+            ASSERT_EQ(plain[i], 255) << i;
+        }
+    EXPECT_TRUE(anyInsert);
+}
+
 // The timer finds the marker off the player's units: it says so and goes on with the first,
 // never waiting for a key on the battle screen.
 TEST_F(Commands, TheTimerNeverWaitsForAKey)

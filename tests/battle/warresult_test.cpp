@@ -55,6 +55,14 @@ TEST_F(Results, MoneyOfAWonBattle)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->e.numbers[0], 206);
     EXPECT_EQ(m->e.ticks, 150);
+    // The money has no colour of its own: the text's white.
+    EXPECT_EQ(m->e.colours[0], 255);
+    // An experience message names two colours: the name 66, the points 153; the rest white.
+    const auto* x = report.findMessage(1437);
+    ASSERT_NE(x, nullptr);
+    const int16_t colours[5] = {66, 153, 255, 255, 255};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(x->e.colours[i], colours[i]) << i;
 }
 
 TEST_F(Results, LearningTypes)
