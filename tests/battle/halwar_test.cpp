@@ -365,4 +365,39 @@ TEST_F(TurnMusic, AStoppedTrackPlaysAgainInTheTurn)
     }
 }
 
+// Without the CD (no hard-disk install) the battle's song plays from its file under "sound\",
+// looping; each song stops the one before. With music off nothing plays.
+TEST_F(TurnMusic, WithoutTheCDTheSongPlaysFromItsFileOverAndOver)
+{
+    hardDiskInstall = 0;
+    sdState.musicOn = 1;
+    WarWindow w(dice);
+    const struct {
+        int16_t song;
+        const char* file;
+    } cases[] = {{15, "sound\\war1.xmi"}, {16, "sound\\war2.xmi"}, {17, "sound\\war3.xmi"},
+                 {15, "sound\\war1.xmi"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.song);
+        pc::ail::clearCalls();
+        w.rules.song = c.song;
+        w.playMusic();
+        EXPECT_STREQ(soundObj->getMusicName(), c.file);
+        const auto& calls = pc::ail::calls();
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& k) {
+            return k.rfind("AIL_start_sequence(", 0) == 0;
+        }));
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& k) {
+            return k.rfind("AIL_set_sequence_loop_count(", 0) == 0 &&
+                   k.find(",0)") != std::string::npos;
+        })) << "loops for ever";
+    }
+    sdState.musicOn = 0;
+    pc::ail::clearCalls();
+    w.rules.song = 16;
+    w.playMusic();
+    EXPECT_STREQ(soundObj->getMusicName(), "sound\\war1.xmi");
+    EXPECT_TRUE(pc::ail::calls().empty());
+}
+
 }  // namespace

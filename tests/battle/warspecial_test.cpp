@@ -113,6 +113,9 @@ TEST_F(Specials, HealingAmounts)
         // m = d % 3 + 150 / 12.
         {"no wounded, experience 0", 36, 0, 1, 0, {1, 7}, 1014, 13},
         {"wounded 1000, experience 500", 36, 500, 1, 1000, {2, 9}, 2022, 14},
+        // 150 x 1001 / 500 is 300.3, kept whole to the last step: 2.5 x 809.3 = 2023.25
+        // (300 at once would give 2022).
+        {"wounded 1001, experience 500", 36, 500, 1, 1001, {2, 9}, 2023, 14},
         // Row 19, power 240: no power bonus; row 14, power 250: x (1 + 10 x 0.05)
         {"row 19", 19, 0, 1, 0, {0, 0}, 1000, 20},
         {"row 14", 14, 0, 1, 0, {0, 0}, 1500, 20},
@@ -121,6 +124,8 @@ TEST_F(Specials, HealingAmounts)
         // goods 4, power 200: o = (exp x 0.001 + 2) x (200 x wounded / 500 + 500),
         // m = 200 / 10 + d % 3
         {"goods 4", 1004, 1000, 1, 500, {1}, 2100, 21},
+        // 200 x 1001 / 500 is 400.4: 3 x 900.4 = 2701.2 (400 at once would give 2700)
+        {"goods 4, wounded 1001", 1004, 1000, 1, 1001, {1}, 2701, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
