@@ -237,6 +237,34 @@ TEST_F(Computer, EnemyOrdersRethinkTheFormationOfAWeakenedUnit)
     EXPECT_EQ(report.countOf(WarEventKind::Frames), 1);
 }
 
+// Below half his maximum troops an enemy officer takes the formation of the best normal
+// defence (9, s4 8); else, with morale below 30 and more than two thirds of his troops, the one
+// of the best normal attack (7, s3 8); otherwise he stays in formation 0 (s3 7, s4 6).
+TEST_F(Computer, TheFormationIsRethoughtBelowHalfTroopsOrThirtyMorale)
+{
+    OFFICER_RECORD& o = officerTable[80];
+    struct Case {
+        int32_t troops;
+        int16_t morale, formation;
+    } cases[] = {
+        {4999, 200, 9}, {5000, 200, 0}, {4999, 29, 9}, {6667, 29, 7},
+        {6667, 30, 0},  {6666, 29, 0},  {6667, 0, 7},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            std::to_string(c.troops) + " troops, morale " + std::to_string(c.morale);
+        o.formations = 1 | 1 << 7 | 1 << 9;
+        o.formation = 1;
+        o.troops = c.troops;
+        o.morale = c.morale;
+        report.events.clear();
+        dice.set({}, 0);  // t 0: the first of equal values
+        war.enemyOrders();
+        EXPECT_EQ(WarRules::formationOf(o), c.formation) << what;
+        EXPECT_EQ(report.countOf(WarEventKind::Frames), c.formation != 0 ? 1 : 0) << what;
+    }
+}
+
 // A side charges when its lead has troops and morale 100 or more and every other unit has
 // troops, is not confused and shares the lead's formation; one unit alone cannot.
 TEST_F(Computer, ChargeCondition)
@@ -512,6 +540,54 @@ TEST_F(Computer, TheEnemysOrdersOfATurnDrawTheirNumberOfDice)
         EXPECT_EQ(war.order(false, i).target, want[i].target) << i;
         EXPECT_EQ(war.order(false, i).command, want[i].command) << i;
         EXPECT_EQ(war.order(false, i).sub, want[i].sub) << i;
+    }
+}
+
+// A unit that heals nobody rolls ten: 6..9 the damage row it knows, 1..5 its status row (and,
+// with x 0 of three, the damage row after all), 0 a duel of the kind its challenger would be
+// accepted in. The enemy knows magic (group 0, row 20) and status (group 4, row 32); the
+// player's unit 70 stands alone, so the random target is 0.
+TEST_F(Computer, EnemyFightOrdersByTheRollOfTen)
+{
+    placeSides(war, params, {70}, {80});
+    OFFICER_RECORD& o = officerTable[80];
+    o.skillsB = 1 | 1 << 4;
+    struct Case {
+        const char* what;
+        int16_t martial, intellect;
+        std::vector<int> draws;  // from the roll of ten on
+        int16_t command, sub;
+    };
+    // The target (n 0, 2 dropped, unit 0), the healing search (100 tries of group 0, the
+    // coin), w 1.
+    const std::vector<int> start = AiDraws().then({0, 7, 7, 0}).times(100, 0).then({0, 1}).v;
+    const Case cases[] = {
+        // 6: the damage search finds group 0 at once and the coin; no cure (1 mod 6), no charge
+        // (4 mod 5; a charge would be an attack here, the side being one unit).
+        {"6 of ten", 100, 100, {6, 0, 0, 1, 4}, kMagic, 20},
+        // 5: x 1, the status search finds group 4 and the coin.
+        {"5 of ten, x 1", 100, 100, {5, 1, 4, 0, 1, 4}, kStatus, 32},
+        {"1 of ten, x 1", 100, 100, {1, 1, 4, 0, 1, 4}, kStatus, 32},
+        // x 0 (3 mod 3): the damage row replaces the status row.
+        {"5 of ten, x 3 mod 3", 100, 100, {5, 3, 4, 0, 0, 0, 1, 4}, kMagic, 20},
+        // 0: martial equal, intellect 20 lower: only a duel of arms is taken.
+        {"0 of ten, arms only", 100, 80, {0, 1, 4}, kDuel, 0},
+        // Martial 20 lower, intellect equal: only a duel of wits.
+        {"0 of ten, wits only", 80, 100, {0, 1, 4}, kDuel, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.martial = c.martial;
+        o.intellect = c.intellect;
+        std::vector<int> draws = start;
+        draws.insert(draws.end(), c.draws.begin(), c.draws.end());
+        dice.set(draws, 0);
+        dice.drawn = 0;
+        war.enemyOrders();
+        EXPECT_EQ(war.order(false, 0).command, c.command);
+        EXPECT_EQ(war.order(false, 0).sub, c.sub);
+        EXPECT_EQ(war.order(false, 0).target, 0);
+        EXPECT_EQ(dice.drawn, int(draws.size()));
     }
 }
 

@@ -73,6 +73,10 @@ TEST_F(FormationChoice, TiesGoToTheFirstWithTZeroAndTheLastWithTOne)
         {1 << 1 | 1 << 5 | 1 << 6, 1, 0, 1, 1, true, 6},
         // Mode 2 by normal defence: 9 (s4 8) before 11 (7).
         {1 << 9 | 1 << 11, 1, 0, 2, 0, true, 9},
+        // Formation 0 can win: s3 7 before formation 3's 1; and being in it already, he is
+        // put in it all the same.
+        {1 << 0 | 1 << 3, 1 << 3, 0, 1, 0, true, 0},
+        {1 << 0 | 1 << 3, 1 << 0, 0, 1, 1, true, 0},
         // Nothing known: nothing chosen.
         {0, 1 << 4, 0, 2, 1, false, 4},
     };
@@ -95,7 +99,15 @@ TEST_F(FormationChoice, TheSpecialFormationComesFirst)
     EXPECT_TRUE(war.chooseFormation(o, 0));
     EXPECT_EQ(WarRules::formationOf(o), 12);
     EXPECT_EQ(dice.drawn, 0);
-    war.terrain = 4;  // on water it is formation 10
+    war.terrain = 4;  // on water it is formation 10, before 12's better defence
+    EXPECT_TRUE(war.chooseFormation(o, 2));
+    EXPECT_EQ(WarRules::formationOf(o), 10);
+    EXPECT_EQ(dice.drawn, 0);
+    war.terrain = 3;  // on any other ground formation 12
+    EXPECT_TRUE(war.chooseFormation(o, 2));
+    EXPECT_EQ(WarRules::formationOf(o), 12);
+    EXPECT_EQ(dice.drawn, 0);
+    war.terrain = 4;
     EXPECT_TRUE(war.chooseFormation(o, 1));
     EXPECT_EQ(WarRules::formationOf(o), 10);
     // Already in it: the ordinary choice runs.
