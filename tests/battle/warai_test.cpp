@@ -591,4 +591,114 @@ TEST_F(Computer, EnemyFightOrdersByTheRollOfTen)
     }
 }
 
+// The rider of goods 63 may be the first unit; the weakest mind may be the first unit and is
+// then taken without a draw.
+TEST_F(Computer, TheFirstUnitAsRiderAndAsWeakestMind)
+{
+    officerTable[70].mount = 63;
+    dice.set({0, 0, 0, 1, 3}, 0);  // n 0, 2 dropped, r 1, then 3 % 3 = 0: the rider
+    dice.drawn = 0;
+    EXPECT_EQ(war.randomTarget(true), 0);
+    EXPECT_EQ(dice.drawn, 5);
+
+    officerTable[70].intellect = 60;
+    officerTable[71].intellect = 80;
+    officerTable[72].intellect = 90;
+    dice.set({0, 0, 0, 2}, 0);  // what a random target would draw: unit 2
+    dice.drawn = 0;
+    EXPECT_EQ(war.weakestMind(true), 0);
+    EXPECT_EQ(dice.drawn, 0);
+}
+
+// A special is usable when its cost is at most the officer's morale: the own row 3 costs 100,
+// the learned row 20 (group 0, level 0) 25.
+TEST_F(Computer, ASpecialCostingAllTheMoraleLeftIsStillChosen)
+{
+    OFFICER_RECORD& o = officerTable[80];
+    struct Case {
+        int16_t special, skillsB, morale, row;
+    } cases[] = {
+        {3, 0, 100, 3},
+        {3, 0, 99, -1},
+        {-1, 1, 25, 20},
+        {-1, 1, 24, -1},
+    };
+    for (const Case& c : cases) {
+        o.special = c.special;
+        o.skillsB = c.skillsB;
+        o.morale = c.morale;
+        dice.set({}, 0);  // group 0 at every try; the coin 0
+        EXPECT_EQ(war.chooseSpecialFor(o, kDamage), c.row) << c.special << " at " << c.morale;
+    }
+}
+
+// A unit of the player's that can heal in automatic battle heals the most hurt unit when its
+// coin is odd, itself too; an even coin makes it fight.
+TEST_F(Computer, AutomaticHealingTakesAnOddCoin)
+{
+    OFFICER_RECORD& o = officerTable[70];
+    o.skillsB = 1 << 5;
+    o.morale = 100;
+    struct Case {
+        int16_t hurt;
+        int coin;
+        int16_t command, target;
+    } cases[] = {
+        {1, 1, kHeal, 1},
+        {0, 1, kHeal, 0},
+        {1, 0, kAttack, 0},
+    };
+    for (const Case& c : cases) {
+        for (int16_t id : {70, 71, 72})
+            officerTable[id].troops = 5000;
+        officerTable[70 + c.hurt].troops = 1000;
+        officerTable[70].maxTroops = 10000;
+        // randomTarget (n 0, 2 dropped, r 0), chooseSpecialFor (g 5, coin 0), the coin; then,
+        // when it fights, 6 of ten and two searches for a damage row and a status row that
+        // find nothing (group 5 heals): a plain attack on the random target.
+        dice.set(AiDraws()
+                     .then({0, 0, 0, 0, 5, 0, c.coin, 6})
+                     .times(100, 5)
+                     .then({0})
+                     .times(100, 5)
+                     .then({0})
+                     .v,
+                 5);
+        war.autoPlayerOrders();
+        EXPECT_EQ(war.order(true, 0).command, c.command) << c.hurt << " coin " << c.coin;
+        EXPECT_EQ(war.order(true, 0).target, c.target) << c.hurt << " coin " << c.coin;
+    }
+}
+
+// The lead's roll for a charge (0 of five) makes a charge when his morale is 100 or more and
+// the side may charge, an attack on his target below 100. Both sides' morale is the same, so
+// the duel of the roll of ten (0) is taken in both kinds without a draw.
+TEST_F(Computer, TheLeadChargesFromMorale100)
+{
+    placeSides(war, params, {70}, {80, 81});
+    for (int16_t morale : {100, 99}) {
+        SCOPED_TRACE(morale);
+        officerTable[80].morale = morale;
+        officerTable[70].morale = morale;
+        for (WAR_ORDER& w : war.orders)
+            w = {0, 0, 0, 0, 1, 0, 0};
+        // The target (n 0, 2 dropped, unit 0), the healing search (100 tries, the coin), w 1,
+        // 0 of ten: a duel of kind 0 (0 & 1); no cure (1), then 0 of five.
+        dice.set(AiDraws().then({0, 7, 7, 0}).times(100, 0).then({0, 1, 0, 0, 1, 0}).v, 1);
+        dice.drawn = 0;
+        war.enemyOrders();
+        if (morale == 100) {
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(war.order(false, i).command, kCharge) << i;
+                EXPECT_EQ(war.order(false, i).charging, 1) << i;
+            }
+            EXPECT_EQ(dice.drawn, 110) << "the second unit gives no order of its own";
+        } else {
+            EXPECT_EQ(war.order(false, 0).command, kAttack);
+            EXPECT_EQ(war.order(false, 0).charging, 0);
+        }
+        EXPECT_EQ(war.order(false, 0).target, 0);
+    }
+}
+
 }  // namespace
