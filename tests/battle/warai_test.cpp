@@ -701,4 +701,56 @@ TEST_F(Computer, TheLeadChargesFromMorale100)
     }
 }
 
+// The enemy's goods. The lead (unit 0, martial and intellect 70) refuses both duels with the
+// player's only unit, so its order is an attack, and 0 of six makes it goods: a confused unit
+// is cured with 0 for "and 3"; else with 2 or more of ten goods 3 (the lead's experience is
+// below 500) go to the most hurt unit of its side, with 0 or 1 goods n mod 3 to a random target.
+// A special ordered instead is followed by the roll for a cure (0 of six).
+TEST_F(Computer, TheEnemysGoodsAndCures)
+{
+    placeSides(war, params, {70}, {80, 81});
+    OFFICER_RECORD& o = officerTable[80];
+    struct Case {
+        const char* what;
+        bool confused;
+        int32_t troops;
+        int16_t skillsB;
+        std::vector<int> draws;  // after the target and the healing search
+        int16_t command, sub, target, boost;
+    };
+    const Case cases[] = {
+        // w 1, 0 of ten (no duel), 0 of six: goods; unit 0 confused and 4 & 3 = 0: a cure.
+        {"a cure", true, 5000, 0, {1, 0, 0, 4}, kUseGoods, 6, 0, 0},
+        // 1 & 3 is not 0: no cure; 2 of ten: goods 3 to the most hurt, unit 0 itself.
+        {"no cure, goods 3", true, 1000, 0, {1, 0, 0, 1, 2}, kUseGoods, 3, 0, 0},
+        {"9 of ten, goods 3", false, 1000, 0, {1, 0, 0, 9}, kUseGoods, 3, 0, 0},
+        // 1 of ten: goods 5 mod 3 = 2 without a boost on the player's unit.
+        {"1 of ten, goods 2", false, 1000, 0, {1, 0, 0, 1, 5, 0, 7, 7, 0}, kUseGoods, 2, 0, 0},
+        // Magic row 20 (group 0, 6 of ten), then 0 of six: unit 0 is confused, it is cured.
+        {"a special, then a cure", true, 5000, 1, {1, 6, 0, 0, 0}, kUseGoods, 6, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (WAR_ORDER& w : war.orders)
+            w = {0, 0, 0, 0, 1, 0, 0};
+        war.order(false, 0).state = c.confused ? 0 : 1;
+        plainOfficer(80, 70, 70);
+        o.troops = c.troops;
+        o.skillsB = c.skillsB;
+        // Below half its troops the lead first rethinks its formation (t 0; it knows only
+        // formation 0). The target (n 0, 2 dropped, unit 0), the healing search (100 tries of
+        // group 0, the coin); unit 1 then draws 1 to the end: an attack.
+        std::vector<int> draws = c.troops * 2 < 10000 ? std::vector<int>{0} : std::vector<int>{};
+        draws = AiDraws{draws}.then({0, 7, 7, 0}).times(100, 0).then({0}).v;
+        draws.insert(draws.end(), c.draws.begin(), c.draws.end());
+        dice.set(draws, 1);
+        war.enemyOrders();
+        const WAR_ORDER& w = war.order(false, 0);
+        EXPECT_EQ(w.command, c.command);
+        EXPECT_EQ(w.sub, c.sub);
+        EXPECT_EQ(w.target, c.target);
+        EXPECT_EQ(w.boost, c.boost);
+    }
+}
+
 }  // namespace
