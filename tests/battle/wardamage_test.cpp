@@ -39,6 +39,9 @@ struct DamageCase {
     int32_t p, q;
 };
 
+// Open land, difficulty 0, no city: fieldA = fieldB = 100.
+constexpr World kPlain = {0, 0, 100, 100, 0, 0, -1, 0, -1, 0};
+
 // The attacker starts as officer 10 (martial 150, intellect 120, 6000 of 10000 troops,
 // experience 200, formation 0), the target as officer 11 (100, 100, 4000 of 8000, 0,
 // formation 1); both with food, no goods, rank 0, troop type 1.
@@ -321,7 +324,91 @@ const DamageCase kDamageCases[] = {
       {kArmour, 85}},
      {4, 2, 104, 104, 0, 0, -1, 0, -1, 0},
      1,
-     2},
+     2},    // Magic grows by 2 % a point of intellect above 240, not at 240.
+    {"magic, intellect 240", 9, 20, true, {{kIntellect, 240}}, {}, kPlain, 5268, 4},
+    {"magic, intellect 241", 9, 20, true, {{kIntellect, 241}}, {}, kPlain, 5387, 4},
+    // Rows 29..31 hit armour 45 harder (x 1.2), not armour 42; rows 20..22 armour 42. The
+    // armour's power (45: 16, 42: 10) enters the defence, its number the last step.
+    {"magic row 29 on armour 45", 9, 29, true, {}, {{kArmour, 45}}, kPlain, 2729, 4},
+    {"magic row 29 on armour 42", 9, 29, true, {}, {{kArmour, 42}}, kPlain, 2404, 4},
+    {"magic row 21 on armour 42", 9, 21, true, {}, {{kArmour, 42}}, kPlain, 3089, 4},
+    {"magic row 20 on armour 42", 9, 20, true, {}, {{kArmour, 42}}, kPlain, 2578, 4},
+    // Damage specials grow by 2 % a point of martial above 240.
+    {"damage special, martial 240", 4, 1, true, {{kMartial, 240}}, {}, kPlain, 7475, 4},
+    {"damage special, martial 241", 4, 1, true, {{kMartial, 241}}, {}, kPlain, 7652, 4},
+    // The other formation pairs: (3, 7) x 1.1; (1, 6), (8, 4) and (7, 3) x 0.9.
+    {"formation 3 against 7", 0, 0, true, {{kFormation, 3}}, {{kFormation, 7}}, kPlain, 4360, 4},
+    {"formation 1 against 6", 0, 0, true, {{kFormation, 1}}, {{kFormation, 6}}, kPlain, 3086, 4},
+    {"formation 8 against 4", 0, 0, true, {{kFormation, 8}}, {{kFormation, 4}}, kPlain, 2175, 3},
+    {"formation 7 against 3", 0, 0, true, {{kFormation, 7}}, {{kFormation, 3}}, kPlain, 2609, 3},
+    // The enemy's troop type 16 gains in the open when fieldB is 100 and fieldA is not; the
+    // other way round it does not (the enemy's 1.2 of difficulty 0 applies to both).
+    {"enemy troop type 16, fieldA 5, fieldB 100",
+     0,
+     0,
+     false,
+     {{kTroopType, 16}},
+     {},
+     {0, 0, 5, 100, 0, 0, -1, 0, -1, 0},
+     4382,
+     4},
+    {"enemy troop type 16, fieldA 100, fieldB 5",
+     0,
+     0,
+     false,
+     {{kTroopType, 16}},
+     {},
+     {0, 0, 100, 5, 0, 0, -1, 0, -1, 0},
+     3652,
+     4},
+    {"player troop type 16, both fields 100", 0, 0, true, {{kTroopType, 16}}, {}, kPlain, 3044, 4},
+    // Officers 184..197 strike three times as hard; 183 and 198 do not.
+    {"officer 183 attacks", 0, 0, true, {{kId, 183}}, {}, kPlain, 3044, 4},
+    {"officer 184 attacks", 0, 0, true, {{kId, 184}}, {}, kPlain, 9132, 4},
+    {"officer 197 attacks", 0, 0, true, {{kId, 197}}, {}, kPlain, 9132, 4},
+    {"officer 198 attacks", 0, 0, true, {{kId, 198}}, {}, kPlain, 3044, 4},
+    // A target among 184..197 takes twice a magic row 5, 15, 23, 24 or 25; any other kind, a
+    // damage special of row 5 too, a third.
+    {"damage special row 5 on officer 190", 4, 5, true, {}, {{kId, 190}}, kPlain, 1761, 4},
+    // The enemy fights better for a city 1..44 it defends, by its loyalty; 45 is no city.
+    {"enemy attacks city 44 of loyalty 200",
+     0,
+     0,
+     false,
+     {},
+     {},
+     {0, 0, 100, 100, 0, 44, 44, 200, -1, 0},
+     4016,
+     4},
+    {"enemy attacks 45", 0, 0, false, {}, {}, {0, 0, 100, 100, 0, 45, -1, 0, -1, 0}, 3652, 4},
+    // Trinket 60 for a target city 41..44.
+    {"trinket 60 against city 44",
+     0,
+     0,
+     true,
+     {{kTrinket, 60}},
+     {},
+     {0, 0, 100, 100, 0, 44, -1, 0, -1, 0},
+     3652,
+     4},
+    {"trinket 60 against 45",
+     0,
+     0,
+     true,
+     {{kTrinket, 60}},
+     {},
+     {0, 0, 100, 100, 0, 45, -1, 0, -1, 0},
+     3044,
+     4},
+    {"trinket 60 against city 40",
+     0,
+     0,
+     true,
+     {{kTrinket, 60}},
+     {},
+     {0, 0, 100, 100, 0, 40, -1, 0, -1, 0},
+     3044,
+     4},
 };
 
 int16_t build(int16_t id, const std::vector<Set>& sets, bool attacker)
