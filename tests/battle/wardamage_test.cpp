@@ -533,6 +533,7 @@ TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
         {"normal attack", 1, 0, 0, 0, 1, 1826, 4000 - 1826, 730, 200 - 8},
         // a shooter: killed = p (1 - 3 x 0.04), wounded = (p - killed) x 0.85
         {"shooter", 4, 0, 0, 0, 1, 2678, 4000 - 2678, 311, 200 - 8},
+        {"shooter of type 8", 8, 0, 0, 0, 1, 2678, 4000 - 2678, 311, 200 - 8},
         // boost type 2: p 3957, q 5
         {"boost type 2", 1, 0, 0, 2, 1, 2374, 4000 - 2374, 949, 200 - 10},
         // boost type 1: p 3652, q 4; boost type 3: p 4566, q 6
@@ -712,6 +713,22 @@ TEST_F(Attacks, SkillsEvadeAndResistOneInFive)
             report.events.clear();
         }
     }
+    // Every other skill leaves the attack alone, whatever the draw.
+    const struct {
+        int16_t kind, row;
+        int skills;
+    } others[] = {
+        {kDamage, 1, 0xFF & ~2}, {kCharge, kChargeRow, 0xFF & ~8}, {kMagic, 20, 0xFF & ~128},
+        {kMorale, 38, 0xFF & ~1}, {kStatus, 32, 0xFF & ~64},
+    };
+    for (const auto& c : others) {
+        twoUnits();
+        officerTable[11].skillsA = int16_t(c.skills);
+        dice.set({0}, 0);
+        EXPECT_FALSE(war.resists(false, c.kind, 0, 0, c.row)) << c.kind;
+        EXPECT_TRUE(report.sentences().empty()) << c.kind;
+        report.events.clear();
+    }
     // Without troops an officer has no skills at all.
     twoUnits();
     officerTable[11].skillsA = 2;
@@ -762,6 +779,11 @@ TEST_F(Attacks, ConfusionAttack)
     dice.set({0, 0}, 0);
     EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
     EXPECT_EQ(war.order(false, 0).state, -5);
+    // 3 is 0 mod 3: the state becomes -2.
+    twoUnits();
+    dice.set({0, 29, 3}, 0);
+    EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
+    EXPECT_EQ(war.order(false, 0).state, -2);
 
     // A target of 99 troops or fewer leaves the field; morale below 10 becomes 0.
     twoUnits();
@@ -874,6 +896,16 @@ TEST_F(Attacks, NormalAttackShowsItsBoost)
     EXPECT_EQ(report.countOf(WarEventKind::Bolt), 1);
     EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\bomb3.flc"});
     EXPECT_NE(report.findMessage(1413), nullptr);
+
+    // 5 is 0 mod 5 too: critical, boost type 1 + 1 % 3 = 2; 6 is not: a plain blow (1410).
+    for (int first : {5, 6}) {
+        twoUnits();
+        officerTable[10].skillsA = 32;
+        report.events.clear();
+        dice.set({first, 1}, 1);
+        war.attack(kAttack, 0, true, 0, false);
+        EXPECT_NE(report.findMessage(first == 5 ? 1412 : 1410), nullptr) << first;
+    }
 }
 
 TEST_F(Attacks, SpecialsCostMoraleAndShowTheirAnimation)
