@@ -950,4 +950,50 @@ TEST_F(Attacks, TargetThatLeftTheFieldIsReplaced)
     EXPECT_LT(officerTable[12].troops, 5000);
 }
 
+// A damage, magic or morale special of reach 5 strikes every unit of the other side that has
+// troops; one of reach 1 and a normal attack (row 0, though its reach is 5) only the target.
+TEST_F(Attacks, SpecialsOfReachFiveStrikeTheWholeOtherSide)
+{
+    struct Case {
+        const char* what;
+        int16_t kind, row;
+        bool all;
+    };
+    const Case cases[] = {
+        {"damage special row 0", kDamage, 0, true},
+        {"magic row 22", kMagic, 22, true},
+        {"morale row 40", kMorale, 40, true},
+        {"magic row 21, reach 1", kMagic, 21, false},
+        {"normal attack", kAttack, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quietWorld();
+        plainOfficer(10, 150, 120, 6000);
+        for (int16_t id : {11, 12, 13})
+            plainOfficer(id, 100, 100, 4000);
+        officerTable[12].troops = 0;
+        placeSides(war, params, {10}, {11, 12, 13});
+        war.order(true, 0).target = 0;
+        report.events.clear();
+        dice.set({}, 1);
+        war.attack(c.kind, c.row, true, 0, false);
+        const bool moraleOnly = c.kind == kMorale;
+        auto struck = [&](int16_t id) {
+            return moraleOnly ? officerTable[id].morale < 200 : officerTable[id].troops < 4000;
+        };
+        EXPECT_TRUE(struck(11));
+        EXPECT_EQ(struck(13), c.all);
+        EXPECT_EQ(officerTable[12].troops, 0);
+        EXPECT_EQ(officerTable[12].morale, 200);
+        int flashes[3] = {};
+        for (const auto& x : report.events)
+            if (x.e.kind == WarEventKind::HitFlash && x.e.unit >= 0 && x.e.unit < 3)
+                ++flashes[x.e.unit];
+        EXPECT_EQ(flashes[0], 1);
+        EXPECT_EQ(flashes[1], 0);
+        EXPECT_EQ(flashes[2], c.all ? 1 : 0);
+    }
+}
+
 }  // namespace
