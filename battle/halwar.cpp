@@ -431,6 +431,9 @@ void WarWindow::report(const WarEvent& e)
         case WarEventKind::Music:
             keepMusicPlaying();
             break;
+        case WarEventKind::ClearKeys:
+            GNotifier::clearKey();
+            break;
         case WarEventKind::Panel:
             if (unitShown)
                 drawPanel(e.player, e.unit);

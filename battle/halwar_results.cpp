@@ -3,11 +3,5 @@
 // officer's experience and what he learned, the captured and the fallen), and the outcome
 // written into the block the war routine reads.
 #include "halwar.h"
-#include "lib/gnotifir.h"
 
-void WarWindow::showResults()
-{
-    // Keys still waiting from the last turn must not close the results unread.
-    GNotifier::clearKey();
-    rules.finish();
-}
+void WarWindow::showResults() { rules.finish(); }

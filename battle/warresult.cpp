@@ -99,6 +99,7 @@ void WarRules::gainAsLosers(bool player)
 
 void WarRules::winRewards()
 {
+    emit({.kind = WarEventKind::ClearKeys});
     int32_t sum = 0;
     for (int i = 0; i < my_peo_max; ++i)
         sum += officerOf(true, i).experience;
@@ -112,6 +113,7 @@ void WarRules::winRewards()
 
 void WarRules::lossEffects()
 {
+    emit({.kind = WarEventKind::ClearKeys});
     gainAsLosers(true);
     gainAsWinners(false, false);
 }

@@ -68,6 +68,7 @@ enum class WarEventKind : uint8_t {
     ExchangeEnd,    // the exchange is over: sounds stop, the centre is put back
     DuelEnd,        // the battlefield comes back: background, every panel and soldier
     Music,          // a unit's place in the turn: a CD track that has stopped plays again
+    ClearKeys,      // keys typed ahead are thrown away (the rewards of a won or lost battle)
 };
 
 struct WarEvent {

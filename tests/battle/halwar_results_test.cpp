@@ -19,14 +19,18 @@ public:
     explicit RecordingWindow(WarDice& d) : WarWindow(d) {}
     void report(const WarEvent& e) override
     {
+        const uint64_t start = pc::frontend().nowMs();
         if (e.kind == WarEventKind::Message) {
             shown.push_back(e);
             showing = e.sentence;
         }
         WarWindow::report(e);
+        if (e.kind == WarEventKind::Message)
+            shownMs.push_back(pc::frontend().nowMs() - start);
         showing = 0;
     }
     std::vector<WarEvent> shown;
+    std::vector<uint64_t> shownMs;  // how long each message showed
     int16_t showing = 0;
 };
 
@@ -156,6 +160,36 @@ TEST_F(ResultsScreen, ALostBattleShowsTheEnemysExperienceAndThePlayersLosses)
     EXPECT_EQ(messages(1596).size(), 1u);
     EXPECT_EQ(officerTable[42].morale, 61);
 }
+
+// A key typed before the results: a won battle's rewards throw it away first, so the money
+// shows its 1.5 s; a lost battle's message 1415 comes before the rewards and takes the key
+// (Enter closes it at once); after a retreat nothing throws it away, and the first message of
+// the results (the first enemy's experience) takes it.
+class TypedAhead : public ResultsScreen {
+protected:
+    // beaten: 0 the enemy, 1 the player, -1 nobody (the player retreated).
+    void check(int beaten, int16_t first, bool closedAtOnce)
+    {
+        if (beaten >= 0)
+            beat(beaten == 1);
+        else
+            w->rules.retreated = 1;
+        scripted.set({}, 1);
+        ASSERT_TRUE(pc::pushKey(0x1C0D));  // Enter
+        w->showResults();
+        ASSERT_GE(w->shown.size(), 2u);
+        EXPECT_EQ(w->shown[0].sentence, first);
+        if (closedAtOnce)
+            EXPECT_LT(w->shownMs[0], 100u);
+        else
+            EXPECT_GE(w->shownMs[0], 1400u);
+        EXPECT_GE(w->shownMs[1], 700u) << "the next message shows its time";
+    }
+};
+
+TEST_F(TypedAhead, AWonBattlesRewardsThrowTheKeyAway) { check(0, 1414, false); }
+TEST_F(TypedAhead, TheLossMessageTakesTheKey) { check(1, 1415, true); }
+TEST_F(TypedAhead, AfterARetreatTheFirstResultTakesTheKey) { check(-1, 1437, true); }
 
 // In historical mode the lord's old companions never fight him: the field is drawn first, then
 // each is named and leaves it; with nobody left the battle goes straight to its results.
