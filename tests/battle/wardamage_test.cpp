@@ -628,6 +628,34 @@ TEST_F(Attacks, DamageMessagesCarryNamesAndNumbers)
     EXPECT_EQ(m->e.inserts[0], 330);
     EXPECT_EQ(m->e.inserts[1], 331);
     EXPECT_EQ(m->e.numbers[0], 2374);
+    EXPECT_EQ(m->e.colours[0], 66);
+    EXPECT_EQ(m->e.colours[1], 102);
+    EXPECT_EQ(m->e.colours[2], 153);
+
+    // A charge of one unit: p 3347 (the charge of the table above), killed 3347 x 0.6 = 2008,
+    // wounded (3347 - 2008) x 0.6 = 803.
+    twoUnits();
+    report.events.clear();
+    war.applyDamage(true, 0, 0, kChargeRow, kCharge, 0);
+    m = report.findMessage(1435);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[0], 330);
+    EXPECT_EQ(m->e.inserts[1], 331);
+    EXPECT_EQ(m->e.numbers[0], 2008);
+    EXPECT_EQ(m->e.numbers[1], 803);
+    const int16_t chargeColours[4] = {66, 135, 153, 153};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m->e.colours[i], chargeColours[i]) << "colour " << i;
+
+    // The guard's end names the target in 66.
+    twoUnits();
+    report.events.clear();
+    war.order(false, 0).guard = 1;
+    war.applyDamage(true, 0, 0, 0, kAttack, 0);
+    m = report.findMessage(1463);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->e.inserts[0], 331);
+    EXPECT_EQ(m->e.colours[0], 66);
 
     twoUnits();
     report.events.clear();
