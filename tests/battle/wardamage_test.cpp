@@ -782,6 +782,8 @@ TEST_F(Attacks, ConfusionAttack)
         {146, 100, 25, 1, false},  // 25 % 25 = 0
         {252, 156, 0, 0, false},   // a 255: 315 against 321
         {253, 156, 0, 0, true},    // a 256 counts as 266: 326 against 321
+        {253, 156, 0, 5, true},    // 326 against 326: the 10 are whole
+        {146, 100, 0, 29, false},  // 209 against 29 + 205
     };
     for (const Case& c : cases) {
         twoUnits();
@@ -802,7 +804,10 @@ TEST_F(Attacks, ConfusionAttack)
     EXPECT_EQ(officerTable[11].troops, 3600);
     EXPECT_EQ(officerTable[11].wounded, 450);
     EXPECT_EQ(officerTable[11].morale, 180);
-    EXPECT_NE(report.findMessage(1430), nullptr);
+    const auto* confused = report.findMessage(1430);
+    ASSERT_NE(confused, nullptr);
+    EXPECT_EQ(confused->e.inserts[0], 331);  // the target's name in 66
+    EXPECT_EQ(confused->e.colours[0], 66);
     // Confused again: one lower.
     dice.set({0, 0}, 0);
     EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
@@ -840,6 +845,10 @@ TEST_F(Attacks, ProtectionAgainstConfusionWearsOff)
     EXPECT_FALSE(war.statusAttack(true, 0, 0, 43));  // 2 -> 1: the protection ends
     EXPECT_EQ(report.sentences(), std::vector<int>{1460});
     EXPECT_EQ(war.order(false, 0).state, 1);
+    const auto* ended = report.findMessage(1460);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->e.inserts[0], 331);  // the target's name in 66
+    EXPECT_EQ(ended->e.colours[0], 66);
     EXPECT_TRUE(war.statusAttack(true, 0, 0, 43));
     EXPECT_LT(war.order(false, 0).state, 0);
 }
@@ -909,6 +918,12 @@ TEST_F(Attacks, NormalAttackShowsItsBoost)
     EXPECT_EQ(war.order(true, 0).boost, 0);  // used up
     EXPECT_EQ(report.files(WarEventKind::Sound)[0], "sound\\att05.wav");
     EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\bomb2.flc"});
+    for (const auto& x : report.events)
+        if (x.e.kind == WarEventKind::Animation) {
+            EXPECT_EQ(x.e.x, 69);  // 69 + 80 x the target's index, the enemy's row
+            EXPECT_EQ(x.e.y, 108);
+            EXPECT_TRUE(x.e.mirrored);
+        }
     EXPECT_EQ(report.countOf(WarEventKind::Walk), 1);
     EXPECT_EQ(report.countOf(WarEventKind::HitFlash), 1);
     EXPECT_NE(report.findMessage(1412), nullptr);
@@ -952,7 +967,10 @@ TEST_F(Attacks, SpecialsCostMoraleAndShowTheirAnimation)
     officerTable[11].intellect = 255;
     dice.set({}, 1);
     war.attack(kStatus, 32, true, 0, false);
-    EXPECT_NE(report.findMessage(1429), nullptr);
+    const auto* casting = report.findMessage(1429);
+    ASSERT_NE(casting, nullptr);
+    EXPECT_EQ(casting->e.inserts[0], 330);  // the attacker's name in 66
+    EXPECT_EQ(casting->e.colours[0], 66);
     EXPECT_NE(report.findMessage(1417), nullptr);
     EXPECT_EQ(report.countOf(WarEventKind::HitFlash), 0);
 
@@ -963,6 +981,13 @@ TEST_F(Attacks, SpecialsCostMoraleAndShowTheirAnimation)
     war.attack(kCharge, kChargeRow, true, 0, false);
     EXPECT_EQ(officerTable[10].morale, 50);
     EXPECT_EQ(report.files(WarEventKind::Animation), std::vector<std::string>{"mov\\groupa.flc"});
+    // From 101 the lead keeps 1; from 100 none.
+    for (int16_t before : {101, 100}) {
+        twoUnits();
+        officerTable[10].morale = before;
+        war.attack(kCharge, kChargeRow, true, 0, false);
+        EXPECT_EQ(officerTable[10].morale, before - 100);
+    }
 }
 
 TEST_F(Attacks, TargetThatLeftTheFieldIsReplaced)
@@ -1021,6 +1046,52 @@ TEST_F(Attacks, SpecialsOfReachFiveStrikeTheWholeOtherSide)
         EXPECT_EQ(flashes[0], 1);
         EXPECT_EQ(flashes[1], 0);
         EXPECT_EQ(flashes[2], c.all ? 1 : 0);
+    }
+}
+
+// Martial 100, formation 0 (s3 counts -25, s4 6). A shooter (troop type 4 or 8) doubles the
+// formation term with weapons 19..22 only (powers: 18 22, 19 8, 22 20, 23 26). The city of the
+// field strengthens a defender by 0.3 % a point of its defence: fieldA for the enemy's units,
+// fieldB for the player's, cities 0..44.
+TEST_F(Attacks, AttackAndDefenceValuesAtTheirEdges)
+{
+    struct AttackCase {
+        int16_t weapon, troopType;
+        int32_t attack;
+    } attacks[] = {
+        {22, 8, 20 - 50 + 100}, {19, 4, 8 - 50 + 100},  {23, 4, 26 - 25 + 100},
+        {18, 4, 22 - 25 + 100}, {22, 2, 20 - 25 + 100},
+    };
+    for (const AttackCase& c : attacks) {
+        quietWorld();
+        plainOfficer(11, 100, 100, 4000);
+        OFFICER_RECORD& o = officerTable[11];
+        o.weapon = c.weapon;
+        o.troopType = c.troopType;
+        placeSides(war, params, {10}, {11});
+        EXPECT_EQ(war.attackValue(o), c.attack) << c.weapon << " type " << c.troopType;
+    }
+    struct DefenceCase {
+        const char* what;
+        bool player;
+        int16_t fieldA, fieldB;
+        int32_t defence;
+    } defences[] = {
+        {"enemy in city 0", false, 0, 100, 137},   {"enemy in city 44", false, 44, 100, 137},
+        {"enemy, fieldA 45", false, 45, 100, 106}, {"player in city 44", true, 100, 44, 137},
+        {"player, fieldB 45", true, 100, 45, 106}, {"player, fieldA 7", true, 7, 100, 106},
+        {"enemy, fieldB 7", false, 100, 7, 106},
+    };
+    for (const DefenceCase& c : defences) {
+        SCOPED_TRACE(c.what);
+        quietWorld();
+        for (int city : {0, 7, 44})
+            cityTable[city].defence = 100;
+        plainOfficer(11, 100, 100, 4000);
+        placeSides(war, params, {10}, {11});
+        params.fieldA = c.fieldA;
+        params.fieldB = c.fieldB;
+        EXPECT_EQ(war.defenceValue(c.player, officerTable[11]), c.defence);
     }
 }
 
