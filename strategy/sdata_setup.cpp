@@ -150,8 +150,10 @@ short SData::scenarioSetUp()
                 int b = 1;
                 for (int doublings = 0; doublings < sdRandom(8); ++doublings)
                     b *= 2;
-                // The strongest group of specials (bit 7 of the second set) is for the
-                // brilliant only, whatever the draw.
+                // Two rules disagree here: the doublings below may draw bit 7 of the second
+                // set for anybody, while that bit, the strongest group of specials, is given
+                // at the set-up only to officers of intellect 236 or more. The second holds:
+                // a draw of bit 7 for anybody else teaches nothing.
                 if (skills == &o.skillsB && b == 0x80 && o.intellect < 236)
                     b = 0;
                 if (sdRandom(400) < ability)

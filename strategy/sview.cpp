@@ -210,9 +210,12 @@ short SView::sysDraw()
     return 1;
 }
 
-short SView::isBlocked(short x, short y)
+short SView::isBlocked(short, short)
 {
-    // The cell asked about, whoever asks: the people who wander are asked about too.
+    // The cell ahead of the lead decides, whichever cell the map window asks about: the lead
+    // cannot step onto a treasure he faces, and while he faces one the people who wander stand
+    // still too.
+    const short x = ::partyRoles[0].aheadX(), y = ::partyRoles[0].aheadY();
     for (const TREASURE_RECORD& t : treasureTable)
         if (t.place == sdState.place && t.present == 1 && t.x == x && t.y == y && markerOf(t) >= 0)
             return 1;
@@ -378,9 +381,12 @@ void SView::hiddenCommand()
         if (typedNumber(&n) && n >= 0 && n < kGoods)
             sd.addGoods(short(n));
     } else if (last == 'Y') {
+        // A year too large for the calendar's field is held at its largest, not wrapped round.
         if (typedNumber(&n))
             sdState.year = int16_t(std::min(n, 32767L));
     } else if (last == 'M') {
+        // Held to the months there are, where the number went in as typed: a month 0 or 13
+        // would be saved, and the save then refused by every load as damaged.
         if (typedNumber(&n))
             sdState.month = int16_t(std::clamp(n, 1L, 12L));
     } else if (typedEnds("sold", false)) {

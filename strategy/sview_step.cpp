@@ -427,11 +427,12 @@ short SView::tryAmbush()
     if (city < 0)
         return 0;
     const short owner = cityTable[city].owner;
-    // Nobody's city sends nobody out.
+    // A city that belongs to nobody lays no ambush: no lord would fight the war that follows,
+    // and the soldiers rising from hiding would be followed by nothing.
     if (owner <= 0 || sd.isAllied(0, owner))
         return 0;
-    if (AMBUSH_COUNT[city] > 0)
-        return 0;
+    // The garrison is counted again, and the party refreshed, before the city's wait is
+    // looked at: a city still waiting has its garrison brought up to date all the same.
     sd.sumGarrison(city);
     sd.refreshParty();
     int64_t sum = 0;
@@ -439,7 +440,8 @@ short SView::tryAmbush()
         if (r.isActive())
             sum += officerTable[r.getId()].troops;
     short five[5];
-    if (int64_t(cityTable[city].garrison) * 2 < sum || sd.bestFive(city, five) == 0)
+    if (int64_t(cityTable[city].garrison) * 2 < sum || sd.bestFive(city, five) == 0 ||
+        AMBUSH_COUNT[city] > 0)
         return 0;
     AMBUSH_COUNT[city] = 2;
     sd.playEffect("hidesol.voc");

@@ -164,11 +164,13 @@ TEST(StrategyProgram, TheQuestionsSetDifficultyEventsAndScenario)
     const size_t events = offsetof(SDATA_STATE, eventsOn);
     const size_t scenario = offsetof(SDATA_STATE, scenario);
     {
-        // Esc takes the first answer of each question.
+        // Esc in the title menu starts a new game, as its first choice does, and takes the
+        // first answer of each question.
         Game g;
-        const Outcome r =
-            g.run(newGame("key Esc; wait 300; key Esc; wait 300; key Esc; wait 300; ") +
-                  kSaveAndLeave + kQuit);
+        const Outcome r = g.run(
+            "key Esc; wait 300; key Esc; wait 300; key Esc; wait 300; "
+            "key Esc; wait 300; key Enter; wait 1000; " +
+            kSaveAndLeave + kQuit);
         ASSERT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_EQ(g.stateValue(difficulty), 0);
         EXPECT_EQ(g.stateValue(events), 1);

@@ -135,7 +135,9 @@ TEST(ScenarioSetUp, ShopGoodsAndStartEquipmentAreWorn)
     }
 }
 
-// Each pass teaches at most one skill of each set, so scenario s adds at most s + 1 bits.
+// Each pass teaches at most one skill of each set, so scenario s adds at most s + 1 bits. Bit 7
+// of the second set could be drawn by a pass for anybody, but goes only to officers of
+// intellect 236 or more: below that it stays as the built-in table has it.
 TEST(ScenarioSetUp, LearningPassesGrowWithTheScenario)
 {
     int learned[6] = {};  // skills added over all officers and seeds, by scenario

@@ -161,21 +161,37 @@ TEST_F(SViewTest, SetUpShowsTheLeadAndAtMost96People)
     EXPECT_GT(sdState.sceneRoleCount, GMapWin::kNpcSlots);
 }
 
-TEST_F(SViewTest, OnlyATreasureStillThereWithSomethingInItBlocksItsCell)
+// A treasure still there with something in it blocks the cell ahead of the lead: the map
+// window's question is answered from that cell, whichever cell it asks about, so while the lead
+// faces such a treasure no step is let onto any cell, a wanderer's neither; facing away, the
+// treasure's own cell is free.
+TEST_F(SViewTest, OnlyATreasureStillThereAheadOfTheLeadBlocks)
 {
     treasureTable[0] = TREASURE_RECORD{};
     treasureTable[0].place = sdState.place;
     treasureTable[0].x = 3;
     treasureTable[0].y = 4;
+    partyRoles[0].setPos(3, 5);
     struct Case {
         int16_t content, present;
+        short facing;  // 0 faces (3, 4), 1 faces (3, 6), 3 faces (4, 5)
         short blocks;
-    } cases[] = {{12, 1, 1}, {kTreasureGold, 1, 1}, {kTreasureFood, 1, 1}, {12, 0, 0}, {-1, 1, 0}};
+    } cases[] = {
+        {12, 1, 0, 1},
+        {kTreasureGold, 1, 0, 1},
+        {kTreasureFood, 1, 0, 1},
+        {12, 0, 0, 0},
+        {-1, 1, 0, 0},
+        {12, 1, 1, 0},
+        {kTreasureGold, 1, 3, 0},
+    };
     for (const Case& c : cases) {
         treasureTable[0].content = c.content;
         treasureTable[0].present = c.present;
-        EXPECT_EQ(view->isBlocked(3, 4), c.blocks) << c.content << " " << c.present;
-        EXPECT_EQ(view->isBlocked(4, 3), 0);
+        partyRoles[0].setFacing(c.facing);
+        EXPECT_EQ(view->isBlocked(3, 4), c.blocks)
+            << c.content << " " << c.present << " " << c.facing;
+        EXPECT_EQ(view->isBlocked(9, 2), c.blocks) << "another cell asked about";
         view->recompose();
         view->update();  // a marker is drawn for what blocks, and nothing asserts
     }
@@ -704,6 +720,8 @@ TEST_F(SViewSteps, Ambushes)
         {"not on a world area", 4, 0, owner, 0, 0, false, 0},
         {"on a boat", 0, 1, owner, 0, 0, false, 0},
         {"the player's city", 0, 0, 0, 0, 0, false, 0},
+        // Where the city's owner is nobody the ambush would go on to a war without a lord:
+        // here no ambush is laid at all.
         {"nobody's city", 0, 0, -1, 0, 0, false, 0},
         {"an ally's city", 0, 0, owner, 0, 0, true, 0},
         {"waiting still", 0, 0, owner, 1, 0, false, 0},
@@ -723,8 +741,20 @@ TEST_F(SViewSteps, Ambushes)
                 r.allied = c.allied ? 1 : 0;
         ASSERT_EQ(sd.isAllied(0, owner), c.allied ? 1 : 0) << c.what;
         partyRoles[0].setPos(CITY_ENTRY[city].x, CITY_ENTRY[city].y);
+        cityTable[city].garrison = 7;
         EXPECT_EQ(view->tryAmbush(), c.result) << c.what;
         EXPECT_EQ(AMBUSH_COUNT[city], c.result ? 2 : c.wait) << c.what;
+        // Past the owner, the garrison is counted again, a waiting city's too.
+        if (c.sceneKind == 0 && c.onBoat == 0 && c.owner > 0 && !c.allied && c.result == 0) {
+            int32_t garrison = 0;
+            for (const OFFICER_RECORD& o : officerTable)
+                if (o.city == city && o.status > 0)
+                    garrison += o.troops;
+            EXPECT_EQ(cityTable[city].garrison, garrison) << c.what;
+            EXPECT_NE(garrison, 7);
+        } else if (c.result == 0) {
+            EXPECT_EQ(cityTable[city].garrison, 7) << c.what;
+        }
     }
 }
 
