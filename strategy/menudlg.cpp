@@ -419,16 +419,19 @@ short MenuDialog::promoteOfficer(short officer, int16_t* inserts)
     SData& sd = sdata();
     OFFICER_RECORD& o = officerTable[officer];
     inserts[0] = short(320 + officer);
-    const unsigned type = uint16_t(o.troopType) & 0xFF;
     const short old = std::clamp<short>(o.rank, 0, 2);
-    if (!type)
-        return 705;
-    const short t = short(std::countr_zero(type));
+    // The rank is worked out anew from his experience and his city: one that no longer holds
+    // keeps the lower rank it gives.
     sd.updateRank(officer);
-    // Here a rank rises one step at most, and never falls.
-    const short r = std::min<short>(std::max<short>(o.rank, old), short(old + 1));
+    if (o.rank <= old)
+        return 705;
+    // Here a rank rises one step at most. A rank above 0 comes only with one of the eight
+    // troop types.
+    const short r = short(old + 1);
     o.rank = old;
-    if (r <= old || r > 2)
+    const unsigned type = uint16_t(o.troopType) & 0xFF;
+    const short t = short(std::countr_zero(type));
+    if (!type || r > 2)
         return 705;
     const short goods = OVERVIEW_LABEL.promotion[t * 3 + r];
     if (goods < 0 || goods >= kGoods || sd.findGoods(goods) < 0) {

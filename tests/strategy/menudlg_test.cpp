@@ -1,6 +1,6 @@
 // The command menu: the highlight among its five buttons, promotion (one step up at most,
-// never down, the goods it takes and the messages it gives), the lords offered for an alliance
-// or its end, and the cities officers may be moved to.
+// down where the rank no longer holds, the goods it takes and the messages it gives), the lords
+// offered for an alliance or its end, and the cities officers may be moved to.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -46,7 +46,7 @@ TEST_F(MenuDialogTest, TheArrowsMoveTheHighlightAroundTheCross)
     }
 }
 
-TEST_F(MenuDialogTest, PromotionRisesOneStepAtMostNeverFallsAndTakesItsGoods)
+TEST_F(MenuDialogTest, PromotionRisesOneStepAtMostFallsWhereItNoLongerHoldsAndTakesItsGoods)
 {
     // The built-in goods of each troop type and rank.
     for (short t = 0; t < 8; ++t) {
@@ -69,8 +69,11 @@ TEST_F(MenuDialogTest, PromotionRisesOneStepAtMostNeverFallsAndTakesItsGoods)
         {"two steps due, one taken", 32, 0, 700, 250, 55, {78, 79}, 704, 1, {320, 696}, {79}},
         {"no goods", 32, 0, 400, 150, -1, {79}, 834, 0, {320, 2 + 78}, {79}},
         {"the top already", 32, 2, 700, 250, 55, {79}, 705, 2, {320}, {79}},
-        {"never down from 2", 32, 2, 0, 0, -1, {78, 79}, 705, 2, {320}, {78, 79}},
-        {"never down from 1", 32, 1, 0, 0, -1, {78}, 705, 1, {320}, {78}},
+        // The rank is worked out anew: what no longer holds lowers it, with 705, and no
+        // goods go.
+        {"down from 2 to 0", 32, 2, 0, 0, -1, {78, 79}, 705, 0, {320}, {78, 79}},
+        {"down from 2 to 1", 32, 2, 400, 150, 55, {79}, 705, 1, {320}, {79}},
+        {"down from 1 to 0", 32, 1, 321, 125, -1, {78}, 705, 0, {320}, {78}},
         {"the second rank", 32, 1, 700, 250, 55, {79}, 704, 2, {320, 697}, {}},
         {"no troop type", 0, 0, 700, 250, 55, {78}, 705, 0, {320}, {78}},
     };
