@@ -127,7 +127,8 @@ void StatDialog::setRole(short officer, short readOnlyFlag)
 short StatDialog::specialName(short special)
 {
     // Each officer's own attack (rows 0..19) is named among the officers' sentences; the
-    // learnable ones (20..43) among the battle's, as the battle names them.
+    // learnable ones (20..43) among the battle's, as the battle names them. Counted on from the
+    // officers' sentences as the first ones are, rows 24 and on would be named as cities.
     if (special >= 0 && special < kOwnSpecials)
         return short(246 + special);
     if (special >= kOwnSpecials && special < kSpecials)
@@ -198,7 +199,8 @@ void StatDialog::drawSheet(short left, short top, short right, short bottom)
                 officers = short(officers + sd.cityMemberCount(c));
             }
         // The party travels with the player's lord and stands in no city while outside one;
-        // it is his alone, so another lord's sheet does not count it among his officers.
+        // it is his alone, so another lord's sheet does not count it among his officers, where
+        // every lord's sheet would have added it.
         if (lord == 0 && (sdState.sceneKind < 4 || sdState.sceneKind > 10))
             officers = short(officers + sdState.partyCount);
         num(299, 17, officers, 255);

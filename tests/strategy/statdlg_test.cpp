@@ -124,7 +124,8 @@ TEST_F(StatDialogTest, AReadOnlySheetOnlyCloses)
 
 // The officers a lord's sheet counts at (299, 17): those of his cities, and, on the player's
 // lord's own sheet, the party travelling with him while it is not at a court or in a city's
-// scenes (scene kinds 4 to 10). Another lord's sheet never counts the player's party.
+// scenes (scene kinds 4 to 10). Another lord's sheet never counts the player's party, where
+// adding it to every lord's count would give a computer lord the player's officers.
 TEST_F(StatDialogTest, OnlyThePlayersLordCountsTheParty)
 {
     short other = -1;  // another lord, standing in a city of his
@@ -213,6 +214,9 @@ TEST_F(StatDialogTest, ATrinketAddsItsSkillToTheSheet)
     }
 }
 
+// A special attack of an officer's own (rows 0..19) is named by sentence 246 + row; the
+// learnable ones (20..43) by the battle's names, 1462 + row, where 246 + row would name cities
+// (270 on) from row 24.
 TEST(StatDialogNames, SpecialAttacksAndChartedFormations)
 {
     struct Special {
