@@ -80,16 +80,16 @@ public:
     short chooseOfficers(const int16_t* items, short count, int16_t* chosen,
                          short maxChoices) override;
     static short compactChoices(int32_t* five);
-    // The title menu's list of the ten save slots. 1 when a game was loaded and entered; 0
-    // when the player went back or the slot could not be loaded (a message says why).
+    // The title menu's list of the ten save slots, which Esc does not leave. 1 when a game was
+    // loaded and entered; 0 when the slot could not be loaded (a message says why).
     short loadList(short mode);
     // The ten save slots at (280, 100), the one last saved marked, with `owner` invalid
-    // meanwhile: the slot's index 0..9, or -1 for none.
-    short chooseSaveSlot(GWindow* owner);
+    // meanwhile: the slot's index 0..9, or -1 for none (Esc, where `cancellable`).
+    short chooseSaveSlot(GWindow* owner, short cancellable = 1);
     // One column of `count` sentences `w` wide at (x, y), with their inserts when given and
-    // `owner` invalid meanwhile: the index chosen, or -1 for none.
+    // `owner` invalid meanwhile: the index chosen, or -1 for none (Esc, where `cancellable`).
     short chooseInColumn(short x, short y, short w, const int16_t* items, const int16_t* inserts,
-                         short count, GWindow* owner);
+                         short count, GWindow* owner, short cancellable = 1);
     // A short English line in a framed box until a key or three seconds, for what the game's
     // sentences have no words for; `owner` is invalid meanwhile, so its keys reach the box.
     void sayInEnglish(const char* text, GWindow* owner);

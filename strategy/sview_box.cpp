@@ -58,7 +58,8 @@ short SView::roleSays(short officer, short n, short portrait, const int16_t* sub
                       const int32_t* numbers, short ticks)
 {
     SV_ASSERT(officer >= 0);
-    if (officer >= kOfficers)
+    // Officer 248 and whoever comes after him speak without a portrait.
+    if (officer >= 248)
         portrait = 0;
     const SpeechPlace at = speechPlace(sdata().isInParty(officer) != 0, portrait != 0);
     MessageDialog* box = new MessageDialog(at.x, at.y, at.w, at.h, 104, this, 1);
@@ -255,7 +256,7 @@ void SView::sayInEnglish(const char* text, GWindow* owner)
     box->destroy();
 }
 
-short SView::chooseSaveSlot(GWindow* owner)
+short SView::chooseSaveSlot(GWindow* owner, short cancellable)
 {
     // The slot last saved is marked; a mark outside the ten slots marks none.
     const short last = sdata().lastSavedSlot();
@@ -264,11 +265,11 @@ short SView::chooseSaveSlot(GWindow* owner)
         items[i] = short(585 + i);
         inserts[i] = short(last == i + 1 ? 613 : -1);
     }
-    return chooseInColumn(280, 100, 80, items, inserts, 10, owner);
+    return chooseInColumn(280, 100, 80, items, inserts, 10, owner, cancellable);
 }
 
 short SView::chooseInColumn(short x, short y, short w, const int16_t* items, const int16_t* inserts,
-                            short count, GWindow* owner)
+                            short count, GWindow* owner, short cancellable)
 {
     Invalidated off(owner);
     GListBox* list = new GListBox(x, y, this);
@@ -276,6 +277,7 @@ short SView::chooseInColumn(short x, short y, short w, const int16_t* items, con
     if (inserts)
         list->setInserts(inserts);
     list->setOnChoose(objMethod(&GWindow::endModal), list);
+    list->setCancellable(cancellable);
     framed(list);
     GNotifier::clearKey();
     list->modal();
@@ -287,11 +289,11 @@ short SView::chooseInColumn(short x, short y, short w, const int16_t* items, con
 short SView::loadList(short mode)
 {
     SData& sd = sdata();
+    // Esc does not leave this list: a slot is chosen. A slot that holds no game that can be
+    // loaded is the way back to the title menu.
     setValid(0);
-    const short choice = chooseSaveSlot(nullptr);
+    const short choice = chooseSaveSlot(nullptr, 0);
     setValid(1);
-    // Esc goes back to the title menu: a player who came to load before any game was saved,
-    // or who changed his mind, would otherwise have to load one of the slots to get out.
     if (choice < 0)
         return 0;
     const short slot = short(choice + 1);

@@ -413,9 +413,10 @@ TEST_F(SViewTest, TheOverviewMapsMarkerBlinksOnceASecond)
     }
 }
 
-// Esc leaves the title menu's list of save slots without loading any of them; the list stays
-// the one for choosing a slot (Enter loads the slot under the cursor, the first).
-TEST_F(SViewTest, EscLeavesTheTitleMenusSlotListWithoutLoading)
+// Esc does not leave the title menu's list of save slots: the list stays until a slot is
+// chosen (Enter loads the slot under the cursor, the first). A slot that cannot be loaded
+// leads back with 0, the game as it was.
+TEST_F(SViewTest, TheTitleMenusSlotListIsNotLeftWithEsc)
 {
     testing::internal::CaptureStdout();
     const short saved = sd.saveGame(1);
@@ -423,13 +424,15 @@ TEST_F(SViewTest, EscLeavesTheTitleMenusSlotListWithoutLoading)
     ASSERT_EQ(saved, 1) << said;
     const int16_t year = sdState.year;
     sdState.year = 250;  // the game that runs is not the one saved
-    script("key Esc; wait 100; key Enter; wait 100; key Enter; wait 100; key Enter");
+    script("key Esc; wait 100; key Esc; wait 100; key Enter; wait 100; key Enter");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(view->loadList(1), 0);
-    EXPECT_EQ(sdState.year, 250) << "nothing was loaded";
-    EXPECT_EQ(view->loadList(1), 1);
+    EXPECT_EQ(view->loadList(1), 1) << "the Esc keys left the list open for the Enter";
+    EXPECT_EQ(sdState.year, year) << "slot 1 loaded";
+    sdState.year = 250;
+    script("key Down; wait 100; key Enter; wait 100; key Esc");
+    EXPECT_EQ(view->loadList(1), 0) << "slot 2 holds nothing";
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(sdState.year, year);
+    EXPECT_EQ(sdState.year, 250);
 }
 
 // A treasure still there with nothing the map can mark is left out of the drawing and said
@@ -903,6 +906,39 @@ TEST_F(SViewTest, TheCriticalErrorHandlerNamesTheDriveAndEndsWithOne)
                 pc::raiseCriticalError(c.deviceError, 2);
             },
             testing::ExitedWithCode(1), c.says);
+    }
+}
+
+// The headless front end, looking at one point of the screen before each wait.
+class WaitWatch : public pc::Headless {
+public:
+    void sleepMs(uint32_t ms) override
+    {
+        seen.push_back(pc::card().vram[130 * 640 + 430]);
+        pc::Headless::sleepMs(ms);
+    }
+    std::vector<uint8_t> seen;
+};
+
+// Someone outside the party speaks from the top left corner, with his portrait in a box of
+// 480 x 170, without it in one of 400 x 100. Officer 248 and those after him never show a
+// portrait. The point (430, 130) lies in the larger box only; a speech of ticks -1 is drawn and
+// stays a second.
+TEST_F(SViewTest, FromOfficer248OnASpeechShowsNoPortrait)
+{
+    auto* watch = new WaitWatch;
+    pc::setFrontend(watch);  // the machine owns it from here
+    struct Case {
+        short officer, portrait;
+        bool large;
+    } cases[] = {{100, 1, true}, {247, 1, true}, {248, 1, false}, {247, 0, false}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(sd.isInParty(c.officer));
+        GViewPort::bar(0, 0, 639, 479, 7);
+        watch->seen.clear();
+        view->SView::roleSays(c.officer, 1, c.portrait, nullptr, nullptr, -1);
+        ASSERT_FALSE(watch->seen.empty());
+        EXPECT_EQ(watch->seen.front() != 7, c.large) << c.officer << " " << c.portrait;
     }
 }
 
