@@ -391,10 +391,14 @@ stalk::Report stalk::reportFor(short speaker, short kind)
                 r.numbers[0] += officerTable[own[i]].formations == 8191;
             break;
         case 9: {
+            // The wisest and the bravest of every officer who serves in a city, the player's
+            // or any other lord's.
+            short all[kOfficers];
+            const short allCount = sd.allOfficers(all);
             const short wise =
-                best(own, ownCount, [](const OFFICER_RECORD& o) { return o.intellect; });
+                best(all, allCount, [](const OFFICER_RECORD& o) { return o.intellect; });
             const short brave =
-                best(own, ownCount, [](const OFFICER_RECORD& o) { return o.martial; });
+                best(all, allCount, [](const OFFICER_RECORD& o) { return o.martial; });
             r.subs[1] = wise >= 0 ? officerName(wise) : int16_t(-1);
             r.subs[2] = brave >= 0 ? officerName(brave) : int16_t(-1);
             break;

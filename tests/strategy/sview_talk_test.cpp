@@ -384,6 +384,9 @@ TEST_F(TalkTest, CourtReports)
     placeOfficer(0, 3, 100, 100, 1);
     placeOfficer(10, 3, 250, 60, 1);
     placeOfficer(11, 4, 60, 245, 1);
+    // Another's officer, the bravest of all, second to officer 11 in wisdom: kind 9 names the
+    // wisest and the bravest serving officers, whoever they serve.
+    placeOfficer(12, 7, 251, 244, 1);
     officerTable[10].troops = 100;
     officerTable[10].wounded = 7;
     officerTable[10].food = 40;
@@ -400,7 +403,7 @@ TEST_F(TalkTest, CourtReports)
         {3, 1344, {330}, {40, 500}},    {4, 1345, {330}, {1234}},
         {5, 1346, {330}, {1, 1}},       {6, 1347, {330, 273, 274}, {}},
         {7, 1348, {330}, {1}},          {8, -1, {}, {}},
-        {9, 1350, {330, 331, 330}, {}},
+        {9, 1350, {330, 331, 332}, {}},
     };
     for (const Case& c : cases) {
         const stalk::Report r = stalk::reportFor(10, c.kind);
