@@ -47,6 +47,9 @@ KING_RECORD& sshop::treasury()
     return kingList.kings[k];
 }
 
+// The treasury never holds more than 999,999, whatever adds to it: a sale, a refund or a gift
+// stops there as treasures, battles and taxes do, where the sale and the grain sold would add
+// past it.
 void sshop::addMoney(int64_t amount)
 {
     KING_RECORD& k = treasury();
