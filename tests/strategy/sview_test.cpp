@@ -665,6 +665,48 @@ TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
     EXPECT_EQ(speakers(), seated) << "each officer seated reports, in his order";
 }
 
+// A link into a city claims it for the player, with its name in a box, only when the party
+// comes from a world area, even a city that belonged to nobody: back from the court, or into
+// the court, the city stays as it was.
+TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
+{
+    const short city = sdState.place;
+    ASSERT_TRUE(city >= 0 && city < kCities);
+    const int16_t name = int16_t(270 + city);
+    cityTable[city].owner = -1;
+    // The first link of the current scene whose frame file starts so.
+    auto linkTo = [](const char* start) {
+        GScene& scene = gameScene();
+        for (short i = 0; i < scene.getLinkCount(); ++i)
+            if (std::strncmp(scene.getLinks()[i].frame, start, std::strlen(start)) == 0)
+                return scene.getLinks()[i];
+        ADD_FAILURE() << "no link to " << start;
+        return SCENE_LINK{};
+    };
+    auto follow = [&](SCENE_LINK link) {
+        boxes().clear();
+        partyRoles[0].setPos(link.x, link.y);
+        return view->changeScene(&link, link.x, link.y, 1);
+    };
+    const std::string frame = "city" + std::to_string(city) + ".";
+    ASSERT_EQ(follow(linkTo("court")), 1);
+    ASSERT_EQ(sdState.sceneKind, 5);
+    ASSERT_EQ(follow(linkTo(frame.c_str())), 1);
+    ASSERT_EQ(sdState.sceneKind, 4);
+    ASSERT_EQ(sdState.place, city);
+    EXPECT_EQ(cityTable[city].owner, -1) << "back from the court";
+    EXPECT_EQ(std::count(boxes().begin(), boxes().end(), name), 0);
+
+    script("key Esc");  // the party sets out alone: nobody is chosen to go along
+    ASSERT_EQ(follow(linkTo("area")), 1);
+    ASSERT_EQ(sdState.sceneKind, 0);
+    EXPECT_EQ(cityTable[city].owner, -1) << "left for the world";
+    ASSERT_EQ(follow(linkTo(frame.c_str())), 1);
+    ASSERT_EQ(sdState.place, city);
+    EXPECT_EQ(cityTable[city].owner, 0) << "entered from the world";
+    EXPECT_EQ(std::count(boxes().begin(), boxes().end(), name), 1);
+}
+
 // A scene change while the command menu is open (a month of its waiting commands can put the
 // party out of a city) leaves the menu shown over the new scene, and what the menu puts back
 // when it closes is the new scene, not the one left.
