@@ -984,6 +984,56 @@ TEST_F(SViewTest, FromOfficer248OnASpeechShowsNoPortrait)
     }
 }
 
+// The headless front end that, a while into a list's wait for a key, notes three points of the
+// screen and presses Esc.
+class ListWatch : public pc::Headless {
+public:
+    void poll(pc::Poll why) override
+    {
+        if (why == pc::Poll::KeyPeek && armed && ++peeks == 10) {
+            for (const auto& [x, y] : points)
+                seen.push_back(pc::card().vram[size_t(y) * 640 + x] != 7);
+            armed = false;
+            pc::pushKey(0x011B);
+        }
+        pc::Headless::poll(why);
+    }
+    static constexpr std::pair<int, int> points[3] = {{300, 50}, {50, 300}, {50, 420}};
+    bool armed = false;
+    int peeks = 0;
+    std::vector<bool> seen;
+};
+
+// A list of up to 20 sentences is one column of that many rows; from 21 on, five columns of
+// (count + 4) / 5 rows, at most 20 rows, each cell 100 x 18 in a frame 24 larger: 20 items
+// take 124 x 384, 21 take 524 x 114, 249 take 524 x 384 a page. Seen at (300, 50), inside the
+// five columns only, (50, 300), inside 16 rows or more, and (50, 420), inside 22 rows or more.
+TEST_F(SViewTest, ListsOfMoreThanTwentyTakeFiveColumnsOfTwentyRowsAtMost)
+{
+    auto* watch = new ListWatch;
+    pc::setFrontend(watch);  // the machine owns it from here
+    struct Case {
+        short count;
+        std::vector<bool> seen;
+    } cases[] = {
+        {20, {false, true, false}},
+        {21, {true, false, false}},
+        {80, {true, true, false}},
+        {249, {true, true, false}},
+    };
+    int16_t items[249];
+    for (short i = 0; i < 249; ++i)
+        items[i] = short(320 + i);
+    for (const Case& c : cases) {
+        GViewPort::bar(0, 0, 639, 479, 7);
+        watch->seen.clear();
+        watch->peeks = 0;
+        watch->armed = true;
+        EXPECT_EQ(view->chooseItem(0, 0, items, c.count), -1) << c.count;
+        EXPECT_EQ(watch->seen, c.seen) << c.count;
+    }
+}
+
 TEST(SViewChoices, CompactChoicesMovesThePositiveAmountsToTheFront)
 {
     struct Case {
