@@ -951,6 +951,21 @@ TEST_F(SViewTest, TheCriticalErrorHandlerNamesTheDriveAndEndsWithOne)
     }
 }
 
+// A message box of ticks -1 is drawn and left on the screen: nothing is put back under it. One
+// that waits (here 150 ticks) puts back what it covered.
+TEST_F(SViewTest, AMessageBoxOnlyDrawnStaysOnTheScreen)
+{
+    const int32_t numbers[5] = {208, 11, 0, 0, 0};
+    for (short ticks : {short(-1), short(150)}) {
+        GViewPort::bar(0, 0, 639, 479, 7);
+        view->messageBox(100, 379, 300, 60, 650, nullptr, numbers, ticks);
+        const std::vector<uint8_t> box = screenRect(100, 379, 300, 60);
+        const bool drawn = std::any_of(box.begin(), box.end(), [](uint8_t p) { return p != 7; });
+        EXPECT_EQ(drawn, ticks == -1) << ticks;
+        EXPECT_EQ(pixel(99, 378), 7) << ticks;
+    }
+}
+
 // The headless front end, looking at one point of the screen before each wait.
 class WaitWatch : public pc::Headless {
 public:
