@@ -3,6 +3,7 @@
 #include "sview_shop.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/gdialog.h"
 #include "engine/listbox.h"
@@ -99,7 +100,7 @@ int32_t sshop::hire(short officer, int32_t amount, short city)
     const int32_t room = std::max<int32_t>(0, o.maxTroops - o.troops);
     const int32_t hired = std::min(amount, room);
     o.troops = o.troops + hired;
-    o.food = int32_t(std::min<int64_t>(int64_t(o.food) + hired, kMaxMoney));
+    o.food = int32_t(std::min<int64_t>(int64_t(o.food) + hired, INT32_MAX));
     KING_RECORD& k = treasury();
     k.money = k.money - hired / 5;
     cityTable[city].recruits = cityTable[city].recruits - hired;

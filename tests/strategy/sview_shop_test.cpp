@@ -126,6 +126,16 @@ TEST_F(ShopTest, HiringOffersFifthsOfWhatTheMoneyPaysForAndFillsTheRanksOnly)
         EXPECT_EQ(cityTable[city].recruits, c.recruits - c.hired);
         EXPECT_EQ(money(), c.moneyAfter);
     }
+    // The soldiers' food comes whole with them, also past 999,999.
+    cityTable[city].recruits = 1000;
+    money() = 3;
+    first().troops = 500;
+    first().food = 999990;
+    view->clear();
+    view->answers = {1, 0, 4};
+    view->openShop(0);
+    EXPECT_EQ(first().troops, 515);
+    EXPECT_EQ(first().food, 1000005);
     // Nobody below his ranks: said so, and the barracks close.
     first().troops = 1000;
     cityTable[city].recruits = 1000;
