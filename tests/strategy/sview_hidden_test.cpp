@@ -116,6 +116,13 @@ TEST_F(HiddenWords, DropLeavesTheChosenCityOfThePlayerToNobody)
     EXPECT_EQ(cityTable[3].owner, 0);
     EXPECT_EQ(cityTable[40].owner, 0);
     EXPECT_EQ(cityTable[11].owner, 5);
+
+    view->clear();
+    view->answers = {0};
+    type("drop");
+    EXPECT_EQ(view->lists, (Lists{{273, 310}}));
+    EXPECT_EQ(cityTable[3].owner, -1) << "the first of the list";
+    EXPECT_EQ(cityTable[40].owner, 0);
 }
 
 // "peos": all 249 officers by name; the chosen one's sheet.

@@ -197,6 +197,32 @@ TEST_F(SViewTest, OnlyATreasureStillThereAheadOfTheLeadBlocks)
     }
 }
 
+// Space or Enter with nobody ahead to talk to searches: gold two cells ahead is found. Another
+// key searches nothing.
+TEST_F(SViewTest, SpaceOrEnterWithNobodyAheadSearches)
+{
+    view->clearNpcRoles();
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    partyRoles[0].setFacing(1);  // toward y + 1
+    struct Case {
+        uint8_t scan, ascii;
+        bool found;
+    } cases[] = {{0x39, 32, true}, {0x1C, 13, true}, {0x1E, 'a', false}};
+    for (const Case& c : cases) {
+        treasureTable[0] = TREASURE_RECORD{};
+        treasureTable[0].place = sdState.place;
+        treasureTable[0].x = x;
+        treasureTable[0].y = short(y + 2);
+        treasureTable[0].content = kTreasureGold;
+        treasureTable[0].amount = 5;
+        treasureTable[0].present = 1;
+        view->key(c.scan, c.ascii);
+        EXPECT_EQ(treasureTable[0].present, c.found ? 0 : 1) << int(c.ascii);
+        EXPECT_EQ(partyRoles[0].getX(), x);
+        EXPECT_EQ(partyRoles[0].getY(), y);
+    }
+}
+
 TEST_F(SViewTest, EightWaterStepsBringTheColoursRound)
 {
     std::vector<uint8_t> start(view->getWaterColours(), view->getWaterColours() + 24);
@@ -205,6 +231,7 @@ TEST_F(SViewTest, EightWaterStepsBringTheColoursRound)
     EXPECT_EQ(view->getWaterColours()[0], 21) << "the last colour comes first";
     EXPECT_EQ(view->getWaterColours()[3], 0);
     EXPECT_EQ(pc::card().dac[8 * 3], 21) << "straight to the palette";
+    EXPECT_EQ(pc::card().dac[15 * 3 + 2], 20) << "all eight entries, to 15";
     for (int i = 1; i < 8; ++i)
         view->cycleWater();
     EXPECT_TRUE(std::equal(start.begin(), start.end(), view->getWaterColours()));
@@ -232,6 +259,18 @@ TEST_F(SViewTest, TypedWordsAndNumbersOfTheHiddenMode)
     EXPECT_EQ(sdState.store.count, before) << "no such goods";
     type("12+");
     EXPECT_EQ(sdState.store.count, before + 1);
+    type("0+");
+    EXPECT_EQ(sdState.store.count, before + 2) << "goods 0 is goods too";
+    EXPECT_GE(sd.findGoods(0), 0);
+
+    // "save" writes the eleven slots 0 to 10.
+    EXPECT_FALSE(data.exists("SAVE/DATA.0"));
+    testing::internal::CaptureStdout();
+    type("save");
+    testing::internal::GetCapturedStdout();
+    for (int slot : {0, 1, 10})
+        EXPECT_TRUE(data.exists("SAVE/DATA." + std::to_string(slot))) << slot;
+    EXPECT_FALSE(data.exists("SAVE/DATA.11"));
 
     type("win");
     for (const CITY_RECORD& c : cityTable)
