@@ -657,6 +657,29 @@ TEST_F(SViewSteps, SpringsHealThePartyOnce)
     }
 }
 
+// The step after the court resets every person of the scene, once: the flag is cleared with
+// it, so the next step leaves the scene's people as they are.
+TEST_F(SViewSteps, TheStepAfterTheCourtResetsTheScenesPeopleOnce)
+{
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    ROLE_RECORD r = blankRoleRecord();
+    r.id = r.person = 100;
+    r.x = short(x + 5);
+    r.y = y;
+    view->addSceneRole(&r);
+    const short i = sd.findSceneRole(100);
+    ASSERT_GE(i, 0);
+    sdState.refreshRoles = 1;
+    stepOn(x, y, 1, 0);
+    EXPECT_EQ(sdState.refreshRoles, 0);
+    EXPECT_FALSE(sceneRoles[i].isActive());
+    view->addSceneRole(&r);
+    const short j = sd.findSceneRole(100);
+    ASSERT_GE(j, 0);
+    stepOn(x, y, 1, 0);
+    EXPECT_TRUE(sceneRoles[j].isActive()) << "the next step keeps him";
+}
+
 // Through the palace door the party comes to the court: the lord on the city's court cell
 // facing his officers, who stand in two rows facing each other, one pair a column.
 TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
@@ -728,22 +751,53 @@ TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
         return view->changeScene(&link, link.x, link.y, 1);
     };
     const std::string frame = "city" + std::to_string(city) + ".";
-    ASSERT_EQ(follow(linkTo("court")), 1);
+    const SCENE_LINK door = linkTo("court");
+    ASSERT_EQ(door.backLink, 1) << "the court's only way out is the way back";
+    ASSERT_EQ(follow(door), 1);
     ASSERT_EQ(sdState.sceneKind, 5);
+    EXPECT_EQ(sdState.linkValid, 1);
+    ASSERT_EQ(gameScene().getLinkCount(), 1);
+    EXPECT_EQ(gameScene().getLinks()[0].toX, door.x);
+    EXPECT_EQ(gameScene().getLinks()[0].toY, door.y);
     ASSERT_EQ(follow(linkTo(frame.c_str())), 1);
     ASSERT_EQ(sdState.sceneKind, 4);
     ASSERT_EQ(sdState.place, city);
     EXPECT_EQ(cityTable[city].owner, -1) << "back from the court";
     EXPECT_EQ(std::count(boxes().begin(), boxes().end(), name), 0);
 
-    script("key Esc");  // the party sets out alone: nobody is chosen to go along
+    // Nobody but the lord stands in the city: he sets out alone, without a word or a list.
+    for (OFFICER_RECORD& o : officerTable)
+        if (&o != &officerTable[0] && o.city == city)
+            o.city = kCityNone;
     ASSERT_EQ(follow(linkTo("area")), 1);
     ASSERT_EQ(sdState.sceneKind, 0);
     EXPECT_EQ(cityTable[city].owner, -1) << "left for the world";
-    ASSERT_EQ(follow(linkTo(frame.c_str())), 1);
+    EXPECT_EQ(std::count(boxes().begin(), boxes().end(), 708), 0) << "nobody to choose";
+    EXPECT_EQ(sdState.flags[12], 1) << "the party has left a city";
+    const SCENE_LINK gate = linkTo(frame.c_str());
+    const std::string area(sdState.frameFile), areaRoles(sdState.roleFile);
+    partyRoles[0].setFacing(2);  // the way back arrives facing 3
+    sdState.homeCity = 0;
+    ASSERT_EQ(follow(gate), 1);
+    EXPECT_EQ(sdState.linkValid, gate.backLink == 1 ? 1 : 0);
     ASSERT_EQ(sdState.place, city);
     EXPECT_EQ(cityTable[city].owner, 0) << "entered from the world";
     EXPECT_EQ(std::count(boxes().begin(), boxes().end(), name), 1);
+
+    // The way back kept as the last link into a city: on the gate's arrival cell, leading to
+    // the cell the lead left and the scene he left, facing about.
+    const SCENE_LINK& back = sdState.lastLink;
+    EXPECT_EQ(back.flag, 0);
+    EXPECT_EQ(back.x, gate.toX);
+    EXPECT_EQ(back.y, gate.toY);
+    EXPECT_EQ(back.toX, gate.x);
+    EXPECT_EQ(back.toY, gate.y);
+    EXPECT_EQ(std::string(back.frame), area);
+    EXPECT_EQ(back.facing, 3);
+    EXPECT_EQ(back.backLink, 0);
+    EXPECT_EQ(back.isBack, 1);
+    EXPECT_EQ(std::string(back.roleFile), areaRoles);
+    EXPECT_EQ(sdState.homeCity, city);
 }
 
 // A scene change while the command menu is open (a month of its waiting commands can put the
