@@ -44,23 +44,40 @@ TEST(ScenarioSetUp, OfficerZeroStartsWithSixtyExperienceInTheFirstScenario)
     EXPECT_NE(officerTable[0].experience, 60);
 }
 
+// Experience is 20 a year past 17. Above the scenario's cap (s x 120 + 180) it is the cap and a
+// draw below 50; below 20 it is 20; above 700 it is 650 and a draw below 100. So in the first
+// scenario (cap 180) 25 years give 160, 30 years 180..229; in the last (cap 780) 50 years give
+// 660, 60 years 650..749.
 TEST(ScenarioSetUp, ExperienceAndCapacityFollowAge)
 {
+    int aboveCap = 0, above700 = 0;
     for (int s = 0; s < kScenarios; ++s) {
         newGame(s);
         for (short i = 3; i < kOfficers; ++i) {
             const OFFICER_RECORD& o = officerTable[i];
             if (i == 71)
                 continue;
-            int raw = (o.age - 17) * 20, cap = s * 120 + 180;
-            if (raw >= 20 && raw <= cap && raw <= 700) {
-                EXPECT_EQ(o.experience, raw) << "officer " << i;
+            const int raw = (o.age - 17) * 20, cap = s * 120 + 180;
+            int lo = raw, hi = raw;
+            if (raw > cap) {
+                lo = cap;
+                hi = cap + 49;
+                ++aboveCap;
             }
-            EXPECT_GE(o.experience, 20);
-            EXPECT_LE(o.experience, 749);
+            lo = std::max(lo, 20);
+            hi = std::max(hi, 20);
+            if (hi > 700) {
+                lo = std::min(lo, 650);
+                hi = 749;
+                ++above700;
+            }
+            EXPECT_GE(o.experience, lo) << "officer " << i << " scenario " << s;
+            EXPECT_LE(o.experience, hi) << "officer " << i << " scenario " << s;
             EXPECT_EQ(o.maxTroops, (o.martial + o.intellect) * 20 + o.experience * 40);
         }
     }
+    EXPECT_GT(aboveCap, 0) << "the built-in ages reach past a cap";
+    EXPECT_GT(above700, 0) << "and past 700";
 }
 
 // Every city's officers take its garrison strongest first up to their capacity; those who got
