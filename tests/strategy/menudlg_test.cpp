@@ -1,6 +1,7 @@
 // The command menu: the highlight among its five buttons, promotion (one step up at most,
 // down where the rank no longer holds, the goods it takes and the messages it gives), the lords
-// offered for an alliance or its end, and the cities officers may be moved to.
+// offered for an alliance or its end, what ending one costs, and the cities officers may be
+// moved to.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -139,6 +140,48 @@ TEST_F(MenuDialogTest, AlliancesOfferTheOtherLordsAndSayWhenThereAreNone)
     menu->breakAlliance();
     menu->destroy();
     EXPECT_EQ(view->sentences(), (std::vector<short>{825, 824}));
+}
+
+// Ending an alliance: both lords lose 50 reputation (not below 0), the pair is no longer
+// allied and its hostility grows by 100 (at most 255), and the box names the player's lord and
+// the other.
+TEST_F(MenuDialogTest, EndingAnAllianceCostsReputationAndRaisesHostility)
+{
+    std::vector<short> others;
+    for (short i = 0; i < kingList.count; ++i)
+        if (kingList.kings[i].role != 0)
+            others.push_back(kingList.kings[i].role);
+    ASSERT_FALSE(others.empty());
+    const short lord = others[0];
+    KING_RECORD& mine = kingList.kings[sd.kingIndex(0)];
+    KING_RECORD& his = kingList.kings[sd.kingIndex(lord)];
+    struct Case {
+        int16_t hostility;
+        int32_t myReputation, hisReputation;
+        int16_t hostilityAfter;
+        int32_t myAfter, hisAfter;
+    } cases[] = {
+        {30, 40, 300, 130, 0, 250},
+        {200, 50, 51, 255, 0, 1},
+    };
+    for (const Case& c : cases) {
+        for (short other : others)
+            sd.setRelation(0, other, 0, 0);
+        sd.setRelation(0, lord, 1, c.hostility);
+        mine.reputation = c.myReputation;
+        his.reputation = c.hisReputation;
+        view->boxes.clear();
+        MenuDialog* menu = new MenuDialog(240, 140, view);
+        script("key Enter");  // the only ally
+        menu->breakAlliance();
+        menu->destroy();
+        EXPECT_EQ(sd.isAllied(0, lord), 0) << c.hostility;
+        EXPECT_EQ(sd.hostility(0, lord), c.hostilityAfter);
+        EXPECT_EQ(mine.reputation, c.myAfter);
+        EXPECT_EQ(his.reputation, c.hisAfter);
+        ASSERT_EQ(view->sentences(), (std::vector<short>{656}));
+        EXPECT_EQ(view->boxes[0].subs, (std::vector<int16_t>{320, int16_t(320 + lord)}));
+    }
 }
 
 TEST_F(MenuDialogTest, OfficersMoveOnlyToNeighboursThePlayerHolds)
