@@ -175,6 +175,24 @@ TEST_F(TalkTest, RecruitingPaysOnlyForAPlaceInTheParty)
         view->answers = {c.answer};
         ASSERT_EQ(view->talk(), 1);
         EXPECT_EQ(view->sentences(), c.said);
+        // His speech names him twice; the question names the city and him, with the price
+        // when money is asked, and the answer is yes (730) or no (731); joining, he names
+        // himself.
+        const int16_t him = int16_t(320 + c.officer);
+        ASSERT_FALSE(view->said.empty());
+        EXPECT_EQ(view->said[0].subs, (std::vector<int16_t>{him, him}));
+        if (c.said.size() > 1 && (c.said[1] == 728 || c.said[1] == 729)) {
+            const TalkView::Said& q = view->said[1];
+            EXPECT_EQ(q.subs, (std::vector<int16_t>{int16_t(270 + sdState.homeCity), him}));
+            EXPECT_EQ(q.numbers,
+                      c.said[1] == 728 ? std::vector<int32_t>{2000} : std::vector<int32_t>{});
+            ASSERT_FALSE(view->lists.empty());
+            EXPECT_EQ(view->lists[0], (std::vector<int32_t>{730, 731}));
+        }
+        if (c.joins) {
+            EXPECT_EQ(view->said.back().sentence, 1141);
+            EXPECT_EQ(view->said.back().subs, (std::vector<int16_t>{him}));
+        }
         EXPECT_EQ(money(), c.moneyAfter);
         EXPECT_EQ(sd.isInParty(c.officer), c.joins ? 1 : 0);
         EXPECT_EQ(sdState.partyCount, members + (c.joins ? 1 : 0));
@@ -244,6 +262,7 @@ TEST_F(TalkTest, AdviceOffACityIsAboutTheCityThePartyCameFrom)
             EXPECT_TRUE(s >= 1306 && s <= 1330) << s;
         } else {
             EXPECT_EQ(s, 1313);
+            EXPECT_EQ(view->said[0].subs, (std::vector<int16_t>{320 + 235})) << "his own name";
         }
         EXPECT_EQ(sdState.officerNotes[235], s - 1110) << "the advice is his last speech";
     }
