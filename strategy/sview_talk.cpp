@@ -584,6 +584,8 @@ short SView::specialTalk(short officer, short n)
                 for (short row = 0; row < kOwnSpecials; ++row)
                     if (gofu_data[row].peoId == member)
                         s = gofu_data[row].number;
+                // A member without an attack of his own hears none named: counted from the
+                // attacks' names, "none" would name the sentence before them.
                 subs[0] = s >= 0 ? int16_t(246 + s) : int16_t(-1);
                 if (s == -1 || o.special != -1) {
                     say(2);
