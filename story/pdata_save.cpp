@@ -46,10 +46,11 @@ enum class Written { Ok, NotOpened, Short };
 
 // Writes a file whole through the machine layer's safe writer: the bytes go to a temporary file
 // beside it, which then replaces the old file, so a write that fails half way leaves the old
-// file as it was.
+// file as it was. Save files are opened for reading and writing, as the strategy game's are: a
+// file that does not open so (read-only, or one that only writes) is not replaced.
 Written writeWhole(const std::string& name, const void* bytes, int32_t n, std::string* why)
 {
-    pc::SafeFile f(name);
+    pc::SafeFile f(name, false, pc::SafeFile::Access::ReadWrite);
     if (f.failed()) {
         *why = f.error();
         return Written::NotOpened;

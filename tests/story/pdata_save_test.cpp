@@ -389,11 +389,11 @@ TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
 
 // The slot is written beside the old save and renamed over it: whatever step of the write
 // fails, the old save stays whole and the save reports the failure. (Slot 99 writes no marker.)
-// A slot file that does not open for writing (read-only, another user's) ends the save with the
-// line of the open that failed, and the old save stays; the mode opens its files for writing
-// only, so a slot that only writes takes the save. A mark that does not open is said by its own
-// line, with the slot saved. Run without root's rights, which open every file.
-TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForWritingEndsTheSave)
+// A slot file that does not open for reading and writing (read-only, another user's, or one
+// that only writes) ends the save with the line of the open that failed, and the old save stays.
+// A mark that does not open is said by its own line, with the slot saved. Run without root's
+// rights, which open every file.
+TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
 {
     SKIP_WHERE_ROOT_RIGHTS_CANNOT_BE_DROPPED();
     namespace fs = std::filesystem;
@@ -414,8 +414,29 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForWritingEndsTheSave)
 
     put("SAVE/DATA.6", "an old save");
     fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0222));
-    EXPECT_EQ(withoutRootRights([] { return pdataObj().saveGame(6); }), 1);
+    testing::internal::CaptureStdout();
+    r = withoutRootRights([] { return pdataObj().saveGame(6); });
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(printed, "Failed to open the data file.\nSAVE\\DATA.6: cannot open it for reading "
+                       "and writing: Permission denied\n");
     fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0644));
+    EXPECT_EQ(read("SAVE/DATA.6"), "an old save");
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
+
+    // A mark that only writes is not replaced either; the slot before it is saved.
+    fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0222));
+    testing::internal::CaptureStdout();
+    r = withoutRootRights([] { return pdataObj().saveGame(3); });
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(printed.substr(0, 23), "Failed to open seq.dat\n") << printed;
+    EXPECT_EQ(read("SAVE/DATA.3").size(), size_t(PData::kSaveSize));
+    fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0666));
+    EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
+    // Both open for reading and writing: the save goes through.
+    fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0666));
+    EXPECT_EQ(withoutRootRights([] { return pdataObj().saveGame(6); }), 1);
     EXPECT_EQ(read("SAVE/DATA.6").size(), size_t(PData::kSaveSize));
     EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x05\x00", 2));
 
