@@ -74,17 +74,17 @@ short GPeopleArray::load(const char* path)
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }
-    // The header must describe pictures that can be drawn.
+    // Negative sizes describe no pictures, and the lookup cannot divide a picture number by no
+    // frames: such a file is refused rather than read.
     const int64_t imageSize = int64_t(h.width) * h.height + 4;
     const int64_t blockSize = 4 * int64_t(h.frames) * imageSize;
     const int64_t total = int64_t(h.count) * h.frames * 4;
-    if (h.width < 1 || h.width > kMaxWidth || h.height < 1 || h.height > kMaxHeight ||
-        h.frames < 1 || h.frames > kMaxFrames || h.count < 0 || blockSize > kMaxBlock ||
-        total > 0x7FFF) {
+    if (h.width < 0 || h.height < 0 || h.frames < 1 || h.count < 0) {
         std::printf("ERROR! Invalid peo file %s!!!", path);
         return fail();
     }
-    // Every person the file holds whole, at once: one read, and no seek ever after. The load
+    // Every person the file holds whole, at once (see above): one read, and no seek ever after.
+    // Only what the file holds is taken, so a header that claims more costs no memory. The load
     // needs the persons that take the first slots; one past them that the file does not hold
     // whole only has no pictures (said when it is asked for).
     const int first = h.count < kSlots ? h.count : kSlots;
@@ -95,13 +95,13 @@ short GPeopleArray::load(const char* path)
         const int64_t bytes = held * blockSize;
         pictures = static_cast<char*>(GMEM::allocMem(unsigned(bytes), "gpeplrry", __LINE__));
         if (!pictures) {
-            std::printf("Failed to alloc %d bytes of memory!\n", int(bytes));
+            std::printf("Failed to alloc %lld bytes of memory!\n", static_cast<long long>(bytes));
             return fail();
         }
         held = int(std::max(file->read(pictures, int32_t(bytes)), 0) / blockSize);
     }
     if (held < first) {
-        std::printf("Failed to read %d bytes of peoImage!\n", int(blockSize));
+        std::printf("Failed to read %lld bytes of peoImage!\n", static_cast<long long>(blockSize));
         return fail();
     }
     file->destroy();
@@ -116,9 +116,11 @@ short GPeopleArray::load(const char* path)
     serial_ = ++loads;
     pictures_ = pictures;
     header_ = h;
-    imageSize_ = int32_t(imageSize);
-    blockSize_ = int32_t(blockSize);
-    totalImages_ = int16_t(total);
+    imageSize_ = imageSize;
+    blockSize_ = blockSize;
+    // Picture numbers are 16-bit: of a file with more pictures, those up to the largest
+    // number are served (the count as a 16-bit number would wrap and serve none).
+    totalImages_ = int16_t(std::min<int64_t>(total, 0x7FFF));
     held_ = int16_t(held);
     for (int p = 0; p < first; ++p)
         slots_[p] = Slot{int16_t(p), pictures_ + int64_t(p) * blockSize};
@@ -146,7 +148,8 @@ char* GPeopleArray::image(short n)
         // the slot as a miss, it would leave the slot naming its old person over pictures
         // half overwritten; here that person's pictures stay whole.)
         if (person >= held_) {
-            std::printf("Failed to read %d bytes of peoImage! (%d)\n", int(blockSize_), person);
+            std::printf("Failed to read %lld bytes of peoImage! (%d)\n",
+                        static_cast<long long>(blockSize_), person);
             return nullptr;
         }
         slot = &slots_[nextSlot_];
@@ -154,5 +157,5 @@ char* GPeopleArray::image(short n)
         slot->block = pictures_ + int64_t(person) * blockSize_;
         nextSlot_ = int16_t((nextSlot_ + 1) % kSlots);
     }
-    return slot->block + int32_t(k) * imageSize_;
+    return slot->block + int64_t(k) * imageSize_;
 }

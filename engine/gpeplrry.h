@@ -1,9 +1,14 @@
 // The pictures of map roles from a people-picture file ("peo2"): for each person the pictures
 // of four facings with a fixed number of frames each, all of one size. Ten slots name the
-// persons last asked for; a person that no slot names takes the next slot in turn. The file's
-// pictures are read once, when it is loaded, so a person taking a slot costs no file access: a
-// map with more persons than slots draws as fast as one with fewer. A file cut short serves the
-// persons it holds whole.
+// persons last asked for; a person that no slot names takes the next slot in turn. A file cut
+// short serves the persons it holds whole.
+//
+// Unlike a cache of ten persons that reads a missed person from the file, every person the file
+// holds whole is read once, at load: a scene of a hundred and more persons walking at once
+// misses on nearly every picture, and a file read per miss would slow its drawing far below
+// that of a scene of ten. The slots still name persons in turn as a miss takes one, so which
+// slot holds whom is as with the cache; only the file is not read again. The memory this takes
+// is what the file holds, never more.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +29,6 @@ class GPeopleArray : public TheObj {
 public:
     static constexpr int kSlots = 10;
     static constexpr int kHeaderSize = 12;
-    // Pictures larger than the screen, absurd frame counts and person blocks beyond this are
-    // refused as damaged files.
-    static constexpr int kMaxWidth = 640, kMaxHeight = 480, kMaxFrames = 64;
-    static constexpr int32_t kMaxBlock = 8 << 20;
 
     GPeopleArray();
     // The same for people files of the same layout under another magic word.
@@ -38,7 +39,9 @@ public:
 
     // Reads the file (read mode, archive members count): checks its header and reads the
     // pictures of every person it holds whole; persons 0..9 take slots 0..9, and must be whole.
-    // 1 on success. A failure prints why, returns 0 and leaves what was loaded before in place.
+    // 1 on success. A failure prints why and returns 0. It leaves the pictures loaded before in
+    // place rather than unloading them first: a scene whose change failed stays in play with
+    // the roles it has, and those must keep their pictures.
     short load(const char* path);
     // Picture n: an image buffer {int16 width, int16 height, pixels} carrying the header's
     // size. Null for n outside 0..total-1, when nothing is loaded, and (saying so) for a person
@@ -57,7 +60,7 @@ public:
     short getHeight() const { return header_.height; }
     short getFrames() const { return header_.frames; }
     short getTotalImages() const { return totalImages_; }
-    int32_t getBlockSize() const { return blockSize_; }
+    int64_t getBlockSize() const { return blockSize_; }
     // The slots, for inspection: the person slot i names (-1 empty) and the slot the next miss
     // takes.
     short slotPerson(int i) const { return (i >= 0 && i < kSlots) ? slots_[i].person : short(-1); }
@@ -74,9 +77,9 @@ private:
     void resetFields();
 
     int16_t totalImages_;
-    int32_t imageSize_;
+    int64_t imageSize_;
     int32_t dataOffset_;
-    int32_t blockSize_;
+    int64_t blockSize_;  // from the header; a block larger than the file is never read
     int16_t held_;  // persons the file holds whole; those from this one on have no pictures
     int16_t loaded_;
     char magic_[4];

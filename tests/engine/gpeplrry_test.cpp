@@ -7,6 +7,7 @@
 #include "engine_files.h"
 #include "lib/gmem.h"
 #include "engine/gpeplrry.h"
+#include "pc/le.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -97,7 +98,11 @@ TEST_F(GPeopleArrayTest, PicturesCarryTheHeaderSizeAndEndAtTheLastOne)
     EXPECT_EQ(a.image(0), nullptr);
 }
 
-TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
+// A file whose header describes no pictures, or that lacks the persons of the first slots, is
+// refused. The refused load keeps the pictures loaded before, where a load would unload them
+// first: the scene data keeps a scene whose change failed in play, and its roles keep their
+// pictures.
+TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndKeepThePicturesLoadedBefore)
 {
     struct Case {
         const char* what;
@@ -109,18 +114,21 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
         {"short header", good.substr(0, 11), "ERROR! Failed to read the peo file bad.peo!!!"},
         {"wrong magic", peopleFile(2, kW, kH, kFrames, "peo1"),
          "ERROR! Invalid peo file bad.peo!!!"},
-        {"zero width", peopleFile(1, 0, kH), "ERROR! Invalid peo file bad.peo!!!"},
+        {"negative width", Bytes().raw("peo2").i16(-3).i16(2).i16(1).i16(1).s,
+         "ERROR! Invalid peo file bad.peo!!!"},
         {"negative height", Bytes().raw("peo2").i16(3).i16(-2).i16(1).i16(1).s,
          "ERROR! Invalid peo file bad.peo!!!"},
-        {"wider than the screen", peopleFile(1, 641, 1, 1), "ERROR! Invalid peo file bad.peo!!!"},
         {"no frames", Bytes().raw("peo2").i16(3).i16(2).i16(0).i16(1).s,
          "ERROR! Invalid peo file bad.peo!!!"},
         {"negative count", Bytes().raw("peo2").i16(3).i16(2).i16(1).i16(-1).s,
          "ERROR! Invalid peo file bad.peo!!!"},
         {"the last of the first persons cut", good.substr(0, good.size() - 1),
          "Failed to read 80 bytes of peoImage!\n"},  // a person's block: 4 x 2 x (3 x 2 + 4)
-        {"more pictures than numbers", peopleFile(129, 1, 1, 64),
-         "ERROR! Invalid peo file bad.peo!!!"},
+        // 4 x 1 x (32767 x 32767 + 4) bytes a person, in a file of 12: none is read, and no
+        // memory is taken for them.
+        {"a block of 4 GB in a file of 12 bytes",
+         Bytes().raw("peo2").i16(32767).i16(32767).i16(1).i16(1).s,
+         "Failed to read 4294705172 bytes of peoImage!\n"},
     };
     put("good.peo", good);
     for (const Case& c : cases) {
@@ -139,6 +147,58 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndLeaveTheLoadedPicturesInPlace)
     CaptureStdout();
     EXPECT_EQ(a.load("missing.peo"), 0);
     EXPECT_EQ(GetCapturedStdout(), "ERROR! Failed to open the peo file missing.peo!!!");
+}
+
+// The header sets no bound on the picture size, the frames or a person's block: pictures wider
+// than the screen, 65 frames a facing, a block over 8 MB and pictures of no pixels all load and
+// carry the header's size.
+TEST_F(GPeopleArrayTest, TheHeaderSetsNoBoundOnSizesOrFrames)
+{
+    struct Case {
+        const char* what;
+        int w, h, frames, count;
+        short n;    // a picture to look at
+        int pixel;  // its first pixel: person * 8 + picture of the person (as a byte), -1 none
+    };
+    const Case cases[] = {
+        {"641 x 1, wider than the screen", 641, 1, 1, 1, 3, 3},
+        {"1 x 481, higher than the screen", 1, 481, 1, 2, 4 + 2, 8 + 2},
+        {"65 frames a facing", 1, 1, 65, 1, 259, 259 & 0xFF},
+        // 4 x 2 x (1024 x 1024 + 4) = 8,388,640 bytes, 32 past 8 MB.
+        {"a person's block over 8 MB", 1024, 1024, 2, 1, 7, 7},
+        {"pictures of no pixels", 0, 2, 1, 3, 9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("big.peo", peopleFile(c.count, c.w, c.h, c.frames));
+        GPeopleArray a;
+        CaptureStdout();
+        ASSERT_EQ(a.load("big.peo"), 1);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(a.getTotalImages(), c.count * 4 * c.frames);
+        const char* p = a.image(c.n);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(le::get16(p), c.w);
+        EXPECT_EQ(le::get16(p + 2), c.h);
+        if (c.pixel >= 0) {
+            EXPECT_EQ(uint8_t(p[4]), c.pixel);
+        }
+    }
+}
+
+// Picture numbers are 16-bit: 129 persons of 64 frames hold 129 x 256 = 33,024 pictures, of
+// which the numbers 0..32,767 are served (the count taken as a 16-bit number would be negative
+// and serve none).
+TEST_F(GPeopleArrayTest, MorePicturesThanNumbersServeThoseUpToTheLargestNumber)
+{
+    put("many.peo", peopleFile(129, 1, 1, 64));
+    GPeopleArray a;
+    ASSERT_EQ(a.load("many.peo"), 1);
+    EXPECT_EQ(a.getCount(), 129);
+    EXPECT_EQ(a.getTotalImages(), 32767);
+    EXPECT_EQ(pixel(a, 5), 5);
+    // 32,766 is picture 254 of person 127: 127 * 8 + 254 = 1270, 246 as a byte.
+    EXPECT_EQ(pixel(a, 32766), 246);
 }
 
 // A file cut short loads when the persons that take the first ten slots are whole; the
@@ -216,6 +276,9 @@ TEST_F(GPeopleArrayTest, APersonWithoutPicturesLeavesTheSlotsAsTheyWere)
     EXPECT_EQ(a.getNextSlot(), 1);
 }
 
+// The file is read whole at load, where only ten persons would be held and a miss would read
+// the person from the file: a scene of many persons would read on nearly every picture. The
+// slots change hands on a miss as they would.
 TEST_F(GPeopleArrayTest, MissesAreServedFromThePicturesReadAtLoad)
 {
     put("eleven.peo", peopleFile(11));

@@ -38,7 +38,9 @@ TEST_F(StoryPeopleTest, ReadsItsOwnMagicOnly)
     testing::internal::CaptureStdout();
     EXPECT_EQ(people.load("q.peo"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR! Invalid peo file q.peo!!!");
-    EXPECT_EQ(people.getCount(), 12);  // what was loaded stays
+    // The refused load keeps what was loaded, where a load would unload it first (a scene kept
+    // after a failed change keeps its roles' pictures).
+    EXPECT_EQ(people.getCount(), 12);
 
     // The engine's own arrays still read "peo2" and refuse "peop".
     GPeopleArray engine;
@@ -69,7 +71,7 @@ TEST_F(StoryPeopleTest, ACutFileServesThePersonsItHoldsWhole)
     testing::internal::CaptureStdout();
     EXPECT_EQ(people.load("short.peo"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to read 80 bytes of peoImage!\n");
-    EXPECT_EQ(people.getCount(), 12);  // what was loaded stays
+    EXPECT_EQ(people.getCount(), 12);  // what was loaded stays, as above
 }
 
 }  // namespace
