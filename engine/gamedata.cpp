@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "lib/gmem.h"
 #include "names.h"
@@ -33,29 +34,29 @@ void CellBits::release()
 // a file without a whole header or with another magic gives no map; each of these says so, and
 // the scene still loads. (Reading such a file as it stands would read past its block or leave
 // cells unset.)
-BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCells, CellBits& out,
-                      const char* name)
+BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCols, int maxRows,
+                      CellBits& out, const char* name)
 {
     uint8_t head[8];
     if (s.at(0) != 0 || s.read(head, 8) != 8) {
         std::printf("The bit map %s has no whole header: it has no cells.\n", name);
-        return BitsRead::None;
+        return BitsRead::Foreign;
     }
     if (std::memcmp(head, magic, 4) != 0) {
         std::printf("Not a \"%.4s\" bit map: %s.\n", magic, name);
-        return BitsRead::None;
+        return BitsRead::Foreign;
     }
     const int w = le::get16(head + 4), h = le::get16(head + 6);
     if (w < 0 || h < 0) {
         std::printf("The bit map %s has %d x %d cells: none are taken.\n", name, w, h);
         return BitsRead::None;
     }
-    const int cols = std::min(w, std::max(maxCells, 0)), rows = std::min(h, std::max(maxCells, 0));
+    const int cols = std::min(w, std::max(maxCols, 0)), rows = std::min(h, std::max(maxRows, 0));
     if (cols < w || rows < h)
         std::printf(
             "The bit map %s has %d x %d cells; the scene has %d x %d: the cells outside "
             "it are skipped.\n",
-            name, w, h, maxCells, maxCells);
+            name, w, h, maxCols, maxRows);
     // The file's bytes up to the last cell kept, read in pieces, so a size the file does not
     // back costs no memory.
     const int64_t lastBit =
@@ -100,6 +101,65 @@ BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCel
     return BitsRead::Ok;
 }
 
+LayerView::LayerView(GStream& file, int32_t fileLength, int32_t fileBase, int fileCols,
+                     int fileRows, int cols, int rows, int cellBytes, uint8_t fill,
+                     std::vector<uint8_t> head)
+    : file_(file),
+      fileBase_(fileBase),
+      fileCols_(std::max(fileCols, 0)),
+      fileRows_(std::max(fileRows, 0)),
+      cols_(std::max(cols, 0)),
+      rows_(std::max(rows, 0)),
+      cellBytes_(std::max(cellBytes, 1)),
+      fill_(fill),
+      head_(std::move(head))
+{
+    // A cell the file cuts in two is not the file's.
+    const int64_t cells = std::max<int64_t>(int64_t(fileLength) - fileBase, 0) / cellBytes_;
+    fileEnd_ = fileBase_ + cells * cellBytes_;
+}
+
+int64_t LayerView::length() const
+{
+    return int64_t(head_.size()) + int64_t(cols_) * rows_ * cellBytes_;
+}
+
+int32_t LayerView::read(void* buf, int32_t n)
+{
+    const int64_t left = length() - pos_;
+    if (n <= 0 || left <= 0)
+        return 0;
+    n = int32_t(std::min<int64_t>(n, left));
+    auto* out = static_cast<uint8_t*>(buf);
+    const int64_t rowBytes = int64_t(cols_) * cellBytes_;
+    const int64_t fileRowBytes = int64_t(fileCols_) * cellBytes_;
+    for (int32_t done = 0; done < n;) {
+        const int64_t at = int64_t(pos_) + done;
+        int64_t run;
+        if (at < int64_t(head_.size())) {
+            run = std::min<int64_t>(n - done, int64_t(head_.size()) - at);
+            std::memcpy(out + done, head_.data() + at, size_t(run));
+        } else {
+            // The rest of one row, or as much of it as is asked for.
+            const int64_t q = at - int64_t(head_.size());
+            const int64_t y = q / rowBytes, off = q % rowBytes;
+            run = std::min<int64_t>(n - done, rowBytes - off);
+            int64_t got = 0;
+            if (y < fileRows_ && off < fileRowBytes) {
+                const int64_t from = fileBase_ + y * fileRowBytes + off;
+                const int64_t want =
+                    std::min({run, fileRowBytes - off, std::max<int64_t>(fileEnd_ - from, 0)});
+                if (want > 0 && file_.at(uint32_t(from)) == uint32_t(from))
+                    got = std::max(file_.read(out + done, int32_t(want)), 0);
+            }
+            std::memset(out + done + got, fill_, size_t(run - got));
+        }
+        done += int32_t(run);
+    }
+    pos_ += uint32_t(n);
+    return n;
+}
+
 short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const char* name)
 {
     uint8_t head[6];
@@ -131,6 +191,7 @@ struct GameData::Staged {
     int16_t layerCount = 1, word1 = 0, word2 = 0, cellWidth = 0, cellHeight = 0;
     int16_t mapWidth = 0, mapHeight = 0, cells = 0;
     File* files[2] = {nullptr, nullptr};
+    LayerView* views[2] = {nullptr, nullptr};
     GDiskArray* layers[2] = {nullptr, nullptr};
     GCoordArray mvp, evt;
     CellBits msk, seq, sse;
@@ -140,12 +201,7 @@ struct GameData::Staged {
     Staged& operator=(const Staged&) = delete;
     ~Staged()
     {
-        for (int i = 0; i < 2; ++i) {
-            if (layers[i])
-                layers[i]->destroy();
-            if (files[i])
-                files[i]->destroy();
-        }
+        releaseLayerFiles(layers, views, files);
         msk.release();
         seq.release();
         sse.release();
@@ -165,6 +221,7 @@ GameData::GameData()
       scenePath_{},
       dataDir_{},
       layerFiles_{nullptr, nullptr},
+      layerViews_{nullptr, nullptr},
       mapWidth_(0),
       mapHeight_(0),
       cells_(0)
@@ -184,7 +241,7 @@ GameData::~GameData()
     people_->destroy();
 }
 
-void GameData::releaseLayers() { releaseLayerFiles(layers_, layerFiles_); }
+void GameData::releaseLayers() { releaseLayerFiles(layers_, layerViews_, layerFiles_); }
 
 short GameData::setDataDir(const char* dir)
 {
@@ -300,29 +357,53 @@ short GameData::openLayers(Staged& st, const char* name0, const char* name1)
             ok = st.files[i]->open(File::kRead);
         }
     }
+    // A layer is taken as far as it is whole and inside the scene, as the bit maps are: the
+    // pixels a cut file lacks are 0 (black in layer 0, see-through in layer 1; drawing clears
+    // the rows a window cannot fetch), and a layer 1 of another size is laid over layer 0 from
+    // the top left, its pixels outside layer 0 skipped. Each is said. Only layer 0 must have a
+    // size: it is the scene's, and without one there is nothing to draw or walk on.
     for (int i = 0; i < 2 && ok; ++i) {
-        // The layer must hold the pixels its header claims, and both layers are drawn with
-        // the size of layer 0.
         uint8_t head[4];
         File& f = *st.files[i];
         const int32_t size = f.size();
-        ok = f.at(0) == 0 && f.read(head, 4) == 4;
-        const int w = ok ? le::get16(head) : 0, h = ok ? le::get16(head + 2) : 0;
-        if (ok && (w < 1 || h < 1 || 4 + int64_t(w) * h > int64_t(size) ||
-                   (i == 1 && (w != st.mapWidth || h != st.mapHeight)))) {
+        const bool whole = f.at(0) == 0 && f.read(head, 4) == 4;
+        const int w = whole ? le::get16(head) : 0, h = whole ? le::get16(head + 2) : 0;
+        if (i == 0 && (w < 1 || h < 1)) {
             std::printf("Bad layer image %s: %d x %d pixels in %d bytes.\n", f.name(), w, h,
                         int(size));
             ok = false;
+            break;
         }
-        if (ok && i == 0) {
+        if (i == 0) {
             st.mapWidth = int16_t(w);
             st.mapHeight = int16_t(h);
         }
-        if (ok) {
-            ok = f.at(0) == 0;
-            st.layers[i] = new GDiskArray(&f, kLayerWindow, size);
-            ok = ok && !st.layers[i]->isEmpty();
+        GStream* from = &f;
+        int32_t total = size;
+        if (!whole)
+            std::printf("The layer image %s has no whole header: it has no pixels.\n", f.name());
+        else if (w < 0 || h < 0)
+            std::printf("The layer image %s has %d x %d pixels: none are taken.\n", f.name(), w,
+                        h);
+        else if (w != st.mapWidth || h != st.mapHeight)
+            std::printf(
+                "The layer image %s has %d x %d pixels; the scene has %d x %d: the pixels "
+                "outside it are skipped, those it lacks are 0.\n",
+                f.name(), w, h, st.mapWidth, st.mapHeight);
+        else if (4 + int64_t(w) * h > int64_t(size))
+            std::printf("The layer image %s is cut short: the pixels it lacks are 0.\n",
+                        f.name());
+        if (i == 1 && (!whole || w != st.mapWidth || h != st.mapHeight)) {
+            const uint8_t size0[4] = {uint8_t(st.mapWidth), uint8_t(st.mapWidth >> 8),
+                                      uint8_t(st.mapHeight), uint8_t(st.mapHeight >> 8)};
+            st.views[i] = new LayerView(f, size, 4, w, h, st.mapWidth, st.mapHeight, 1, 0,
+                                        std::vector<uint8_t>(size0, size0 + 4));
+            from = st.views[i];
+            total = int32_t(st.views[i]->length());
         }
+        ok = from->at(0) == 0;
+        st.layers[i] = new GDiskArray(from, kLayerWindow, total);
+        ok = ok && !st.layers[i]->isEmpty();
     }
     if (!ok) {
         std::printf("Failed to open baseImg %s%s, %s%s.\n", dataDir_, name0, dataDir_, name1);
@@ -359,35 +440,39 @@ BitsRead GameData::loadBitMap(const char* name, const char* magic, int bitsPerCe
     File f(path);
     if (!f.open(File::kRead))
         return BitsRead::Failed;
-    const BitsRead r = readCellBits(f, magic, bitsPerCell, cells, into, path);
-    if (r == BitsRead::Ok && !fillScene(into, cells)) {
+    const BitsRead r = readCellBits(f, magic, bitsPerCell, cells, cells, into, path);
+    // The map window reads every bit map as the scene's N x N cells, also through the bare
+    // pointers the scene hands out; a smaller map is laid into a block of that size, so the
+    // cells it does not cover read 0 there as well and nothing is read past it.
+    if (r == BitsRead::Ok && into.bits && !layCellBits(into, cells, cells)) {
         into.release();
         return BitsRead::Failed;
     }
     return r;
 }
 
-// The map window reads every bit map as the scene's N x N cells, also through the bare
-// pointers the scene hands out; a smaller map is laid into a block of that size, so the cells
-// it does not cover read 0 there as well and nothing is read past it.
-bool GameData::fillScene(CellBits& map, int cells)
+bool layCellBits(CellBits& map, int cols, int rows)
 {
-    if (!map.bits || (map.width == cells && map.height == cells))
+    if (map.bits && map.width == cols && map.height == rows)
         return true;
     const int bpc = map.bitsPerCell;
-    const uint32_t len = uint32_t((int64_t(cells) * cells * bpc + 7) / 8);
-    auto* bits = static_cast<uint8_t*>(GMEM::allocMem(len, "gamedata", __LINE__));
-    if (!bits)
-        return false;
-    std::memset(bits, 0, len);
-    for (short y = 0; y < map.height; ++y)
-        for (short x = 0; x < map.width; ++x) {
-            const int64_t bit = (int64_t(y) * cells + x) * bpc;
+    const uint32_t len = uint32_t((int64_t(cols) * rows * bpc + 7) / 8);
+    uint8_t* bits = nullptr;
+    if (len > 0) {
+        bits = static_cast<uint8_t*>(GMEM::allocMem(len, "gamedata", __LINE__));
+        if (!bits)
+            return false;
+        std::memset(bits, 0, len);
+    }
+    for (short y = 0; y < std::min<int>(map.height, rows); ++y)
+        for (short x = 0; x < std::min<int>(map.width, cols); ++x) {
+            const int64_t bit = (int64_t(y) * cols + x) * bpc;
             bits[bit / 8] = uint8_t(bits[bit / 8] | map.at(x, y) << (bit % 8));
         }
     map.release();
     map.bits = bits;
-    map.width = map.height = int16_t(cells);
+    map.width = int16_t(cols);
+    map.height = int16_t(rows);
     map.bitsPerCell = int16_t(bpc);
     return true;
 }
@@ -397,8 +482,10 @@ void GameData::commit(Staged& st)
     releaseLayers();
     for (int i = 0; i < 2; ++i) {
         layers_[i] = st.layers[i];
+        layerViews_[i] = st.views[i];
         layerFiles_[i] = st.files[i];
         st.layers[i] = nullptr;
+        st.views[i] = nullptr;
         st.files[i] = nullptr;
     }
     layerCount_ = st.layerCount;

@@ -28,17 +28,22 @@ struct CellBits {
     void release();
 };
 
-// What reading a bit-map file gave: a map, none (the file is no such map, or has no cells),
-// or no memory for it.
-enum class BitsRead { Ok, None, Failed };
+// What reading a bit-map file gave: a map; no map because the file is not one (another magic,
+// no whole header); none because it has a negative size; or no memory for it.
+enum class BitsRead { Ok, Foreign, None, Failed };
 
 // Reads a bit-map file from the stream's start: 4-byte magic, int16 width and height in cells,
 // then (width * height * bitsPerCell + 7) / 8 bytes, rows of `width` cells. Only the cells of
-// the first maxCells columns and rows are kept, and cells past a cut file's end read 0; either
-// is said. Another magic, no whole header or a negative size give no map (None), with a message.
-// `out` is replaced only on Ok.
-BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCells, CellBits& out,
-                      const char* name);
+// the first maxCols columns and maxRows rows are kept, and cells past a cut file's end read 0;
+// either is said. Another magic or no whole header (Foreign) and a negative size (None) give
+// no map, with a message. `out` is replaced only on Ok. Both games' maps are read so.
+BitsRead readCellBits(GStream& s, const char* magic, int bitsPerCell, int maxCols, int maxRows,
+                      CellBits& out, const char* name);
+
+// Lays a map read by readCellBits into a block of cols x rows cells (its cells outside them
+// dropped, the block's cells it does not cover 0), for readers that index the block by that
+// size. No map gives a block of zeros. False (the map unchanged) when there is no memory.
+bool layCellBits(CellBits& map, int cols, int rows);
 
 // Reads a point file from the stream's start: 4-byte magic, int16 count, count records
 // {int16 id, x, y}. A count outside 0..limit and a short read fail with a message (0).
@@ -48,16 +53,45 @@ short readPoints(GStream& s, int limit, std::vector<COORD_ENTRY>& out, const cha
 // short read, and (printing `notScene`) when the magic is not `magic`.
 bool readSceneHead(File& f, const char* magic, uint8_t* b, int size, const char* notScene);
 
-// Destroys each layer window and the file it reads from, and empties both tables.
+// A layer file seen at another size, for a layer whose own size is not its scene's or that is
+// cut short: first `head` (bytes of its own), then `rows` rows of `cols` cells of `cellBytes`
+// bytes each. Cell (x, y) is the file's when the file holds it whole (its rows of `fileCols`
+// cells start at byte `fileBase`, `fileRows` of them); any other cell is `fill` bytes. Nothing
+// of the file is kept: a read fetches the pieces of rows it covers.
+class LayerView : public GStream {
+public:
+    LayerView(GStream& file, int32_t fileLength, int32_t fileBase, int fileCols, int fileRows,
+              int cols, int rows, int cellBytes, uint8_t fill,
+              std::vector<uint8_t> head = std::vector<uint8_t>());
+    int32_t read(void* buf, int32_t n) override;
+    uint32_t at() override { return pos_; }
+    uint32_t at(uint32_t pos) override { return pos_ = pos; }
+    // Bytes in all: the head and the cells.
+    int64_t length() const;
+
+private:
+    GStream& file_;
+    int64_t fileEnd_;  // one past the file's last whole cell
+    int64_t fileBase_;
+    int fileCols_, fileRows_, cols_, rows_, cellBytes_;
+    uint8_t fill_;
+    std::vector<uint8_t> head_;
+    uint32_t pos_ = 0;
+};
+
+// Destroys each layer window, the view it reads through and the file, and empties the tables.
 template <class Layer, size_t N>
-void releaseLayerFiles(Layer* (&layers)[N], File* (&files)[N])
+void releaseLayerFiles(Layer* (&layers)[N], LayerView* (&views)[N], File* (&files)[N])
 {
     for (size_t i = 0; i < N; ++i) {
         if (layers[i])
             layers[i]->destroy();
+        if (views[i])
+            views[i]->destroy();
         if (files[i])
             files[i]->destroy();
         layers[i] = nullptr;
+        views[i] = nullptr;
         files[i] = nullptr;
     }
 }
@@ -124,7 +158,6 @@ private:
     short loadPointFile(const char* name, int limit, GCoordArray& into);
     BitsRead loadBitMap(const char* name, const char* magic, int bitsPerCell, int cells,
                         CellBits& into);
-    static bool fillScene(CellBits& map, int cells);
     void commit(Staged& st);
     void releaseLayers();
 
@@ -141,5 +174,6 @@ private:
     char scenePath_[160];
     char dataDir_[40];
     File* layerFiles_[2];
+    LayerView* layerViews_[2];  // layer 1 seen at layer 0's size, when its own differs
     int16_t mapWidth_, mapHeight_, cells_;
 };

@@ -21,13 +21,6 @@ void takeName(char* dst, const uint8_t* src)
     dst[StoryGameData::kNameSize - 1] = '\0';
 }
 
-void freeBits(uint8_t*& p)
-{
-    if (p)
-        GMEM::freeMem(p, "gamedata", __LINE__);
-    p = nullptr;
-}
-
 }  // namespace
 
 // A scene read aside: it replaces the loaded one only when it was read whole.
@@ -35,9 +28,10 @@ struct StoryGameData::Staged {
     int16_t layerCount = 0, width = 0, height = 0;
     GCellArray* cells = nullptr;
     File* files[kMaxLayers] = {};
+    LayerView* views[kMaxLayers] = {};
     StoryDiskArray* layers[kMaxLayers] = {};
-    uint8_t* seq[kMaxLayers - 1] = {};
-    uint8_t* mask = nullptr;
+    CellBits seq[kMaxLayers - 1];
+    CellBits mask;
     GCoordArray mvp, evt;
     int16_t mvpCount = 0, evtCount = 0;
     char cellFile[kNameSize] = {};
@@ -47,15 +41,10 @@ struct StoryGameData::Staged {
     Staged& operator=(const Staged&) = delete;
     ~Staged()
     {
-        for (int i = 0; i < kMaxLayers; ++i) {
-            if (layers[i])
-                layers[i]->destroy();
-            if (files[i])
-                files[i]->destroy();
-        }
-        for (uint8_t*& p : seq)
-            freeBits(p);
-        freeBits(mask);
+        releaseLayerFiles(layers, views, files);
+        for (CellBits& b : seq)
+            b.release();
+        mask.release();
         if (cells)
             cells->destroy();
     }
@@ -87,10 +76,10 @@ short StoryGameData::destroy()
 
 void StoryGameData::releaseLayers()
 {
-    releaseLayerFiles(layers_, layerFiles_);
-    for (uint8_t*& p : seqLayers_)
-        freeBits(p);
-    freeBits(mask_);
+    releaseLayerFiles(layers_, layerViews_, layerFiles_);
+    for (CellBits& b : seqLayers_)
+        b.release();
+    mask_.release();
 }
 
 short StoryGameData::setDataDir(const char* dir)
@@ -119,20 +108,12 @@ bool StoryGameData::join(char* out, const char* name) const
 
 short StoryGameData::seqAt(short layer, short x, short y) const
 {
-    if (layer < 1 || layer >= layerCount_ || !seqLayers_[layer - 1] || x < 0 || y < 0 ||
-        x >= mapWidth_ || y >= mapHeight_)
+    if (layer < 1 || layer >= layerCount_)
         return 0;
-    const int32_t i = int32_t(y) * mapWidth_ + x;
-    return short((seqLayers_[layer - 1][i / 4] >> (2 * (i % 4))) & 3);
+    return seqLayers_[layer - 1].at(x, y);
 }
 
-short StoryGameData::maskAt(short x, short y) const
-{
-    if (!mask_ || x < 0 || y < 0 || x >= mapWidth_ || y >= mapHeight_)
-        return 0;
-    const int32_t i = int32_t(y) * mapWidth_ + x;
-    return short((mask_[i / 8] >> (i % 8)) & 1);
-}
+short StoryGameData::maskAt(short x, short y) const { return mask_.at(x, y); }
 
 short StoryGameData::load(const char* sceneName, const char* peopleFile)
 {
@@ -212,23 +193,16 @@ short StoryGameData::readScene(File& f, Staged& st)
     for (int i = 0; i < st.layerCount; ++i)
         if (!nextName() || !openLayer(name, st, i))
             return 0;
-    for (int i = 1; i < st.layerCount; ++i) {
-        if (!nextName())
+    for (int i = 1; i < st.layerCount; ++i)
+        if (!nextName() || !loadBits(name, "seq ", 2, st, st.seq[i - 1]))
             return 0;
-        st.seq[i - 1] = loadBits(name, "seq ", 2, st);
-        if (!st.seq[i - 1])
-            return 0;
-    }
     if (!nextName())  // a name the game does not use
         return 0;
     if (!nextName() || !loadPoints(name, st.mvp, &st.mvpCount))
         return 0;
     if (!nextName() || !loadPoints(name, st.evt, &st.evtCount))
         return 0;
-    if (!nextName())
-        return 0;
-    st.mask = loadBits(name, "mask", 1, st);
-    if (!st.mask)
+    if (!nextName() || !loadBits(name, "mask", 1, st, st.mask))
         return 0;
     if (f.read(b, 1) != 1 || b[0] != '$') {
         std::printf("ERROR! Not a Scene File!!!");
@@ -237,6 +211,12 @@ short StoryGameData::readScene(File& f, Staged& st)
     return 1;
 }
 
+// A map layer is taken at the scene's size as far as its file holds it: the cells of a layer
+// wider or higher than the scene that lie outside it are skipped, and the cells a smaller or cut
+// layer lacks (or one without a whole header or with a negative size) have no tile (-1), each
+// said. (Read at its own size, a layer of another size would be indexed off its rows by the
+// scene's width, and the cells a cut file lacks would keep whatever the window held before.)
+// The magic word is read and not tested.
 short StoryGameData::openLayer(const char* name, Staged& st, int i)
 {
     char path[sizeof scenePath_];
@@ -247,17 +227,32 @@ short StoryGameData::openLayer(const char* name, Staged& st, int i)
     if (!f.open(File::kRead))
         return 0;
     uint8_t head[8];
+    const int32_t size = f.size();
+    const bool whole = f.at(0) == 0 && f.read(head, 8) == 8;
+    const int w = whole ? le::get16(head + 4) : 0, h = whole ? le::get16(head + 6) : 0;
     const int64_t cells = int64_t(st.width) * st.height;
-    if (f.read(head, 8) != 8 || std::memcmp(head, "map ", 4) != 0 ||
-        le::get16(head + 4) != st.width || le::get16(head + 6) != st.height ||
-        int64_t(f.size()) < 8 + 2 * cells) {
-        std::printf("Bad map layer %s: it must hold the scene's %d x %d cells.\n", path, st.width,
-                    st.height);
-        return 0;
+    const bool fits = whole && w == st.width && h == st.height && int64_t(size) >= 8 + 2 * cells;
+    if (!whole)
+        std::printf("The map layer %s has no whole header: its cells have no tile.\n", path);
+    else if (w < 0 || h < 0)
+        std::printf("The map layer %s has %d x %d cells: none are taken.\n", path, w, h);
+    else if (w != st.width || h != st.height)
+        std::printf(
+            "The map layer %s has %d x %d cells; the scene has %d x %d: the cells outside it "
+            "are skipped, those it lacks have no tile.\n",
+            path, w, h, st.width, st.height);
+    else if (!fits)
+        std::printf("The map layer %s is cut short: the cells it lacks have no tile.\n", path);
+    GStream* from = &f;
+    uint32_t base = 8;
+    if (!fits) {
+        st.views[i] = new LayerView(f, size, 8, w, h, st.width, st.height, 2, 0xFF);
+        from = st.views[i];
+        base = 0;
     }
-    if (f.at(8) != 8)
+    if (from->at(base) != base)
         return 0;
-    st.layers[i] = new StoryDiskArray(&f, kLayerWindow, int32_t(2 * cells));
+    st.layers[i] = new StoryDiskArray(from, kLayerWindow, int32_t(2 * cells));
     if (st.layers[i]->isEmpty()) {
         std::printf("Not enought memory to read map!\n");
         return 0;
@@ -265,35 +260,29 @@ short StoryGameData::openLayer(const char* name, Staged& st, int i)
     return 1;
 }
 
-uint8_t* StoryGameData::loadBits(const char* name, const char* magic, int bitsPerCell, Staged& st)
+// A seq layer or the mask: read as the strategy game's bit maps are (the cells inside the
+// scene that the file holds, the rest 0, each said) and laid out at the scene's size, which is
+// how the play window reads them. A file that does not open, is no such map (another magic, no
+// whole header) or finds no memory fails the scene.
+bool StoryGameData::loadBits(const char* name, const char* magic, int bitsPerCell, Staged& st,
+                             CellBits& into)
 {
     char path[sizeof scenePath_];
     if (!join(path, name))
-        return nullptr;
+        return false;
     File f(path);
     if (!f.open(File::kRead))
-        return nullptr;
-    uint8_t head[8];
-    if (f.read(head, 8) != 8 || std::memcmp(head, magic, 4) != 0 ||
-        le::get16(head + 4) != st.width || le::get16(head + 6) != st.height) {
-        std::printf("Bad \"%.4s\" map %s: it must have the scene's %d x %d cells.\n", magic, path,
-                    st.width, st.height);
-        return nullptr;
+        return false;
+    CellBits map;
+    map.bitsPerCell = int16_t(bitsPerCell);
+    const BitsRead r = readCellBits(f, magic, bitsPerCell, st.width, st.height, map, path);
+    if (r == BitsRead::Foreign || r == BitsRead::Failed || !layCellBits(map, st.width, st.height)) {
+        map.release();
+        return false;
     }
-    // The byte after the last cell's is asked for too; what the file does not hold reads as 0.
-    const uint32_t len = uint32_t(int64_t(st.width) * st.height * bitsPerCell / 8 + 1);
-    auto* bits = static_cast<uint8_t*>(GMEM::allocMem(len, "gamedata", __LINE__));
-    if (!bits)
-        return nullptr;
-    std::memset(bits, 0, len);
-    for (uint32_t at = 0; at < len;) {
-        const int32_t want = int32_t(std::min<uint32_t>(65536, len - at));
-        const int32_t got = f.read(bits + at, want);
-        if (got <= 0)
-            break;
-        at += uint32_t(got);
-    }
-    return bits;
+    into.release();
+    into = map;
+    return true;
 }
 
 short StoryGameData::loadPoints(const char* name, GCoordArray& into, int16_t* count)
@@ -319,16 +308,15 @@ void StoryGameData::commit(Staged& st)
     releaseLayers();
     for (int i = 0; i < kMaxLayers; ++i) {
         layers_[i] = st.layers[i];
+        layerViews_[i] = st.views[i];
         layerFiles_[i] = st.files[i];
         st.layers[i] = nullptr;
+        st.views[i] = nullptr;
         st.files[i] = nullptr;
     }
-    for (int i = 0; i < kMaxLayers - 1; ++i) {
-        seqLayers_[i] = st.seq[i];
-        st.seq[i] = nullptr;
-    }
-    mask_ = st.mask;
-    st.mask = nullptr;
+    for (int i = 0; i < kMaxLayers - 1; ++i)
+        std::swap(seqLayers_[i], st.seq[i]);
+    std::swap(mask_, st.mask);
     std::swap(cells_, st.cells);
     std::memcpy(palette_, cells_->palette(), sizeof palette_);
     std::memcpy(cellFile_, st.cellFile, sizeof cellFile_);

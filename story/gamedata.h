@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/coordrry.h"
+#include "engine/gamedata.h"
 #include "lib/file.h"
 #include "lib/theobj.h"
 #include "gcellrry.h"
@@ -38,8 +39,8 @@ public:
     // Loads the scene file dataDir + sceneName with everything it names, then the people file
     // dataDir + peopleFile (an empty name unloads the people pictures). 1 or 0. The scene is
     // read and checked whole before it replaces the loaded one, so after a failure the scene
-    // before is still there, unchanged. Every layer, seq layer and mask must have the scene's
-    // size; layers must hold all their cells.
+    // before is still there, unchanged. Every layer, seq layer and mask is taken at the scene's
+    // size, as far as its file holds it (see the reader).
     short load(const char* sceneName, const char* peopleFile);
 
     short getLayerCount() const { return layerCount_; }
@@ -59,10 +60,10 @@ public:
     // y x width + x; null outside 1..7 and for layers the scene does not have.
     uint8_t* getSeqLayer(short i)
     {
-        return (i >= 1 && i < kMaxLayers) ? seqLayers_[i - 1] : nullptr;
+        return (i >= 1 && i < kMaxLayers) ? seqLayers_[i - 1].bits : nullptr;
     }
-    // Blocked cells, one bit each (1 = blocked), lowest bit first.
-    uint8_t* getMask() { return mask_; }
+    // Blocked cells, one bit each (1 = blocked), lowest bit first, index y x width + x.
+    uint8_t* getMask() { return mask_.bits; }
     GCellArray* getCells() { return cells_; }
     const char* getCellFile() const { return cellFile_; }
     const char* getScenePath() const { return scenePath_; }
@@ -77,7 +78,8 @@ private:
     struct Staged;
     short readScene(File& f, Staged& st);
     short openLayer(const char* name, Staged& st, int i);
-    uint8_t* loadBits(const char* name, const char* magic, int bitsPerCell, Staged& st);
+    bool loadBits(const char* name, const char* magic, int bitsPerCell, Staged& st,
+                  CellBits& into);
     short loadPoints(const char* name, GCoordArray& into, int16_t* count);
     bool join(char* out, const char* name) const;
     void commit(Staged& st);
@@ -90,13 +92,14 @@ private:
     GCoordArray* mvp_;
     GCoordArray* evt_;
     StoryDiskArray* layers_[kMaxLayers] = {};
-    uint8_t* seqLayers_[kMaxLayers - 1] = {};
-    uint8_t* mask_ = nullptr;
+    CellBits seqLayers_[kMaxLayers - 1];  // each of the scene's size
+    CellBits mask_;
     char scenePath_[160] = {};
     char dataDir_[40] = {};
     GCellArray* cells_;
     uint8_t palette_[768] = {};
     File* layerFiles_[kMaxLayers] = {};
+    LayerView* layerViews_[kMaxLayers] = {};  // a layer seen at the scene's size, when needed
     char cellFile_[40] = {};
 };
 

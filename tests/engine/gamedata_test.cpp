@@ -367,13 +367,14 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
         {"no layer 1",
          [&] { std::filesystem::remove(std::filesystem::path(dir_) / "bin/map/t1.img"); },
          "Failed to open baseImg bin\\map\\t0.img, bin\\map\\t1.img.\n"},
-        {"layer 0 shorter than its size",
-         [&] { put("bin/map/t0.img", layer(kMapW, kMapH, 0).substr(0, 100)); },
-         "Bad layer image bin\\map\\t0.img: 64 x 32 pixels in 100 bytes"},
+        // Layer 0 gives the scene its size: without one there is no scene.
+        {"layer 0 cut in its header",
+         [&] { put("bin/map/t0.img", layer(kMapW, kMapH, 0).substr(0, 3)); },
+         "Bad layer image bin\\map\\t0.img: 0 x 0 pixels in 3 bytes"},
         {"layer 0 of no width", [&] { put("bin/map/t0.img", layer(0, kMapH, 0)); },
          "Bad layer image"},
-        {"layers of two sizes", [&] { put("bin/map/t1.img", layer(kMapW, kMapH - 1, 0)); },
-         "Bad layer image bin\\map\\t1.img"},
+        {"layer 0 of a negative height", [&] { put("bin/map/t0.img", layer(kMapW, -1, 0)); },
+         "Bad layer image bin\\map\\t0.img: 64 x -1 pixels"},
         {"2049 move points",
          [&] {
              put("bin/map/t.mvp", points("mvp:", 2049, std::vector<COORD_ENTRY>(2049, {1, 1, 1})));
@@ -418,6 +419,98 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
     EXPECT_EQ(GetCapturedStdout(),
               "Failed to open the scene file bin\\map\\nosuch.sq2!!!\nFailed to Open File!!!\n");
     expectGoodScene();
+}
+
+// A layer is taken as far as it is whole and inside the scene (the size of layer 0): a cut
+// layer loads, the rows it lacks not there for drawing; a layer 1 of another size is laid over
+// layer 0 from the top left, its pixels outside the scene skipped and those it lacks 0
+// (see-through). A line names the file.
+TEST_F(GameDataTest, ALayerIsTakenAsFarAsItIsWholeAndInsideTheScene)
+{
+    // Pixel (x, y) of layer(w, h, seed) is (y * w + x) * 3 + seed, as a byte.
+    auto px = [](int w, int x, int y, int seed) { return uint8_t((y * w + x) * 3 + seed); };
+    struct Pixel {
+        int x, y;
+        int value;  // -1: the row is not there to draw
+    };
+    struct Case {
+        const char* what;
+        int layer;
+        std::string file;
+        std::vector<Pixel> pixels;  // of that layer, read at the scene's 64 pixels a row
+        const char* message;
+    };
+    const Case cases[] = {
+        {"layer 0 cut after 20 rows and 10 pixels",
+         0,
+         layer(kMapW, kMapH, 0).substr(0, 4 + 20 * kMapW + 10),
+         {{2, 19, px(kMapW, 2, 19, 0)}, {63, 19, px(kMapW, 63, 19, 0)}, {0, 21, -1}},
+         "The layer image bin\\map\\t0.img is cut short: the pixels it lacks are 0.\n"},
+        {"layer 1 cut after 3 rows",
+         1,
+         layer(kMapW, kMapH, 1).substr(0, 4 + 3 * kMapW),
+         {{5, 2, px(kMapW, 5, 2, 1)}, {5, 3, -1}},
+         "The layer image bin\\map\\t1.img is cut short: the pixels it lacks are 0.\n"},
+        // Read at the scene's 64 pixels a row, (2, 5) of a 40-pixel row would be (322 * 3 + 1).
+        {"layer 1 of 40 x 20",
+         1,
+         layer(40, 20, 1),
+         {{2, 5, px(40, 2, 5, 1)}, {39, 19, px(40, 39, 19, 1)}, {40, 5, 0}, {2, 20, 0},
+          {63, 31, 0}},
+         "The layer image bin\\map\\t1.img has 40 x 20 pixels; the scene has 64 x 32: the pixels "
+         "outside it are skipped, those it lacks are 0.\n"},
+        {"layer 1 of 80 x 40",
+         1,
+         layer(80, 40, 1),
+         {{2, 5, px(80, 2, 5, 1)}, {63, 31, px(80, 63, 31, 1)}, {0, 31, px(80, 0, 31, 1)}},
+         "has 80 x 40 pixels; the scene has 64 x 32"},
+        {"layer 1 of 40 x 20 cut after 3 rows and 5 pixels",
+         1,
+         layer(40, 20, 1).substr(0, 4 + 3 * 40 + 5),
+         {{1, 2, px(40, 1, 2, 1)}, {4, 3, px(40, 4, 3, 1)}, {5, 3, 0}, {0, 4, 0}},
+         "has 40 x 20 pixels"},
+        {"layer 1 cut in its header",
+         1,
+         layer(kMapW, kMapH, 1).substr(0, 2),
+         {{0, 0, 0}, {5, 2, 0}},
+         "The layer image bin\\map\\t1.img has no whole header: it has no pixels.\n"},
+        {"layer 1 of a negative width",
+         1,
+         layer(kMapW, kMapH, 1).replace(0, 2, "\xFF\xFF"),
+         {{0, 0, 0}, {5, 2, 0}},
+         "The layer image bin\\map\\t1.img has -1 x 32 pixels: none are taken.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGood();
+        put(c.layer == 0 ? "bin/map/t0.img" : "bin/map/t1.img", c.file);
+        GameData fresh;
+        fresh.setDataDir("bin\\map");
+        CaptureStdout();
+        ASSERT_EQ(fresh.loadScene("t.sq2"), 1);
+        EXPECT_EQ(GetCapturedStdout().find(c.message) != std::string::npos, true) << c.message;
+        // The scene keeps the size layer 0 gives it.
+        EXPECT_EQ(fresh.getMapWidth(), kMapW);
+        EXPECT_EQ(fresh.getMapHeight(), kMapH);
+        EXPECT_EQ(fresh.getCells(), kN);
+        GDiskArray* l = fresh.getLayers()[c.layer];
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->word(0), kMapW);
+        EXPECT_EQ(l->word(1), kMapH);
+        for (const Pixel& p : c.pixels) {
+            // A row as the map window asks for it: the scene's width from its first pixel.
+            const char* row = l->bytes(4 + p.y * kMapW, kMapW);
+            if (p.value < 0) {
+                EXPECT_EQ(row, nullptr) << p.x << "," << p.y;
+            } else {
+                ASSERT_NE(row, nullptr) << p.x << "," << p.y;
+                EXPECT_EQ(uint8_t(row[p.x]), p.value) << p.x << "," << p.y;
+            }
+        }
+        // The other layer is whole.
+        GDiskArray* other = fresh.getLayers()[1 - c.layer];
+        EXPECT_EQ(uint8_t(*other->bytes(4 + 7 * kMapW + 3, 1)), px(kMapW, 3, 7, 1 - c.layer));
+    }
 }
 
 TEST_F(GameDataTest, MovePointsFillTheirTableAndNamesEndInsideTheirFields)

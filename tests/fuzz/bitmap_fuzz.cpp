@@ -17,12 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const char* const magics[3] = {"mask", "seq2", "sseq"};
     const int kind = data[0] % 3, bits = kind == 2 ? 2 : 1, cells = data[0];
+    const int rows = (data[0] * 7) % 256;  // the story's scenes are not square
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     MemStream s(body);
     CellBits map;
     map.bitsPerCell = int16_t(bits);
-    if (readCellBits(s, magics[kind], bits, cells, map, "f") == BitsRead::Ok) {
-        if (map.width > cells || map.height > cells || (map.width * map.height > 0 && !map.bits))
+    if (readCellBits(s, magics[kind], bits, cells, rows, map, "f") == BitsRead::Ok) {
+        if (map.width > cells || map.height > rows || (map.width * map.height > 0 && !map.bits))
             std::abort();
         for (short y = -1; y <= map.height; ++y)
             for (short x = -1; x <= map.width; ++x)

@@ -1,6 +1,7 @@
 // Tile scenes: a scene with its layers, seq layers, points and mask read whole; the name the
-// game drops; every size checked against the scene's; damaged files refused with the scene
-// before kept; the people file; and every scene of the mode's sample set.
+// game drops; layers and bit maps of other sizes or cut taken at the scene's size; damaged
+// files refused with the scene before kept; the people file; and every scene of the mode's
+// sample set.
 #include "story/gamedata.h"
 
 #include <gtest/gtest.h>
@@ -220,21 +221,19 @@ TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
         {"nine layers", [](Scene& s) { s.layers = 9; }, "Bad scene"},
         {"no width", [](Scene& s) { s.w = 0; }, "Bad scene"},
         {"a negative height", [](Scene& s) { s.h = -4; }, "Bad scene"},
-        {"a layer of another size", [](Scene& s) { s.layerFiles[1] = Scene(3, 6, 4).layer(1); },
-         "Bad map layer"},
-        {"a layer cut", [](Scene& s) { s.layerFiles[2].pop_back(); }, "Bad map layer"},
-        {"a layer of another magic", [](Scene& s) { s.layerFiles[0][0] = 'M'; }, "Bad map layer"},
         {"a missing layer",
          [](Scene& s) {
              s.layerNames[1] = "gone.map";
              s.missing = "gone.map";
          },
          ""},
-        {"a seq layer of another size",
-         [](Scene& s) { s.seqFiles[1] = Scene(3, 5, 5).bits("seq ", 2, 0); }, "Bad \"seq \" map"},
-        {"a mask of another size", [](Scene& s) { s.mask = Scene(3, 4, 4).bits("mask", 1, 0); },
-         "Bad \"mask\" map"},
-        {"a mask of another magic", [](Scene& s) { s.mask[0] = 'x'; }, "Bad \"mask\" map"},
+        {"a seq layer of another magic", [](Scene& s) { s.seqFiles[1][3] = '2'; },
+         "Not a \"seq \" bit map: map\\s2.seq.\n"},
+        {"a missing seq layer", [](Scene& s) { s.missing = "s1.seq"; }, ""},
+        {"a mask of another magic", [](Scene& s) { s.mask[0] = 'x'; },
+         "Not a \"mask\" bit map: map\\k.msk.\n"},
+        {"a mask cut in its header", [](Scene& s) { s.mask = s.mask.substr(0, 7); },
+         "The bit map map\\k.msk has no whole header: it has no cells.\n"},
         {"a missing cell file", [](Scene& s) { s.missing = "c.cel"; },
          "ERROR! Failed to open the cell file c.cel !!!"},
         {"a damaged cell file", [](Scene& s) { s.cells = s.cells.substr(0, 800); },
@@ -267,6 +266,144 @@ TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR! Failed to open the scene file nothing.scn!!!\n");
     expectScene(good);
+}
+
+// A map layer is taken at the scene's size as far as its file holds it: the cells outside the
+// scene are skipped, those the file lacks have no tile (-1), and a line names the file. The
+// magic word of a layer is not looked at.
+TEST_F(StoryGameDataTest, MapLayersAreTakenAtTheScenesSizeAsFarAsTheFileHoldsThem)
+{
+    struct Cell {
+        int layer, x, y, tile;
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        std::vector<Cell> cells;
+        std::string printed;
+    } cases[] = {
+        // Layer k of width w holds k * 100 + y * w + x. Read at the scene's 5 cells a row,
+        // (4, 2) of a 6-wide layer would be cell 14 of its own, 100 + 2 * 6 + 2.
+        {"a wider layer",
+         [](Scene& s) { s.layerFiles[1] = Scene(3, 6, 4).layer(1); },
+         {{1, 4, 2, 100 + 2 * 6 + 4}, {1, 0, 3, 100 + 3 * 6}, {0, 4, 2, 14}},
+         "The map layer map\\l1.map has 6 x 4 cells; the scene has 5 x 4: the cells outside it "
+         "are skipped, those it lacks have no tile.\n"},
+        {"a smaller layer",
+         [](Scene& s) { s.layerFiles[1] = Scene(3, 3, 2).layer(1); },
+         {{1, 2, 1, 100 + 1 * 3 + 2}, {1, 3, 1, -1}, {1, 0, 2, -1}, {1, 4, 3, -1}},
+         "has 3 x 2 cells; the scene has 5 x 4"},
+        {"a higher layer",
+         [](Scene& s) { s.layerFiles[2] = Scene(3, 5, 7).layer(2); },
+         {{2, 4, 3, 200 + 3 * 5 + 4}, {2, 1, 1, 206}},
+         "has 5 x 7 cells; the scene has 5 x 4"},
+        // Cut in the middle of cell 7: cells 0..6 are whole.
+        {"a layer cut",
+         [](Scene& s) { s.layerFiles[2] = s.layerFiles[2].substr(0, 8 + 2 * 7 + 1); },
+         {{2, 1, 1, 206}, {2, 2, 1, -1}, {2, 4, 3, -1}, {1, 2, 1, 107}},
+         "The map layer map\\l2.map is cut short: the cells it lacks have no tile.\n"},
+        {"a layer cut in its header",
+         [](Scene& s) { s.layerFiles[1] = s.layerFiles[1].substr(0, 7); },
+         {{1, 0, 0, -1}, {1, 4, 3, -1}},
+         "The map layer map\\l1.map has no whole header: its cells have no tile.\n"},
+        {"a layer of a negative height",
+         [](Scene& s) { s.layerFiles[1].replace(6, 2, "\xFF\xFF"); },
+         {{1, 0, 0, -1}, {1, 2, 1, -1}},
+         "The map layer map\\l1.map has 5 x -1 cells: none are taken.\n"},
+        {"a layer of another magic",
+         [](Scene& s) { s.layerFiles[0].replace(0, 4, "MAP2"); },
+         {{0, 3, 2, 13}, {0, 4, 3, 19}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        c.change(s);
+        write(s);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(data.load("x.scn", "p.peo"), 1);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (c.printed.empty())
+            EXPECT_EQ(printed, "");
+        else
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        EXPECT_EQ(data.getMapWidth(), 5);
+        EXPECT_EQ(data.getMapHeight(), 4);
+        for (const Cell& cell : c.cells) {
+            story::StoryDiskArray* l = data.getLayer(short(cell.layer));
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->total(), 5 * 4 * 2);
+            // A row as the play window reads it, and the one cell.
+            const char* row = l->words(cell.y * 5, 5);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(le::get16(row + 2 * cell.x), cell.tile) << cell.x << "," << cell.y;
+            EXPECT_EQ(l->word(cell.y * 5 + cell.x), cell.tile) << cell.x << "," << cell.y;
+        }
+    }
+}
+
+// A seq layer or the mask is taken at the scene's size as the strategy game's bit maps are: the
+// cells inside the scene that the file holds, the others 0, and a line that names the file.
+TEST_F(StoryGameDataTest, SeqLayersAndTheMaskAreTakenAtTheScenesSize)
+{
+    struct Value {
+        int layer;  // 1..2: a seq layer; 0: the mask
+        int x, y, v;
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        std::vector<Value> values;
+        std::string printed;
+    } cases[] = {
+        // Seq layer k of width w: cell i = y * w + x holds (i + k) % 4. Read at the scene's 5
+        // cells a row, (4, 2) of a 6-wide layer would be its cell 14, (14 + 1) % 4 = 3.
+        {"a wider seq layer",
+         [](Scene& s) { s.seqFiles[0] = Scene(3, 6, 4).bits("seq ", 2, 1); },
+         {{1, 4, 2, (2 * 6 + 4 + 1) % 4}, {1, 0, 3, (3 * 6 + 1) % 4}, {2, 4, 2, (14 + 2) % 4}},
+         "The bit map map\\s1.seq has 6 x 4 cells; the scene has 5 x 4: the cells outside it "
+         "are skipped.\n"},
+        // Mask of width w: cell i blocked when i % 3 == 0; 3 x 2 blocks (0, 0) and (0, 1) only.
+        {"a smaller mask",
+         [](Scene& s) { s.mask = Scene(3, 3, 2).bits("mask", 1, 0); },
+         {{0, 0, 1, 1}, {0, 2, 1, 0}, {0, 0, 2, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}},
+         ""},
+        {"a higher mask",
+         [](Scene& s) { s.mask = Scene(3, 5, 6).bits("mask", 1, 0); },
+         {{0, 0, 3, 1}, {0, 3, 3, 1}, {0, 1, 3, 0}},
+         "The bit map map\\k.msk has 5 x 6 cells; the scene has 5 x 4: the cells outside it "
+         "are skipped.\n"},
+        {"a seq layer of a negative width",
+         [](Scene& s) { s.seqFiles[1].replace(4, 2, "\xFF\xFF"); },
+         {{2, 0, 0, 0}, {2, 1, 0, 0}, {1, 2, 0, (2 + 1) % 4}},
+         "The bit map map\\s2.seq has -1 x 4 cells: none are taken.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        c.change(s);
+        write(s);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(data.load("x.scn", "p.peo"), 1);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (c.printed.empty())
+            EXPECT_EQ(printed, "");
+        else
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        for (const Value& v : c.values) {
+            // As the play window reads the bare maps: index y * 5 + x.
+            const int i = v.y * 5 + v.x;
+            if (v.layer == 0) {
+                EXPECT_EQ(data.maskAt(short(v.x), short(v.y)), v.v) << v.x << "," << v.y;
+                EXPECT_EQ((data.getMask()[i / 8] >> (i % 8)) & 1, v.v) << v.x << "," << v.y;
+            } else {
+                const short k = short(v.layer);
+                EXPECT_EQ(data.seqAt(k, short(v.x), short(v.y)), v.v) << v.x << "," << v.y;
+                EXPECT_EQ((data.getSeqLayer(k)[i / 4] >> (2 * (i % 4))) & 3, v.v)
+                    << v.x << "," << v.y;
+            }
+        }
+    }
 }
 
 // A layer is read through a window of 20,000 bytes: a map of 100 x 100 cells fits it whole,
