@@ -487,8 +487,10 @@ TEST_F(GameDataTest, ALayerIsTakenAsFarAsItIsWholeAndInsideTheScene)
         GameData fresh;
         fresh.setDataDir("bin\\map");
         CaptureStdout();
-        ASSERT_EQ(fresh.loadScene("t.sq2"), 1);
-        EXPECT_EQ(GetCapturedStdout().find(c.message) != std::string::npos, true) << c.message;
+        const short loaded = fresh.loadScene("t.sq2");
+        const std::string said = GetCapturedStdout();
+        ASSERT_EQ(loaded, 1) << said;
+        EXPECT_THAT(said, HasSubstr(c.message));
         // The scene keeps the size layer 0 gives it.
         EXPECT_EQ(fresh.getMapWidth(), kMapW);
         EXPECT_EQ(fresh.getMapHeight(), kMapH);

@@ -173,8 +173,9 @@ TEST_F(GPeopleArrayTest, TheHeaderSetsNoBoundOnSizesOrFrames)
         put("big.peo", peopleFile(c.count, c.w, c.h, c.frames));
         GPeopleArray a;
         CaptureStdout();
-        ASSERT_EQ(a.load("big.peo"), 1);
+        const short loaded = a.load("big.peo");
         EXPECT_EQ(GetCapturedStdout(), "");
+        ASSERT_EQ(loaded, 1);
         EXPECT_EQ(a.getTotalImages(), c.count * 4 * c.frames);
         const char* p = a.image(c.n);
         ASSERT_NE(p, nullptr);

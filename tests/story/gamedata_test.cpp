@@ -321,8 +321,9 @@ TEST_F(StoryGameDataTest, MapLayersAreTakenAtTheScenesSizeAsFarAsTheFileHoldsThe
         c.change(s);
         write(s);
         testing::internal::CaptureStdout();
-        ASSERT_EQ(data.load("x.scn", "p.peo"), 1);
+        const short loaded = data.load("x.scn", "p.peo");
         const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, 1) << printed;
         if (c.printed.empty())
             EXPECT_EQ(printed, "");
         else
@@ -384,8 +385,9 @@ TEST_F(StoryGameDataTest, SeqLayersAndTheMaskAreTakenAtTheScenesSize)
         c.change(s);
         write(s);
         testing::internal::CaptureStdout();
-        ASSERT_EQ(data.load("x.scn", "p.peo"), 1);
+        const short loaded = data.load("x.scn", "p.peo");
         const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, 1) << printed;
         if (c.printed.empty())
             EXPECT_EQ(printed, "");
         else
