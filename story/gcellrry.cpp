@@ -82,12 +82,15 @@ short GCellArray::read(GStream* file)
         file->read(&mark, 1) != 1 || mark != 'C')
         return 0;
     const int w = head.width, h = head.height, n = head.count;
-    // The sizes are checked before anything is allocated: a tile must be a picture the view
-    // port can draw, and the count must fit the tile table.
-    if (n < 0 || n > kMaxTiles || w < 1 || h < 1 || w > kMaxWidth || h > kMaxHeight)
+    // The sizes are checked before anything is allocated: a tile must have a width and a height
+    // (the play window counts its cells by them), and the count must fit the tile table. The
+    // tiles of a size beyond a 32-bit file's length are a short read.
+    if (n < 0 || n > kMaxTiles || w < 1 || h < 1)
         return 0;
-    const uint32_t tileBytes = uint32_t(w * h + 4);
-    const uint32_t bytes = uint32_t(n) * tileBytes;
+    const int64_t tileBytes = int64_t(w) * h + 4;
+    if (int64_t(n) * tileBytes > 0x7FFFFFFF)
+        return 0;
+    const uint32_t bytes = uint32_t(int64_t(n) * tileBytes);
     if (fixedMode_ && (n > fixedCount_ || bytes > fixedBytes_)) {
         std::printf("ERROR: icon# > FIX_SIZE %d\n", fixedCount_);
         return 0;

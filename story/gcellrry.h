@@ -28,7 +28,8 @@ class GCellArray : public TheObj {
 public:
     static constexpr int kMaxTiles = 2048;
     static constexpr int kHeaderSize = 782;
-    // Tiles larger than the screen are refused as damaged files.
+    // The fixed block is made for tiles no larger than the screen; a file's tiles may be any
+    // size.
     static constexpr int kMaxWidth = 640, kMaxHeight = 480;
 
     GCellArray();

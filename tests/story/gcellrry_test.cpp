@@ -82,7 +82,8 @@ TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
         {cellFile(0, 2, 2, -1 & 0xFFFF), "a negative count"},
         {cellFile(2, 0, 3), "tiles without width"},
         {cellFile(2, 3, 0), "tiles without height"},
-        {cellFile(1, 641, 1), "tiles wider than the screen"},
+        // 2048 x (32767 x 32767 + 4) bytes of tiles, more than a file can hold.
+        {cellFile(0, 32767, 32767, 2048), "tiles past a file's length"},
         {cellFile(1, -4 & 0xFFFF, 2), "a negative width"},
         {cellFile(3, 100, 100, 3).substr(0, 900), "a count the file does not back"},
     };
@@ -103,6 +104,16 @@ TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
     EXPECT_EQ(cells.read(&most), 1);
     EXPECT_EQ(cells.count(), 2048);
     EXPECT_NE(cells.tile(2047), nullptr);
+    // Tiles of any size: wider and higher than the screen.
+    for (const auto& [w, h] : {std::pair{641, 1}, std::pair{1, 481}}) {
+        MemStream big(cellFile(2, w, h));
+        ASSERT_EQ(cells.read(&big), 1) << w << "x" << h;
+        EXPECT_EQ(cells.tileWidth(), w);
+        EXPECT_EQ(cells.tileBytes(), w * h + 4);
+        ASSERT_NE(cells.tile(1), nullptr);
+        EXPECT_EQ(le::get16(cells.tile(1)), w);
+        EXPECT_EQ(pixel(cells.tile(1), w * h - 1), 2);
+    }
     MemStream none(cellFile(0, 8, 8));
     EXPECT_EQ(cells.read(&none), 1);
     EXPECT_EQ(cells.count(), 0);
