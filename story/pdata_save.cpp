@@ -19,7 +19,9 @@
 
 namespace story {
 
-// A save game read aside: it replaces the running game only when every part passed.
+// A save game read aside: it replaces the running game only when every part passed. (Taken block
+// by block, a file cut or refused half way would leave a game that is half the saved one and
+// half the running one, and the game would play on in it.)
 struct SaveImage {
     PDATA_STATE state;
     ROLE_STATS stats[kRoles];
@@ -253,7 +255,9 @@ std::unique_ptr<SaveImage> readSlot(short n)
         std::printf("Failed to open the data file.\n");
         return nullptr;
     }
-    // One byte more than a save holds tells a longer file (another game's save) from ours.
+    // One byte more than a save holds tells a longer file from ours. Nothing else lies behind
+    // the last slot, but the strategy game's saves have the same names and magic and are
+    // longer: without the test they would load as this game's state.
     std::vector<uint8_t> b(PData::kSaveSize + 1);
     const int32_t got = f.read(b.data(), int32_t(b.size()));
     f.close();

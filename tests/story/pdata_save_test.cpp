@@ -250,10 +250,10 @@ TEST_F(PdataSaveTest, OnlyThePlayersSlotsMarkTheLastSlot)
     }
 }
 
-// The mark of the last slot is written only after the slot: a slot whose write fails at any
-// step keeps the old mark (slot 8 here), so the load list does not open on a slot that holds
-// nothing new. The fault is the slot's own (the save names it) while the mark could be
-// written; a folder under the slot's name fails the slot alone, whichever file comes first.
+// The mark of the last slot is written only after the slot (not before it): a slot whose write
+// fails at any step keeps the old mark (slot 8 here), so the load list does not open on a slot
+// that holds nothing new. The fault is the slot's own (the save names it) while the mark could
+// be written; a folder under the slot's name fails the slot alone, whichever file comes first.
 // A save that went through says nothing is missing.
 TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
 {
@@ -292,6 +292,8 @@ TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
     EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x03\x00", 2));
 }
 
+// A file cut anywhere is refused, and the game goes on as it was: the blocks before the cut are
+// not taken, where a load block by block would leave them in place over the running game.
 TEST_F(PdataSaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
 {
     const std::string whole = saveBytes(5);
@@ -317,7 +319,8 @@ TEST_F(PdataSaveTest, AFileCutAtAnyBlockIsRefusedAndTheGameGoesOn)
 }
 
 // A file that is not this game's save: the wrong magic, or the right magic on a file of another
-// size (the strategy game's saves have the same names and magic).
+// size. A longer file is refused too, where a load would not look behind the last slot: the
+// strategy game's saves have the same names and magic, and are longer.
 TEST_F(PdataSaveTest, OtherFilesUnderTheSaveNamesAreRefused)
 {
     const std::string whole = saveBytes(5);
@@ -332,7 +335,8 @@ TEST_F(PdataSaveTest, OtherFilesUnderTheSaveNamesAreRefused)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
 }
 
-// Every value the game later indexes by or counts with is checked before anything is taken.
+// Every value the game later indexes by or counts with is checked before anything is taken,
+// where a load would take them as they are.
 TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
 {
     const std::string whole = saveBytes(5);
