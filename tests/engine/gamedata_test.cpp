@@ -183,6 +183,13 @@ TEST_F(GameDataTest, OptionalPartsAndOddEndsStillLoad)
              put("bin/map/t.sq2", header(h));
          },
          ""},
+        {"an empty SSE name",
+         [&] {
+             Header h;
+             h.names[7] = "";
+             put("bin/map/t.sq2", header(h));
+         },
+         "Failed to open SSE.\n"},
         {"last byte not $",
          [&] {
              Header h;
@@ -528,6 +535,34 @@ TEST_F(GameDataTest, MovePointsFillTheirTableAndNamesEndInsideTheirFields)
     ASSERT_EQ(load(), 1) << out;
     EXPECT_EQ(data.getMvp()->count(), 2048);
     EXPECT_EQ(data.getMvp()->idAt(63, 31), 2047);
+}
+
+TEST_F(GameDataTest, EventPointsFillTheirTable)
+{
+    std::vector<COORD_ENTRY> many;
+    for (int i = 0; i < 1024; ++i)
+        many.push_back({int16_t(i + 1), int16_t(i % 32), int16_t(i / 32)});
+    put("bin/map/t.evt", points("evt:", 1024, many));
+    ASSERT_EQ(load(), 1) << out;
+    EXPECT_EQ(data.getEvt()->count(), 1024);
+    EXPECT_EQ(data.getEvt()->idAt(31, 31), 1024);
+    EXPECT_EQ(data.getEvt()->idAt(0, 0), 1);
+}
+
+// The scene's cells across and down are floor(width / W + height / H), the sum taken before it
+// is rounded down: 60 x 36 pixels of 8 x 8 cells are floor(7.5 + 4.5) = 12 cells, not 7 + 4.
+TEST_F(GameDataTest, TheCellsAcrossAreTheSumOfTheLayerSizesInCellsRoundedDown)
+{
+    put("bin/map/t0.img", layer(60, 36, 0));
+    put("bin/map/t1.img", layer(60, 36, 1));
+    ASSERT_EQ(load(), 1) << out;
+    EXPECT_EQ(data.getCells(), 12);
+    EXPECT_EQ(data.getMsk().width, 12);
+    EXPECT_EQ(data.getMsk().at(11, 11), 1);
+    put("bin/map/t0.img", layer(60, 35, 0));
+    put("bin/map/t1.img", layer(60, 35, 1));
+    ASSERT_EQ(load(), 1) << out;
+    EXPECT_EQ(data.getCells(), 11);  // floor(7.5 + 4.375)
 }
 
 TEST_F(GameDataTest, DataDirectoryAndRoleFile)
