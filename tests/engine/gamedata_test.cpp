@@ -471,10 +471,10 @@ TEST_F(GameDataTest, ALayerIsTakenAsFarAsItIsWholeAndInsideTheScene)
          layer(80, 40, 1),
          {{2, 5, px(80, 2, 5, 1)}, {63, 31, px(80, 63, 31, 1)}, {0, 31, px(80, 0, 31, 1)}},
          "has 80 x 40 pixels; the scene has 64 x 32"},
-        {"layer 1 of 40 x 20 cut after 3 rows and 5 pixels",
+        {"layer 1 of 40 x 20 cut after 3 rows and 1 pixel",
          1,
-         layer(40, 20, 1).substr(0, 4 + 3 * 40 + 5),
-         {{1, 2, px(40, 1, 2, 1)}, {4, 3, px(40, 4, 3, 1)}, {5, 3, 0}, {0, 4, 0}},
+         layer(40, 20, 1).substr(0, 4 + 3 * 40 + 1),
+         {{1, 2, px(40, 1, 2, 1)}, {0, 3, px(40, 0, 3, 1)}, {1, 3, 0}, {0, 4, 0}},
          "has 40 x 20 pixels"},
         {"layer 1 cut in its header",
          1,
@@ -519,6 +519,44 @@ TEST_F(GameDataTest, ALayerIsTakenAsFarAsItIsWholeAndInsideTheScene)
         // The other layer is whole.
         GDiskArray* other = fresh.getLayers()[1 - c.layer];
         EXPECT_EQ(uint8_t(*other->bytes(4 + 7 * kMapW + 3, 1)), px(kMapW, 3, 7, 1 - c.layer));
+    }
+}
+
+// A layer file seen at another size: rows of the file's own width laid into rows of the view's,
+// cells outside the file or cut in two by its end filled.
+TEST(LayerViewTest, LaysTheFilesRowsIntoItsOwnAndFillsTheRest)
+{
+    // Two bytes before the cells, 3 x 3 cells of 2 bytes claimed, 6 whole and half of the 7th.
+    Bytes file;
+    file.raw("..");
+    for (int v = 1; v <= 6; ++v)
+        file.i16(v);
+    file.u8(7);
+    MemStream s(file.s);
+    LayerView view(s, int32_t(file.s.size()), 2, 3, 3, 4, 3, 2, 0xFF, {'H', 'D'});
+    EXPECT_EQ(view.length(), 2 + 4 * 3 * 2);
+    const std::string ff(2, '\xFF');
+    Bytes want;
+    want.raw("HD").i16(1).i16(2).i16(3).raw(ff).i16(4).i16(5).i16(6).raw(ff);
+    want.raw(ff + ff + ff + ff);  // the 7th cell is cut in two: not the file's
+    std::string got(40, '?');
+    ASSERT_EQ(view.at(0), 0u);
+    ASSERT_EQ(view.read(got.data(), 40), 26);
+    EXPECT_EQ(got.substr(0, 26), want.s);
+    // A piece from the middle of a row, across the head, and past the end.
+    const struct {
+        uint32_t at;
+        int32_t n, read;
+    } pieces[] = {{5, 7, 7}, {1, 4, 4}, {20, 10, 6}, {26, 4, 0}, {30, 4, 0}};
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.at);
+        std::string part(size_t(p.n), '?');
+        ASSERT_EQ(view.at(p.at), p.at);
+        ASSERT_EQ(view.read(part.data(), p.n), p.read);
+        if (p.read > 0) {
+            EXPECT_EQ(part.substr(0, size_t(p.read)), want.s.substr(p.at, size_t(p.read)));
+        }
+        EXPECT_EQ(view.at(), p.at + uint32_t(p.read));
     }
 }
 

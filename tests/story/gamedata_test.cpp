@@ -302,6 +302,11 @@ TEST_F(StoryGameDataTest, MapLayersAreTakenAtTheScenesSizeAsFarAsTheFileHoldsThe
          [](Scene& s) { s.layerFiles[2] = s.layerFiles[2].substr(0, 8 + 2 * 7 + 1); },
          {{2, 1, 1, 206}, {2, 2, 1, -1}, {2, 4, 3, -1}, {1, 2, 1, 107}},
          "The map layer map\\l2.map is cut short: the cells it lacks have no tile.\n"},
+        // Cut in the middle of cell 10, the first of row 2.
+        {"a layer cut in the first cell of a row",
+         [](Scene& s) { s.layerFiles[1] = s.layerFiles[1].substr(0, 8 + 2 * 10 + 1); },
+         {{1, 4, 1, 109}, {1, 0, 2, -1}, {1, 1, 2, -1}},
+         "The map layer map\\l1.map is cut short"},
         {"a layer cut in its header",
          [](Scene& s) { s.layerFiles[1] = s.layerFiles[1].substr(0, 7); },
          {{1, 0, 0, -1}, {1, 4, 3, -1}},
