@@ -302,6 +302,10 @@ TEST_F(StoryGameDataTest, MapLayersAreTakenAtTheScenesSizeAsFarAsTheFileHoldsThe
          [](Scene& s) { s.layerFiles[2] = s.layerFiles[2].substr(0, 8 + 2 * 7 + 1); },
          {{2, 1, 1, 206}, {2, 2, 1, -1}, {2, 4, 3, -1}, {1, 2, 1, 107}},
          "The map layer map\\l2.map is cut short: the cells it lacks have no tile.\n"},
+        {"a layer one byte short",
+         [](Scene& s) { s.layerFiles[2].pop_back(); },
+         {{2, 3, 3, 218}, {2, 4, 3, -1}},
+         "The map layer map\\l2.map is cut short"},
         // Cut in the middle of cell 10, the first of row 2.
         {"a layer cut in the first cell of a row",
          [](Scene& s) { s.layerFiles[1] = s.layerFiles[1].substr(0, 8 + 2 * 10 + 1); },
