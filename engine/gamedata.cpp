@@ -411,6 +411,17 @@ short GameData::openLayers(Staged& st, const char* name0, const char* name1)
     }
     st.cells = int16_t(
         std::floor(double(st.mapWidth) / st.cellWidth + double(st.mapHeight) / st.cellHeight));
+    // The bit maps are laid out at the scene's N x N cells, a size layer 0's header gives and
+    // its file need not hold: a scene whose maps would take more memory than its two layer
+    // images hold is refused, so a small file cannot claim a size that costs far more.
+    const int64_t n2 = int64_t(st.cells) * st.cells;
+    const int64_t maps = 2 * ((n2 + 7) / 8) + (2 * n2 + 7) / 8;
+    if (maps > int64_t(std::max(st.files[0]->size(), 0)) + std::max(st.files[1]->size(), 0)) {
+        std::printf("The scene's %d x %d cells take more memory than its layer images hold.\n",
+                    st.cells, st.cells);
+        std::printf("Failed to open baseImg %s%s, %s%s.\n", dataDir_, name0, dataDir_, name1);
+        return 0;
+    }
     return 1;
 }
 

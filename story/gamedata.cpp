@@ -193,6 +193,19 @@ short StoryGameData::readScene(File& f, Staged& st)
     for (int i = 0; i < st.layerCount; ++i)
         if (!nextName() || !openLayer(name, st, i))
             return 0;
+    // The seq layers and the mask are laid out at the scene's size, which the scene file gives
+    // and the map layers' files need not hold: a scene whose maps would take more memory than
+    // its map layers hold is refused, so a small file cannot claim a size that costs far more.
+    const int64_t cells = int64_t(st.width) * st.height;
+    const int64_t maps = (st.layerCount - 1) * ((2 * cells + 7) / 8) + (cells + 7) / 8;
+    int64_t held = 0;
+    for (int i = 0; i < st.layerCount; ++i)
+        held += std::max(st.files[i]->size(), 0);
+    if (maps > held) {
+        std::printf("The scene %s has %d x %d cells, more than its map layers hold.\n",
+                    scenePath_, st.width, st.height);
+        return 0;
+    }
     for (int i = 1; i < st.layerCount; ++i)
         if (!nextName() || !loadBits(name, "seq ", 2, st, st.seq[i - 1]))
             return 0;

@@ -380,6 +380,14 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
          "Bad layer image bin\\map\\t0.img: 0 x 0 pixels in 3 bytes"},
         {"layer 0 of no width", [&] { put("bin/map/t0.img", layer(0, kMapH, 0)); },
          "Bad layer image"},
+        // floor(32767 / 8 + 32767 / 8) = 8191 cells across: bit maps of 2 x 8,386,561 +
+        // 16,773,121 bytes over layer files of 4 bytes.
+        {"a size far beyond the layer files",
+         [&] {
+             put("bin/map/t0.img", Bytes().i16(32767).i16(32767).s);
+             put("bin/map/t1.img", Bytes().i16(32767).i16(32767).s);
+         },
+         "The scene's 8191 x 8191 cells take more memory than its layer images hold.\n"},
         {"layer 0 of a negative height", [&] { put("bin/map/t0.img", layer(kMapW, -1, 0)); },
          "Bad layer image bin\\map\\t0.img: 64 x -1 pixels"},
         {"2049 move points",
@@ -573,6 +581,21 @@ TEST_F(GameDataTest, MovePointsFillTheirTableAndNamesEndInsideTheirFields)
     ASSERT_EQ(load(), 1) << out;
     EXPECT_EQ(data.getMvp()->count(), 2048);
     EXPECT_EQ(data.getMvp()->idAt(63, 31), 2047);
+}
+
+// The bit maps of 12 x 12 cells take 18 + 18 + 36 = 72 bytes: layer images of 72 bytes
+// together hold the scene's size, of 71 they do not.
+TEST_F(GameDataTest, TheBitMapsMayTakeNoMoreMemoryThanTheLayerImagesHold)
+{
+    put("bin/map/t0.img", layer(kMapW, kMapH, 0).substr(0, 36));
+    put("bin/map/t1.img", layer(kMapW, kMapH, 1).substr(0, 36));
+    ASSERT_EQ(load(), 1) << out;
+    EXPECT_EQ(data.getCells(), kN);
+    EXPECT_EQ(data.getMsk().at(11, 11), 1);
+    put("bin/map/t1.img", layer(kMapW, kMapH, 1).substr(0, 35));
+    EXPECT_EQ(load(), 0);
+    EXPECT_THAT(out, HasSubstr("The scene's 12 x 12 cells take more memory than its layer "
+                               "images hold.\n"));
 }
 
 TEST_F(GameDataTest, EventPointsFillTheirTable)

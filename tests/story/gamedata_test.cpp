@@ -234,6 +234,14 @@ TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
          "Not a \"mask\" bit map: map\\k.msk.\n"},
         {"a mask cut in its header", [](Scene& s) { s.mask = s.mask.substr(0, 7); },
          "The bit map map\\k.msk has no whole header: it has no cells.\n"},
+        // 30000 x 30000 cells: seq layers of 225,000,000 bytes each and a mask of half that,
+        // over layer files of 48 bytes.
+        {"a size far beyond the layer files",
+         [](Scene& s) {
+             s.w = 30000;
+             s.h = 30000;
+         },
+         "The scene map\\x.scn has 30000 x 30000 cells, more than its map layers hold.\n"},
         {"a missing cell file", [](Scene& s) { s.missing = "c.cel"; },
          "ERROR! Failed to open the cell file c.cel !!!"},
         {"a damaged cell file", [](Scene& s) { s.cells = s.cells.substr(0, 800); },
@@ -415,6 +423,32 @@ TEST_F(StoryGameDataTest, SeqLayersAndTheMaskAreTakenAtTheScenesSize)
             }
         }
     }
+}
+
+// The seq layers and the mask of a 5 x 4 scene of three layers take 5 + 5 + 3 = 13 bytes: map
+// layer files of 13 bytes together hold the scene's size, of 12 they do not.
+TEST_F(StoryGameDataTest, TheBitMapsMayTakeNoMoreMemoryThanTheMapLayersHold)
+{
+    Scene s;
+    s.layerFiles[0] = s.layerFiles[0].substr(0, 8);
+    s.layerFiles[1] = s.layerFiles[1].substr(0, 5);
+    s.layerFiles[2] = "";
+    write(s);
+    testing::internal::CaptureStdout();
+    const short loaded = data.load("x.scn", "p.peo");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, 1) << printed;
+    EXPECT_EQ(data.maskAt(3, 0), 1);
+    EXPECT_EQ(data.getLayer(0)->word(0), -1);
+    s.layerFiles[1] = s.layerFiles[1].substr(0, 4);
+    write(s);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(data.load("x.scn", "p.peo"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "The map layer map\\l0.map is cut short: the cells it lacks have no tile.\n"
+              "The map layer map\\l1.map has no whole header: its cells have no tile.\n"
+              "The map layer map\\l2.map has no whole header: its cells have no tile.\n"
+              "The scene map\\x.scn has 5 x 4 cells, more than its map layers hold.\n");
 }
 
 // A layer is read through a window of 20,000 bytes: a map of 100 x 100 cells fits it whole,
