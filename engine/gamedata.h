@@ -114,7 +114,7 @@ public:
     short setDataDir(const char* dir);
     // Loads the scene file dataDir + name and everything it names; 1 or 0. The new scene
     // replaces the old one only when it was read whole (SSE is optional), so on a failure the
-    // old scene stays usable. `accept`, when given, is asked with the new scene's cells per row
+    // old scene stays usable, rather than half replaced by the parts read before the failure. `accept`, when given, is asked with the new scene's cells per row
     // and column once it has been read: false keeps the old scene too (0).
     short loadScene(const char* name, const std::function<bool(short cells)>& accept = {});
     // A non-empty path loads those people pictures; an empty path (or null) unloads them.

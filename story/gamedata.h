@@ -39,7 +39,8 @@ public:
     // Loads the scene file dataDir + sceneName with everything it names, then the people file
     // dataDir + peopleFile (an empty name unloads the people pictures). 1 or 0. The scene is
     // read and checked whole before it replaces the loaded one, so after a failure the scene
-    // before is still there, unchanged. Every layer, seq layer and mask is taken at the scene's
+    // before is still there, unchanged (destroyed part by part as the new one loads, it would
+    // be gone under the play window that still draws it). Every layer, seq layer and mask is taken at the scene's
     // size, as far as its file holds it (see the reader).
     short load(const char* sceneName, const char* peopleFile);
 

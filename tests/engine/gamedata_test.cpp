@@ -352,6 +352,8 @@ TEST_F(GameDataTest, ABitMapIsTakenAsFarAsItIsWholeAndInsideTheScene)
     EXPECT_EQ(data.getSse().at(0, 3), 0);
 }
 
+// A scene that fails to load is refused whole: the old scene stays, where a load would have
+// left the parts read so far in place of the old ones (a scene half new and half old).
 TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
 {
     struct Case {

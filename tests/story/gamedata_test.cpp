@@ -203,6 +203,8 @@ TEST_F(StoryGameDataTest, ShortSeqAndMaskFilesLoadWithZeros)
     EXPECT_EQ(data.maskAt(4, 3), 0);  // past the one byte the file holds
 }
 
+// A scene that fails to load is refused whole: the scene before stays, where a load would have
+// destroyed its parts as it went (the play window still draws them).
 TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
 {
     const Scene good;
