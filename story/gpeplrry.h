@@ -1,5 +1,6 @@
 // The role-playing mode's people pictures: the people-picture files of the engine's layout under
-// the magic "peop". Ten persons are held in memory, read in turn as they are asked for.
+// the magic "peop", read by the engine's people array (ten slots taken in turn, the file read
+// whole at load).
 #pragma once
 
 #include "engine/gpeplrry.h"
