@@ -87,6 +87,10 @@ short GCellArray::read(GStream* file)
     // tiles of a size beyond a 32-bit file's length are a short read.
     if (n < 0 || n > kMaxTiles || w < 1 || h < 1)
         return 0;
+    // A tile size that no tile of the file backs is held to the screen's: the play window keeps
+    // a buffer of whole tiles, and a file of no tiles must not make it take gigabytes.
+    if (n == 0 && (w > kMaxWidth || h > kMaxHeight))
+        return 0;
     const int64_t tileBytes = int64_t(w) * h + 4;
     if (int64_t(n) * tileBytes > 0x7FFFFFFF)
         return 0;

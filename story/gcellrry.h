@@ -29,7 +29,7 @@ public:
     static constexpr int kMaxTiles = 2048;
     static constexpr int kHeaderSize = 782;
     // The fixed block is made for tiles no larger than the screen; a file's tiles may be any
-    // size.
+    // size, as long as it holds at least one of them.
     static constexpr int kMaxWidth = 640, kMaxHeight = 480;
 
     GCellArray();

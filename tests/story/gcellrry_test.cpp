@@ -84,6 +84,8 @@ TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
         {cellFile(2, 3, 0), "tiles without height"},
         // 2048 x (32767 x 32767 + 4) bytes of tiles, more than a file can hold.
         {cellFile(0, 32767, 32767, 2048), "tiles past a file's length"},
+        {cellFile(0, 641, 1), "no tile of a size wider than the screen"},
+        {cellFile(0, 1, 481), "no tile of a size higher than the screen"},
         {cellFile(1, -4 & 0xFFFF, 2), "a negative width"},
         {cellFile(3, 100, 100, 3).substr(0, 900), "a count the file does not back"},
     };
@@ -114,6 +116,9 @@ TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
         EXPECT_EQ(le::get16(cells.tile(1)), w);
         EXPECT_EQ(pixel(cells.tile(1), w * h - 1), 2);
     }
+    MemStream noneOfTheScreen(cellFile(0, 640, 480));
+    EXPECT_EQ(cells.read(&noneOfTheScreen), 1);
+    EXPECT_EQ(cells.tileWidth(), 640);
     MemStream none(cellFile(0, 8, 8));
     EXPECT_EQ(cells.read(&none), 1);
     EXPECT_EQ(cells.count(), 0);
