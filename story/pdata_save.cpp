@@ -43,25 +43,25 @@ static_assert(PData::kOffScene == PData::kOffParty + PData::kSlotBytes * kPartyS
 static_assert(PData::kSaveSize == PData::kOffScene + PData::kSlotBytes * kSceneSlots);
 static_assert(PData::kSlotBytes == kRoleSlotSize);
 
-// How writing a whole file went; `why` says what failed.
+// How writing a whole file went; `why` says what failed, and `kept` whether the writer saw the
+// old file still as it was.
 enum class Written { Ok, NotOpened, Short };
 
 // Writes a file whole through the machine layer's safe writer: the bytes go to a temporary file
 // beside it, which then replaces the old file, so a write that fails half way leaves the old
 // file as it was. Save files are opened for reading and writing, as the strategy game's are: a
 // file that does not open so (read-only, or one that only writes) is not replaced.
-Written writeWhole(const std::string& name, const void* bytes, int32_t n, std::string* why)
+Written writeWhole(const std::string& name, const void* bytes, int32_t n, std::string* why,
+                   bool* kept = nullptr)
 {
     pc::SafeFile f(name, false, pc::SafeFile::Access::ReadWrite);
-    if (f.failed()) {
-        *why = f.error();
-        return Written::NotOpened;
-    }
-    if (!f.write(bytes, uint32_t(n)) || !f.commit()) {
-        *why = f.error();
-        return Written::Short;
-    }
-    return Written::Ok;
+    const bool opened = !f.failed();
+    if (opened && f.write(bytes, uint32_t(n)) && f.commit())
+        return Written::Ok;
+    *why = f.error();
+    if (kept)
+        *kept = f.oldKept();
+    return opened ? Written::Short : Written::NotOpened;
 }
 
 // A role object's slot as it stands, inactive or not.
@@ -162,11 +162,14 @@ short PData::saveGame(short n)
     savedWithoutMark_ = false;
     const std::vector<uint8_t> b = saveBytes();
     std::string why;
-    const Written w = writeWhole(saveFileName(n), b.data(), kSaveSize, &why);
+    bool kept = false;
+    const Written w = writeWhole(saveFileName(n), b.data(), kSaveSize, &why, &kept);
     if (w != Written::Ok) {
         std::printf(w == Written::NotOpened ? "Failed to open the data file.\n"
                                             : "Failed to save data!\n");
-        std::printf("%s\n", why.c_str());
+        // Said only when seen, as the strategy game says it: a slot that was empty, or that
+        // another game wrote meanwhile, holds no old save of this one.
+        std::printf(kept ? "%s; the old save is kept.\n" : "%s.\n", why.c_str());
         return 0;
     }
     // The mark of the last slot is written only once the slot is in place: marked first, a

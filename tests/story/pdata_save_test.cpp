@@ -413,6 +413,7 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r, 0);
     EXPECT_EQ(printed.substr(0, 30), "Failed to open the data file.\n") << printed;
+    EXPECT_NE(printed.find("; the old save is kept.\n"), std::string::npos) << printed;
     EXPECT_EQ(read("SAVE/DATA.4"), "an old save");
     EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
 
@@ -423,7 +424,7 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
     printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r, 0);
     EXPECT_EQ(printed, "Failed to open the data file.\nSAVE\\DATA.6: cannot open it for reading "
-                       "and writing: Permission denied\n");
+                       "and writing: Permission denied; the old save is kept.\n");
     fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0644));
     EXPECT_EQ(read("SAVE/DATA.6"), "an old save");
     EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x07\x00", 2));
@@ -476,12 +477,22 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
         const std::string printed = testing::internal::GetCapturedStdout();
         pc::failWriteStep(c.step, 0);
         EXPECT_EQ(printed.substr(0, std::string(c.printed).size()), c.printed);
+        // The terminal says the old save is kept, as the strategy game says it.
+        EXPECT_NE(printed.find("; the old save is kept.\n"), std::string::npos) << printed;
         EXPECT_TRUE(read("SAVE/DATA.99") == old);
         EXPECT_EQ(
             std::distance(std::filesystem::directory_iterator(std::filesystem::path(dir_) / "SAVE"),
                           std::filesystem::directory_iterator{}),
             1);  // no temporary left behind
     }
+
+    // A slot that held no save claims none kept.
+    pc::failWriteStep(pc::WriteStep::Write, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pdataObj().saveGame(98), 0);
+    const std::string none = testing::internal::GetCapturedStdout();
+    pc::failWriteStep(pc::WriteStep::Write, 0);
+    EXPECT_EQ(none, "Failed to save data!\nSAVE\\DATA.98: cannot write: No space left on device.\n");
 
     // The marker cannot be written (the second file created): the slot still is, and the save
     // reports the failure, saying the slot is saved.
