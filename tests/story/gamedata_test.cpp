@@ -131,6 +131,20 @@ protected:
     {
         s.write([this](const std::string& n, const std::string& b) { put(n, b); });
     }
+    // Writes `s` and loads it, which must go through; a line that holds `printed` is printed
+    // (nothing at all for "").
+    void loadPrinting(const Scene& s, const std::string& printed)
+    {
+        write(s);
+        testing::internal::CaptureStdout();
+        const short loaded = data.load("x.scn", "p.peo");
+        const std::string said = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, 1) << said;
+        if (printed.empty())
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(printed), std::string::npos) << said;
+    }
     // The loaded scene is the one `s` describes (as the constructor builds it).
     void expectScene(const Scene& s)
     {
@@ -338,15 +352,9 @@ TEST_F(StoryGameDataTest, MapLayersAreTakenAtTheScenesSizeAsFarAsTheFileHoldsThe
         SCOPED_TRACE(c.what);
         Scene s;
         c.change(s);
-        write(s);
-        testing::internal::CaptureStdout();
-        const short loaded = data.load("x.scn", "p.peo");
-        const std::string printed = testing::internal::GetCapturedStdout();
-        ASSERT_EQ(loaded, 1) << printed;
-        if (c.printed.empty())
-            EXPECT_EQ(printed, "");
-        else
-            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        loadPrinting(s, c.printed);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(data.getMapWidth(), 5);
         EXPECT_EQ(data.getMapHeight(), 4);
         for (const Cell& cell : c.cells) {
@@ -402,15 +410,9 @@ TEST_F(StoryGameDataTest, SeqLayersAndTheMaskAreTakenAtTheScenesSize)
         SCOPED_TRACE(c.what);
         Scene s;
         c.change(s);
-        write(s);
-        testing::internal::CaptureStdout();
-        const short loaded = data.load("x.scn", "p.peo");
-        const std::string printed = testing::internal::GetCapturedStdout();
-        ASSERT_EQ(loaded, 1) << printed;
-        if (c.printed.empty())
-            EXPECT_EQ(printed, "");
-        else
-            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        loadPrinting(s, c.printed);
+        if (HasFatalFailure())
+            return;
         for (const Value& v : c.values) {
             // As the play window reads the bare maps: index y * 5 + x.
             const int i = v.y * 5 + v.x;
