@@ -41,6 +41,16 @@ protected:
         std::snprintf(link.roleFile, sizeof link.roleFile, "%s", roles.c_str());
         return view_->changeScene(&link, fromX, fromY, 1);
     }
+    // Into "town.frm" at (10, 10), with no role file, from where the leader stands.
+    short intoTown()
+    {
+        SCENE_LINK link{};
+        link.toX = 10;
+        link.toY = 10;
+        std::snprintf(link.frame, sizeof link.frame, "%s", "town.frm");
+        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", "none");
+        return view_->changeScene(&link, leader().getX(), leader().getY(), 1);
+    }
     using Cell = std::tuple<int, int, int, int>;  // x, y, image, walkable
     static std::vector<Cell> placed()
     {
@@ -538,13 +548,8 @@ TEST_F(StepTest, LeavingScene11SoundsTheSending)
     for (short from : {11, 10}) {
         SCOPED_TRACE(from);
         pdState.sceneNumber = from;
-        SCENE_LINK link{};
-        link.toX = 10;
-        link.toY = 10;
-        std::snprintf(link.frame, sizeof link.frame, "%s", "town.frm");
-        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", "none");
         pc::ail::clearCalls();
-        ASSERT_EQ(view_->changeScene(&link, leader().getX(), leader().getY(), 1), 1);
+        ASSERT_EQ(intoTown(), 1);
         const auto calls = pc::ail::calls();
         const bool sent = std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
             return c.find("send") != std::string::npos;
@@ -587,13 +592,8 @@ TEST_F(StepTest, ALinkChangesTheMusicToTheNewScenes)
         std::ofstream(frame, std::ios::binary) << bytes;
         pdState.musicOn = c.musicOn;
         pdState.cdTrack = c.track;
-        SCENE_LINK link{};
-        link.toX = 10;
-        link.toY = 10;
-        std::snprintf(link.frame, sizeof link.frame, "%s", "town.frm");
-        std::snprintf(link.roleFile, sizeof link.roleFile, "%s", "none");
         pc::ail::clearCalls();
-        ASSERT_EQ(view_->changeScene(&link, leader().getX(), leader().getY(), 1), 1);
+        ASSERT_EQ(intoTown(), 1);
         EXPECT_EQ(trackCalls(), c.calls);
         EXPECT_EQ(pdState.cdTrack, c.trackAfter);
     }
