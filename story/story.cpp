@@ -88,7 +88,7 @@ short Story::load(const char* path)
         return 0;
     }
     uint8_t head[10];
-    if (f.read(head, 10) != 10) {
+    if (f.read(head, 4) != 4) {
         std::printf("Failed to read the action file.\n");
         return 0;
     }
@@ -96,11 +96,20 @@ short Story::load(const char* path)
         std::printf("Invalid action file.\n");
         return 0;
     }
+    if (f.read(head + 4, 2) != 2 || f.read(head + 6, 4) != 4) {
+        std::printf("Failed to read the action file.\n");
+        return 0;
+    }
     const int16_t count = le::get16(head + 4);
     const int32_t bytes = le::get32(head + 6);
-    // The item area is whole words, and no larger than any story needs.
-    if (count < 0 || bytes < 0 || bytes % 2 != 0 || bytes > kMaxItemBytes) {
+    // The item area is whole words; a length past what any story needs is refused as the
+    // allocator would refuse it.
+    if (count < 0 || bytes < 0 || bytes % 2 != 0) {
         std::printf("Invalid action file.\n");
+        return 0;
+    }
+    if (bytes > kMaxItemBytes) {
+        std::printf("Not enough memory %d.\n", int(bytes));
         return 0;
     }
     std::vector<uint8_t> raw(static_cast<size_t>(bytes));
@@ -236,7 +245,8 @@ short Story::runRecord(int32_t r, int depth)
                 showView();
                 break;
             case kOpWait:
-                wait(std::clamp<short>(a[0], 0, kMaxWait));
+                // A negative time would be a wait of days: it waits nothing.
+                wait(std::max<short>(a[0], 0));
                 break;
             case kOpMessage:
                 showMessage(100, 379, 400, 70, short(a[0] + kTalkSentence), nullptr, nullptr, 150);
@@ -438,6 +448,8 @@ void Story::endGame()
 // ---------------------------------------------------------------------------------------------
 // Helpers.
 
+// The scene roles are searched in every slot that holds one, not only below the scene role
+// count: a role taken off the map lowers the count but leaves the later slots where they are.
 GRole* Story::findRole(short id) const
 {
     PData& pd = pdataObj();

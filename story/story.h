@@ -79,7 +79,6 @@ public:
     // included: a few records that call each other several times would otherwise run for
     // hours within the depth above.
     static constexpr int32_t kMaxSteps = 10000;
-    static constexpr short kMaxWait = 10000;  // ms of one wait step
     static constexpr int32_t kMaxItemBytes = 1 << 20;
 
     // An engine without records.

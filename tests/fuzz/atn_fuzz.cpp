@@ -35,7 +35,7 @@ protected:
     void drawView() override { ++asked; }
     void wait(short ms) override
     {
-        if (ms < 0 || ms > kMaxWait)
+        if (ms < 0)
             std::abort();
         ++asked;
     }

@@ -64,6 +64,41 @@ TEST_F(ScriptTest, TheFileIsCheckedWholeAndAnyFaultLeavesNoRecords)
     EXPECT_EQ(none.runAction(7, 1), 0);
 }
 
+TEST_F(ScriptTest, EachLoadFaultSaysWhatWentWrong)
+{
+    const std::string good = actionFile({{kActionKind, 7, kOpFlag, 300}});
+    // The magic is read and checked before the count and the length: a short file of another
+    // magic is an invalid file, one with the magic and less behind it a failed read.
+    std::string huge = good;
+    huge.replace(6, 4, std::string("\2\0\x10\0", 4));  // 1 MB and one word more
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"three bytes", "act", "Failed to read the action file.\n"},
+        {"another magic, six bytes", std::string("acts\1\0", 6), "Invalid action file.\n"},
+        {"the magic and half a count", "act \1", "Failed to read the action file.\n"},
+        {"the magic, a count and half a length", std::string("act \1\0\4\0", 8),
+         "Failed to read the action file.\n"},
+        {"a length no memory holds", huge, "Not enough memory 1048578.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.bytes);
+        RecordingStory e;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(e.load("pflow.atn"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_EQ(e.recordCount(), 0);
+    }
+    RecordingStory none;
+    testing::internal::CaptureStdout();
+    none.load("nothere.atn");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the action file.\n");
+}
+
 // The program starts these records by number (the triggers, the search of a strange stone, the
 // memories' ways, the menu's ambush, the demo); the sample story must hold each with a body.
 TEST_F(ScriptTest, TheSampleStoryHoldsEveryRecordTheProgramStarts)
@@ -167,7 +202,8 @@ TEST_F(ScriptTest, OperandsOutsideTheirRangeSkipTheStep)
            -5,          kOpWait, -1,      kOpWait, 32000,   kOpFlag,     502}});
     const short items = pdState.itemCount;
     EXPECT_EQ(engine.runAction(1, 1), 1);
-    EXPECT_EQ(engine.log(), "wait 0; wait 10000");
+    // A negative wait waits nothing; a long one waits its whole time.
+    EXPECT_EQ(engine.log(), "wait 0; wait 32000");
     EXPECT_EQ(sceneRoles()[0].getX(), 10);
     EXPECT_EQ(sceneRoles()[0].getY(), 10);
     EXPECT_EQ(pdState.itemCount, items);

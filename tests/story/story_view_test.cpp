@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/gtimer.h"
+#include "pc/pc.h"
 #include "story/fight.h"
 #include "story/story.h"
 #include "view_fixture.h"
@@ -49,6 +50,32 @@ TEST_F(StoryViewTest, ASpeechKeepsItsClosingKeyFromTheView)
     EXPECT_TRUE(script_.only("talk").empty());
     EXPECT_EQ(view_->valid(), 1);
     EXPECT_EQ(pdState.lastSentence[21], 1);
+}
+
+// Below 0 a speech stands a second (100 clock ticks) and goes without a key; in the demo every
+// speech closes by itself after 100 ticks, one that would wait for a key too. No key is given:
+// a box that waited for one would fail the test.
+TEST_F(StoryViewTest, ASpeechOfNegativeTicksOrInTheDemoNeedsNoKey)
+{
+    Story engine(view_);
+    struct Case {
+        const char* what;
+        short demo, ticks;
+    };
+    const Case cases[] = {
+        {"ticks -1", 0, -1}, {"the demo, ticks 0", 1, 0}, {"the demo, ticks 40", 1, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        demoMode = c.demo;
+        pdState.lastSentence[21] = 9;
+        const int32_t start = pc::clock();
+        engine.say(21, 1, 1, nullptr, nullptr, c.ticks);
+        const int32_t took = pc::clock() - start;
+        EXPECT_GE(took, 100);
+        EXPECT_LT(took, 110);
+        EXPECT_EQ(pdState.lastSentence[21], 1);
+    }
+    demoMode = 0;
 }
 
 // Takes the screen once, the first time its timer runs inside a box's loop.
