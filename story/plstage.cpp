@@ -316,10 +316,8 @@ void PlStage::drawPanel(short side, short i, short role, int32_t hp, int32_t max
     };
     number(short(x + 20), 378, hp);
     number(short(x + 28), 465, spirit);
-    if (hp > 0) {
-        pl::putTransparent(x + 20, 388, lamps[lampPicture(element, hp, maxHp)]);
-        pl::putTransparent(x + 31, 388, lamps[lampPicture(element, spirit, 100)]);
-    }
+    pl::putTransparent(x + 20, 388, lamps[lampPicture(element, hp, maxHp)]);
+    pl::putTransparent(x + 31, 388, lamps[lampPicture(element, spirit, 100)]);
 }
 
 void PlStage::clearPortraits() const

@@ -261,10 +261,13 @@ TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
     EXPECT_EQ(pixel(419 + 44 + 43, 465), 255);
     EXPECT_EQ(pixel(419 + 88, 378), 3) << "the next panel is left alone";
     EXPECT_EQ(pixel(419 + 88, 465), 3);
-    // Fallen: digits of 0 and no lamps.
+    // Fallen: a single digit 0, and both lamps still there, of the element's colour (4 is the
+    // third of five: records 8..11) at the lowest of its four levels.
     s.drawPanel(1, 2, -5, 0, 2000, 0, 4);
+    EXPECT_EQ(pixel(x + 20, 378), 255);
     EXPECT_EQ(pixel(x + 20 + 7, 378), 3);
-    EXPECT_EQ(pixel(x + 20, 400), 3);
+    EXPECT_EQ(pixel(x + 20, 400), kLampColour + 8);
+    EXPECT_EQ(pixel(x + 31, 400), kLampColour + 8);
 }
 
 TEST_F(PlStageTest, AnimationsThatDoNotFitOrAreMissingAreNotPlayed)
