@@ -128,6 +128,8 @@ void PArrangeDialog::applyOrder()
         r.x = xs[i];
         r.y = ys[i];
         party[i].setup(&r, currentPeople);
+        // Set up again a member would show; one hidden on the map (the party crosses the big
+        // map hidden) stays hidden in his new place.
         party[i].setState(states[order[i]]);
     }
     if (playView)

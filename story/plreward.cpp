@@ -33,6 +33,8 @@ void PlRules::setLevel(short side, short role, short level, bool setCurrent)
     if (role < 0 || role >= kRoles)
         return;
     ROLE_STATS& s = roleStats[role];
+    // At most 60; a level below 1 (a table entry of 0) would give no life at all and a foe
+    // beaten before the battle starts, so it counts as 1.
     level = std::clamp<short>(level, 1, kMaxLevel);
     s.level = level;
     int32_t v = hpForLevel(side, role, level);

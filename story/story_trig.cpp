@@ -116,7 +116,9 @@ short Story::onStep(short scene, short x, short y)
         setFlag(79);
     } else if (scene == 22) {
         // The count runs 1, 2, ... 6, 0 and round again: the steps where it reads 5 and 6 each
-        // bring a battle one time in five. A battle does not start the count again.
+        // bring a battle one time in five. A battle does not start the count again. The five
+        // quiet steps after a reset are the one that read 0 and the four after it; from a fresh
+        // count of 0 (a new load) the fifth step may already fight, as the count says.
         encounterSteps = short(encounterSteps < 0 || encounterSteps > 5 ? 0 : encounterSteps + 1);
         if (encounterSteps >= 5 && pc::rand() % 5 == 0)
             runBattle(-1, kEncounterRoles[pc::rand() % 9]);

@@ -90,6 +90,17 @@ TEST_F(ArrangeTest, EachPlaceKeepsItsCellAndTheViewHoldsTheNewParty)
         EXPECT_EQ(view_->getPartyRole(i), &partyRoles()[i]);
 }
 
+TEST_F(ArrangeTest, AHiddenMemberStaysHiddenInHisNewPlace)
+{
+    // Departs on purpose: set up again in his new place, a member would be shown; one the map
+    // hides (the big map is crossed hidden) stays hidden, and so do only those.
+    partyRoles()[1].setState(0);  // role 3
+    EXPECT_EQ(arranged("key Down; key Enter; key Esc"), (std::vector<short>{3, 0, 5}));
+    EXPECT_EQ(partyRoles()[0].getState(), 0);
+    EXPECT_EQ(partyRoles()[1].getState(), 1);
+    EXPECT_EQ(partyRoles()[2].getState(), 1);
+}
+
 TEST_F(ArrangeTest, EnterOnTheEmptyNewOrderMovesNobody)
 {
     PArrangeDialog* d = new PArrangeDialog(100, 10, view_);

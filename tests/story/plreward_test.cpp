@@ -53,6 +53,13 @@ TEST_F(PlRewardTest, LifeAndExperienceByLevel)
     }
     r.setLevel(kEnemySide, 162, 75, false);
     EXPECT_EQ(s.level, 60);
+    // Departs on purpose: a level of 0 would set up a foe with no life, beaten before the
+    // battle starts; it fights at level 1 instead (66 in battle 1, which adds nothing).
+    r.battleId = 1;
+    r.setLevel(kEnemySide, 162, 0, true);
+    EXPECT_EQ(s.level, 1);
+    EXPECT_EQ(s.maxLife, 66);
+    EXPECT_EQ(s.life, 66);
 }
 
 TEST_F(PlRewardTest, MoneyGrowsWithTheEnemiesAndThePartysLevel)

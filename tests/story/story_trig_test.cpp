@@ -837,4 +837,58 @@ TEST_F(TriggerTest, EveryEventPointRowRuns)
     EXPECT_TRUE(exists("SAVE/DATA.99"));
 }
 
+// Where the triggers' boxes stand and how long: the spring's note is 300 x 40 and the rooms'
+// 300 x 60 at (100, 379), the notes of role 28's first talk 300 x 60 and 200 x 60 there, each
+// for 150 ticks; the plain speeches have no portrait (layout 0), every other speech has one,
+// and all of them wait for a key.
+TEST_F(TriggerTest, TheTriggersBoxesStandWhereTheirRowsPutThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"the spring of scene 103",
+         [&] {
+             pdState.sceneNumber = 103;
+             engine.onSceneEnter();
+         },
+         {"message 341 at 100,379 300x40 ticks 150"}},
+        {"the leader's word in the town, plain",
+         [&] {
+             pdState.sceneNumber = 0;
+             flags({18});
+             engine.onSceneEnter();
+         },
+         {"say 0:171 layout 0 ticks 0"}},
+        {"the three met in scene 12: the first word plain",
+         [&] {
+             pdState.sceneNumber = 12;
+             flags({72});
+             engine.onSceneEnter();
+         },
+         {"say 1:1020 layout 0 ticks 0"}},
+        {"the room of scene 10",
+         [&] { engine.onEventPoint(640, 10, 5, 5); },
+         {"message 2612 at 100,379 300x60 ticks 150"}},
+        {"role 28's first talk",
+         [&] {
+             putRole(1, 28, 20, 9);
+             engine.talk(28, 136, 1);
+         },
+         {"say 0:137 layout 1 ticks 0", "say 28:138 layout 1 ticks 0", "say 0:139 layout 1 ticks 0",
+          "say 28:140 layout 1 ticks 0", "say 0:141 layout 1 ticks 0",
+          "say 28:142 layout 1 ticks 0", "message 350 at 100,379 300x60 ticks 150",
+          "message 366 at 100,379 200x60 ticks 150"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        engine.boxes.clear();
+        c.run();
+        EXPECT_EQ(engine.boxes, c.boxes);
+    }
+}
+
 }  // namespace
