@@ -289,7 +289,7 @@ TEST_F(ScriptTest, SpeechesKeepTheSpeakerAndTheLastTalk)
         SCOPED_TRACE(std::to_string(c.role) + ":" + std::to_string(c.text));
         engine.lastSpeaker = 7;
         std::fill(std::begin(pdState.lastSentence), std::end(pdState.lastSentence), int16_t(9));
-        engine.say(c.role, c.text, 1, nullptr, nullptr, 0);
+        EXPECT_EQ(engine.say(c.role, c.text, 1, nullptr, nullptr, 0), 1);
         EXPECT_EQ(engine.lastSpeaker, c.lastSpeaker);
         if (c.role >= 0 && c.role < kRoles) {
             EXPECT_EQ(pdState.lastSentence[c.role], c.recorded ? c.text : 9);
@@ -330,6 +330,41 @@ TEST_F(ScriptTest, ASixteenthMemberIsRefusedAndTheRoleStaysOnTheMap)
     EXPECT_EQ(engine.joinParty(40), 0);
     EXPECT_EQ(pdataObj().findSceneRole(40), 0);
     EXPECT_EQ(pdState.partyCount, kPartySlots);
+}
+
+// A walk of a role off the party's keys: a turn first when it faces elsewhere, then a frame
+// and a cell a step; with redraw 1 the view is shown after the turn and after every step, with
+// any other value never, and the wait follows each all the same.
+TEST_F(ScriptTest, AWalkShowsTheViewOnlyWithRedraw1)
+{
+    struct Case {
+        short redraw;
+        int shows;
+    };
+    for (const Case c : {Case{1, 3}, Case{0, 0}, Case{2, 0}}) {
+        SCOPED_TRACE(c.redraw);
+        GRole& r = putRole(0, 30, 10, 10);  // facing down
+        engine.shows = 0;
+        engine.calls.clear();
+        engine.moveRole(30, 3, 2, 25, c.redraw);
+        EXPECT_EQ(engine.shows, c.shows);
+        EXPECT_EQ(engine.log(), "wait 25; wait 25; wait 25");
+        EXPECT_EQ(r.getX(), 12);
+        EXPECT_EQ(r.getFacing(), 3);
+    }
+}
+
+TEST_F(ScriptTest, EveryItemFrom0To102IsATreasure)
+{
+    for (short item : {0, 102}) {
+        EXPECT_EQ(engine.giveItem(item), 1) << item;
+        EXPECT_GE(pdataObj().findItem(item), 0) << item;
+    }
+    for (short item : {-1, 103}) {
+        const short held = pdState.itemCount;
+        EXPECT_EQ(engine.giveItem(item), 0) << item;
+        EXPECT_EQ(pdState.itemCount, held) << item;
+    }
 }
 
 TEST_F(ScriptTest, ATreasureWithAFullInventoryAsksFirst)

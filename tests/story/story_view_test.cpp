@@ -322,6 +322,31 @@ TEST_F(StoryViewTest, ATreasureWithNothingThatCanBeThrownAwayLeavesTheNewItem)
     EXPECT_EQ(pdState.itemCount, kInventory);
 }
 
+// A role taken off the map leaves the view's scene roles as every role still on it, in slot
+// order and numbered from 0, and one fewer counted.
+TEST_F(StoryViewTest, ARoleOffTheMapLeavesTheOthersToTheViewInSlotOrder)
+{
+    Story engine(view_);
+    for (short i = 0; i < kSceneSlots; ++i)
+        sceneRoles()[i].setup(nullptr, nullptr);
+    const short slots[3] = {0, 2, 4}, ids[3] = {30, 31, 32};
+    for (int k = 0; k < 3; ++k) {
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = short(10 + k);
+        r.y = 10;
+        r.id = ids[k];
+        r.person = ids[k];
+        sceneRoles()[slots[k]].setup(&r, currentPeople);
+    }
+    pdState.sceneRoleCount = 3;
+    engine.removeRole(31);
+    EXPECT_EQ(pdState.sceneRoleCount, 2);
+    EXPECT_FALSE(sceneRoles()[2].isActive());
+    EXPECT_EQ(view_->getSceneRole(0), &sceneRoles()[0]);
+    EXPECT_EQ(view_->getSceneRole(1), &sceneRoles()[4]);
+    EXPECT_EQ(view_->getSceneRole(2), nullptr);
+}
+
 TEST_F(StoryViewTest, TheLeaderWalksByTheViewsOwnKeys)
 {
     Story engine(view_);
