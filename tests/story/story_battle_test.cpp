@@ -2,9 +2,12 @@
 // result, the end of the game after a lost battle, the money, and the background by scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "engine/gsound.h"
+#include "pc/ail.h"
 #include "pc/pc.h"
 #include "story/fight.h"
 #include "story/pdata.h"
@@ -169,6 +172,10 @@ TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
          [] {
              EXPECT_EQ(pdataObj().findSceneRole(23), -1);
              standsAt(30, 15, 6);
+             standsAt(20, 15, 7);
+             standsAt(43, 15, 8);
+             standsAt(44, 15, 9);
+             standsAt(45, 15, 10);
              standsAt(46, 15, 11);
              EXPECT_EQ(stats(0).life, stats(0).maxLife);
          }},
@@ -282,6 +289,35 @@ TEST_F(BattleTest, OnlyAWonBattlePaysAndALostOneDoesNotPayTheLastWinAgain)
     engine.runBattle(28, -1);
     EXPECT_EQ(pdState.money, start + 150);
     EXPECT_EQ(fightParams.learnedArt, -1);
+}
+
+// After the battle the scene's music comes back: with music on and a scene track set, the CD is
+// stopped and the scene's track played again; with music off, or no track (-1), the CD is left
+// alone.
+TEST_F(BattleTest, TheScenesMusicComesBackAfterTheBattle)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    struct Case {
+        short musicOn, track;
+        long stops, plays;
+    };
+    for (const Case c : {Case{1, 5, 1, 1}, Case{0, 5, 0, 0}, Case{1, -1, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.musicOn) + " " + std::to_string(c.track));
+        pdState.musicOn = c.musicOn;
+        pdState.cdTrack = c.track;
+        pc::ail::clearCalls();
+        fight(28, kWon);
+        const auto calls = pc::ail::calls();
+        auto count = [&calls](const char* prefix) {
+            return std::count_if(calls.begin(), calls.end(), [prefix](const std::string& s) {
+                return s.rfind(prefix, 0) == 0;
+            });
+        };
+        EXPECT_EQ(count("AIL_redbook_stop"), c.stops);
+        EXPECT_EQ(count("AIL_redbook_play"), c.plays);
+    }
+    delete soundObj;
+    soundObj = nullptr;
 }
 
 TEST_F(BattleTest, WithoutABattleScreenABattleEndsWithoutResult)
