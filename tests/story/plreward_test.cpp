@@ -148,6 +148,49 @@ TEST_F(PlRewardTest, ExperienceRaisesLevelsUpTo60)
     }
 }
 
+// What the level messages say, each for 300 ticks. Role 3 with its three attributes at 0 gains
+// nothing (a3 0), so the experience given is all it has; k = 66 / 6 = 11, and the party's life
+// for level n is the sum of 11 i + 55 over i < n: 1045 at 10, 1210 at 11, 22,066 at 59 and
+// 22,770 at 60. Needs (4 n^2 + 32 n): 836 for level 11, 960 for 12, 16,320 for 60.
+TEST_F(PlRewardTest, TheLevelMessagesNameTheMemberAndTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        short level;
+        int32_t maxLife, exp;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"short of level 11 by 736", 10, 1045, 100,
+         "msg 577 ticks 300 names 4 0 0 0 0 numbers 0 736 0 0 0"},
+        {"level 11: 165 more life, 953 short of 12", 10, 1045, 836 + 7,
+         "msg 558 ticks 300 names 4 0 0 0 0 numbers 11 165 953 0 0"},
+        {"level 60: 704 more life", 59, 22066, 16320,
+         "msg 606 ticks 300 names 4 0 0 0 0 numbers 60 704 0 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ROLE_STATS& s = row(3);
+        s.attr1 = s.attr2 = s.attr3 = 0;
+        s.level = c.level;
+        s.maxLife = c.maxLife;
+        s.exp = c.exp;
+        PlRules& r = start(7, {3});
+        r.stats(kEnemySide, 0).life = 0;
+        dice.set({}, 0);
+        r.rewards();
+        std::vector<std::string> lines;
+        for (const std::string& e : show.events)
+            if (e.rfind("msg 577", 0) == 0 || e.rfind("msg 558", 0) == 0 ||
+                e.rfind("msg 606", 0) == 0)
+                lines.push_back(e);
+        EXPECT_EQ(lines, std::vector<std::string>{c.line});
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlRewardTest, ExperienceGained)
 {
     // Battle 7: three enemies, the first with life L: b = (0.4 x 3 + 4) x L; the strongest is

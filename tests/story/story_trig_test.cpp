@@ -891,4 +891,89 @@ TEST_F(TriggerTest, TheTriggersBoxesStandWhereTheirRowsPutThem)
     }
 }
 
+// An event point whose row has already run, or that stands on another scene, does nothing: its
+// flag (or the missing one) keeps every call away and no battle is fought.
+TEST_F(TriggerTest, AnEventPointWhoseRowRanOrIsElsewhereDoesNothing)
+{
+    struct Case {
+        const char* what;
+        short point, scene;
+        std::vector<int> on;
+    };
+    const Case cases[] = {
+        {"the bandit beaten (f17)", 120, 302, {17}},
+        {"the bandit's point elsewhere", 120, 301, {}},
+        {"the cave's clip seen (f68)", 500, 8, {331, 68}},
+        {"the cave's roles come (f325)", 500, 8, {331, 325}},
+        {"the cave without f331", 500, 8, {}},
+        {"the port's search done (f52)", 130, 4, {51, 52}},
+        {"the port's search before f51", 130, 4, {}},
+        {"the boat without f88", 600, 0, {}},
+        {"the boat's other point elsewhere", 601, 1, {88}},
+        {"the books' point done (f307)", 610, 0, {93, 89, 307}},
+        {"the books' point before f89", 610, 0, {93}},
+        {"the special scene entered (f329)", 620, 0, {328, 329}},
+        {"the room of 10 on scene 11", 640, 11, {}},
+        {"the room of 11 on scene 10", 641, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        engine.calls.clear();
+        battle.fought.clear();
+        for (int f : c.on)
+            pdState.flags[f] = 1;
+        EXPECT_EQ(engine.onEventPoint(c.point, c.scene, 5, 5), 1);
+        EXPECT_EQ(engine.log(), "");
+        EXPECT_TRUE(battle.fought.empty());
+    }
+}
+
+// In the hall after the talk with role 74, role 40 steps down, right, left and up (a cell each)
+// around the treasure he hands over, and turns to face down: he ends where he began.
+TEST_F(TriggerTest, Role40WalksRoundAndEndsWhereHeBegan)
+{
+    GRole& r = putRole(0, 40, 10, 10);
+    r.setFacing(0);
+    pdState.sceneNumber = 101;
+    pdState.previousScene = 5;
+    flags({5, 20});
+    engine.onSceneEnter();
+    EXPECT_EQ(r.getX(), 10);
+    EXPECT_EQ(r.getY(), 10);
+    EXPECT_EQ(r.getFacing(), 1);
+    EXPECT_GE(pdataObj().findItem(77), 0);
+}
+
+// A third-pass row whose own flag is set loads nothing, whatever flag brought it.
+TEST_F(TriggerTest, AThirdPassRowWhoseFlagIsSetLoadsNothing)
+{
+    struct Row {
+        short scene, previous;
+        std::vector<int> on;
+        const char* file;
+    };
+    const Row rows[] = {
+        {1, 0, {28, 29}, "god5.rle"},      {8, 0, {325, 47}, "cave8.rle"},
+        {4, 0, {52, 326}, "port4.rle"},    {6, 0, {38, 37, 75}, "town6.rle"},
+        {301, 3, {14, 16}, "gate301.rle"}, {1, 0, {37, 315}, "god7.rle"},
+        {1, 0, {37, 327}, "god14.rle"},    {1, 0, {42, 43}, "god15.rle"},
+        {7, 0, {65, 63}, "ins.rle"},       {1, 0, {303, 71}, "god9.rle"},
+        {1, 0, {46, 301}, "god13.rle"},    {3, 5, {83, 84}, "hall3.rle"},
+        {5, 0, {86, 88}, "yard5.rle"},     {3, 5, {92, 95}, "hall3b.rle"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        resetGame();
+        engine.calls.clear();
+        pdState.sceneNumber = r.scene;
+        pdState.previousScene = r.previous;
+        for (int f : r.on)
+            pdState.flags[f] = 1;
+        engine.onSceneEnter();
+        EXPECT_EQ(engine.log().find(std::string("roles ") + r.file), std::string::npos)
+            << engine.log();
+    }
+}
+
 }  // namespace
