@@ -2,7 +2,9 @@
 // movies it plays and the steps of a flight, extra role files, and the clips at roles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "story/pdata.h"
 #include "story/story.h"
@@ -128,6 +130,149 @@ TEST_F(CutTest, AttacksByDirection)
     EXPECT_EQ(engine.moviesPlayed, 3);
     engine.attackMovie(49, 7);  // no movie for that direction
     EXPECT_EQ(engine.moviesPlayed, 3);
+}
+
+// Records every one-shot showing: the movies played together ("file x,y", joined by " + "),
+// then "<ms>ms", then the sound and the frame it starts before, when there is one.
+class PlaceStory : public scripttest::RecordingStory {
+public:
+    std::vector<std::string> shots;
+
+protected:
+    void playMovies(std::initializer_list<MovieShot> list, short ms, const char* sound,
+                    short soundAt, const std::function<void()>&) override
+    {
+        std::string line;
+        for (const MovieShot& m : list)
+            line += (line.empty() ? "" : " + ") + std::string(m.file) + " " + std::to_string(m.x) +
+                    "," + std::to_string(m.y);
+        line += " " + std::to_string(ms) + "ms";
+        if (sound)
+            line += std::string(" ") + sound + (soundAt >= 0 ? "@" + std::to_string(soundAt) : "");
+        shots.push_back(line);
+    }
+    short playClip(short x, short y, const char* path, short firstOnly) override
+    {
+        clips.push_back(std::string(path) + " " + std::to_string(x) + "," + std::to_string(y));
+        return RecordingStory::playClip(x, y, path, firstOnly);
+    }
+
+public:
+    std::vector<std::string> clips;  // "path x,y", screen pixels
+};
+
+// Where each one-shot movie stands (map pixels, 40 a cell here), how long a frame lasts and its
+// sound: the leader on (10, 12), role 49 on (3, 7), role 50 on (6, 4), roles 106..108 on
+// (10..12, 10), roles 31, 33 and 32 on (2, 3), (4, 5) and (6, 7), role 21 on (5, 5), role 8 on
+// (5, 6), and role 4 of the party on (8, 8) walking two cells right first.
+TEST_F(CutTest, EachMovieStandsWhereItsRoleIsAndKeepsItsPace)
+{
+    PlaceStory e;
+    partyRoles()[0].setPos(10, 12);
+    putRole(1, 49, 3, 7);
+    putRole(2, 50, 6, 4);
+    for (short i = 0; i < 3; ++i)
+        putRole(short(3 + i), short(106 + i), short(10 + i), 10);
+    putRole(6, 31, 2, 3);
+    putRole(7, 33, 4, 5);
+    putRole(8, 32, 6, 7);
+    putRole(9, 21, 5, 5);
+    putRole(10, 8, 5, 6);
+    putRole(11, 4, 8, 8);
+    ASSERT_EQ(e.joinParty(4), 1);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> shots;
+    };
+    const Case cases[] = {
+        {"ill, type 1 and 2",
+         [&] {
+             e.illMovie(1);
+             e.illMovie(2);
+         },
+         {"dm.mv 340,420 50ms ill", "dm2.mv 340,420 50ms ill"}},
+        {"rising whole",
+         [&] {
+             e.riseAt(1, 1);
+             e.riseAt(2, 1);
+         },
+         {"up.mv 340,420 50ms", "up2.mv 340,420 50ms"}},
+        {"the jump, its sound before frame 12",
+         [&] { e.playJumpMovie(); },
+         {"jump.mv 400,416 50ms jump@12"}},
+        {"the fingers",
+         [&] { e.fingerMovies(); },
+         {"fing1.mv 400,368 80ms", "fing2.mv 270,328 80ms g04"}},
+        {"the big head", [&] { e.bigHeadMovie(); }, {"bighd.mv 0,0 50ms g01"}},
+        {"the attacks by direction",
+         [&] {
+             for (short d = 0; d < 4; ++d)
+                 e.attackMovie(8, d);
+         },
+         {"att0.mv 180,100 80ms consult", "att1.mv 180,200 80ms consult",
+          "att2.mv 120,190 80ms consult", "att3.mv 220,190 80ms consult"}},
+        {"three attacks together",
+         [&] { e.threeAttacks(); },
+         {"att1.mv 60,80 + att2.mv 80,150 + att0.mv 220,140 80ms consult"}},
+        {"the attack on role 31", [&] { e.attackAtRole31(); }, {"att1.mv 60,60 80ms consult"}},
+        {"the arrow at role 49", [&] { e.arrowAtRole49(); }, {"arr2.mv 120,270 30ms arrow"}},
+        {"the explosion of role 21", [&] { e.explodeRole(21); }, {"expl.mv 140,100 80ms bomb"}},
+        {"the counsel of role 4", [&] { e.consultMovie(); }, {"att2.mv 320,270 80ms consult"}},
+        {"the attack on all, then three explosions",
+         [&] { e.attackAllMovie(); },
+         {"attall.mv 0,80 80ms consult",
+          "expl.mv 340,300 + expl.mv 380,300 + expl.mv 420,300 80ms bomb"}},
+        {"the arrow and the flower",
+         [&] { e.arrowAndFlower(); },
+         {"arr.mv 230,60 30ms arrow", "flower.mv 840,200 30ms god"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.shots.clear();
+        c.run();
+        EXPECT_EQ(e.shots, c.shots);
+    }
+}
+
+// Where each clip stands on the screen (the window's start point 0, 0 here, 40 a cell): role 34
+// on (6, 6), role 10 on (7, 7), role 30 on (5, 5). Which of the five vanishing clips plays is
+// the dice's; its place is not.
+TEST_F(CutTest, EachClipStandsWhereItsRoleIs)
+{
+    PlaceStory e;
+    putRole(1, 34, 6, 6);
+    putRole(2, 10, 7, 7);
+    putRole(3, 30, 5, 5);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> clips;
+    };
+    const Case cases[] = {
+        {"the paper at role 34", [&] { e.paperClip(); }, {"mov\\b01.flc -80,90"}},
+        {"role 10's three parts",
+         [&] {
+             for (short part = 1; part <= 3; ++part)
+                 e.role10Clip(part);
+         },
+         {"mov\\z0088.flc 220,186", "mov\\z0089.flc 220,186", "mov\\z0090.flc 220,186"}},
+        {"the fight's two clips",
+         [&] { e.fightSequence(); },
+         {"mov\\b03.flc 200,0", "mov\\n0041.flc 82,-40"}},
+        {"role 34 in smoke", [&] { e.vanishRole34(); }, {"mov\\b04.flc 80,90"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.clips.clear();
+        c.run();
+        EXPECT_EQ(e.clips, c.clips);
+    }
+    e.clips.clear();
+    e.vanishRole(30);
+    ASSERT_EQ(e.clips.size(), 1u);
+    EXPECT_EQ(e.clips[0].substr(0, 7), "mov\\run");
+    EXPECT_EQ(e.clips[0].substr(e.clips[0].size() - 7), " 130,80");
 }
 
 }  // namespace
