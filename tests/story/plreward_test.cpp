@@ -89,6 +89,18 @@ TEST_F(PlRewardTest, MoneyGrowsWithTheEnemiesAndThePartysLevel)
     }
 }
 
+TEST_F(PlRewardTest, ThePartysAverageLevelIsTruncated)
+{
+    // Levels 10 and 11: 21 / 2 = 10, so (2 + 30) x 4 + 0 = 128 in a random battle.
+    row(5).level = 10;
+    row(9).level = 11;
+    PlRules& r = start(-1, {5, 9}, 66, {1, 0, 0});
+    ASSERT_EQ(r.anti_peo_max, 2);
+    dice.set({0}, 1);
+    r.rewards();
+    EXPECT_EQ(params.money, 128);
+}
+
 TEST_F(PlRewardTest, ExperienceRaisesLevelsUpTo60)
 {
     struct Case {
@@ -291,6 +303,26 @@ TEST_F(PlRewardTest, ABonusOfEachKind)
     }
 }
 
+TEST_F(PlRewardTest, TheItemBonusTakesOneOfTwoRanges)
+{
+    struct Case {
+        int half, pick;
+        short item;
+    };
+    // Half the time 80 + (random & 7), else 93 + (random & 3): 11 & 7 = 3, 6 & 3 = 2.
+    for (const Case c : {Case{0, 11, 83}, Case{1, 6, 95}}) {
+        SCOPED_TRACE(c.item);
+        SetUp();
+        PlRules& r = start(7, {3});
+        dice.set({c.half, c.pick}, 0);
+        r.bonus(18, 3);
+        EXPECT_GE(pdataObj().findItem(c.item), 0);
+        EXPECT_EQ(show.messages, std::vector<short>{598});
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlRewardTest, TheBonusDrawFollowsA3)
 {
     // w = 6000 - 40 a3; r = random % w: 101..119 kind 1, 100 k + 1 .. 100 k + 29 kind k.
@@ -299,8 +331,9 @@ TEST_F(PlRewardTest, TheBonusDrawFollowsA3)
         short abilities;  // after, from 0
         int32_t attr1;    // after, from 50
     };
-    const Case cases[] = {{101, 1, 50}, {119, 1, 50}, {120, 0, 50}, {100, 0, 50},
-                          {201, 2, 50}, {229, 2, 50}, {230, 0, 50}, {1401, 0, 51}};
+    // 4101 and 4201 are 101 and 201 past w.
+    const Case cases[] = {{101, 1, 50}, {119, 1, 50}, {120, 0, 50},  {100, 0, 50},  {201, 2, 50},
+                          {229, 2, 50}, {230, 0, 50}, {1401, 0, 51}, {4101, 1, 50}, {4201, 2, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.r);
         SetUp();
@@ -351,6 +384,37 @@ TEST_F(PlRewardTest, ASkillIsLearnedAtItsLevelWhenItsConditionHolds)
                                                            " 0 0 0 numbers 0 0 0 0 0"};
             EXPECT_EQ(show.events, expected);
         }
+        r.end();
+        rules.reset();
+    }
+}
+
+// The art's kind is the element's place among 1, 2, 4, 8 (another element: 4); a draw of 5..25
+// keeps it, 26..29 makes it 4, 0..4 draws a kind. Table battle 7: the grade is random & 1.
+TEST_F(PlRewardTest, TheArtsKindByTheEnemysElementAndTheDraw)
+{
+    struct Case {
+        short element;
+        std::vector<int> dice;  // enemy, r, [kind], grade
+        short art;
+    };
+    const Case cases[] = {
+        {1, {0, 10, 0}, 0},  {2, {0, 25, 1}, 4},    {4, {0, 5, 0}, 6},   {16, {0, 10, 1}, 13},
+        {1, {0, 26, 0}, 12}, {2, {0, 4, 3, 1}, 10}, {8, {0, 29, 1}, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.element) + " r " + std::to_string(c.dice[1]));
+        SetUp();
+        PlRules& r = start(7, {3}, 102, {0, 0, 0, 0});
+        pdState.flags[93] = 0;
+        for (short i = 0; i < r.anti_peo_max; ++i)
+            r.stats(kEnemySide, i).element = c.element;
+        for (short item = 98; item <= 102; ++item)
+            pdataObj().addItem(item);
+        dice.set(c.dice, 0);
+        r.learnArt();
+        EXPECT_EQ(params.learnedArt, c.art);
+        EXPECT_EQ(show.messages, std::vector<short>{short(534 + c.art)});
         r.end();
         rules.reset();
     }
