@@ -976,4 +976,89 @@ TEST_F(TriggerTest, AThirdPassRowWhoseFlagIsSetLoadsNothing)
     }
 }
 
+// Every carrier of scene 4 (ids 501..540; k = id - 501) takes the leader its own way, one arrow
+// key a step, and the leader faces the way he goes; a carrier that goes nowhere presses nothing.
+TEST_F(TriggerTest, EachCarrierTakesTheLeaderItsOwnWay)
+{
+    auto way = [](int k) -> std::string {
+        if (k == 0)
+            return keys("75", 12);
+        if (k == 1)
+            return keys("77", 13);
+        for (int w : {2, 4, 6, 12, 14, 16, 22, 28})
+            if (k == w)
+                return keys("75", 9);
+        for (int e : {3, 5, 7, 13, 15, 17, 23, 29})
+            if (k == e)
+                return keys("77", 9);
+        for (int s : {8, 10, 24, 36, 38})
+            if (k == s)
+                return keys("80", 13);
+        for (int n : {9, 11, 25, 37, 39})
+            if (k == n)
+                return keys("72", 13);
+        if (k == 34)
+            return keys("75", 5) + "; " + keys("72", 6) + "; key 75";
+        if (k == 35)
+            return keys("80", 6) + "; " + keys("77", 5) + "; key 77";
+        return "";
+    };
+    auto facing = [](const std::string& keyList) -> short {
+        const size_t at = keyList.rfind("key ");
+        if (at == std::string::npos)
+            return 0;  // as he stood
+        const std::string scan = keyList.substr(at + 4, 2);
+        return scan == "72" ? 0 : scan == "80" ? 1 : scan == "75" ? 2 : 3;
+    };
+    for (int k = 0; k < 40; ++k) {
+        SCOPED_TRACE(k);
+        resetGame();
+        partyRoles()[0].setFacing(0);
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = 30;
+        r.y = 10;
+        r.id = short(501 + k);
+        sceneRoles()[0].setup(&r, &objects().ukPeople);
+        engine.calls.clear();
+        engine.onStep(4, 30, 10);
+        const std::string want = way(k);
+        EXPECT_EQ(calls({"key"}), want);
+        EXPECT_EQ(partyRoles()[0].getFacing(), facing(want));
+        EXPECT_EQ(sceneRoles()[0].getX(), 30);
+        EXPECT_EQ(sceneRoles()[0].getY(), 10);
+    }
+}
+
+// The boat (role 550) takes the party across one way or back, a key a cell, and lands it on its
+// shore facing inland; the boat ends facing down (there) or up (back).
+TEST_F(TriggerTest, TheBoatCrossesEachWayAndLands)
+{
+    struct Case {
+        short point;
+        std::string keys;
+        short x, y, facing, boatFacing;
+    };
+    const Case cases[] = {
+        {600, keys("72", 48) + "; " + keys("75", 10) + "; " + keys("72", 10), 135, 51, 3, 1},
+        {601, keys("80", 10) + "; " + keys("77", 10) + "; " + keys("80", 48), 142, 109, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        resetGame();
+        pdState.flags[88] = 1;
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = 60;
+        r.y = 80;
+        r.id = 550;
+        sceneRoles()[0].setup(&r, &objects().boatPeople);
+        engine.calls.clear();
+        engine.onEventPoint(c.point, 0, 60, 80);
+        EXPECT_EQ(calls({"key"}), c.keys);
+        EXPECT_EQ(partyRoles()[0].getX(), c.x);
+        EXPECT_EQ(partyRoles()[0].getY(), c.y);
+        EXPECT_EQ(partyRoles()[0].getFacing(), c.facing);
+        EXPECT_EQ(sceneRoles()[0].getFacing(), c.boatFacing);
+    }
+}
+
 }  // namespace
