@@ -197,6 +197,35 @@ TEST_F(PlStageTest, AHitShowsTheFightersSilhouetteSixTimes)
     EXPECT_EQ(pixel(460 + 20, 220 + 40), partyColour(2)) << "then the fighter again";
 }
 
+// A background without an opening animation comes in circles growing from the centre (320,
+// 160) of the battlefield: radius 1, 7, 13, ... up to 397 (67 circles), each shown for 10 ms,
+// before the whole picture stands.
+TEST_F(PlStageTest, ABackgroundWithoutAnOpeningGrowsInCirclesFromTheCentre)
+{
+    PlStage s;
+    ASSERT_TRUE(s.loadCommon());
+    ASSERT_TRUE(s.loadBackground(1));
+    std::vector<std::vector<int>> seen;
+    std::vector<uint32_t> waits;
+    auto* watch = new WaitWatch;
+    watch->onWait = [&](uint32_t ms) {
+        waits.push_back(ms);
+        seen.push_back({pixel(320, 160), pixel(321, 160), pixel(320, 161), pixel(321, 161),
+                        pixel(327, 160), pixel(328, 160), pixel(325, 164), pixel(326, 164)});
+    };
+    pc::setFrontend(watch);  // the machine owns it from here
+    s.drawBackground(1);
+    EXPECT_EQ(waits, std::vector<uint32_t>(67, 10));
+    const int B = kBackColour + 1, S = 3;  // the background, the screen before it
+    ASSERT_GE(seen.size(), 2u);
+    // Radius 1: the centre and its four neighbours (distance 1), not (321, 161) at 1.41.
+    EXPECT_EQ(seen[0], (std::vector<int>{B, B, B, S, S, S, S, S}));
+    // Radius 7: (327, 160) at 7 and (325, 164) at 6.4 in, (328, 160) and (326, 164) at 7.2 out.
+    EXPECT_EQ(seen[1], (std::vector<int>{B, B, B, B, B, S, B, S}));
+    EXPECT_EQ(pixel(0, 0), B);
+    EXPECT_EQ(pixel(639, 319), B);
+}
+
 TEST_F(PlStageTest, PortraitsAndShadowsOfEnemiesAreMirroredSaveTwo)
 {
     PlStage s;
