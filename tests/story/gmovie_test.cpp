@@ -329,6 +329,40 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
     ASSERT_EQ(m.draw(win, 0), 1);
     EXPECT_EQ(pixel(70, 60), 2);
     EXPECT_EQ(pixel(80, 60), 7);
+    win->scrollTo(0, 0);
+    win->update();
+
+    // A movie going up: its old place, to the last row and column, is the map again.
+    Desc up;
+    up.mode = 1;
+    up.x = 50;
+    up.y = 100;
+    up.stepX[0] = 0;
+    up.stepY[0] = -20;
+    GMovie u;
+    ASSERT_NO_FATAL_FAILURE(openMovie(u, up));
+    ASSERT_EQ(u.start(win), 1);
+    ASSERT_EQ(u.draw(win, 0), 1);
+    EXPECT_EQ(pixel(53, 102), 1);
+    u.tick();
+    ASSERT_EQ(u.draw(win, 0), 1);
+    EXPECT_EQ(pixel(50, 80), 2);
+    EXPECT_EQ(pixel(50, 100), 7);
+    EXPECT_EQ(pixel(53, 102), 7);
+    win->destroy();
+}
+
+TEST_F(MovieTest, OnlyAnOpenMovieWithAWindowStarts)
+{
+    auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
+    GMovie closed;
+    EXPECT_EQ(closed.start(win), 0);
+    EXPECT_EQ(closed.isStopped(), 1);
+    GMovie m;
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, Desc{}));
+    EXPECT_EQ(m.start(nullptr), 0);
+    EXPECT_EQ(m.start(win), 1);
+    EXPECT_EQ(m.isStopped(), 0);
     win->destroy();
 }
 
