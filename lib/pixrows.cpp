@@ -354,7 +354,41 @@ void copyPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, 
 #else
 ROWS(, copyPortable, rowCopyPortable)
 #endif
+#if defined(__SSE2__)
+// The transparent rows likewise: up to 64 pixels, every vector of the row (the last one
+// overlapping) blended from the row as it was, then stored, in a straight loop.
+void transparentPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp,
+                         uint32_t n, uint32_t rows)
+{
+    if (n < 16) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
+            transparentSmall(dst, src, n);
+    } else if (n <= 32) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m128i a = blend16(load16(src), load16(dst));
+            const __m128i b = blend16(load16(src + n - 16), load16(dst + n - 16));
+            store16(dst, a);
+            store16(dst + n - 16, b);
+        }
+    } else if (n <= 64) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m128i a = blend16(load16(src), load16(dst));
+            const __m128i b = blend16(load16(src + 16), load16(dst + 16));
+            const __m128i c = blend16(load16(src + n - 32), load16(dst + n - 32));
+            const __m128i e = blend16(load16(src + n - 16), load16(dst + n - 16));
+            store16(dst, a);
+            store16(dst + 16, b);
+            store16(dst + n - 32, c);
+            store16(dst + n - 16, e);
+        }
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
+            rowTransparentPortable(dst, src, n);
+    }
+}
+#else
 ROWS(, transparentPortable, rowTransparentPortable)
+#endif
 ROWS(, mirrorPortable, rowMirrorPortable<false>)
 ROWS(, mirrorTransparentPortable, rowMirrorPortable<true>)
 #undef ROWS
