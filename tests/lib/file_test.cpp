@@ -118,6 +118,7 @@ TEST_F(FileTest, MemberHandlesStartAt1000AndFreedSlotsAreReused)
     ASSERT_EQ(b.open(512), 1);
     EXPECT_EQ(a->handle(), 1000);
     EXPECT_EQ(b.handle(), 1001);
+    EXPECT_EQ(a->isOpen(), 1);  // 1 while open, a member as a loose file
     a->close();
     EXPECT_EQ(a->isOpen(), 0);
     a->close();  // harmless
@@ -144,6 +145,17 @@ TEST_F(FileTest, MemberHandlesStartAt1000AndFreedSlotsAreReused)
     many.pop_back();
     EXPECT_EQ(over.open(512), 1);
     EXPECT_EQ(over.handle(), 1255);
+
+    // A handle past the last slot frees nothing, and without an index no slot is a member.
+    File::closeGFile(1256);
+    EXPECT_EQ(File::gFileNum, 3);
+    EXPECT_EQ(File::seekGFile(1255, 0, 0), 0u);
+    GFILE_IDX* const idx = File::gFileIdx;
+    File::gFileIdx = nullptr;
+    EXPECT_EQ(File::seekGFile(1255, 0, 0), 0xFFFFFFFFu);
+    char one = 0;
+    EXPECT_EQ(File::readGFile(1255, &one, 1), -1);
+    File::gFileIdx = idx;
 }
 
 // Opening looks a member up by the request's first 39 characters, a doubled backslash taken as
@@ -267,6 +279,15 @@ TEST_F(FileTest, MemberPositionsRunFromZeroToItsSizeAndReadsStopAtTheEnd)
     EXPECT_EQ(File::readGFile(999, buf, 1), -1);
     EXPECT_EQ(File::readGFile(1005, buf, 1), -1);  // a free slot
     EXPECT_EQ(File::seekGFile(1256, 0, 0), 0xFFFFFFFFu);
+
+    // A member placed past its end behind a read buffer's back: its place is the failed
+    // seek's -1, with nothing taken off for the bytes still in the buffer.
+    ASSERT_EQ(f.at(0), 0u);
+    ASSERT_EQ(f.bufferMode(32), 1);
+    ASSERT_EQ(f.read(buf, 10), 10);  // 22 of the buffer's 32 bytes unread
+    EXPECT_EQ(f.at(), 10u);
+    EXPECT_EQ(File::seekGFile(f.handle(), 150, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(f.at(), 0xFFFFFFFFu);
 
     f.close();
     EXPECT_EQ(f.at(), 0u);
@@ -446,6 +467,12 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
     EXPECT_EQ(slurp("loose.txt"), "here");
     EXPECT_EQ(slurp("m"), "<no>");
     EXPECT_EQ(GetCapturedStdout(), "");
+    {
+        File alone("loose.txt");
+        EXPECT_EQ(File::gFileHandle, -1);
+        EXPECT_EQ(File::gFileNum, 0);
+        EXPECT_EQ(File::gFileBegin, 0u);
+    }
     // The good one opens its member.
     write("gamefile.dat", good);
     EXPECT_EQ(slurp("m"), "member");
