@@ -37,29 +37,43 @@ uint16_t read()
 
 TEST_F(HeadlessTest, ParsesSteps)
 {
+    using K = pc::Headless::Step::Kind;
     struct Case {
         const char* line;
         bool ok;
-        pc::Headless::Step::Kind kind;
+        K kind;
         std::vector<uint16_t> keys;
+        int a = 0, b = 0;  // milliseconds, mickeys, buttons (1 left, 2 right, 4 middle), code
+        const char* text = "";
     } cases[] = {
-        {"key Esc", true, pc::Headless::Step::Keys, {0x011B}},
-        {"KEY enter", true, pc::Headless::Step::Keys, {0x1C0D}},
-        {"key a", true, pc::Headless::Step::Keys, {0x1E61}},
-        {"key 0x4800", true, pc::Headless::Step::Keys, {0x4800}},
-        {"key F10", true, pc::Headless::Step::Keys, {0x4400}},
-        {"keys Hi!", true, pc::Headless::Step::Keys, {0x2348, 0x1769, 0x0221}},
-        {"burst up down", true, pc::Headless::Step::Keys, {0x4800, 0x5000}},
-        {"wait 250  # a comment", true, pc::Headless::Step::Wait, {}},
-        {"press left", true, pc::Headless::Step::Press, {}},
-        {"dump x.png", true, pc::Headless::Step::Dump, {}},
-        {"end 4", true, pc::Headless::Step::End, {}},
-        {"key", false, pc::Headless::Step::Keys, {}},
-        {"key nosuchkey", false, pc::Headless::Step::Keys, {}},
-        {"key a b", false, pc::Headless::Step::Keys, {}},
-        {"wait soon", false, pc::Headless::Step::Wait, {}},
-        {"press thumb", false, pc::Headless::Step::Press, {}},
-        {"jump", false, pc::Headless::Step::Keys, {}},
+        {"key Esc", true, K::Keys, {0x011B}},
+        {"KEY enter", true, K::Keys, {0x1C0D}},
+        {"key a", true, K::Keys, {0x1E61}},
+        {"key 0x4800", true, K::Keys, {0x4800}},
+        {"key 0x7", true, K::Keys, {0x0007}},  // a word of one digit
+        {"key 0xFFFF", true, K::Keys, {0xFFFF}},
+        {"key F10", true, K::Keys, {0x4400}},
+        {"keys Hi!", true, K::Keys, {0x2348, 0x1769, 0x0221}},
+        {"burst up down", true, K::Keys, {0x4800, 0x5000}},
+        {"wait 250  # a comment", true, K::Wait, {}, 250},
+        {"wait 0", true, K::Wait, {}, 0},
+        {"mouse 3 -4", true, K::Mouse, {}, 3, -4},
+        {"press left", true, K::Press, {}, 1},
+        {"press right", true, K::Press, {}, 2},
+        {"release middle", true, K::Release, {}, 4},
+        {"dump x.png", true, K::Dump, {}, 0, 0, "x.png"},
+        {"end 4", true, K::End, {}, 4},
+        {"end", true, K::End, {}, 0},
+        {"key", false, K::Keys, {}},
+        {"key nosuchkey", false, K::Keys, {}},
+        {"key a b", false, K::Keys, {}},
+        {"key 0x0", false, K::Keys, {}},      // no key has the word 0
+        {"key 0x10000", false, K::Keys, {}},  // past a word
+        {"key 0x48zz", false, K::Keys, {}},   // not all hexadecimal
+        {"wait soon", false, K::Wait, {}},
+        {"wait -1", false, K::Wait, {}},
+        {"press thumb", false, K::Press, {}},
+        {"jump", false, K::Keys, {}},
     };
     for (const auto& c : cases) {
         pc::Headless::Step s{};
@@ -68,6 +82,9 @@ TEST_F(HeadlessTest, ParsesSteps)
         if (c.ok) {
             EXPECT_EQ(s.kind, c.kind) << c.line;
             EXPECT_EQ(s.keys, c.keys) << c.line;
+            EXPECT_EQ(s.a, c.a) << c.line;
+            EXPECT_EQ(s.b, c.b) << c.line;
+            EXPECT_EQ(s.text, c.text) << c.line;
         }
     }
 }
