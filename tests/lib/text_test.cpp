@@ -224,6 +224,14 @@ TEST_F(TextTest, InsertReachingTheRowLengthEndsTheRow)
     EXPECT_EQ(glyphAt(16, 0), 30);
     EXPECT_EQ(glyphAt(80, 0), 34);
     EXPECT_EQ(glyphAt(0, 16), 81);  // next row, 16 pixels lower in templates
+
+    // Each new row counts its cells from 0: a 35-glyph template at 10 a row is rows of 10,
+    // 10, 10 and 5.
+    t.show_Msentence(0, 200, 5, char(15), char(10), nullptr, nullptr, 0, 0);
+    EXPECT_EQ(glyphAt(144, 200), 109);
+    EXPECT_EQ(glyphAt(0, 216), 110);
+    EXPECT_EQ(glyphAt(144, 232), 129);
+    EXPECT_EQ(glyphAt(64, 248), 134);
 }
 
 TEST_F(TextTest, MissingInsertsAreDrawnEmpty)
@@ -366,6 +374,62 @@ TEST_F(TextTest, NumbersAndColourZero)
     const int lit = litPixels();
     t.show_sentence(0, 100, 0, char(0), char(10));
     EXPECT_EQ(litPixels(), lit);
+}
+
+// A digit glyph: 12 rows of two bytes, bits 3 to 0 of the first and 7 to 0 of the second.
+TEST_F(TextTest, ADigitGlyphIsTwelvePixelsSquare)
+{
+    TEXT t(3000, 255);
+    for (int d : {0, 3, 4, 9}) {
+        const std::vector<uint8_t> g = digitBits(d);
+        t.show_no(short(100 + 20 * d), 50, g.data(), 15);
+        EXPECT_EQ(digitAt(100 + 20 * d, 50), d) << d;
+        EXPECT_EQ(pixel(100 + 20 * d + 12, 50), 0) << d;  // 12 wide
+    }
+    std::vector<uint8_t> last(24, 0);
+    last[23] = 0x01;  // the bottom right pixel
+    t.show_no(300, 300, last.data(), 15);
+    EXPECT_EQ(pixel(311, 311), 15);
+    EXPECT_EQ(litPixels(), 4 * (12 + 1) + 1);
+}
+
+// Every glyph and digit is drawn with the right and bottom limits 639 and 479, whatever the
+// screen: on an 800 x 600 screen nothing shows past them.
+TEST_F(TextTest, TextStopsAtColumn639AndRow479)
+{
+    ASSERT_EQ(GViewPort::open("Svga256", 3), 1);
+    ASSERT_EQ(GViewPort::scanLength, 800);
+    auto at = [](int x, int y) { return pc::card().vram[size_t(y) * 800 + size_t(x)]; };
+    TEXT t(3000, 255);
+    std::fill(std::begin(t.glyph), std::end(t.glyph), uint8_t(0xFF));
+    t.show_15(630, 470, 15);  // 16 x 15 from (630, 470)
+    EXPECT_EQ(at(639, 479), 15);
+    EXPECT_EQ(at(640, 479), 0);
+    EXPECT_EQ(at(639, 480), 0);
+    t.show_number(630, 100, 8, 15, 0);  // 12 x 12 from (630, 101)
+    EXPECT_EQ(at(630, 101), 15);
+    EXPECT_EQ(at(640, 101), 0);
+    t.show_number(100, 470, 8, 15, 0);  // from (100, 471)
+    EXPECT_EQ(at(100, 471), 15);
+    EXPECT_EQ(at(100, 480), 0);
+}
+
+// An inserted sentence is drawn at 255 glyphs a row: even 255 glyphs stay on one row.
+TEST_F(TextTest, AnInsertedSentenceIsNeverWrapped)
+{
+    std::string len = {char(1), char(255)}, ndx;
+    append16(ndx, 0);  // sentence 0: the template, one sentence mark
+    for (int i = 0; i < 255; ++i)
+        append16(ndx, 10);  // sentence 1: glyph 10, 255 times
+    std::ofstream(dir_ / "chinese.len", std::ios::binary) << len;
+    std::ofstream(dir_ / "chinese.ndx", std::ios::binary) << ndx;
+    TEXT t(3000, 255);
+    const short sentences[] = {1};
+    t.show_Msentence(0, 0, 0, char(15), char(255), sentences, nullptr, 1, 0);
+    EXPECT_EQ(glyphAt(0, 0), 10);
+    EXPECT_EQ(glyphAt(624, 0), 10);
+    EXPECT_EQ(glyphAt(0, 17), -1);  // glyph 255 lies at 254 x 16, past the screen
+    EXPECT_EQ(litPixels(), 40 * (16 + 2));  // 40 glyphs on the screen, top row and 2 bits
 }
 
 TEST_F(TextTest, EscDuringTypingStopsAfterTheCurrentGlyph)
