@@ -351,6 +351,7 @@ TEST_F(BlitTest, ScreenGrabHasTheRequestedSizeWithZerosOutsideTheClip)
         {-2, -1, 1, 0},                      // 4 x 2: a row of 0, then 0, 0, (0,0), (1,0)
         {200, 100, 330, 104},                // across bank boundaries
         {0, 95, 639, 210},                   // whole rows across bank boundaries
+        {-3, 95, 639, 150},                  // whole rows behind 3 columns left of the screen
         {630, 475, 650, 490},                // cut at the right and bottom
         {40, 50, 120, 90, 60, 70, 100, 80},  // narrowed valid area on all sides
         {700, 10, 710, 20},                  // outside: 0 x 0

@@ -41,6 +41,46 @@ TEST_F(ViewPortTest, OpenSetsUpTheWholeScreen)
     EXPECT_EQ(pc::card().mode, 3);
 }
 
+// Every mode of the table gives its mode number and last column and row, whether or not the
+// card then sets it.
+TEST_F(ViewPortTest, EachModeHasItsNumberAndSize)
+{
+    const struct {
+        const char* driver;
+        short mode;
+        int vbe, maxx, maxy;
+    } cases[] = {
+        {"Svga256", 0, 0x13, 319, 199},   {"Svga256", 1, 0x100, 639, 399},
+        {"Svga256", 2, 0x101, 639, 479},  {"Svga256", 3, 0x103, 799, 599},
+        {"Svga256", 4, 0x105, 1023, 767}, {"SvgaTrue", 0, 0x10F, 319, 199},
+        {"SvgaTrue", 1, 0x112, 639, 479}, {"SvgaHi", 0, 0x10D, 319, 199},
+        {"SvgaHi", 1, 0x110, 639, 479},   {"SvgaHi", 2, 0x113, 799, 599},
+        {"SvgaHi", 3, 0x116, 1023, 767},  {"SvgaHi2", 0, 0x10E, 319, 199},
+        {"SvgaHi2", 1, 0x111, 639, 479},  {"SvgaHi2", 2, 0x114, 799, 599},
+        {"SvgaHi2", 3, 0x117, 1023, 767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.driver << " " << c.mode);
+        quietly([&] { GViewPort::open(c.driver, c.mode); });
+        EXPECT_EQ(GViewPort::gmode, c.vbe);
+        EXPECT_EQ(GViewPort::maxX(), c.maxx);
+        EXPECT_EQ(GViewPort::maxY(), c.maxy);
+    }
+}
+
+// The driver's name comes back cut to 64 characters.
+TEST_F(ViewPortTest, ModeNameIsAtMost64Characters)
+{
+    std::memset(GViewPort::driverName, 'd', 70);
+    GViewPort::driverName[70] = '\0';
+    char name[80];
+    std::memset(name, 'x', sizeof name);
+    short mode = 0;
+    GViewPort::getMode(name, &mode);
+    EXPECT_EQ(std::string(name), std::string(64, 'd'));
+    EXPECT_EQ(mode, 0x101);
+}
+
 // A failed open keeps the screen in the open mode. The driver's pixel kind is set first; the
 // mode's number and last column and row are set once the table has the mode, so a card that
 // cannot set it leaves them changed; nothing else changes.
