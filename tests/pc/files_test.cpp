@@ -99,6 +99,32 @@ TEST_F(FilesTest, CreateUsesExistingDirectoriesOnly)
     EXPECT_EQ(pc::dosOpen("save\\nothing", 512), -1);
 }
 
+// A seek counts from the start, the place or the end (0, 1, 2); another origin, or a handle
+// below 0 in any call, fails with -1 and moves nothing.
+TEST_F(FilesTest, HandleCallsRefuseBadHandlesAndOrigins)
+{
+    const int h = pc::dosOpen("SAVE\\DATA.4", 610);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(pc::dosWrite(h, "abcdef", 6), 6);
+    const struct {
+        int32_t offset;
+        int whence;
+        int32_t at;
+    } cases[] = {
+        {2, 0, 2}, {3, 1, 5}, {-4, 2, 2}, {0, 2, 6}, {1, -1, -1}, {1, 3, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pc::dosSeek(h, c.offset, c.whence), c.at) << c.offset << " from " << c.whence;
+    EXPECT_EQ(pc::dosSeek(h, 0, 1), 6);  // where the last good seek left it
+    EXPECT_EQ(pc::dosClose(h), 0);
+
+    char buf[4] = {};
+    EXPECT_EQ(pc::dosWrite(-1, "x", 1), -1);
+    EXPECT_EQ(pc::dosRead(-1, buf, 1), -1);
+    EXPECT_EQ(pc::dosSeek(-1, 0, 0), -1);
+    EXPECT_EQ(pc::dosLength(-1), -1);
+}
+
 TEST_F(FilesTest, RenameReplacesAndStreamsWork)
 {
     FILE* f = pc::dosFopen("save\\seq.tmp", "wb");
@@ -215,6 +241,23 @@ TEST_F(SafeFileTest, WritesANewFileAndReplacesAnOldOne)
     EXPECT_TRUE(pc::writeFileSafely("save\\data.3", "", 0, &why)) << why;
     EXPECT_EQ(read(save() / "data.3"), "");
     EXPECT_EQ(fs::status(save() / "data.3").permissions() & fs::perms::all, fs::perms(0600));
+}
+
+// A new file is made as an open that creates it would make it: 0644 less the umask, whether
+// its temporary starts without a name or with one.
+TEST_F(SafeFileTest, ANewFileHasTheModeOfACreatingOpen)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (bool unnamed : {true, false}) {
+        pc::useUnnamedTemporaries(unnamed);
+        fs::remove(save() / "data.3");
+        std::string why;
+        ASSERT_TRUE(pc::writeFileSafely("save\\data.3", "x", 1, &why)) << why;
+        EXPECT_EQ(fs::status(save() / "data.3").permissions() & fs::perms::all,
+                  fs::perms(0644 & ~mask))
+            << unnamed;
+    }
 }
 
 TEST_F(SafeFileTest, AFailureAtAnyStepLeavesTheOldFileWhole)
