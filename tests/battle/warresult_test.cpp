@@ -138,6 +138,15 @@ TEST_F(Results, OwnSpecialLearnedOneInTwoHundred)
     dice.set({0});
     war.learnOwnSpecial(90);
     EXPECT_EQ(officerTable[90].special, -1);
+    // The first row is owned too: officer 55 learns row 0, named by sentence 246.
+    plainOfficer(55);
+    report.events.clear();
+    dice.set({0});
+    war.learnOwnSpecial(55);
+    EXPECT_EQ(officerTable[55].special, 0);
+    const auto* first = report.findMessage(1478);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->e.inserts[1], 246);
 }
 
 TEST_F(Results, ExperienceGainAndItsCap)
@@ -166,6 +175,12 @@ TEST_F(Results, ExperienceGainAndItsCap)
     dice.set({2});
     war.lossEffects();
     EXPECT_EQ(officerTable[95].experience, 1000);
+    // At 1000 a winner of a lost battle still draws, but his gain is 0: no message.
+    report.events.clear();
+    dice.set({2});
+    war.lossEffects();
+    EXPECT_EQ(officerTable[95].experience, 1000);
+    EXPECT_EQ(report.findMessage(1437), nullptr);
 }
 
 // Losers with troops and experience below 1000 gain 4 + a draw mod 3, the maximum troops
@@ -215,6 +230,7 @@ TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
     officerTable[95].troops = 100;
     officerTable[95].food = 200;
     officerTable[95].wounded = 9000;
+    officerTable[96].food = 99;  // not above 99: nothing left
     // Enemies: promotion draws (none at rank 0 below 361), gains 0; players: r 0 dies, r 4 is
     // captured, r 5 keeps a third and gets morale 50 + d.
     dice.set({0, 0, 0, 4, 5, 7}, 0);
@@ -237,6 +253,7 @@ TEST_F(Results, LossDeathsCapturesAndWhatTheOfficersKeep)
     EXPECT_EQ(officerTable[95].troops, 3000);
     EXPECT_EQ(officerTable[95].wounded, 10000 - 3000);
     EXPECT_EQ(officerTable[95].food, 190);
+    EXPECT_EQ(officerTable[96].food, 0);
     EXPECT_NE(report.findMessage(1597), nullptr);
     EXPECT_NE(report.findMessage(1596), nullptr);
 }
@@ -406,6 +423,11 @@ TEST_F(Results, FinishWritesTheResult)
     const auto* m = report.findMessage(1415);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->e.ticks, 300);
+    // Its box: 350 x 120 at (150, 280).
+    EXPECT_EQ(m->e.x, 150);
+    EXPECT_EQ(m->e.y, 280);
+    EXPECT_EQ(m->e.w, 350);
+    EXPECT_EQ(m->e.h, 120);
 }
 
 }  // namespace
