@@ -42,6 +42,8 @@ TEST_F(Duels, Acceptance)
         {"a little weaker and 31 less bold refuses", 0, 101, 100, 131, 100, 5000, 5000, 0, false},
         {"weaker, less bold, half again the troops refuses", 0, 101, 100, 101, 100, 5000, 7501, 0,
          false},
+        {"weaker, less bold, just half again the troops: 1 in 2", 0, 101, 100, 101, 100, 5000, 7500,
+         0, true},
         {"stronger but less bold: 1 in 2, drawn", 0, 100, 110, 120, 100, 5000, 5000, 0, true},
         {"stronger but less bold: 1 in 2, not drawn", 0, 100, 110, 120, 100, 5000, 5000, 1, false},
         {"14 weaker and bolder: 1 in 2", 0, 114, 100, 100, 150, 5000, 5000, 2, true},
@@ -63,6 +65,10 @@ TEST_F(Duels, Acceptance)
         report.events.clear();
         EXPECT_EQ(war.duelAccepted(g, 60, h, 61, 0), c.accepted);
         EXPECT_EQ(report.findMessage(1595) != nullptr, c.terrain == 4);
+        if (const auto* w = report.findMessage(1595)) {
+            EXPECT_EQ(w->e.colours[0], 66);
+            EXPECT_EQ(w->e.colours[1], 66);
+        }
     }
 }
 
@@ -147,8 +153,8 @@ TEST_F(Duels, ExchangeTakesMoraleFrameByFrame)
             draws.push_back(3);
             expectG -= 3 + 8;
         } else if (i % 2 == 1 && i % 19 == 0) {
-            draws.push_back(10);
-            expectH -= 10 + 50 - 8;
+            draws.push_back(24);
+            expectH -= 24 + 50 - 8;
         } else if (i % 2 == 0) {
             bool weaker = i % 4 == 0;  // d3 1 (the weaker) or 0 (the other)
             draws.push_back(weaker ? 1 : 0);
@@ -168,6 +174,17 @@ TEST_F(Duels, ExchangeTakesMoraleFrameByFrame)
 
 TEST_F(Duels, TheLoserKeepsNoTroopsAndTheWinnerGainsMorale)
 {
+    // Morale 5 less 4 leaves 1: he still stands, and the exchange ends without a loser.
+    h.morale = 5;
+    report.frames = 1;
+    war.order(true, 0).target = 0;
+    dice.set({0, 0, 0, 4}, 0);
+    war.duel(true, 0, 0);
+    EXPECT_EQ(h.morale, 1);
+    EXPECT_EQ(h.troops, 5000);
+    EXPECT_NE(report.findMessage(1590), nullptr);
+    report.events.clear();
+
     h.martial = 100;
     g.martial = 100;
     g.morale = 240;
@@ -232,7 +249,41 @@ TEST_F(Duels, ExchangeNamesAndStrengthSteps)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "mov\\dstart.flc");
     EXPECT_EQ(shown.back(), "mov\\dupend.flc");
-    EXPECT_NE(report.findMessage(1456), nullptr);
+    const auto* wits = report.findMessage(1456);
+    ASSERT_NE(wits, nullptr);
+    EXPECT_EQ(wits->e.ticks, 500);
+}
+
+// A duel of wits: an intellect above 219 picks the second or third exchange by k, 219 or less
+// the first. Strengths 219 and 220 differ by 1 (r 0): the weaker loses the draw, 1 a frame.
+TEST_F(Duels, WitsExchangeNamesFromIntellect220)
+{
+    struct Case {
+        int16_t challengerIntellect, challengedIntellect;
+        const char *first, *second;
+    } cases[] = {
+        {219, 220, "mov\\dupatt1.flc", "mov\\ddnatt3.flc"},
+        {220, 219, "mov\\dupatt3.flc", "mov\\ddnatt1.flc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.challengerIntellect) + " against " +
+                     std::to_string(c.challengedIntellect));
+        plainOfficer(60);
+        plainOfficer(61);
+        g.intellect = c.challengerIntellect;
+        h.intellect = c.challengedIntellect;
+        // The weaker falls on frame 0 of the second exchange: 2 less 1, then 1 less 1.
+        (c.challengerIntellect < c.challengedIntellect ? g : h).morale = 2;
+        report.frames = 1;
+        report.events.clear();
+        war.order(true, 0).target = 0;
+        dice.set({0, 0, 1, 1, 1}, 0);  // cries, k = 1, one frame each exchange
+        war.duel(true, 0, 1);
+        const std::vector<std::string> names = report.files(WarEventKind::ExchangeFrame);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], c.first);
+        EXPECT_EQ(names[1], c.second);
+    }
 }
 
 TEST_F(Duels, MoraleLossGrowsWithTheGapAndTriplesInKindOne)
@@ -274,6 +325,18 @@ TEST_F(Duels, MoraleLossGrowsWithTheGapAndTriplesInKindOne)
         else
             EXPECT_EQ(g.troops, 0);
     }
+    // Kind 1, d 45: 27 a frame. Morale 28 keeps 1 after the first exchange and falls in the
+    // second.
+    h.intellect = 145;
+    g.intellect = 100;
+    h.morale = 200;
+    g.morale = 28;
+    g.troops = 5000;
+    report.events.clear();
+    dice.set({0, 0, 0}, 0);
+    war.duel(true, 0, 1);
+    EXPECT_EQ(report.files(WarEventKind::ExchangeFrame).size(), 2u);
+    EXPECT_EQ(g.troops, 0);
 }
 
 // A duel of arms whose exchanges cannot be played has no loser: the duel ends with message
@@ -376,11 +439,14 @@ TEST_F(Duels, EnemyChallengeTheChallengedSpeaksFirst)
     dice.set({}, 1);
     h.morale = 1;
     war.duel(false, 0, 0);
-    std::vector<int> boxesY;
+    std::vector<int> boxesY, cries;
     for (const auto& x : report.events)
-        if (x.e.kind == WarEventKind::Message && x.e.w == 350 && x.e.h == 60)
+        if (x.e.kind == WarEventKind::Message && x.e.w == 350 && x.e.h == 60) {
             boxesY.push_back(x.e.y);
+            cries.push_back(x.e.sentence);
+        }
     EXPECT_EQ(boxesY, (std::vector<int>{355, 60}));  // the player's officer, then the enemy
+    EXPECT_EQ(cries, (std::vector<int>{1531, 1531}));  // 1530 + a draw of 1, neither owns a row
 }
 
 }  // namespace
