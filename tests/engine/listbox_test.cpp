@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <numeric>
 #include <string>
 
 #include "engine/gborder.h"
+#include "lib/gmem.h"
 #include "list_cells.h"
 #include "ui_fixture.h"
 
@@ -217,6 +219,9 @@ TEST_F(ListTest, EscCancelsOnlyACancellableOrFrozenList)
         }
         // A frozen list shows no cursor.
         EXPECT_EQ(countColour(100, 50, 223, 123, 213) == 0, c.setup == 2);
+        // Every key is taken, Esc and the keys a frozen list ignores alike.
+        EXPECT_EQ(list->key(80, 0), 1);
+        EXPECT_EQ(list->key(1, 27), 1);
         list->destroy();
     }
 }
@@ -349,6 +354,31 @@ TEST_F(ListTest, ChosenFlagsFollowALargerRefill)
     list->destroy();
 }
 
+// A refill leaves the chosen marks of the first page as they were: the item chosen before is
+// drawn in the chosen colour, and Enter on it unchooses it.
+TEST_F(ListTest, ARefillKeepsTheChosenMarksOfTheFirstPage)
+{
+    const std::vector<short> cities = sentences(270, 4);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(2, 2, 100, 18, cities.data(), 4, 1), 1);
+    list->setMultiSelect(200);
+    list->setMaxChoices(4);
+    ListWatch watch(list, false);
+    script("key Down; key Enter; key Esc");  // item 2, at (0, 1)
+    list->modal();
+    ASSERT_EQ(list->countChoices(), 1);
+    ASSERT_EQ(list->setItems(2, 2, 100, 18, cities.data(), 4, 1), 1);
+    list->update();
+    const Cell two = cell(100, 50, 100, 18, 0, 1), three = cell(100, 50, 100, 18, 1, 1);
+    EXPECT_GT(countColour(two.x1, two.y1, two.x2, two.y2, 200), 20);
+    EXPECT_EQ(countColour(three.x1, three.y1, three.x2, three.y2, 200), 0);
+    ASSERT_EQ(list->setCursor(0, 1), 2);
+    script("key Enter; key Esc");
+    list->modal();
+    EXPECT_EQ(list->countChoices(), 0);
+    list->destroy();
+}
+
 // A fill leaves the cursor cell as it was, also where the new fill holds no item: Enter there
 // chooses nothing and the keys take the cursor on from there. Where the cell lies past the last
 // item, no neighbour holds one and there is no next page, no key could take it anywhere: such a
@@ -451,6 +481,48 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
     short col, row;
     list->getCursor(&col, &row);
     EXPECT_EQ(row, 3);
+    list->destroy();
+}
+
+// A resizing fill makes the list 24 pixels wider and higher than its cells, and the buffer
+// under the cursor box (h + 4) * (w + 4) + 4 bytes: 22 * 104 + 4 for cells of 100 x 18.
+TEST_F(ListTest, AResizingFillSizesTheListAndTheCursorBuffer)
+{
+    const std::vector<short> cities = sentences(270, 6);
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setItems(3, 2, 100, 18, cities.data(), 6, 1), 1);
+    short w = 0, h = 0;
+    list->size(&w, &h);
+    EXPECT_EQ(w, 2 * 100 + 24);
+    EXPECT_EQ(h, 3 * 18 + 24);
+    int buffers = 0;
+    for (const MEM_RECORD& r : GMEM::memRecord)
+        if (r.address && std::string(r.file) == "listbox" && r.length == 22 * 104 + 4)
+            ++buffers;
+    EXPECT_EQ(buffers, 1);
+    list->destroy();
+}
+
+// Each number is drawn with its top left at (x + 12 + column * w, y + 12 + row * h): the same
+// pixels as the text renderer gives there.
+TEST_F(ListTest, NumbersAreDrawnAtTheirCells)
+{
+    const int32_t values[4] = {5, 40, 123, 7};
+    auto mask = [] {
+        std::vector<uint8_t> m = screenCopy();
+        for (uint8_t& p : m)
+            p = p == 255;
+        return m;
+    };
+    for (int i = 0; i < 4; ++i)
+        textObj->show_number(short(100 + 12 + (i % 2) * 60), short(50 + 12 + (i / 2) * 18),
+                             values[i], 255, 1);
+    const std::vector<uint8_t> expected = mask();
+    std::fill(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480, uint8_t(0));
+    auto* list = new GListBox(100, 50, nullptr);
+    ASSERT_EQ(list->setNumbers(2, 2, 60, 18, values, 4, 1), 1);
+    list->update();
+    EXPECT_EQ(differences(mask(), expected, 100, 50, 100 + 144 - 1, 50 + 60 - 1), 0);
     list->destroy();
 }
 
