@@ -78,6 +78,8 @@ TEST_F(ListTest, TenItemsOnAFourByTwoPage)
     // nothing and call nobody.
     EXPECT_EQ(watch.log, (Log{"move page 1 at 0,0", "move page 1 at 1,0", "move page 0 at 1,3",
                               "move page 1 at 1,0", "choose 9 item 279"}));
+    // Enter in a list of one choice marks nothing as chosen.
+    EXPECT_EQ(list->countChoices(), 0);
 
     // Page 1 shows items 8 and 9 in its first row, the rest is empty.
     for (int c = 0; c < 2; ++c) {
