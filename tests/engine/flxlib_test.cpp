@@ -548,6 +548,31 @@ TEST_F(FlxTest, AFrameLargerThanThePictureIsSteppedOver)
     EXPECT_EQ(next(f, mark).pixels, a);
 }
 
+// A frame may hold as many chunk bytes as the work buffer: height x row bytes + 10240, here
+// 16 + 10240. A frame of just that many is decoded; one a word longer is stepped over.
+TEST_F(FlxTest, AFrameAsLargeAsTheWorkBufferIsDecoded)
+{
+    constexpr int w = 4, h = 4;
+    const Pixels a = seededPicture(w, h, 1);
+    const Pixels mark(size_t(w * h), 0x5A);
+    struct Case {
+        int filler;  // bytes of an unknown chunk ahead of the copy (6 + 16 bytes)
+        int result;
+    };
+    for (const Case& c : {Case{16 + 10240 - 6 - 22, 1}, Case{16 + 10240 - 6 - 22 + 2, 0}}) {
+        SCOPED_TRACE(c.filler);
+        const Blob file = flcenc::file(
+            {true, w, h, 10, 1, 8},
+            {{flcenc::kFrameType, {{18, Blob(size_t(c.filler), 1)}, {flcenc::kFliCopy, a}}}});
+        put("full.flc", str(file));
+        FlxPlayer f;
+        ASSERT_EQ(f.open("full.flc"), 1);
+        const Read r = next(f, mark);
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_EQ(r.pixels, c.result ? a : mark);
+    }
+}
+
 // Hand-made chunks whose counts point outside the picture or past their data.
 TEST_F(FlxTest, DamagedChunksStayInsideThePictureAndTheFrame)
 {
@@ -583,6 +608,14 @@ TEST_F(FlxTest, DamagedChunksStayInsideThePictureAndTheFrame)
         {"word delta last pixel past the row",
          {flcenc::kDeltaFlc, cat(le({1, 0x8033, 1}), Blob{0, 0x84, 1, 1})},
          {}},
+        // One line: a last pixel of 0x33 and no packets, the chunk's last word.
+        {"word delta last pixel alone",
+         {flcenc::kDeltaFlc, le({1, 0x8033, 0})},
+         [&] {
+             Pixels p = zero;
+             p[0] = 0x33;
+             return p;
+         }()},
         {"word delta cut short", {flcenc::kDeltaFlc, cat(le({1, 1}), Blob{0, 100, 1})}, {}},
         {"byte delta negative skip",
          {flcenc::kDeltaFli, cat(le({-1, 1}), Blob{1, 0, 0xFF, 3})},
