@@ -292,6 +292,7 @@ TEST_F(MapWinTest, BitMapsPackCellsLeastSignificantFirst)
     TestMap& m = makeMap(0, 0, 200, 150);
     EXPECT_EQ(m.mskBit(3, 4), 0);  // no bit map: 0 everywhere
     setBit(msk_, 3, 4);
+    setBit(msk_, 0, 5);
     setBit(seq_, 34, 34);
     setSse(7, 2, 1);
     setSse(8, 2, 2);
@@ -301,6 +302,7 @@ TEST_F(MapWinTest, BitMapsPackCellsLeastSignificantFirst)
     EXPECT_EQ(uint8_t(msk_[(4 * 35 + 3) / 8]), 1 << ((4 * 35 + 3) % 8));
     EXPECT_EQ(m.mskBit(3, 4), 1);
     EXPECT_EQ(m.mskBit(4, 3), 0);
+    EXPECT_EQ(m.mskBit(0, 5), 1);  // the first column is on the grid
     EXPECT_EQ(m.seqBit(34, 34), 1);
     EXPECT_EQ(m.sseValue(7, 2), 1);
     EXPECT_EQ(m.sseValue(8, 2), 2);
@@ -1060,6 +1062,7 @@ TEST_F(MapWinTest, ScrollingOutsideTheWalkDoublesTheOneAxisThatMoved)
         int dx, dy, x, y;
     } steps[] = {
         {0, 20, 0, 80, 40},
+        {0, 60, 0, 160, 40},  // twice is 160, still below 400 - 200; three times is not
         {1, 0, -20, 40, 0},
         {0, 0, -30, 40, 40},
         {2, 20, 0, 60, 40},
@@ -1184,6 +1187,14 @@ TEST_F(MapWinTest, CellsOfOnePixelNeitherDivideByZeroNorLeaveTheMap)
     m.setPartyRole(lead, 0);
     m.key(81, 0);
     EXPECT_EQ(lead->getX(), 351);
+    // Cells of one pixel are a cell size set: clicks and releases are taken.
+    Counter cb;
+    m.setOnClick(objMethod(&Counter::click), &cb);
+    m.setOnRelease(objMethod(&Counter::release), &cb);
+    m.rmouseDn(5, 5);
+    m.rmouseUp(5, 5);
+    EXPECT_EQ(cb.clicks, 1);
+    EXPECT_EQ(cb.releases, 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1596,6 +1607,20 @@ TEST_F(MapWinTest, ClicksAndDragsReportCellsOnTheGrid)
     m.rmouseUp(5, 5);
     EXPECT_EQ(cb.clicks, 2);
     EXPECT_EQ(cb.releases, 1);
+
+    // The window's last row is 20 + 150 - 1: map point (95, 149), cell (12, 23). The row below
+    // is outside.
+    m.rmouseDn(10 + 95, 169);
+    m.rmouseUp(10 + 95, 169);
+    EXPECT_EQ(cb.clicks, 3);
+    EXPECT_EQ(cb.releases, 2);
+    m.getClick(&x, &y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 23);
+    m.rmouseDn(10 + 95, 170);
+    m.rmouseUp(10 + 95, 170);
+    EXPECT_EQ(cb.clicks, 3);
+    EXPECT_EQ(cb.releases, 2);
 }
 
 // A click makes its cell the clicked cell (the one before it the previous), and a cell whose
@@ -1630,6 +1655,10 @@ TEST_F(MapWinTest, AClickOnACellWhoseIndexLiesBelowNTimesNIsReported)
         {"left of the grid", -100, 0, 0, 0, -5, 25, 34, 15, 3, 559},
         // Map point (105, 200): (15, 25), on the grid again.
         {"back on the grid", 0, 149, 105, 51, 15, 25, -5, 25, 4, 25 * 35 + 15},
+        // Map point (5, 5): (0, 20), the first column; index 20 * 35 = 700.
+        {"the first column", 0, 0, 5, 5, 0, 20, 15, 25, 5, 700},
+        // Map point (450, 10): past the map's width, though not its height: ignored.
+        {"past the width", 300, 0, 150, 10, 0, 20, 15, 25, 5, 700},
     };
     bool first = true;
     for (const Step& k : steps) {
