@@ -303,6 +303,8 @@ TEST_F(MapWinTest, BitMapsPackCellsLeastSignificantFirst)
     EXPECT_EQ(m.mskBit(3, 4), 1);
     EXPECT_EQ(m.mskBit(4, 3), 0);
     EXPECT_EQ(m.mskBit(0, 5), 1);  // the first column is on the grid
+    setBit(msk_, 6, 0);
+    EXPECT_EQ(m.mskBit(6, 0), 1);  // and the first row
     EXPECT_EQ(m.seqBit(34, 34), 1);
     EXPECT_EQ(m.sseValue(7, 2), 1);
     EXPECT_EQ(m.sseValue(8, 2), 2);
@@ -1621,6 +1623,18 @@ TEST_F(MapWinTest, ClicksAndDragsReportCellsOnTheGrid)
     m.rmouseUp(10 + 95, 170);
     EXPECT_EQ(cb.clicks, 3);
     EXPECT_EQ(cb.releases, 2);
+    // Its last column is 10 + 200 - 1: map point (199, 80), cell (13, 14).
+    m.rmouseDn(209, 20 + 80);
+    m.rmouseUp(209, 20 + 80);
+    EXPECT_EQ(cb.clicks, 4);
+    EXPECT_EQ(cb.releases, 3);
+    m.getClick(&x, &y);
+    EXPECT_EQ(x, 13);
+    EXPECT_EQ(y, 14);
+    m.rmouseDn(210, 20 + 80);
+    m.rmouseUp(210, 20 + 80);
+    EXPECT_EQ(cb.clicks, 4);
+    EXPECT_EQ(cb.releases, 3);
 }
 
 // A click makes its cell the clicked cell (the one before it the previous), and a cell whose
@@ -1659,6 +1673,8 @@ TEST_F(MapWinTest, AClickOnACellWhoseIndexLiesBelowNTimesNIsReported)
         {"the first column", 0, 0, 5, 5, 0, 20, 15, 25, 5, 700},
         // Map point (450, 10): past the map's width, though not its height: ignored.
         {"past the width", 300, 0, 150, 10, 0, 20, 15, 25, 5, 700},
+        // Map point (400, 5): (20, 0), the first row; index 20.
+        {"the first row", 209, 0, 191, 5, 20, 0, 0, 20, 6, 20},
     };
     bool first = true;
     for (const Step& k : steps) {
