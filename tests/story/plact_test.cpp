@@ -110,6 +110,10 @@ TEST_F(PlActTest, DamageFollowsTheFormulaAndTheBattlesFactors)
         // The level factor takes each side's own level: the attacker at 10 against a target at
         // 4, g = (70 - 20 + 25) / 2 = 37: 368 x 37 / 96 = 141; x 322 / 101 = 449; x 1.8 = 808;
         // x 0.8.
+        // a2 100: l = 200 - 50 + 10 = 160; 468 x 22 / 96 = 107; x 232 / 101 = 245; x (10 x
+        // 0.003 + 1) = 252; x 1.8 = 453; x 0.8.
+        {"an attacker's a2 above 90", 7, kPartySide, kOrderAttack, -1, false,
+         [](PlRules& r) { r.stats(kPartySide, 0).attr2 = 100; }, 362},
         {"a target of a lower level", 7, kPartySide, kOrderAttack, -1, false,
          [](PlRules& r) { r.stats(kEnemySide, 0).level = 4; }, 646},
         // The attacker at 4 against 10: g = (28 - 50 + 25) / 2 = 1: 368 / 96 = 3; x 106 / 101
@@ -278,12 +282,16 @@ TEST_F(PlActTest, TheKindOfAnAttackByAbilityChanceAndItem)
         r.stats(kPartySide, 0).abilities = c.abilities;
         r.stats(kEnemySide, 0).life = r.stats(kEnemySide, 0).maxLife = 60000;
         r.order(kPartySide, 0).extra = c.extra;
+        show.files = {"mmm\\attk1.ooo", "mmm\\att03.ooo", "mmm\\att05.ooo"};
         dice.set(c.dice, 1);
         r.act(kOrderAttack, 0, kPartySide, 0, kEnemySide);
         EXPECT_EQ(show.messages, std::vector<short>{short(550 + c.kind)});
         const char* sounds[] = {"sound wav\\kill.wav", "sound wav\\att03.wav",
                                 "sound wav\\att05.wav"};
         EXPECT_TRUE(show.has(sounds[c.kind]));
+        const char* animations[] = {"anim mmm\\attk1.ooo", "anim mmm\\att03.ooo",
+                                    "anim mmm\\att05.ooo"};
+        EXPECT_TRUE(show.has(animations[c.kind]));
         const int32_t plain = c.battleId == -1 ? 552 : 276;  // as the damage formula's table
         const int factor = c.kind == 0 ? 2 : c.kind == 1 ? 3 : 5;
         EXPECT_EQ(60000 - r.stats(kEnemySide, 0).life, plain * factor / 2);
@@ -468,6 +476,38 @@ TEST_F(PlActTest, AStatusSkillPutsToSleepOrKillsTheWeak)
     }
 }
 
+TEST_F(PlActTest, AStatusSkillTakesUnlessItsMagicFallsBelowTwiceTheWill)
+{
+    // m = magic 60 + the skill's power + random % 10 (9 here); it fails when m + 13 (a random
+    // battle) or m + 10 (a table battle) is below 2 r + random % 30. Each row sets r and the
+    // second die so that 2 r + random % 30 comes to m + `margin`.
+    struct Case {
+        const char* what;
+        short battleId, margin;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"a random battle: m + 13 even with the will", -1, 13, true},
+        {"one above", -1, 14, false},
+        {"a table battle: m + 10 even with the will", 7, 10, true},
+        {"one above", 7, 11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int m = 60 + skillTable[3].power + 9;
+        const short will = short((m + c.margin) / 2);
+        const int die = m + c.margin - 2 * will;
+        ASSERT_LT(will, 106);  // no bonus of 3 for a strong will
+        PlRules& r = statusSkillDuel(500, will);
+        r.battleId = c.battleId;
+        dice.set({9, die, 1}, 1);
+        EXPECT_EQ(r.statusSkill(kPartySide, 0, 0, 3), c.succeeds ? 1 : 0);
+        EXPECT_EQ(r.enemyOrders[0].ready < 1, c.succeeds);
+        r.end();
+        rules.reset();
+    }
+}
+
 TEST_F(PlActTest, AStatusSkillMeetsTheWillAndTheShield)
 {
     // Bit 32 shakes a status skill off one time in five; a shield blocks it and wears down by
@@ -517,6 +557,7 @@ TEST_F(PlActTest, HealingBySkillAndByItem)
         short spiritAfter;
         short message;
         short attr3 = 0;  // of the healed
+        short target = 0;  // in a party of one
     };
     const Case cases[] = {
         {"an item: its life and spirit", kItemHealing + 82, 100, 0, {}, 1100, 4, 564},
@@ -526,6 +567,8 @@ TEST_F(PlActTest, HealingBySkillAndByItem)
         {"a skill", 5, 100, 0, {3, 1}, 640, 3, 564},
         {"a3 above 95 adds a tenth a point: 540 x 1.5", 5, 100, 0, {3, 1}, 910, 3, 564, 100},
         {"the fallen are not healed", kItemHealing + 82, 0, 0, {}, 0, 0, 578},
+        {"a place past the side's last fighter is nobody", kItemHealing + 82, 100, 0, {}, 100, 0,
+         0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -537,10 +580,13 @@ TEST_F(PlActTest, HealingBySkillAndByItem)
         t.abilities = c.abilities;
         t.attr3 = c.attr3;
         dice.set(c.dice, 1);
-        r.healOne(kPartySide, 0, 0, c.value);
+        r.healOne(kPartySide, 0, c.target, c.value);
         EXPECT_EQ(t.life, c.lifeAfter);
         EXPECT_EQ(t.spirit, c.spiritAfter);
-        EXPECT_EQ(show.messages.back(), c.message);
+        if (c.message)
+            EXPECT_EQ(show.messages.back(), c.message);
+        else
+            EXPECT_TRUE(show.messages.empty());
         r.end();
         rules.reset();
     }
