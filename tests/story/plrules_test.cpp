@@ -29,9 +29,31 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
         short ok;
         std::vector<short> enemies;  // rows as they fight
         std::function<void(PlRules&)> check;
+        short background = 2;  // the block's
     };
     const Case cases[] = {
         {"a random battle of one", -1, 66, {0}, {0}, 1, {66}, nullptr},
+        {"a random battle keeps the block's background, up to the last, 22",
+         -1,
+         66,
+         {0},
+         {0},
+         1,
+         {66},
+         [](PlRules& r) { EXPECT_EQ(r.params.background, 22); },
+         22},
+        {"there is no background 23: another of the 23 stands in",
+         -1,
+         66,
+         {0},
+         {0},
+         1,
+         {66},
+         [](PlRules& r) {
+             EXPECT_GE(r.params.background, 0);
+             EXPECT_LT(r.params.background, 23);
+         },
+         23},
         {"a random battle of three: the first's followers",
          -1,
          66,
@@ -120,6 +142,17 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
              EXPECT_EQ(r.enemyWidth, 156);
              EXPECT_EQ(r.enemyHeight, 218);
          }},
+        {"67, the first of the large enemies, stands 148 wide and 148 high",
+         -1,
+         67,
+         {0},
+         {0},
+         1,
+         {67},
+         [](PlRules& r) {
+             EXPECT_EQ(r.enemyWidth, 148);
+             EXPECT_EQ(r.enemyHeight, 148);
+         }},
         {"64 fights as 48",
          36,
          -1,
@@ -145,7 +178,7 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        battle(c.battleId, {}, c.enemy);
+        battle(c.battleId, {}, c.enemy, c.background);
         for (short m : c.party)
             params.party[params.partyCount++] = m;
         ROLE_STATS before[kRoles];
@@ -542,6 +575,17 @@ TEST_F(PlRulesTest, OrdersMeetTheTurnAsItCame)
              EXPECT_NE(r.partyOrders[0].target, 0);
              EXPECT_TRUE(std::count(seen.messages.begin(), seen.messages.end(), 551) >= 1);
          }},
+        {"each of the five living fighters' turns counts as an action",
+         [](PlRules& r) {
+             for (short m = 0; m < 2; ++m) {
+                 r.stats(kPartySide, m).life = r.stats(kPartySide, m).maxLife = 30000;
+                 r.setPartyOrder(0, m, kOrderDefend, 0, 0);
+             }
+         },
+         [](PlRules& r, const pltest::Recorder&) {
+             ASSERT_EQ(r.anti_peo_max, 3);
+             EXPECT_EQ(r.params.actionCount, 2 + 3);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,6 +604,27 @@ TEST_F(PlRulesTest, OrdersMeetTheTurnAsItCame)
         EXPECT_EQ(r.turnsRun(), 1);
         c.check(r, show);
         r.end();
+    }
+}
+
+TEST_F(PlRulesTest, AttackItemsAimAtTheEnemiesAndEveryOtherItemAtTheParty)
+{
+    const struct {
+        const char* what;
+        short item;
+        bool atEnemies;
+    } cases[] = {
+        {"fire powder, an attack item", 93, true},
+        {"thunder powder, an attack item", 94, true},
+        {"a healing item", 80, false},
+        {"the waking salts", 84, false},
+        {"the warding charm", 95, false},
+        {"the bell of waking", 96, false},
+        {"the battle balm", 87, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlRules::itemTargetsEnemies(c.item), c.atEnemies);
     }
 }
 
