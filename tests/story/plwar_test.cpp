@@ -131,6 +131,7 @@ TEST_F(PlWarTest, CommandsGiveOrdersAndMoveToTheNextMember)
         std::string keys;
         short type, target, value;  // the order of member 0; type -1: none given
         short next;                 // my_peo_no afterwards
+        short extra = 0;            // an item's number less 92
     };
     const Case cases[] = {
         {"attack the first", kCmdAttack, "key Enter", kOrderAttack, 0, 0, 1},
@@ -141,11 +142,11 @@ TEST_F(PlWarTest, CommandsGiveOrdersAndMoveToTheNextMember)
         {"flee", kCmdFlee, "", kOrderFlee, 0, 0, 1},
         {"no skill yet: back to the menu", kCmdSkill, "", -1, 0, 0, 0},
         {"a healing item on the second", kCmdItem, "key Enter; key Right; key Enter", kOrderItem, 1,
-         80, 1},
+         80, 1, -12},
         {"an attack item: the enemies", kCmdItem, "key Right; key Enter; key Right; key Enter",
-         kOrderItem, 1, 93, 1},
+         kOrderItem, 1, 93, 1, 1},
         {"Esc from the pointer picks again", kCmdItem,
-         "key Enter; key Esc; key Right; key Enter; key Enter", kOrderItem, 0, 93, 1},
+         "key Enter; key Esc; key Right; key Enter; key Enter", kOrderItem, 0, 93, 1, 1},
         {"Esc in the list", kCmdItem, "key Esc", -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -156,6 +157,7 @@ TEST_F(PlWarTest, CommandsGiveOrdersAndMoveToTheNextMember)
             EXPECT_EQ(order(0).type, c.type) << c.what;
             EXPECT_EQ(order(0).target, c.target) << c.what;
             EXPECT_EQ(order(0).value, c.value) << c.what;
+            EXPECT_EQ(order(0).extra, c.extra) << c.what;
         } else {
             EXPECT_EQ(order(0).type, 0) << c.what;
         }
