@@ -173,6 +173,16 @@ TEST_F(PlWarTest, CommandsGiveOrdersAndMoveToTheNextMember)
     }
 }
 
+TEST_F(PlWarTest, WithNoEnemyStandingAnAttackFindsNoTarget)
+{
+    start(2, {0, 1, 2});
+    for (short i = 0; i < war_->rules.count(kEnemySide); ++i)
+        war_->rules.stats(kEnemySide, i).life = 0;
+    command(kCmdAttack, "key Enter");
+    EXPECT_EQ(order(0).type, 0);
+    EXPECT_EQ(war_->rules.my_peo_no, 0) << "the same member is asked again";
+}
+
 TEST_F(PlWarTest, AnItemComesBackWhenItsMemberIsAskedAgain)
 {
     holdItems({80});
