@@ -163,6 +163,8 @@ TEST_F(PlRulesTest, SetUpTakesBothSidesFromTheBlockAndTheTable)
          [](PlRules& r) { EXPECT_EQ(r.stats(kEnemySide, 0).attr1, builtinRoleStats[64].attr1); }},
         {"a party of rows that do not exist cannot fight", 7, -1, {300, -2}, {}, 0, {}, nullptr},
         {"an empty party cannot fight", 7, -1, {}, {}, 0, {}, nullptr},
+        {"nor a party against nobody: a row refused and the plain foe in the party", -1, 200,
+         {0, 90}, {0}, 0, {}, nullptr},
         {"a bad member is left out",
          7,
          -1,
