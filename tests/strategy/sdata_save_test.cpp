@@ -543,7 +543,8 @@ TEST_F(SdataSave, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
         EXPECT_EQ(r, 0) << c.what;
         EXPECT_EQ(out.substr(0, 30), "Failed to open the data file.\n") << c.what << ": " << out;
         // The old save is kept, and the terminal says so, as for every other refusal.
-        EXPECT_NE(out.find("; the old save is kept.\n"), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("; the old save is kept.\n"), std::string::npos)
+            << c.what << ": " << out;
         fs::permissions(data.path() / name, fs::perms(0644));
         EXPECT_EQ(data.read(name), "an old save") << c.what;
         EXPECT_EQ(data.read("SAVE/seq.dat"), oldSeq) << c.what;
@@ -624,6 +625,7 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
         {"world area", state(offsetof(SDATA_STATE, worldArea), 27), "world area 27"},
         {"scenario", state(offsetof(SDATA_STATE, scenario), 6), "scenario 6"},
         {"difficulty", state(offsetof(SDATA_STATE, difficulty), 3), "difficulty 3"},
+        {"difficulty -1", state(offsetof(SDATA_STATE, difficulty), -1), "difficulty -1"},
         {"month 13", state(offsetof(SDATA_STATE, month), 13), "month 13"},
         {"month 0", state(offsetof(SDATA_STATE, month), 0), "month 0"},
         {"cursor column", state(offsetof(SDATA_STATE, worldCursorX), 300), "column 300"},
@@ -649,6 +651,7 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
          "formations 16385"},
         {"troop type", officer(2, offsetof(OFFICER_RECORD, troopType), 3), "troop type 3"},
         {"experience", officer(2, offsetof(OFFICER_RECORD, experience), 1001), "experience 1001"},
+        {"experience -1", officer(2, offsetof(OFFICER_RECORD, experience), -1), "experience -1"},
         {"special", officer(2, offsetof(OFFICER_RECORD, special), 44), "special 44"},
         {"rank", officer(2, offsetof(OFFICER_RECORD, rank), 3), "rank 3"},
         {"city owner",
@@ -656,6 +659,11 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
              put16(b, kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner), 249);
          },
          "city 7: owner 249"},
+        {"city owner -2",
+         [&](auto& b) {
+             put16(b, kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner), -2);
+         },
+         "city 7: owner -2"},
         {"terrain",
          [&](auto& b) {
              put16(b, kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, terrain), 5);
@@ -694,6 +702,65 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
     GetCapturedStdout();
     EXPECT_FALSE(sceneRoles[248].isActive());
     EXPECT_TRUE(liveBytes() == good);
+}
+
+// The values at either end of their ranges are the game's own and load: difficulty 0..2,
+// experience up to 1000, a city of nobody (-1), of the player (0) or of officer 248.
+TEST_F(SdataSave, ValuesAtTheEndsOfTheirRangesLoad)
+{
+    newGame(0, 1);
+    const std::vector<uint8_t> good = liveBytes();
+    const struct {
+        const char* what;
+        size_t at;
+        int value;
+    } cases[] = {
+        {"difficulty 0", kStateAt + offsetof(SDATA_STATE, difficulty), 0},
+        {"difficulty 2", kStateAt + offsetof(SDATA_STATE, difficulty), 2},
+        {"experience 0",
+         kOfficersAt + 2 * sizeof(OFFICER_RECORD) + offsetof(OFFICER_RECORD, experience), 0},
+        {"experience 1000",
+         kOfficersAt + 2 * sizeof(OFFICER_RECORD) + offsetof(OFFICER_RECORD, experience), 1000},
+        {"city of nobody", kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner), -1},
+        {"city of the player", kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner),
+         0},
+        {"city of officer 248", kCitiesAt + 7 * sizeof(CITY_RECORD) + offsetof(CITY_RECORD, owner),
+         248},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        le::put16(&bytes[c.at], uint16_t(c.value));
+        data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
+        CaptureStdout();
+        EXPECT_EQ(sd.loadGame(5), 1) << c.what;
+        const std::string out = GetCapturedStdout();
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+// A save held in memory loads as its file would: whole it is taken, one byte more refused.
+TEST_F(SdataSave, ASaveInMemoryLoadsAsItsFileWould)
+{
+    newGame(0, 1);
+    const std::vector<uint8_t> good = liveBytes();
+    playSome();
+    const std::vector<uint8_t> played = liveBytes();
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    CaptureStdout();
+    EXPECT_EQ(sd.loadGameBytes(longer.data(), int32_t(longer.size())), 0);
+    std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: Invalid save_file!"), std::string::npos) << out;
+    EXPECT_TRUE(liveBytes() == played) << "the game changed";
+    CaptureStdout();
+    EXPECT_EQ(sd.loadGameBytes(good.data(), int32_t(good.size())), 1);
+    out = GetCapturedStdout();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    // The scene's own link stays until the saved scene is entered; all else is the save's.
+    std::vector<uint8_t> now = liveBytes();
+    std::copy(good.begin() + long(kLinkAt), good.begin() + long(kPartyAt),
+              now.begin() + long(kLinkAt));
+    EXPECT_TRUE(now == good) << "the save was not taken";
 }
 
 // A save whose leader stands off the map of its scene is refused once that scene has been read
