@@ -94,6 +94,25 @@ TEST_F(GoodsStore, EquipTakesTheSlotOfTheGoodsKind)
     EXPECT_EQ(sd.findGoods(10), 0);
     EXPECT_EQ(sd.equip(40, 15, 0), 1);  // or is thrown away
     EXPECT_EQ(sd.findGoods(14), -1);
+
+    officerTable[40].weapon = 0;  // goods 0 is a goods id like any other, not an empty slot
+    EXPECT_EQ(sd.equip(40, 14, 1), 1);
+    EXPECT_EQ(sd.findGoods(0), 1);
+}
+
+// Goods ids are 0..85; an id outside them adds nothing to the store.
+TEST_F(GoodsStore, GoodsOutsideTheTableAreNotAdded)
+{
+    fill({{3, 1}});
+    for (short goods : {-1, 86}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(sd.addGoods(goods), 0) << goods;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(store.count, 1) << goods;
+        EXPECT_EQ(store.entries[1].goods, -1) << goods;
+    }
+    EXPECT_EQ(sd.addGoods(85), 1);
+    EXPECT_EQ(store.entries[1].goods, 85);
 }
 
 TEST_F(GoodsStore, TrinketsAddToIntellectOrPolitics)
