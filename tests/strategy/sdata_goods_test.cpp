@@ -100,6 +100,20 @@ TEST_F(GoodsStore, EquipTakesTheSlotOfTheGoodsKind)
     EXPECT_EQ(sd.findGoods(0), 1);
 }
 
+// Equipping goods outside 0..85, or a trinket id outside them, stops the program: the goods
+// table has no row to read.
+TEST_F(GoodsStore, GoodsOutsideTheTableStopTheBonusesAndEquipping)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(sd.equip(40, 86, 0), "");
+    officerTable[40].trinket = 86;
+    EXPECT_DEATH(sd.intellectWithBonus(40), "");
+    EXPECT_DEATH(sd.politicsWithBonus(40), "");
+    officerTable[40].trinket = 85;
+    sd.politicsWithBonus(40);
+    sd.intellectWithBonus(40);
+}
+
 // Goods ids are 0..85; an id outside them adds nothing to the store.
 TEST_F(GoodsStore, GoodsOutsideTheTableAreNotAdded)
 {
