@@ -19,6 +19,7 @@ struct ShownBox {
     short ticks;
     bool news;
     short x, y;
+    short w = 0, h = 0;
 };
 
 class ScriptView : public SDataView {
@@ -35,15 +36,15 @@ public:
     int leaves = 0;
     std::vector<short> removed;
 
-    void messageBox(short x, short y, short, short, short sentence, const int16_t* subs,
+    void messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
                     const int32_t* numbers, short ticks) override
     {
-        record(x, y, sentence, subs, numbers, ticks, false);
+        record(x, y, w, h, sentence, subs, numbers, ticks, false);
     }
-    void noticeBox(short x, short y, short, short, short sentence, const int16_t* subs,
+    void noticeBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
                    const int32_t* numbers, short ticks) override
     {
-        record(x, y, sentence, subs, numbers, ticks, true);
+        record(x, y, w, h, sentence, subs, numbers, ticks, true);
     }
     short chooseItem(short, short, const int16_t* items, short count) override
     {
@@ -92,10 +93,10 @@ public:
     }
 
 private:
-    void record(short x, short y, short sentence, const int16_t* subs, const int32_t* numbers,
-                short ticks, bool news)
+    void record(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                const int32_t* numbers, short ticks, bool news)
     {
-        ShownBox b{sentence, {}, {}, ticks, news, x, y};
+        ShownBox b{sentence, {}, {}, ticks, news, x, y, w, h};
         for (int i = 0; i < 5 && subs && subs[i] != -1; ++i)
             b.subs.push_back(subs[i]);
         int last = 0;

@@ -62,6 +62,7 @@ TEST_F(War, RankingChangesNothingReadyingGivesTroopsMoraleAndExperience)
         officerTable[10 + i].morale = short(i);
     }
     officerTable[12].experience = 995;
+    officerTable[11].troops = 1;  // one soldier is some: he keeps him
     OFFICER_RECORD before[kOfficers];
     std::memcpy(before, officerTable, sizeof before);
     short five[5];
@@ -73,6 +74,7 @@ TEST_F(War, RankingChangesNothingReadyingGivesTroopsMoraleAndExperience)
     ASSERT_EQ(sd.prepareForWar(5, five), 5);
     EXPECT_EQ(officerTable[10].troops, 100);  // none: 100, and he now ranks as one with 100
     EXPECT_EQ(officerTable[10].morale, 5);
+    EXPECT_EQ(officerTable[11].troops, 1);
     EXPECT_EQ(officerTable[11].morale, 1);
     for (short i = 0; i < 7; ++i)
         EXPECT_EQ(officerTable[10 + i].experience, i == 2 ? 1000 : 108) << i;
@@ -318,12 +320,75 @@ TEST_F(War, ThePlayerChoosesHisOfficersOrFightsWithTheFirstFive)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->x, 100);
     EXPECT_EQ(b->y, 100);
+    EXPECT_EQ(b->w, 300);
+    EXPECT_EQ(b->h, 60);
+    const ShownBox* news = view.find(725);
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->x, 100);
+    EXPECT_EQ(news->y, 379);
+    EXPECT_EQ(news->w, 300);
+    EXPECT_EQ(news->h, 60);
 
     giveCity(7, 220);
     station(111, 7, 5000);
     sd.war(-1, 7, 1);
     EXPECT_EQ(warParams.myCount, 5);
     EXPECT_TRUE(std::equal(warParams.myRoles, warParams.myRoles + 5, party));
+}
+
+// The player's own fighters are readied too: none of troops or morale gets 100 troops and morale
+// 5 before the battle; one soldier or one point of morale is kept.
+TEST_F(War, ThePlayersChosenOfficersAreReadiedForTheBattle)
+{
+    struct Case {
+        const char* name;
+        short attacker, defender;
+    } cases[] = {
+        {"his party attacks", -1, 6},
+        {"his city is attacked", 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyWorld();
+        makeLord(0, 44);
+        makeLord(220, 6);
+        giveCity(4, 0);
+        giveCity(6, 220);
+        station(110, 6, 5000);
+        const bool party = c.attacker == -1;
+        addToParty(0, 0);
+        officerTable[0].city = kCityNone;
+        for (short o : {120, 121}) {
+            if (party) {
+                addToParty(short(o - 119), o);
+                officerTable[o].city = kCityNone;
+                officerTable[o].status = 1;
+            } else {
+                station(o, 4);
+            }
+        }
+        officerTable[120].troops = 0;
+        officerTable[120].morale = 0;
+        officerTable[121].troops = 1;
+        officerTable[121].morale = 1;
+        view.officerChoices = {party ? std::vector<int16_t>{1, 2} : std::vector<int16_t>{0, 1}};
+        int32_t troops[2] = {}, morale[2] = {};
+        view.battle = [&](WAR_PARAMS& w) {
+            for (int i = 0; i < 2; ++i) {
+                troops[i] = officerTable[w.myRoles[i]].troops;
+                morale[i] = officerTable[w.myRoles[i]].morale;
+            }
+            w.result = 1;
+            return short(1);
+        };
+        sd.war(c.attacker, c.defender, party ? 1 : 0);
+        ASSERT_EQ(warParams.myRoles[0], 120);
+        ASSERT_EQ(warParams.myRoles[1], 121);
+        EXPECT_EQ(troops[0], 100);
+        EXPECT_EQ(morale[0], 5);
+        EXPECT_EQ(troops[1], 1);
+        EXPECT_EQ(morale[1], 1);
+    }
 }
 
 TEST_F(War, RewardsOfTheBattleScreen)
@@ -353,6 +418,7 @@ TEST_F(War, RewardsOfTheBattleScreen)
     sd.war(-1, 6, 1);
     EXPECT_NE(GetCapturedStdout().find("86"), std::string::npos);
     EXPECT_EQ(sdState.store.count, 1);
+    EXPECT_EQ(kingList.kings[0].money, 999999);  // no gold this time
 }
 
 TEST_F(War, PrisonersGoToTheCityOfTheSideThatKeepsThem)
@@ -392,6 +458,26 @@ TEST_F(War, PrisonersGoToTheCityOfTheSideThatKeepsThem)
         sd.war(c.attacker, c.defender, c.attacker == -1);
         EXPECT_EQ(officerTable[prisoner].city, c.prison);
     }
+}
+
+// A battle may take five prisoners; each of the five ends in the city taken, none follows his
+// lord to his refuge.
+TEST_F(War, EveryOneOfFivePrisonersStaysInTheCityTaken)
+{
+    makeLord(0, 44);
+    makeLord(220, 6);
+    giveCity(6, 220);
+    giveCity(7, 220);  // 220's refuge
+    const short prisoners[] = {110, 111, 112, 113, 114};
+    for (short o : prisoners)
+        station(o, 6, 5000);
+    addToParty(0, 0);
+    officerTable[0].city = kCityNone;
+    battle(1, {110, 111, 112, 113, 114});
+    EXPECT_EQ(sd.war(-1, 6, 1), 1);
+    for (short o : prisoners)
+        EXPECT_EQ(officerTable[o].city, 6) << o;
+    EXPECT_EQ(officerTable[220].city, 7);
 }
 
 TEST_F(War, AnAttackingLordKilledInAFailedAttackIsSucceeded)
@@ -440,6 +526,27 @@ TEST_F(War, AnOwnerlessCityMakesNoWar)
     EXPECT_EQ(sd.war(7, -1, 0), 0);
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(view.battles, 0);
+}
+
+// Only a city with officers attacks: one without is a fault of the caller, and the program
+// ends on it even where the city attacked is empty too.
+TEST_F(War, ACityWithoutOfficersCannotAttack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            emptyWorld();
+            makeLord(71, 5);
+            giveCity(5, 71);
+            giveCity(6, 71);
+            officerTable[71].city = 6;
+            makeLord(220, 7);
+            giveCity(7, 220);
+            officerTable[220].city = 30;
+            sdata().war(5, 7, 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(War, AnEmptyPlayerCityFallsWithoutABattle)
