@@ -460,24 +460,25 @@ TEST_F(War, PrisonersGoToTheCityOfTheSideThatKeepsThem)
     }
 }
 
-// A battle may take five prisoners; each of the five ends in the city taken, none follows his
-// lord to his refuge.
-TEST_F(War, EveryOneOfFivePrisonersStaysInTheCityTaken)
+// A battle may take five prisoners: an ambush the player beats off sends each of the five
+// ambushers he took to his first city.
+TEST_F(War, EveryOneOfFivePrisonersGoesToTheCityOfTheSideThatKeepsThem)
 {
     makeLord(0, 44);
+    cityTable[44].owner = -1;
+    giveCity(4, 0);
     makeLord(220, 6);
     giveCity(6, 220);
-    giveCity(7, 220);  // 220's refuge
     const short prisoners[] = {110, 111, 112, 113, 114};
     for (short o : prisoners)
         station(o, 6, 5000);
     addToParty(0, 0);
     officerTable[0].city = kCityNone;
+    sdState.place = 2005;
     battle(1, {110, 111, 112, 113, 114});
-    EXPECT_EQ(sd.war(-1, 6, 1), 1);
+    EXPECT_EQ(sd.war(6, -1, 0), 0);
     for (short o : prisoners)
-        EXPECT_EQ(officerTable[o].city, 6) << o;
-    EXPECT_EQ(officerTable[220].city, 7);
+        EXPECT_EQ(officerTable[o].city, 4) << o;
 }
 
 TEST_F(War, AnAttackingLordKilledInAFailedAttackIsSucceeded)
