@@ -636,12 +636,17 @@ TEST_F(Lords, EquippingStopsWhenTheWeaponIsTooDear)
     // City 0 sells weapon 20 (power 12, 1100) and armour 42 (power 10, 800) as its best.
     struct Case {
         int32_t money;
+        bool armed;  // whether 100 and 101 already carry weapon 20
         short bought;
+        short weaponOf101;
         short armourOf101;
         int32_t moneyAfter;
     } cases[] = {
-        {2100, 0, -1, 2100},  // 1100 + 1000 >= 2100: stop, though 101 only lacks armour
-        {2101, 1, 42, 1301},
+        {2100, true, 0, 20, -1, 2100},  // 1100 + 1000 >= 2100: stop, though 101 only lacks armour
+        {2101, true, 1, 20, 42, 1301},
+        // 100 buys a weapon and is left with 2,100: 101's weapon is out of reach, and so is all
+        // the rest.
+        {3200, false, 1, -1, -1, 2100},
     };
     for (const Case& c : cases) {
         emptyWorld();
@@ -649,9 +654,12 @@ TEST_F(Lords, EquippingStopsWhenTheWeaponIsTooDear)
         officerTable[71].city = kCityNone;
         station(100, 0, 0, 200, 200);
         station(101, 0, 0, 100, 100);
-        officerTable[100].weapon = officerTable[101].weapon = 20;
+        if (c.armed)
+            officerTable[100].weapon = officerTable[101].weapon = 20;
         officerTable[100].armour = 42;
         EXPECT_EQ(sd.cityEquip(0), c.bought) << c.money;
+        EXPECT_EQ(officerTable[100].weapon, 20) << c.money;
+        EXPECT_EQ(officerTable[101].weapon, c.weaponOf101) << c.money;
         EXPECT_EQ(officerTable[101].armour, c.armourOf101) << c.money;
         EXPECT_EQ(kingList.kings[0].money, c.moneyAfter) << c.money;
     }
@@ -685,17 +693,25 @@ protected:
 
 TEST_F(Retreat, TheLosersGoToTheirLordsNextCity)
 {
-    lost();
-    cityTable[30].owner = 71;
-    cityTable[31].owner = 71;
-    const short losers[] = {100, 71, 101};
-    EXPECT_EQ(sd.retreat(losers, 3, 71, 220, 5), 1);
-    for (short o : losers)
-        EXPECT_EQ(officerTable[o].city, 30) << o;
-    EXPECT_EQ(cityTable[30].owner, 71);
-    const ShownBox* b = view.find(745);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->subs, (std::vector<int16_t>{391, 300}));
+    for (short lostCity : {5, 0}) {  // city 0 is a city lost like any other
+        SCOPED_TRACE(lostCity);
+        emptyWorld();
+        view.boxes.clear();
+        lost();
+        cityTable[lostCity].owner = 220;
+        cityTable[30].owner = 71;
+        cityTable[31].owner = 71;
+        const short losers[] = {100, 71, 101};
+        for (short o : losers)
+            officerTable[o].city = lostCity;
+        EXPECT_EQ(sd.retreat(losers, 3, 71, 220, lostCity), 1);
+        for (short o : losers)
+            EXPECT_EQ(officerTable[o].city, 30) << o;
+        EXPECT_EQ(cityTable[30].owner, 71);
+        const ShownBox* b = view.find(745);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->subs, (std::vector<int16_t>{391, 300}));
+    }
 }
 
 TEST_F(Retreat, OrToAnEmptyNeighbourOfTheLostCity)
@@ -780,6 +796,16 @@ TEST_F(Retreat, AFailedAttackersFallenLordIsSucceeded)
     sd.retreat(attackers, 2, 71, 71, -1);
     EXPECT_EQ(sd.kingIndex(71), -1);
     EXPECT_EQ(sd.kingIndex(100), 1);
+
+    // The same for a lord at the head of the list.
+    emptyWorld();
+    makeLord(71, 5);
+    makeLord(0, 44);
+    station(100, 5, 0, 50, 150);
+    officerTable[71].city = kCityDead;
+    sd.retreat(attackers, 2, 71, 71, -1);
+    EXPECT_EQ(sd.kingIndex(71), -1);
+    EXPECT_EQ(sd.kingIndex(100), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -892,7 +918,12 @@ TEST_F(Lords, ValuesOutsideTheirRangesAreMendedWithALogLine)
          [] {
              relationTable[1] = {-1, -1, 0, 0};
          },
-         [] { return sdata().findRelation(0, 220) != nullptr; }, "No relation between lords"},
+         [] {
+             // made as for a lord who arrives: hostility 50, no alliance
+             const RELATION_RECORD* r = sdata().findRelation(0, 220);
+             return r != nullptr && r->hostility == 50 && r->allied == 0;
+         },
+         "No relation between lords"},
         {"a lord listed twice", [] { kingList.kings[2].role = 71; },
          [] { return kingList.count == 2 && sdata().kingIndex(220) == -1; },
          "Bad lord in list place 2: 71"},
