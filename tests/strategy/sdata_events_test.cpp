@@ -487,6 +487,7 @@ TEST_F(Events, AnUnmetConditionKeepsTheEventFromFiring)
              cityTable[44].owner = -1;
              officerTable[0].city = kCityNone;
          }},
+        {138, [] { officerTable[103].city = kCityNone; }},  // 103 serves neither lord
         {144, [] { officerTable[4].city = kCityDead; }},
         {146, [] { officerTable[25].city = 30; }},
     };
@@ -510,6 +511,7 @@ TEST_F(Events, QuestionsToThePlayerAndHisRefusals)
         short flag;
         short answer;  // 0 yes, 1 no, -1 Esc
         std::function<void()> check;
+        std::function<void()> more = nullptr;  // added to the event's world
     } cases[] = {
         {113, 1,
          [] {
@@ -519,6 +521,13 @@ TEST_F(Events, QuestionsToThePlayerAndHisRefusals)
              EXPECT_EQ(sd().kingIndex(214), -1);
              EXPECT_EQ(sd().hostility(0, 76), 30);
          }},
+        {113, 1,
+         [] {
+             // refused by a player allied with 76: the alliance stays
+             EXPECT_EQ(sd().isAllied(0, 76), 1);
+             EXPECT_EQ(sd().hostility(0, 76), 30);
+         },
+         [] { sd().setRelation(0, 76, 1, 50); }},
         {114, 1,
          [] {
              EXPECT_EQ(cityTable[8].owner, 55);
@@ -548,6 +557,8 @@ TEST_F(Events, QuestionsToThePlayerAndHisRefusals)
         c->setUp();
         if (a.flag == 113)
             station(120, 17, 0, 50, 200);
+        if (a.more)
+            a.more();
         view.boxes.clear();
         view.questions.clear();
         view.answers = {a.answer};
@@ -564,6 +575,20 @@ TEST_F(Events, QuestionsToThePlayerAndHisRefusals)
         EXPECT_EQ(view.boxes[0].ticks, 0);
         a.check();
     }
+}
+
+// Officer 103 in the service of lord 99 rather than 76 fires the event just the same.
+TEST_F(Events, LoyaltyForBothLordsWhicheverOfThemOfficer103Serves)
+{
+    const Case& c = caseOf(138);
+    baseWorld(c.year, c.month, 1);
+    c.setUp();
+    officerTable[103].city = 30;
+    view.defaultAnswer = 0;
+    sd().historicalEvents();
+    EXPECT_EQ(sdState.flags[138], 1);
+    EXPECT_EQ(loyalty(10), 200);
+    EXPECT_EQ(loyalty(30), 200);
 }
 
 TEST_F(Events, AnAllianceOfferOfLord214ComesAfterHisBreakWithLord76)
