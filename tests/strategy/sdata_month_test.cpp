@@ -143,6 +143,8 @@ TEST_F(Month, PeopleGrowInJanuaryByFieldsAndInJulyByTrade)
         {7, 500000, 502172, 2800},    // 497,200 x 1.01
         {10, 500000, 497200, 2800},   // recruits only
         {1, 1100000, 1097000, 3000},  // a million people grow no more
+        {1, 1003000, 1000000, 3000},  // exactly a million after the recruits: no growth
+        {1, 1002999, 1039998, 3000},  // 999,999 x 1.04 = 1,039,998.96, cut
         {2, 500000, 500000, 0},       // no recruits either
     };
     for (const Case& c : cases) {
