@@ -267,7 +267,7 @@ TEST_F(Month, TheLordsDeathEndsTheMonthAtOnce)
     officerTable[0].age = 200;
     officerTable[7].age = 200;  // later in id order: not reached
     AMBUSH_COUNT[5] = 2;
-    sdata().nextMonth();
+    EXPECT_EQ(sdata().nextMonth(), 1);  // the month is done with, though the game is lost
     EXPECT_EQ(sdState.month, 4);
     EXPECT_EQ(officerTable[0].city, kCityDead);
     EXPECT_NE(officerTable[7].city, kCityDead);
