@@ -322,71 +322,60 @@ ROWS(AVX, mirrorTransparentAvx, rowMirrorPortable<true>)
 #endif
 
 #if defined(__SSE2__)
-// The portable copy picks a row's moves once a call, from its width, as the AVX-512 one does:
-// a sprite's or a tile's row of up to 64 pixels is then two or four overlapping moves in a
-// straight loop, every load before the stores, rather than a loop and a tail test a row.
+// The portable copy and transparent copy pick a row's moves once a call, from its width, as the
+// AVX-512 ones do: a sprite's or a tile's row of up to 64 pixels is then two or four
+// overlapping 16-byte vectors in a straight loop, each taken (and, transparent, blended with
+// the row as it was) before any is stored, rather than a loop and a tail test a row.
+template <bool transparent>
+void rowsPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
+                  uint32_t rows)
+{
+    const auto at = [](uint8_t* d, const uint8_t* s, uint32_t i) {
+        return transparent ? blend16(load16(s + i), load16(d + i)) : load16(s + i);
+    };
+    if (n < 16) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            if constexpr (transparent)
+                transparentSmall(dst, src, n);
+            else
+                copySmall(dst, src, n);
+        }
+    } else if (n <= 32) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m128i a = at(dst, src, 0), b = at(dst, src, n - 16);
+            store16(dst, a);
+            store16(dst + n - 16, b);
+        }
+    } else if (n <= 64) {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            const __m128i a = at(dst, src, 0), b = at(dst, src, 16);
+            const __m128i c = at(dst, src, n - 32), e = at(dst, src, n - 16);
+            store16(dst, a);
+            store16(dst + 16, b);
+            store16(dst + n - 32, c);
+            store16(dst + n - 16, e);
+        }
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
+            if constexpr (transparent)
+                rowTransparentPortable(dst, src, n);
+            else
+                rowCopyPortable(dst, src, n);
+        }
+    }
+}
 void copyPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, uint32_t n,
                   uint32_t rows)
 {
-    if (n < 16) {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
-            copySmall(dst, src, n);
-    } else if (n <= 32) {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
-            const __m128i a = load16(src), b = load16(src + n - 16);
-            store16(dst, a);
-            store16(dst + n - 16, b);
-        }
-    } else if (n <= 64) {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
-            const __m128i a = load16(src), b = load16(src + 16);
-            const __m128i c = load16(src + n - 32), e = load16(src + n - 16);
-            store16(dst, a);
-            store16(dst + 16, b);
-            store16(dst + n - 32, c);
-            store16(dst + n - 16, e);
-        }
-    } else {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
-            rowCopyPortable(dst, src, n);
-    }
+    rowsPortable<false>(dst, dp, src, sp, n, rows);
 }
-#else
-ROWS(, copyPortable, rowCopyPortable)
-#endif
-#if defined(__SSE2__)
-// The transparent rows likewise: up to 64 pixels, every vector of the row (the last one
-// overlapping) blended from the row as it was, then stored, in a straight loop.
 void transparentPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp,
                          uint32_t n, uint32_t rows)
 {
-    if (n < 16) {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
-            transparentSmall(dst, src, n);
-    } else if (n <= 32) {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
-            const __m128i a = blend16(load16(src), load16(dst));
-            const __m128i b = blend16(load16(src + n - 16), load16(dst + n - 16));
-            store16(dst, a);
-            store16(dst + n - 16, b);
-        }
-    } else if (n <= 64) {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
-            const __m128i a = blend16(load16(src), load16(dst));
-            const __m128i b = blend16(load16(src + 16), load16(dst + 16));
-            const __m128i c = blend16(load16(src + n - 32), load16(dst + n - 32));
-            const __m128i e = blend16(load16(src + n - 16), load16(dst + n - 16));
-            store16(dst, a);
-            store16(dst + 16, b);
-            store16(dst + n - 32, c);
-            store16(dst + n - 16, e);
-        }
-    } else {
-        for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp)
-            rowTransparentPortable(dst, src, n);
-    }
+    rowsPortable<true>(dst, dp, src, sp, n, rows);
 }
 #else
+ROWS(, copyPortable, rowCopyPortable)
 ROWS(, transparentPortable, rowTransparentPortable)
 #endif
 ROWS(, mirrorPortable, rowMirrorPortable<false>)
