@@ -388,7 +388,9 @@ TEST_F(ListTest, ARefillKeepsTheChosenMarksOfTheFirstPage)
 TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
 {
     const std::vector<short> cities = sentences(270, 8);
-    const int32_t values[2] = {11, 12};
+    // The list keeps reading the last numbers it was given when a later fill of sentences
+    // turns its pages: as long as the sentences, so no page reads past them.
+    const int32_t values[8] = {11, 12, 13, 14, 15, 16, 17, 18};
     const short holes[4] = {-1, -1, 272, -1};
     const short lone[4] = {270, -1, -1, -1};
     auto* list = new GListBox(100, 50, nullptr);
