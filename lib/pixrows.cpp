@@ -356,11 +356,24 @@ void rowsPortable(uint8_t* dst, ptrdiff_t dp, const uint8_t* src, ptrdiff_t sp, 
             store16(dst + n - 16, e);
         }
     } else {
+        // Wider rows: four vectors a step, all four taken before any is stored, so that the
+        // processor can keep more than one store in flight; the last 64 bytes, which overlap
+        // the step before them, are taken before anything is stored (see rowTransparentAvx2).
         for (uint32_t r = 0; r < rows; ++r, dst += dp, src += sp) {
-            if constexpr (transparent)
-                rowTransparentPortable(dst, src, n);
-            else
-                rowCopyPortable(dst, src, n);
+            const __m128i t0 = at(dst, src, n - 64), t1 = at(dst, src, n - 48);
+            const __m128i t2 = at(dst, src, n - 32), t3 = at(dst, src, n - 16);
+            for (uint32_t i = 0; i + 64 < n; i += 64) {
+                const __m128i a = at(dst, src, i), b = at(dst, src, i + 16);
+                const __m128i c = at(dst, src, i + 32), e = at(dst, src, i + 48);
+                store16(dst + i, a);
+                store16(dst + i + 16, b);
+                store16(dst + i + 32, c);
+                store16(dst + i + 48, e);
+            }
+            store16(dst + n - 64, t0);
+            store16(dst + n - 48, t1);
+            store16(dst + n - 32, t2);
+            store16(dst + n - 16, t3);
         }
     }
 }
