@@ -692,6 +692,41 @@ TEST_F(MapWinTest, InspectionModesMarkCellsAndTheGridFollowsTheWindow)
     EXPECT_EQ(grid, 0);
 }
 
+// The marks sample 2 * ((bottom - top) / H + 1) half-rows and no more: in a window of 200 x 160
+// with cells of 20 x 20 that is 2 * (159 / 20 + 1) = 16, the last (k = 15, odd) at dy = 150 with
+// points at x = 20 j. Its point (180, 150) lies in cell (floor(9 + 7.5), floor(11 + 7.5)) =
+// (16, 18) and is marked. Half-row 16 would sample (190, 160), the centre of cell (17, 18), just
+// below the window: a mark there would reach up into rows 155..159.
+TEST_F(MapWinTest, MarksStopAtTheLastHalfRowTheWindowHeightGives)
+{
+    TestMap& m = makeMap(0, 0, 200, 160);
+    GCoordArray points;
+    ASSERT_EQ(points.alloc(4), 1);
+    points.set(16, 18, 42);
+    points.set(17, 18, 43);
+    m.setMvp(&points);
+    setBit(msk_, 16, 18);
+    setBit(msk_, 17, 18);
+    useBits();
+    struct Case {
+        short mode;
+        int x, y;  // a pixel of the mark on half-row 15
+        uint8_t colour;
+    } cases[] = {{GMapWin::kShowBlocked, 180, 145, 246},  // the diamond's top corner
+                 {GMapWin::kShowMvp, 194, 150, 245}};      // the label box (173, 147)-(194, 154)
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        m.setMode(k.mode);
+        m.update();
+        EXPECT_EQ(pixel(k.x, k.y), k.colour);
+        int marked = 0;
+        for (int y = 155; y <= 159; ++y)
+            for (int x = 186; x <= 199; ++x)
+                marked += pixel(x, y) == 245 || pixel(x, y) == 246 || pixel(x, y) == 255;
+        EXPECT_EQ(marked, 0);
+    }
+}
+
 // The grid over a window at (10, 20) of 105 x 68 (right 114, bottom 87) with cells of 20 x 12:
 // cols = (104 + 19) / 20 = 6 and rows = (67 + 11) / 12 = 6. Each family of lines is worked out
 // from its formula, drawn dotted in the grid colour and clipped at the window.
