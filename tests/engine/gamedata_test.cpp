@@ -202,6 +202,15 @@ TEST_F(GameDataTest, OptionalPartsAndOddEndsStillLoad)
              put("bin/map/t.msk", bitMap("masq", kN, kN, 1, {{{1, 0}, 1}}));
          },
          "Not a \"mask\" bit map"},
+        // A name of one letter is a name.
+        {"MSK named with one letter",
+         [&] {
+             Header h;
+             h.names[4] = "m";
+             put("bin/map/t.sq2", header(h));
+             put("bin/map/m", bitMap("mask", kN, kN, 1, {{{1, 0}, 1}}));
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,10 +245,12 @@ TEST_F(GameDataTest, MissingOrWrongBitMapsLeaveNoStaleMap)
 
 TEST_F(GameDataTest, ABitMapSmallerThanTheSceneReadsZeroOutsideIt)
 {
-    put("bin/map/t.msk", bitMap("mask", 3, 2, 1, {{{2, 1}, 1}}));
+    put("bin/map/t.msk", bitMap("mask", 3, 2, 1, {{{2, 1}, 1}, {{1, 0}, 1}}));
     put("bin/map/t.sse", bitMap("sseq", 2, 2, 2, {{{1, 1}, 2}}));
     ASSERT_EQ(load(), 1);
     EXPECT_EQ(data.getMsk().at(2, 1), 1);
+    EXPECT_EQ(data.getMsk().at(1, 0), 1);
+    EXPECT_EQ(data.getMsk().at(0, 0), 0);
     EXPECT_EQ(data.getMsk().at(5, 1), 0);
     EXPECT_EQ(data.getMsk().at(2, 5), 0);
     EXPECT_EQ(data.getSse().at(1, 1), 2);
@@ -254,9 +265,10 @@ TEST_F(GameDataTest, ABitMapSmallerThanTheSceneReadsZeroOutsideIt)
     };
     EXPECT_EQ(blockLength(data.getMskBits()), uint32_t((kN * kN + 7) / 8));
     EXPECT_EQ(blockLength(data.getSseBits()), uint32_t((kN * kN + 3) / 4));
-    const int msk = 1 * kN + 2, sse = 1 * kN + 1;
+    // Cell (1, 0) is bit 1 of byte 0, cell (2, 1) bit 14: bit 6 of byte 1.
+    const int sse = 1 * kN + 1;
     for (int i = 0; i < (kN * kN + 7) / 8; ++i)
-        EXPECT_EQ(data.getMskBits()[i], i == msk / 8 ? 1 << (msk % 8) : 0) << i;
+        EXPECT_EQ(data.getMskBits()[i], i == 0 ? 2 : i == 1 ? 1 << 6 : 0) << i;
     for (int i = 0; i < (kN * kN + 3) / 4; ++i)
         EXPECT_EQ(data.getSseBits()[i], i == sse / 4 ? 2 << (2 * (sse % 4)) : 0) << i;
 }
@@ -298,6 +310,13 @@ TEST_F(GameDataTest, ABitMapIsTakenAsFarAsItIsWholeAndInsideTheScene)
          {{5, 11}},
          {{0, 0}, {0, 11}},
          "has 12 x 13 cells"},
+        // 15 cells a row: the last cell kept, (11, 11), is bit 11 x 15 + 11 = 176 of the file,
+        // the first bit of its 23rd byte, which must be read too.
+        {"wider by three",
+         bitMap("mask", kN + 3, kN, 1, {{{11, 11}, 1}, {{12, 11}, 1}, {{0, 1}, 1}}),
+         {{11, 11}, {0, 1}},
+         {{10, 11}, {0, 0}, {3, 1}},
+         "has 15 x 12 cells"},
         {"cut",
          cut,
          {{1, 0}, {7, 6}},
@@ -435,6 +454,13 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
     EXPECT_EQ(data.loadScene("nosuch.sq2"), 0);
     EXPECT_EQ(GetCapturedStdout(),
               "Failed to open the scene file bin\\map\\nosuch.sq2!!!\nFailed to Open File!!!\n");
+    expectGoodScene();
+    // A name too long for the scene's path opens nothing: a failure, not a scene.
+    const std::string longName(160, 'n');
+    CaptureStdout();
+    EXPECT_EQ(data.loadScene(longName.c_str()), 0);
+    EXPECT_EQ(GetCapturedStdout(), "Failed to open the scene file bin\\map\\" + longName +
+                                       "!!!\nFailed to Open File!!!\n");
     expectGoodScene();
 }
 
