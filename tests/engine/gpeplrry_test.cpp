@@ -48,6 +48,9 @@ TEST_F(GPeopleArrayTest, ThreePersonsFillTheFirstThreeSlots)
 {
     put("three.peo", peopleFile(3));
     GPeopleArray a;
+    // A new array's ten slots are empty: person -1.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(a.slotPerson(i), -1) << i;
     ASSERT_EQ(a.load("three.peo"), 1);
     EXPECT_EQ(a.getCount(), 3);
     EXPECT_EQ(a.getFrames(), kFrames);
