@@ -271,6 +271,134 @@ TEST_F(Screen, MissingOrDamagedPicturesFailTheSetUp)
     EXPECT_EQ(w.init(params), 0);
 }
 
+// The troop number is drawn over the panel's clean rows (px + 10, py + 84)-(px + 72, py + 90):
+// where no digit lies, the frame's own picture shows. 7 troops are one digit, from px + 39 to
+// px + 45; 40 are two, from px + 33 to px + 46. The frame has a colour of its own on every row
+// (1 + the row), so a row out of place shows.
+TEST_F(Screen, TheTroopNumberLiesOnTheFramesOwnRows)
+{
+    std::string frame = {75, 0, 98, 0};
+    for (int y = 0; y < 98; ++y)
+        frame += std::string(75, char(1 + y));
+    dir.remove("htit.raw");
+    dir.write("htit.raw", frame);
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    auto frameAt = [&](int x, int y) { return uint8_t(w.panelFrame[4 + size_t(y) * 75 + x]); };
+    const struct {
+        int32_t troops;
+        int first, last;  // the digits' columns in the panel
+    } cases[] = {{7, 39, 45}, {40, 33, 46}};
+    const int px = panelX(1), py = kPanelY[1];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.troops);
+        officerTable[41].troops = c.troops;
+        w.drawPanel(true, 1);
+        int digitPixels = 0;
+        for (int y = 84; y <= 90; ++y)
+            for (int x = 10; x <= 72; ++x) {
+                const uint8_t v = pixel(px + x, py + y);
+                if (x >= c.first && x <= c.last && v == 255)
+                    ++digitPixels;
+                else
+                    ASSERT_EQ(v, frameAt(x, y)) << x << "," << y;
+            }
+        EXPECT_GT(digitPixels, 0);
+    }
+}
+
+// The marker over the unit being ordered, at (142 + 80 x 1, 370) for the second: in phase 0
+// it shows while the timer waits, in phase 1 the field under it does; the phase then turns.
+TEST_F(Screen, TheMarkerShowsInItsFirstPhaseOnly)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    w.rules.my_peo_no = 1;
+    const std::vector<uint8_t> clean = area(222, 370, 11, 11);
+    std::vector<uint8_t> marked = clean;
+    int markerPixels = 0;
+    for (size_t i = 0; i < clean.size(); ++i)
+        if (const uint8_t m = uint8_t(w.markers[0][4 + i])) {
+            marked[i] = m;
+            ++markerPixels;
+        }
+    ASSERT_GT(markerPixels, 0);
+    ASSERT_FALSE(marked == clean);
+    for (int16_t phase : {0, 1}) {
+        SCOPED_TRACE(phase);
+        w.markerPhase = phase;
+        std::vector<uint8_t> shown;
+        hl->onWait = [&](int, uint32_t) {
+            if (shown.empty())
+                shown = area(222, 370, 11, 11);
+        };
+        w.blinkMarker();
+        hl->onWait = nullptr;
+        EXPECT_TRUE(shown == (phase == 0 ? marked : clean));
+        EXPECT_EQ(w.markerPhase, 1 - phase);
+        EXPECT_TRUE(area(222, 370, 11, 11) == clean);
+    }
+}
+
+// The choice list's frame lies where its style puts it: style 3 at (400, 250), 100 x 60;
+// style 1 at (450, 150), 180 x 100; styles 0 and 2 at (320, 150), 300 x 100. The list itself
+// is at (300, 200). Each edge is drawn on and the screen just outside it is not.
+TEST_F(Screen, TheChoiceListsFrameAndListLieWhereTheirStyleSays)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    w.animationOn = 0;  // no soldier steps meanwhile
+    const int16_t answers[2] = {1592, 1593};
+    const struct {
+        short style;
+        int x, y, w, h;
+    } cases[] = {{3, 400, 250, 100, 60}, {1, 450, 150, 180, 100}, {0, 320, 150, 300, 100},
+                 {2, 320, 150, 300, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        const std::vector<uint8_t> before = pc::visibleIndices();
+        std::vector<uint8_t> during;
+        hl->onPoll = [&] { during = pc::visibleIndices(); };
+        hl->addScript("wait 20; key Esc; ");
+        EXPECT_EQ(w.chooseFromList(2, answers, c.style), -1);
+        hl->onPoll = nullptr;
+        ASSERT_EQ(during.size(), before.size());
+        // Pixels changed on a row from x0 to x1, or on a column from y0 to y1.
+        auto rowChanges = [&](int y, int x0, int x1) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x)
+                n += during[size_t(y) * 640 + size_t(x)] != before[size_t(y) * 640 + size_t(x)];
+            return n;
+        };
+        auto columnChanges = [&](int x, int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y <= y1; ++y)
+                n += during[size_t(y) * 640 + size_t(x)] != before[size_t(y) * 640 + size_t(x)];
+            return n;
+        };
+        // The list, from (300, 200) about 106 x 64 for style 3 and 4 columns wide for style 1,
+        // lies over part of the frame: the edges are looked at where it does not.
+        const int right = c.x + c.w - 1, bottom = c.y + c.h - 1;
+        const int x0 = c.style == 3 ? 410 : c.x;
+        const int y0 = c.style == 3 ? 270 : c.y, y1 = c.style == 3 ? bottom : 199;
+        EXPECT_EQ(rowChanges(c.y - 1, x0, right), 0);
+        EXPECT_GT(rowChanges(c.y, x0, right), 0);
+        EXPECT_GT(columnChanges(right, y0, y1), 0);
+        EXPECT_EQ(columnChanges(right + 1, y0, y1), 0);
+        if (c.style == 3) {
+            EXPECT_GT(rowChanges(bottom, c.x, right), 0);
+            EXPECT_EQ(rowChanges(bottom + 1, c.x, right), 0);
+            EXPECT_GT(columnChanges(c.x, y0, y1), 0);
+            EXPECT_EQ(columnChanges(c.x - 1, y0, y1), 0);
+            // The list's own top-left corner.
+            EXPECT_EQ(rowChanges(199, 300, 379), 0);
+            EXPECT_GT(rowChanges(200, 300, 379), 0);
+            EXPECT_EQ(columnChanges(299, 200, 239), 0);
+            EXPECT_GT(columnChanges(300, 200, 239), 0);
+        }
+    }
+}
+
 // The battlefield and the portraits may be missing: the men are drawn on black, the panels
 // without faces.
 TEST_F(Screen, WithoutBattlefieldOrPortraitsTheBattleStillShows)
