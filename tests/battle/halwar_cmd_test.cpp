@@ -161,6 +161,7 @@ TEST_F(Commands, EachCommandStoresItsOrder)
         hl->addScript(keyNames(c.keys));
         EXPECT_TRUE(w.command(c.icon));
         EXPECT_EQ(w.commandDone, 1);
+        EXPECT_EQ(w.animationOn, 1) << "the timer draws again";
         const WAR_ORDER& o = r.order(true, 0);
         if (c.stored) {
             EXPECT_EQ(o.target, c.order.target);
@@ -224,10 +225,58 @@ TEST_F(Commands, GoodsWithoutATargetGoBackToTheStore)
     EXPECT_EQ(r.order(true, 1).target, 3);
     EXPECT_EQ(r.order(true, 1).boost, 1);
 
+    EXPECT_EQ(w.animationOn, 1) << "the timer draws again";
+
     // Esc on the icon bar for the next unit takes the goods order back, and the goods.
     EXPECT_EQ(piecesOf(0), 0);
     EXPECT_TRUE(r.stepBack());
     EXPECT_EQ(piecesOf(0), 1);
+}
+
+// Goods of kind 5, 7 or 10 ask for a unit: of the own side for goods 3, 4, 6, 7 and 8, of the
+// enemy's for the others. Goods 0, 1 and 2 boost the attack by goods + 1, others by 0. Goods of
+// another kind ask for nothing and give no order.
+TEST_F(Commands, GoodsAskForATargetByTheirKindAndOnlyTheFirstThreeBoost)
+{
+    for (int16_t g : {3, 2, 9})
+        sdata().addGoods(g);
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    WarRules& r = w.rules;
+    ASSERT_EQ(goodsTable[3].kind, 7);
+    ASSERT_EQ(goodsTable[2].kind, 5);
+    ASSERT_EQ(goodsTable[9].kind, 6);
+    const struct {
+        short goods;
+        const char* keys;
+        short target, boost;
+    } cases[] = {
+        {3, "Right Enter", 1, 0},  // healing, on the player's second unit
+        {2, "Left Enter", 3, 3},   // an attack boost, on the enemy's fourth unit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goods);
+        const int16_t unit = r.my_peo_no;
+        view.goods = c.goods;
+        hl->addScript(keyNames(c.keys));
+        EXPECT_TRUE(w.command(6));
+        EXPECT_TRUE(hl->scriptSpent());
+        const WAR_ORDER& o = r.order(true, unit);
+        EXPECT_EQ(o.command, kUseGoods);
+        EXPECT_EQ(o.sub, c.goods);
+        EXPECT_EQ(o.target, c.target);
+        EXPECT_EQ(o.boost, c.boost);
+        EXPECT_EQ(r.my_peo_no, unit + 1);
+        EXPECT_EQ(w.animationOn, 1);
+    }
+    // Goods 9 (kind 6): no marker opens (it would wait for a key the script does not give).
+    const int16_t unit = r.my_peo_no;
+    const WAR_ORDER before = r.order(true, unit);
+    view.goods = 9;
+    EXPECT_TRUE(w.command(6));
+    EXPECT_EQ(r.order(true, unit).command, before.command);
+    EXPECT_EQ(r.my_peo_no, unit);
+    EXPECT_EQ(w.animationOn, 1);
 }
 
 // The enemy's sheets cannot be changed, the player's can: a new formation shows at once.
@@ -252,8 +301,24 @@ TEST_F(Commands, AKeyStopsAutomaticBattle)
 {
     WarWindow w(dice);
     ASSERT_EQ(w.init(params), 1);
+    // The box of message 1416 as it shows.
+    std::vector<uint8_t> box1416;
+    hl->onPoll = [&] { box1416 = area(150, 280, 350, 120); };
+    w.showMessage(150, 280, 350, 120, 1416, 120);
+    hl->onPoll = nullptr;
+    w.update();
+    // Once the computer has fought and stopped, that box shows.
+    bool fought = false, shown = false;
+    hl->onPoll = [&] {
+        if (w.rules.autoBattle == 1)
+            fought = true;
+        else if (fought && !shown)
+            shown = area(150, 280, 350, 120) == box1416;
+    };
     hl->addScript("wait 400; key a; wait 20; ");
     w.automaticBattle();
+    hl->onPoll = nullptr;
+    EXPECT_TRUE(shown) << "message 1416";
     EXPECT_GE(w.rules.turns, 1);
     EXPECT_FALSE(w.rules.over());
     EXPECT_EQ(w.rules.autoBattle, 0);
@@ -291,6 +356,24 @@ TEST_F(Commands, AKeyTypedAheadReachesTheChoiceList)
     hl->addScript("wait 20; key Enter; wait 20; ");
     EXPECT_EQ(w.chooseFromList(2, answers, 3), 1);
     EXPECT_TRUE(hl->scriptSpent());
+}
+
+// The answer to a challenge is a list of two items, 1592 accept and 1593 refuse, asked again
+// until one is chosen: Down stops at the second, Esc asks again.
+TEST_F(Commands, TheChallengeIsAnsweredFromTwoItemsAskedUntilOneIsChosen)
+{
+    WarWindow w(dice);
+    ASSERT_EQ(w.init(params), 1);
+    const struct {
+        const char* keys;
+        int answer;
+    } cases[] = {{"Down Down Enter", 1}, {"Esc Enter", 0}, {"Esc Esc Down Enter", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        hl->addScript(keyNames(c.keys));
+        EXPECT_EQ(w.answerChallenge(40, 50, 0), c.answer);
+        EXPECT_TRUE(hl->scriptSpent());
+    }
 }
 
 // A message box shows for its ticks in hundredths of a second, 120 ticks for 80 only. It
