@@ -4,9 +4,12 @@
 // animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/gsound.h"
+#include "pc/ail.h"
 #include "tools/mkdata/flcenc.h"
 #include "screenfixture.h"
 #include "tests/support/flc16.h"
@@ -173,14 +176,90 @@ TEST_F(WarScreenTest, TheDissolveDrawsItsPointsFromTheBattlesDice)
     e.kind = WarEventKind::LeaveField;
     e.player = true;
     e.unit = 0;
+    const int drawnBefore = scripted.drawn;
     w.report(e);
     hl->onWait = nullptr;
+    EXPECT_EQ(scripted.drawn - drawnBefore, 2 * 30000) << "30000 points of the player's unit";
 
     std::vector<uint8_t> want = men;
     want[size_t(py * 60 + px)] = field[size_t(py * 60 + px)];
     want[0] = field[0];
     EXPECT_TRUE(first == want);
     EXPECT_EQ(area(x, y, 60, 60), field);
+
+    // An enemy unit's soldier dissolves in 20000 points.
+    officerTable[51].troops = 0;
+    e.player = false;
+    e.unit = 1;
+    const int drawnForEnemy = scripted.drawn;
+    w.report(e);
+    EXPECT_EQ(scripted.drawn - drawnForEnemy, 2 * 20000);
+}
+
+// The hit flash shows the soldier's first frame with every pixel that is not 0 in colour 102
+// (after the field alone, 50 ms each); the field shows where the frame is 0.
+TEST_F(Animations, TheHitFlashShowsTheFirstFrameInColour102)
+{
+    const int x = soldierX(1), y = kSoldierY[0];
+    const war::Image& frame = w->sprites[0][1][0];
+    const war::Image& field = w->soldierBackgrounds[0][1];
+    std::vector<uint8_t> want(60 * 60);
+    int men = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        want[i] = frame[4 + i] ? 102 : uint8_t(field[4 + i]);
+        men += frame[4 + i] != 0;
+    }
+    ASSERT_GT(men, 0);
+    std::vector<uint8_t> alone, flash;
+    hl->waits = 0;
+    hl->onWait = [&](int n, uint32_t) {
+        if (n == 1)
+            alone = area(x, y, 60, 60);
+        if (n == 2)
+            flash = area(x, y, 60, 60);
+    };
+    w->anim.hitFlash(false, 1);
+    hl->onWait = nullptr;
+    std::vector<uint8_t> fieldPixels(60 * 60);
+    for (size_t i = 0; i < fieldPixels.size(); ++i)
+        fieldPixels[i] = uint8_t(field[4 + i]);
+    EXPECT_TRUE(alone == fieldPixels);
+    EXPECT_TRUE(flash == want);
+}
+
+// The attack's sound plays on the first frame of its animation, once, unless its name is
+// "nosound" (a file of that name is not played either).
+TEST_F(Animations, TheSoundPlaysOnTheFirstFrameUnlessItIsNosound)
+{
+    dir.write("nosound", "RIFF");
+    pc::ail::config() = pc::ail::Config{};
+    soundObj = new GSound;
+    const int16_t soundWas = sdState.soundOn;
+    sdState.soundOn = 1;
+    const struct {
+        const char* sound;
+        int reads;  // of that file
+    } cases[] = {{"nosound", 0}, {"sound\\injured1.wav", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        pc::ail::clearCalls();
+        const std::string read = std::string("AIL_file_read(") + c.sound + ")";
+        const auto& calls = pc::ail::calls();
+        // The first wait comes after the second frame: the sound has played by then.
+        long readsByFirstWait = -1;
+        hl->waits = 0;
+        hl->onWait = [&](int n, uint32_t) {
+            if (n == 1)
+                readsByFirstWait = std::count(calls.begin(), calls.end(), read);
+        };
+        ASSERT_EQ(w->anim.playFlc("mov\\bomb2.flc", 149, 108, true, c.sound), 1);
+        hl->onWait = nullptr;
+        EXPECT_EQ(readsByFirstWait, c.reads);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), read), c.reads);
+    }
+    sdState.soundOn = soundWas;
+    delete soundObj;
+    soundObj = nullptr;
 }
 
 // Animations at the edges are cut to the screen (nothing wraps into the next row), mirrored
@@ -227,6 +306,18 @@ TEST_F(Animations, FlcAnimationsAreCutAtTheEdgesAndRefusedWhenTooLarge)
         }
         // A mirrored animation puts the screen back, another leaves its last frame.
         EXPECT_EQ(pixel(std::max(c.x, 0) + 20, std::max(c.y, 0) + 20), c.mirrored ? 7 : 40);
+    }
+
+    // Wholly left of the screen: nothing is drawn, not even at its edge.
+    {
+        GViewPort::bar(0, 0, 639, 479, 7);
+        const std::vector<uint8_t> plain = pc::visibleIndices();
+        std::vector<uint8_t> last;
+        hl->onWait = [&](int, uint32_t) { last = pc::visibleIndices(); };
+        ASSERT_EQ(w->anim.playFlc(small.c_str(), -150, 100, false, 0), 1);
+        hl->onWait = nullptr;
+        EXPECT_TRUE(last == plain);
+        EXPECT_TRUE(pc::visibleIndices() == plain);
     }
 
     // Larger than the screen: refused, nothing drawn, no time spent.
