@@ -60,6 +60,22 @@ TEST_F(Duel, MoraleBarsGrowWithMoraleAndWarmUp)
     }
 }
 
+// The enemy's panel at (0, 0) shows its officer's "head.dat" portrait at (6, 6), officer 0's
+// (record 0) as any other's.
+TEST_F(Duel, OfficerZeroHasHisPortraitToo)
+{
+    war::Image head;
+    ASSERT_TRUE(war::readPictures("head.dat", 0, 88, 104, &head, 1));
+    std::vector<uint8_t> want;
+    for (size_t i = 0; i < 88 * 104; ++i)
+        want.push_back(uint8_t(head[4 + i]));
+    w->duelScreen.open(0, 40, 0);
+    ASSERT_FALSE(area(6, 6, 88, 104) == want) << "not there before the panels";
+    w->duelScreen.drawPanels();
+    EXPECT_TRUE(area(6, 6, 88, 104) == want);
+    w->duelScreen.close();
+}
+
 // A whole duel: the duel screen with both officers, the exchange in the centre (golden), and
 // afterwards the battlefield with every panel and soldier but the loser's.
 TEST_F(Duel, AWholeDuelIsDrawnAndTheFieldComesBack)
@@ -108,6 +124,11 @@ TEST_F(Duel, MissingExchangesRunWithoutPictures)
 {
     dir.remove("mov");
     EXPECT_EQ(w->duelScreen.exchangeFrames("mov\\fmiddle.flc"), 0);
+    // No frames either while the duel screen shows.
+    w->duelScreen.open(50, 40, 0);
+    EXPECT_EQ(w->duelScreen.exchangeFrames("mov\\fmiddle.flc"), 0);
+    EXPECT_FALSE(w->duelScreen.inExchange());
+    w->duelScreen.close();
     hl->waits = 0;
     int frameWaits = 0;
     hl->onWait = [&](int, uint32_t ms) { frameWaits += ms == 50; };
