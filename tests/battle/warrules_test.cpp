@@ -75,6 +75,10 @@ TEST_F(BattleSetUp, EnemyTroopsFloorDifficultyAndFood)
         {9000, 100000, 2, {0}, 10000, 100000, 300},
         // little food: troops / 4 + d % 1000
         {6000, 1000, 0, {1234, 0}, 6000, 1500 + 234, 300},
+        // 4 x 1400 = 5600 is below 6000 (5 x 1400 would not be)
+        {6000, 1400, 0, {1234, 0}, 6000, 1500 + 234, 300},
+        // 4 x 1500 is exactly 6000, not below: the food stays and 7 is the formation coin
+        {6000, 1500, 0, {7, 0}, 6000, 1500, 300},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -391,6 +395,42 @@ TEST_F(Turns, EndOfTurnMoraleSkillsAndFood)
     EXPECT_EQ(report.countOf(WarEventKind::LeaveField), 1);
 }
 
+// The recovery skill raises morale by the formation's normal defence (s4) and special defence
+// (s6) and a random 0..4; it works with no wounded at all (wounded 0 or more).
+TEST_F(Turns, RecoveryAddsTheFormationsTwoDefencesToMorale)
+{
+    struct Case {
+        const char* name;
+        int32_t troops, wounded;
+        int32_t troopsAfter, woundedAfter;
+    };
+    const Case cases[] = {
+        {"a tenth of the wounded back", 8000, 1005, 8100, 904},
+        {"no wounded", 8000, 0, 8000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDice d;
+        report.events.clear();
+        WarRules w{d, &report};
+        placeSides(w, params, {120}, {130});
+        OFFICER_RECORD& o = officerTable[120];
+        o.formations = 1 << 3;
+        o.formation = 1 << 3;  // s3 1, s4 4, s5 8, s6 6
+        o.martial = 100;
+        o.morale = 100;
+        o.skillsA = 1;
+        o.troops = c.troops;
+        o.wounded = c.wounded;
+        d.set({0, 3}, 1);  // recovery 1 in 5, then the random 3
+        w.endOfTurn();
+        EXPECT_EQ(o.troops, c.troopsAfter);
+        EXPECT_EQ(o.wounded, c.woundedAfter);
+        EXPECT_EQ(o.morale, 100 + (100 / 20 + 5) + (4 + 6 + 3));
+        EXPECT_NE(report.findMessage(1426), nullptr);
+    }
+}
+
 // At the end of a turn morale rises by martial / 20 + 5. A hungry unit keeps 95% of its
 // troops, none when that is below 100, and 90% of its morale, none when that is below 5: 100
 // troops and 5 morale stay.
@@ -446,12 +486,16 @@ TEST_F(Turns, ChargeRefused)
     war.my_peo_no = 1;
     EXPECT_FALSE(war.orderCharge(0));
     EXPECT_EQ(report.sentences(), std::vector<int>{1604});
+    ASSERT_NE(report.findMessage(1604), nullptr);
+    EXPECT_EQ(report.findMessage(1604)->e.ticks, 250);  // both refusals show for 250 ticks
     war.my_peo_no = 0;
     officerTable[120].morale = 200;
     war.order(true, 2).state = 0;
     report.events.clear();
     EXPECT_FALSE(war.orderCharge(0));
     EXPECT_EQ(report.sentences(), std::vector<int>{1436});
+    ASSERT_NE(report.findMessage(1436), nullptr);
+    EXPECT_EQ(report.findMessage(1436)->e.ticks, 250);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(war.order(true, i).command, kAttack);
         EXPECT_EQ(war.order(true, i).charging, 0);
