@@ -2,6 +2,8 @@
 // and healing orders that point at nobody.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "warfixture.h"
 
 namespace {
@@ -83,6 +85,7 @@ TEST_F(Specials, AnimationAndSoundNames)
         {false, 3, 20, "mov\\hals20.flc", 354, 68, "sound\\hals20.wav"},
         {true, 3, 20, "mov\\hals20.flc", 354, 224, "sound\\hals20.wav"},
         {true, 2, 1003, "mov\\hals25.flc", 274, 224, "sound\\hals25.wav"},
+        {false, 0, 1000, "mov\\hals25.flc", 114, 68, "sound\\hals25.wav"},  // goods 0: sub 1000
         {true, 0, kChargeRow, "mov\\group.flc", 0, 0, nullptr},
         {false, 0, kChargeRow, "mov\\groupa.flc", 0, 0, nullptr},
     };
@@ -96,6 +99,14 @@ TEST_F(Specials, AnimationAndSoundNames)
             EXPECT_STREQ(war.attackSound, c.wav);
         }
     }
+}
+
+// Rows 0..19 are named from sentence 246 on, rows 20..43 from 1482 on (1462 + row).
+TEST(SpecialNames, OwnRowsFrom246LearnedRowsFrom1482)
+{
+    const std::pair<int16_t, int16_t> cases[] = {{0, 246}, {19, 265}, {20, 1482}, {43, 1505}};
+    for (const auto& [row, sentence] : cases)
+        EXPECT_EQ(WarRules::specialName(row), sentence) << row;
 }
 
 TEST_F(Specials, HealingAmounts)
@@ -126,6 +137,8 @@ TEST_F(Specials, HealingAmounts)
         {"goods 4", 1004, 1000, 1, 500, {1}, 2100, 21},
         // 200 x 1001 / 500 is 400.4: 3 x 900.4 = 2701.2 (400 at once would give 2700)
         {"goods 4, wounded 1001", 1004, 1000, 1, 1001, {1}, 2701, 21},
+        // goods 3, power 100: m = 100 / 10 + 2 % 3
+        {"goods 3, a draw of 2", 1003, 0, 1, 0, {2}, 1000, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
