@@ -344,6 +344,8 @@ const DamageCase kDamageCases[] = {
     // (11, 2) x 0.9; a target in formation 12 takes x 0.9 from any other formation.
     {"formation 11 against 2", 0, 0, true, {{kFormation, 11}}, {{kFormation, 2}}, kPlain, 2404, 4},
     {"formation 0 against 12", 0, 0, true, {}, {{kFormation, 12}}, kPlain, 2643, 4},
+    // Both in formation 12: neither factor.
+    {"formation 12 against 12", 0, 0, true, {{kFormation, 12}}, {{kFormation, 12}}, kPlain, 3091, 4},
     // The enemy's troop type 16 gains in the open when fieldB is 100 and fieldA is not; the
     // other way round it does not (the enemy's 1.2 of difficulty 0 applies to both).
     {"enemy troop type 16, fieldA 5, fieldB 100",
