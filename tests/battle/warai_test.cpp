@@ -246,15 +246,19 @@ TEST_F(Computer, TheFormationIsRethoughtBelowHalfTroopsOrThirtyMorale)
     struct Case {
         int32_t troops;
         int16_t morale, formation;
+        int32_t maxTroops = 10000;
     } cases[] = {
         {4999, 200, 9}, {5000, 200, 0}, {4999, 29, 9}, {6667, 29, 7},
         {6667, 30, 0},  {6666, 29, 0},  {6667, 0, 7},
+        // Exactly two thirds of 9000 do not exceed them.
+        {6000, 29, 0, 9000},
     };
     for (const Case& c : cases) {
         const std::string what =
             std::to_string(c.troops) + " troops, morale " + std::to_string(c.morale);
         o.formations = 1 | 1 << 7 | 1 << 9;
         o.formation = 1;
+        o.maxTroops = c.maxTroops;
         o.troops = c.troops;
         o.morale = c.morale;
         report.events.clear();
@@ -587,6 +591,7 @@ TEST_F(Computer, EnemyFightOrdersByTheRollOfTen)
         EXPECT_EQ(war.order(false, 0).command, c.command);
         EXPECT_EQ(war.order(false, 0).sub, c.sub);
         EXPECT_EQ(war.order(false, 0).target, 0);
+        EXPECT_EQ(war.order(false, 0).boost, 0);
         EXPECT_EQ(dice.drawn, int(draws.size()));
     }
 }
@@ -676,6 +681,7 @@ TEST_F(Computer, AutomaticHealingTakesAnOddCoin)
 TEST_F(Computer, TheLeadChargesFromMorale100)
 {
     placeSides(war, params, {70}, {80, 81});
+    officerTable[81].morale = 99;  // only the lead's morale counts
     for (int16_t morale : {100, 99}) {
         SCOPED_TRACE(morale);
         officerTable[80].morale = morale;
