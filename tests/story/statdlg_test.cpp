@@ -71,6 +71,33 @@ TEST_F(StatTest, TheButtonsShowTheMaskAndTheElement)
     d->destroy();
 }
 
+// The five element buttons are 27x27, at (208, 89), (239, 89), (270, 89), (301, 89) and
+// (332, 89) of the sheet.
+TEST_F(StatTest, TheElementButtonsStandInARowOf27By27)
+{
+    PStatDialog* d = sheet(6);
+    const short lefts[5] = {208, 239, 270, 301, 332};
+    for (short k = 0; k < 5; ++k) {
+        short x1, y1, x2, y2;
+        d->button(k)->boundry(&x1, &y1, &x2, &y2);
+        EXPECT_EQ(x1, lefts[k]) << k;
+        EXPECT_EQ(y1, 89) << k;
+        EXPECT_EQ(x2 - x1 + 1, 27) << k;
+        EXPECT_EQ(y2 - y1 + 1, 27) << k;
+    }
+    d->destroy();
+}
+
+// The sheet is composed in buffer mode and copied on; buffer mode is off again afterwards, so
+// what is drawn next goes to the screen.
+TEST_F(StatTest, AfterTheSheetIsDrawnTheBufferModeIsOff)
+{
+    PStatDialog* d = sheet(6);
+    d->update();
+    EXPECT_EQ(GViewPort::isInBufferMode(), 0);
+    d->destroy();
+}
+
 TEST_F(StatTest, AKeyOutsideTheMaskLetsGoOfThePressedButton)
 {
     // Role 6 may be 2 or 8 (buttons 2 and 4) and is 8. Key 1 (element 16) is outside the mask:
