@@ -1,7 +1,8 @@
 // The map view in the process: what setupScene registers, treasures that block and those that
 // do not, the water colours coming round again, the typed words of the hidden command mode and
 // its numbers, the compaction of amounts; the step events (harbours, springs, the court,
-// ambushes), animations refused for their size or depth, the troop panel of the officer list,
+// ambushes, the month after 200 steps), the scene change's boxes, fades and the game's end,
+// animations refused for their size or depth, the troop panel of the officer list,
 // and the critical-error handler.
 #include <gtest/gtest.h>
 
@@ -40,6 +41,29 @@ public:
     }
 };
 
+// The headless front end keeping the palettes the program shows, in order: a fade waits before
+// each load, so each whole load is seen at the wait after it.
+class PaletteRecorder : public pc::Headless {
+public:
+    void poll(pc::Poll why) override
+    {
+        const std::vector<uint8_t> now(pc::card().dac, pc::card().dac + 768);
+        if (why == pc::Poll::Delay && (loads.empty() || loads.back() != now))
+            loads.push_back(now);
+        Headless::poll(why);
+    }
+    std::vector<std::vector<uint8_t>> loads;
+};
+
+// Each entry of the palette less `by`, at least 0.
+std::vector<uint8_t> darker(const std::vector<uint8_t>& p, int by)
+{
+    std::vector<uint8_t> out(p.size());
+    for (size_t i = 0; i < p.size(); ++i)
+        out[i] = uint8_t(std::max(0, p[i] - by));
+    return out;
+}
+
 // An animation the view played: its file and the frames it showed.
 struct PlayedAnimation {
     std::string path;
@@ -51,10 +75,14 @@ struct PlayedAnimation {
 class BoxRecordingView : public SView {
 public:
     BoxRecordingView() : SView(nullptr) {}
-    void messageBox(short, short, short, short, short sentence, const int16_t*, const int32_t*,
-                    short) override
+    void messageBox(short x, short y, short w, short h, short sentence, const int16_t*,
+                    const int32_t* numbers, short ticks) override
     {
         boxes.push_back(sentence);
+        Shown b{x, y, w, h, sentence, {}, ticks};
+        if (numbers)
+            b.numbers.assign(numbers, numbers + 5);
+        shown.push_back(b);
     }
     short roleSays(short officer, short, short, const int16_t*, const int32_t*, short) override
     {
@@ -72,6 +100,13 @@ public:
     void setMenu(GDialog* menu) { menuDialog = menu; }
     std::vector<short> boxes, speakers;
     std::vector<PlayedAnimation> animations;
+    // Each box with its place, size, numbers (all five, or none) and ticks.
+    struct Shown {
+        short x, y, w, h, sentence;
+        std::vector<int32_t> numbers;
+        short ticks;
+    };
+    std::vector<Shown> shown;
 };
 
 // The screen's pixels in a rectangle, row by row.
@@ -122,6 +157,40 @@ protected:
     }
     std::vector<short>& boxes() { return static_cast<BoxRecordingView*>(view)->boxes; }
     std::vector<short>& speakers() { return static_cast<BoxRecordingView*>(view)->speakers; }
+    std::vector<BoxRecordingView::Shown>& shown()
+    {
+        return static_cast<BoxRecordingView*>(view)->shown;
+    }
+    // The box of this sentence stands at (x, y) in w x h for these ticks.
+    void expectBox(short sentence, short x, short y, short w, short h, short ticks)
+    {
+        const auto b = std::find_if(shown().begin(), shown().end(),
+                                    [&](const auto& s) { return s.sentence == sentence; });
+        ASSERT_NE(b, shown().end()) << "no box " << sentence;
+        EXPECT_EQ(b->x, x) << sentence;
+        EXPECT_EQ(b->y, y) << sentence;
+        EXPECT_EQ(b->w, w) << sentence;
+        EXPECT_EQ(b->h, h) << sentence;
+        EXPECT_EQ(b->ticks, ticks) << sentence;
+    }
+    // The first link of the current scene whose frame file starts so.
+    static SCENE_LINK linkTo(const char* start)
+    {
+        GScene& scene = gameScene();
+        for (short i = 0; i < scene.getLinkCount(); ++i)
+            if (std::strncmp(scene.getLinks()[i].frame, start, std::strlen(start)) == 0)
+                return scene.getLinks()[i];
+        ADD_FAILURE() << "no link to " << start;
+        return SCENE_LINK{};
+    }
+    // The party follows the link from its own cell.
+    short follow(SCENE_LINK link)
+    {
+        boxes().clear();
+        shown().clear();
+        partyRoles[0].setPos(link.x, link.y);
+        return view->changeScene(&link, link.x, link.y, 1);
+    }
     // The lead on (x, y) facing f, as if he had just stepped there, with the event code there.
     void stepOn(short x, short y, short facing, short code)
     {
@@ -132,6 +201,7 @@ protected:
         partyRoles[0].setFacing(facing);
         sdState.steps = 0;
         boxes().clear();
+        shown().clear();
         view->afterStep();
     }
 };
@@ -625,6 +695,8 @@ TEST_F(SViewSteps, Harbours)
         EXPECT_EQ(partyRoles[0].getY(), c.endY) << c.what;
         EXPECT_EQ(partyRoles[0].getFacing(), 1) << c.what;
         EXPECT_EQ(boxes() == std::vector<short>{830}, c.says) << c.what;
+        if (c.says)
+            expectBox(830, 100, 379, 300, 60, 150);
         gameData().getEvt()->set(39, c.y, -1);
     }
 }
@@ -644,6 +716,7 @@ TEST_F(SViewSteps, SpringsHealThePartyOnce)
         sdState.flags[code] = 0;
         stepOn(short(x + 1), y, 3, code);
         EXPECT_EQ(boxes(), std::vector<short>{1334}) << code;
+        expectBox(1334, 100, 379, 300, 60, 150);
         EXPECT_EQ(sdState.flags[code], 1) << code;
         for (short o : {0, 7}) {
             EXPECT_EQ(officerTable[o].troops, 900) << code << " " << o;
@@ -798,6 +871,148 @@ TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
     EXPECT_EQ(back.isBack, 1);
     EXPECT_EQ(std::string(back.roleFile), areaRoles);
     EXPECT_EQ(sdState.homeCity, city);
+}
+
+// The 45th city the player claims ends the game: the ending's box with the year and month, the
+// game won, the loop stopped. While one city is still another's, the game goes on. Every scene
+// change first flashes its box, and the city entered shows its name.
+TEST_F(SViewSteps, TheLastCityClaimedEndsTheGame)
+{
+    const short city = sdState.place;
+    ASSERT_TRUE(city >= 0 && city < kCities);
+    const std::string frame = "city" + std::to_string(city) + ".";
+    for (OFFICER_RECORD& o : officerTable)
+        if (&o != &officerTable[0] && o.city == city)
+            o.city = kCityNone;
+    sdState.year = 196;
+    sdState.month = 7;
+    struct Case {
+        const char* what;
+        short other;  // the owner of the city after this one
+        bool won;
+    } cases[] = {
+        {"one city still a lord's", 1, false},
+        {"one city still nobody's", -1, false},
+        {"every city the player's", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gameWon = 0;
+        ASSERT_EQ(follow(linkTo("area")), 1);
+        ASSERT_EQ(sdState.sceneKind, 0);
+        expectBox(822, 0, 0, 300, 40, -1);
+        EXPECT_EQ(shown()[0].sentence, 822) << "the first box of the change";
+        for (CITY_RECORD& k : cityTable)
+            k.owner = 0;
+        cityTable[city].owner = -1;
+        cityTable[(city + 1) % kCities].owner = c.other;
+        ASSERT_EQ(follow(linkTo(frame.c_str())), 1);
+        ASSERT_EQ(sdState.place, city);
+        EXPECT_EQ(cityTable[city].owner, 0);
+        expectBox(short(270 + city), 0, 0, 100, 40, 150);
+        EXPECT_EQ(std::count(boxes().begin(), boxes().end(), 707), c.won ? 1 : 0);
+        EXPECT_EQ(gameWon, c.won ? 1 : 0);
+        if (c.won) {
+            expectBox(707, 170, 220, 300, 40, 0);
+            const auto b = std::find_if(shown().begin(), shown().end(),
+                                        [](const auto& s) { return s.sentence == 707; });
+            EXPECT_EQ(b->numbers, (std::vector<int32_t>{196, 7, 0, 0, 0}));
+        }
+    }
+    gameWon = 0;
+}
+
+// A hostile city held by a lord allied with the player is not entered from a world area while it
+// has defenders: the box says so until a key, and the entry is refused.
+TEST_F(SViewSteps, AnAlliesCityWithDefendersIsNotEntered)
+{
+    short city = -1;
+    for (short c = 0; c < kCities && city < 0; ++c) {
+        short five[5];
+        if (cityTable[c].owner > 0 && sd.bestFive(c, five) > 0)
+            city = c;
+    }
+    ASSERT_GE(city, 0) << "a lord's city with officers";
+    const short owner = cityTable[city].owner;
+    for (RELATION_RECORD& r : relationTable)
+        if ((r.lordA == 0 && r.lordB == owner) || (r.lordA == owner && r.lordB == 0))
+            r.allied = 1;
+    ASSERT_EQ(sd.isAllied(0, owner), 1);
+    SCENE_LINK gate{};
+    const std::string name = "city" + std::to_string(city) + ".frm";
+    std::memcpy(gate.frame, name.c_str(), name.size());
+    sdState.sceneKind = 0;
+    shown().clear();
+    EXPECT_EQ(view->captureCheck(&gate), 1);
+    EXPECT_EQ(boxes(), std::vector<short>{1632});
+    expectBox(1632, 100, 379, 300, 60, 0);
+    EXPECT_EQ(cityTable[city].owner, owner);
+}
+
+// A step on a world area keeps the lead's cell and the area (the place less 2000) for the save.
+TEST_F(SViewSteps, AStepOnAWorldAreaKeepsTheCellAndTheArea)
+{
+    sdState.sceneKind = 0;
+    sdState.place = 2007;
+    sdState.onBoat = 1;  // no ambush on a boat
+    const short x = partyRoles[0].getX(), y = partyRoles[0].getY();
+    stepOn(short(x + 1), short(y + 2), 1, 0);
+    EXPECT_EQ(sdState.worldArea, 7);
+    EXPECT_EQ(sdState.worldX, x + 1);
+    EXPECT_EQ(sdState.worldY, y + 2);
+}
+
+// A scene change fades the old scene out and the new one in, 4 steps of the 64 at a time: the
+// first load of the fade is the old palette less 4, and the load after the black the new
+// palette less 63 - 4.
+TEST_F(SViewSteps, ASceneChangeFadesOutAndInByFours)
+{
+    char shown[768];  // every level 0..63 on the screen
+    for (int i = 0; i < 768; ++i)
+        shown[i] = char(i % 64);
+    GViewPort::setPalette(shown);
+    const std::vector<uint8_t> before(pc::card().dac, pc::card().dac + 768);
+    ASSERT_GT(*std::max_element(before.begin(), before.end()), 8) << "a palette that shows a step";
+    auto* rec = new PaletteRecorder;
+    pc::setFrontend(rec);
+    ASSERT_EQ(follow(linkTo("court")), 1);
+    const std::vector<uint8_t> after(pc::card().dac, pc::card().dac + 768);
+    ASSERT_GT(*std::max_element(after.begin(), after.end()), 59) << "a palette that shows a step";
+    const auto& loads = rec->loads;
+    ASSERT_GT(loads.size(), 2u);
+    EXPECT_EQ(loads[0], before);
+    EXPECT_EQ(loads[1], darker(before, 4)) << "the first step out";
+    const std::vector<uint8_t> black(768, 0);
+    size_t lastBlack = loads.size();
+    for (size_t i = 0; i < loads.size(); ++i)
+        if (loads[i] == black)
+            lastBlack = i;
+    ASSERT_LT(lastBlack + 1, loads.size());
+    EXPECT_EQ(loads[lastBlack + 1], darker(after, 59)) << "the first step in after the black";
+}
+
+// The step that brings the count of steps to 201 brings the month, which counts again from 1;
+// the step to 200 does not. With the steps' months turned off the count goes on past 200.
+TEST_F(SViewSteps, TheStepThatBringsTheStepsTo201BringsTheMonth)
+{
+    ASSERT_NE(sdState.sceneKind, 0) << "no ambush in a city";
+    struct Case {
+        short before, monthsOff;
+        short after, months;
+    } cases[] = {
+        {199, 0, 200, 0},
+        {200, 0, 1, 1},
+        {200, 1, 201, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        SView::stepMonthsOff = c.monthsOff;
+        sdState.month = 3;
+        sdState.steps = c.before;
+        view->afterStep();
+        EXPECT_EQ(sdState.steps, c.after);
+        EXPECT_EQ(sdState.month, 3 + c.months);
+    }
 }
 
 // A scene change while the command menu is open (a month of its waiting commands can put the
