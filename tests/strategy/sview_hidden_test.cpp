@@ -190,6 +190,15 @@ TEST_F(HiddenWords, OutSetsThePartyOutOfItsCityWhereTheLeadStands)
     EXPECT_EQ(lead.getY(), 7);
     EXPECT_EQ(lead.getFacing(), 3);
     EXPECT_TRUE(partyRoles[1].isActive()) << "the party as it was";
+
+    // City 0 is a city too: the lord, alone there, sets out without a word.
+    cityHolds(0, {}, short(city == 20 ? 21 : 20));
+    sdState.place = 0;
+    officerTable[0].city = 0;
+    view->clear();
+    type("out");
+    EXPECT_TRUE(view->lists.empty());
+    EXPECT_EQ(officerTable[0].city, kCityNone) << "the lead travels from city 0";
 }
 
 // "boat": the lead turns into the boat (the boat's people pictures, its song 5) where he

@@ -522,6 +522,45 @@ TEST_F(SViewTest, TheOverviewMapsMarkerBlinksOnceASecond)
     }
 }
 
+// The city names of the overview map: sentence 1655 + the city at its label's point less
+// (20, 10), in the label's colour, 10 glyphs a line. Without "smap.dat" the names stand alone.
+TEST_F(SViewTest, TheOverviewMapWritesEachCitysNameAtItsLabel)
+{
+    ASSERT_NE(textObj, nullptr);
+    data.remove("smap.dat");
+    GViewPort::bar(0, 0, 639, 479, char(7));
+    const std::vector<uint8_t> blank = screenRect(0, 0, 640, 480);
+    for (short c = 0; c < kCities; ++c) {
+        const OVERVIEW_LABEL_ROW& l = OVERVIEW_LABEL.labels[c];
+        textObj->show_sentence(short(l.x - 20), short(l.y - 10), short(1655 + c), char(l.colour),
+                               10);
+    }
+    const std::vector<uint8_t> byHand = screenRect(0, 0, 640, 480);
+    ASSERT_NE(byHand, blank) << "names that show";
+    GViewPort::bar(0, 0, 639, 479, char(7));
+    SmapDialog* map = new SmapDialog(view);
+    testing::internal::CaptureStdout();
+    map->open();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open smap.dat\n");
+    EXPECT_TRUE(screenRect(0, 0, 640, 480) == byHand);
+    map->destroy();
+}
+
+// The view's keys answer 1, the words that turn the hidden mode on and off too, and so does
+// its drawing.
+TEST_F(SViewTest, KeysAndDrawingAnswerOne)
+{
+    type("fazel:o");
+    EXPECT_EQ(view->key(0, uint8_t('n')), 1);
+    EXPECT_EQ(SView::hiddenMode, 1);
+    type("fazel:of");
+    EXPECT_EQ(view->key(0, uint8_t('f')), 1);
+    EXPECT_EQ(SView::hiddenMode, 0);
+    EXPECT_EQ(view->key(0, uint8_t('x')), 1);
+    EXPECT_EQ(view->sysDraw(), 1);
+    EXPECT_EQ(view->getDrawBusy(), 0);
+}
+
 // Esc does not leave the title menu's list of save slots: the list stays until a slot is
 // chosen (Enter loads the slot under the cursor, the first). A slot that cannot be loaded
 // leads back with 0, the game as it was.
