@@ -244,6 +244,40 @@ TEST_F(TalkTest, AdviceTakesTheFirstProposalAndALaterOneInFive)
     EXPECT_EQ(stalk::adviceFor(x, 235, fixedDraw(99)).sentence, 1319);
 }
 
+// With every draw under 20 each later proposal replaces the one before, so the last rule that
+// proposes is said. A city with no threat and no weaker neighbour, no officers and no lords
+// anywhere: the grain for five times the garrison, walls below 100, trust below 150 or above
+// 200, each told from its neighbouring value.
+TEST_F(TalkTest, TheLastProposalStandsWhenEveryDrawIsUnderTwenty)
+{
+    clearWorld();
+    const short x = city;
+    struct Case {
+        const char* what;
+        int32_t grain;
+        int16_t defence, loyalty;
+        short sentence;
+    } cases[] = {
+        {"5 x 1000 above 4999 grain", 4999, 150, 170, 1315},
+        {"5 x 1000 not above 5000 grain", 5000, 150, 170, 1316},
+        {"walls of 99", 5000, 99, 170, 1318},
+        {"walls of 100", 5000, 100, 170, 1316},
+        {"trust of 149", 5000, 150, 149, 1321},
+        {"trust of 150", 5000, 150, 150, 1316},
+        {"trust of 200", 5000, 150, 200, 1316},
+        {"trust of 201", 5000, 150, 201, 1322},
+    };
+    for (const Case& c : cases) {
+        cityTable[x].garrison = 1000;
+        cityTable[x].grain = c.grain;
+        cityTable[x].defence = c.defence;
+        cityTable[x].loyalty = c.loyalty;
+        for (int i = 0; i < std::min<int>(CITY_ADJACENCY[x].count, 6); ++i)
+            cityTable[CITY_ADJACENCY[x].neighbours[i]].garrison = 1000;
+        EXPECT_EQ(stalk::adviceFor(x, 235, fixedDraw(0)).sentence, c.sentence) << c.what;
+    }
+}
+
 TEST_F(TalkTest, AdviceOffACityIsAboutTheCityThePartyCameFrom)
 {
     struct Case {
