@@ -120,6 +120,9 @@ TEST_F(ShopTest, HiringOffersFifthsOfWhatTheMoneyPaysForAndFillsTheRanksOnly)
             ASSERT_EQ(view->lists.size(), 3u);
             EXPECT_EQ(view->lists[1], Amounts{320 + officers[0]}) << "the officers with room";
             EXPECT_EQ(view->lists[2], c.offered);
+            EXPECT_EQ(view->listAt,
+                      (std::vector<std::pair<short, short>>{{320, 300}, {0, 0}, {320, 300}}))
+                << "the menu, the officer, the amount";
         }
         EXPECT_EQ(first().troops, 1000 - c.room + c.hired);
         EXPECT_EQ(first().food, 100 + c.hired);
@@ -171,6 +174,8 @@ TEST_F(ShopTest, RestCostsAHundredAnOfficerAndDismissalSendsTheSoldiersHome)
     view->answers = {3, 0};
     view->openShop(0);
     EXPECT_EQ(view->sentences(), (Sentences{820, 818}));
+    using At = std::vector<std::pair<short, short>>;
+    EXPECT_EQ(view->listAt, (At{{320, 300}, {0, 0}})) << "the menu, then the officers";
     EXPECT_EQ(view->said[1].subs, std::vector<int16_t>{int16_t(320 + officers[0])});
     EXPECT_EQ(view->said[1].width, 400);
     EXPECT_EQ(first().troops, 0);
@@ -318,6 +323,7 @@ TEST_F(ShopTest, TheGrainShop)
          100},
         {"officer cancelled", 1000, 50, {0, -1}, true, {826}, {}, 1000, 50, 100},
         {"no grain", 4, 50, {0}, true, {826, 759}, {}, 4, 50, 100},
+        {"grain of 5 is for sale", 5, 50, {0, 0, -1}, true, {826}, {}, 5, 50, 100},
         {"sold", 0, 0, {1, 4}, true, {826}, {}, 0, 0, 0},
         {"sold in part", 0, 0, {1, 0}, true, {826}, {}, 0, 0, 0},
         {"sold by officers without soldiers", 0, 0, {1, 0}, false, {826}, {}, 0, 0, 0},
@@ -351,6 +357,9 @@ TEST_F(ShopTest, TheGrainShop)
         if (!c.offered.empty()) {
             ASSERT_EQ(view->lists.size(), 3u);
             EXPECT_EQ(view->lists[2], c.offered);
+            EXPECT_EQ(view->listAt,
+                      (std::vector<std::pair<short, short>>{{320, 300}, {0, 0}, {320, 300}}))
+                << "buy or sell, the officer, the amount";
         }
         EXPECT_EQ(cityTable[city].grain, c.grainAfter);
         EXPECT_EQ(money(), c.moneyAfter);

@@ -26,6 +26,7 @@ public:
     };
     std::vector<Said> said;
     std::vector<std::vector<int32_t>> lists;  // every list offered (sentences or numbers)
+    std::vector<std::pair<short, short>> listAt;  // where each of them stands
     std::deque<short> answers;                // choices in order; -1 cancels; none left: -1
     std::vector<short> removed;
 
@@ -42,14 +43,16 @@ public:
             sdState.officerNotes[officer] = n;
         return 1;
     }
-    short chooseItem(short, short, const int16_t* items, short count) override
+    short chooseItem(short x, short y, const int16_t* items, short count) override
     {
         lists.emplace_back(items, items + count);
+        listAt.emplace_back(x, y);
         return answer(count);
     }
-    short chooseNumber(short, short, const int32_t* numbers, short count, GWindow*) override
+    short chooseNumber(short x, short y, const int32_t* numbers, short count, GWindow*) override
     {
         lists.emplace_back(numbers, numbers + count);
+        listAt.emplace_back(x, y);
         return answer(count);
     }
     void removeSceneOfficer(short officer) override
@@ -70,6 +73,7 @@ public:
     {
         said.clear();
         lists.clear();
+        listAt.clear();
         answers.clear();
         removed.clear();
     }
