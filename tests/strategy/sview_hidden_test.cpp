@@ -263,11 +263,15 @@ TEST_F(HiddenWords, TheShopsWordsOpenTheirShopsOnlyInACity)
     for (const CITY_RECORD& c : cityTable)
         recruits.push_back(c.recruits);
     view->clear();
+    view->shops.clear();
     for (const char* word : {"sold", "weap", "prot", "food", "good"}) {
         type(word);
         EXPECT_TRUE(view->said.empty()) << word;
         EXPECT_TRUE(view->lists.empty()) << word;
     }
+    // "sold" touches no city's recruits and calls no barracks off a city; the others ask for
+    // their shops, which find nobody to trade with.
+    EXPECT_EQ(view->shops, (std::vector<short>{1, 2, 3, 4}));
     for (short c = 0; c < kCities; ++c)
         EXPECT_EQ(cityTable[c].recruits, recruits[size_t(c)]) << c;
 }

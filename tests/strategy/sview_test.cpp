@@ -792,6 +792,15 @@ TEST_F(SViewSteps, TheStepAfterTheCourtResetsTheScenesPeopleOnce)
     EXPECT_TRUE(sceneRoles[j].isActive()) << "the next step keeps him";
 }
 
+// The view composes the scene in the two screen buffers, the first one first.
+TEST_F(SViewSteps, TheSceneIsComposedInTheTwoScreenBuffersInTheirOrder)
+{
+    ASSERT_NE(screenBuffers[0], screenBuffers[1]);
+    view->setupScene();
+    EXPECT_EQ(view->getBuffer(), screenBuffers[0]);
+    EXPECT_EQ(view->getBuffer2(), screenBuffers[1]);
+}
+
 // Through the palace door the party comes to the court: the lord on the city's court cell
 // facing his officers, who stand in two rows facing each other, one pair a column.
 TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
