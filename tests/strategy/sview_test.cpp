@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "strategy/menudlg.h"
+#include "strategy/sdata_view.h"
 #include "strategy/smain.h"
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
@@ -581,6 +583,68 @@ TEST_F(SViewTest, TheTitleMenusSlotListIsNotLeftWithEsc)
     EXPECT_EQ(view->loadList(1), 0) << "slot 2 holds nothing";
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(sdState.year, 250);
+}
+
+// The slot list's other mode saves into the slot chosen: 1 when the game is saved, and 0, not
+// success, when the slot cannot be written.
+TEST_F(SViewTest, TheSlotListSavesIntoTheSlotChosenAndSaysWhetherItDid)
+{
+    std::filesystem::create_directories(data.path() / "SAVE" / "DATA.1");  // no file there
+    testing::internal::CaptureStdout();
+    script("key Enter");
+    EXPECT_EQ(view->loadList(0), 0) << "slot 1 cannot be written";
+    script("key Down; wait 100; key Enter");
+    EXPECT_EQ(view->loadList(0), 1) << "slot 2";
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(data.exists("SAVE/DATA.2"));
+}
+
+// What the map view was while a battle ran: its valid flag and its sleep.
+short validInBattle = -1, asleepInBattle = -1;
+short battleLookingAtTheView()
+{
+    validInBattle = mapView->valid();
+    asleepInBattle = mapView->sleep();
+    return 1;
+}
+
+// For a battle the view steps aside: not valid and asleep while it runs, valid and awake after;
+// it fades out and back in 4 steps of the 64 at a time.
+TEST_F(SViewTest, TheViewStepsAsideForABattle)
+{
+    char shown[768];  // every level 0..63 on the screen
+    for (int i = 0; i < 768; ++i)
+        shown[i] = char(i % 64);
+    GViewPort::setPalette(shown);
+    const std::vector<uint8_t> colours(pc::card().dac, pc::card().dac + 768);
+    auto* rec = new PaletteRecorder;
+    pc::setFrontend(rec);
+    const BattleScreen before = battleScreenHook();
+    setBattleScreen(&battleLookingAtTheView);
+    EXPECT_EQ(view->battleScreen(), 1);
+    setBattleScreen(before);
+    EXPECT_EQ(validInBattle, 0);
+    EXPECT_NE(asleepInBattle, 0);
+    EXPECT_EQ(view->valid(), 1);
+    EXPECT_EQ(view->sleep(), 0);
+    const auto& loads = rec->loads;
+    ASSERT_GT(loads.size(), 2u);
+    EXPECT_EQ(loads[1], darker(colours, 4)) << "the first step out";
+    size_t lastBlack = loads.size();
+    for (size_t i = 0; i < loads.size(); ++i)
+        if (loads[i] == std::vector<uint8_t>(768, 0))
+            lastBlack = i;
+    ASSERT_LT(lastBlack + 1, loads.size());
+    EXPECT_EQ(loads[lastBlack + 1], darker(colours, 59)) << "the first step in after the black";
+}
+
+// A list of nothing is no list: -1, as when a list is cancelled.
+TEST_F(SViewTest, AListOfNothingAnswersMinusOne)
+{
+    const int16_t items[1] = {585};
+    const int32_t numbers[1] = {5};
+    EXPECT_EQ(view->chooseItem(0, 0, items, 0), -1);
+    EXPECT_EQ(view->chooseNumber(0, 0, numbers, 0, view), -1);
 }
 
 // A treasure still there with nothing the map can mark is left out of the drawing and said
