@@ -18,12 +18,13 @@ public:
     struct Box {
         short sentence;
         std::vector<int16_t> subs;
+        short x, y, w, h, ticks;
     };
     std::vector<Box> boxes;
-    void messageBox(short, short, short, short, short sentence, const int16_t* subs, const int32_t*,
-                    short) override
+    void messageBox(short x, short y, short w, short h, short sentence, const int16_t* subs,
+                    const int32_t*, short ticks) override
     {
-        Box b{sentence, {}};
+        Box b{sentence, {}, x, y, w, h, ticks};
         for (int i = 0; subs && i < 5 && subs[i] != -1; ++i)
             b.subs.push_back(subs[i]);
         boxes.push_back(b);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "dlgfixture.h"
@@ -140,6 +141,42 @@ TEST_F(MenuDialogTest, AlliancesOfferTheOtherLordsAndSayWhenThereAreNone)
     menu->breakAlliance();
     menu->destroy();
     EXPECT_EQ(view->sentences(), (std::vector<short>{825, 824}));
+}
+
+// The system menu's switches turn their flag over and say which way it went, in a box of 300 x 40
+// at (100, 379) for 150 ticks.
+TEST_F(MenuDialogTest, TheSystemMenusSwitchesSayWhichWayTheyWent)
+{
+    struct Case {
+        short row;
+        le16* flag;
+        short before, sentence, after;
+    } cases[] = {
+        {3, &sdState.soundOn, 1, 1149, 0}, {3, &sdState.soundOn, 0, 1151, 1},
+        {4, &sdState.newsOn, 1, 763, 0},   {4, &sdState.newsOn, 0, 762, 1},
+        {5, &sdState.autoDevelop, 1, 833, 0}, {5, &sdState.autoDevelop, 0, 832, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        *c.flag = c.before;
+        view->boxes.clear();
+        MenuDialog* menu = new MenuDialog(240, 140, view);
+        std::string keys;
+        for (short i = 0; i < c.row; ++i)
+            keys += "key Down;";
+        slowScript(keys + "key Enter");
+        menu->systemMenu();
+        menu->destroy();
+        EXPECT_EQ(*c.flag, c.after);
+        ASSERT_EQ(view->boxes.size(), 1u);
+        const RecordingView::Box& b = view->boxes[0];
+        EXPECT_EQ(b.sentence, c.sentence);
+        EXPECT_EQ(b.x, 100);
+        EXPECT_EQ(b.y, 379);
+        EXPECT_EQ(b.w, 300);
+        EXPECT_EQ(b.h, 40);
+        EXPECT_EQ(b.ticks, 150);
+    }
 }
 
 // Ending an alliance: both lords lose 50 reputation (not below 0), the pair is no longer
