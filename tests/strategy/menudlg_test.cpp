@@ -143,6 +143,33 @@ TEST_F(MenuDialogTest, AlliancesOfferTheOtherLordsAndSayWhenThereAreNone)
     EXPECT_EQ(view->sentences(), (std::vector<short>{825, 824}));
 }
 
+// Moving officers: the player's cities, the neighbours he holds, then his officers there. A list
+// of officers left without a choice moves nobody, says nothing more and lets no month pass.
+TEST_F(MenuDialogTest, OfficersLeftUnchosenStayAndNoMonthPasses)
+{
+    const short source = officerTable[0].city;
+    ASSERT_TRUE(source >= 0 && source < kCities);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = -1;
+    cityTable[source].owner = 0;
+    const short target = CITY_ADJACENCY[source].neighbours[0];
+    cityTable[target].owner = 0;
+    short before[kOfficers];
+    const short n = sd.cityOfficers(source, before);
+    ASSERT_GT(n, 1) << "officers besides the lord";
+    const int month = sdState.year * 12 + sdState.month;
+    // The first of the player's cities is the lower id; its first neighbour; Esc until the
+    // officers' list is gone.
+    slowScript(std::string(target < source ? "key Down;" : "") + "key Enter; key Enter; key Esc; key Esc");
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    menu->moveOfficers();
+    menu->destroy();
+    EXPECT_EQ(view->sentences(), (std::vector<short>{738, 739}));
+    EXPECT_EQ(sdState.year * 12 + sdState.month, month);
+    short after[kOfficers];
+    EXPECT_EQ(sd.cityOfficers(source, after), n);
+}
+
 // The system menu's switches turn their flag over and say which way it went, in a box of 300 x 40
 // at (100, 379) for 150 ticks.
 TEST_F(MenuDialogTest, TheSystemMenusSwitchesSayWhichWayTheyWent)
