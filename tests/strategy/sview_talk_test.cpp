@@ -68,6 +68,7 @@ TEST_F(TalkTest, TheLastKeyWhoseFlagIsSetDecidesAndASpeechIsGivenOnce)
         {"no flag: the plain key", {{0, 180}, {12, 181}}, {}, 1290},
         {"a set flag", {{0, 180}, {12, 181}}, {12}, 1291},
         {"the last set flag wins", {{0, 180}, {13, 182}, {12, 181}}, {12, 13}, 1291},
+        {"the first key counts too", {{12, 181}, {0, 180}}, {12}, 1291},
         {"keys past the flags count for nothing", {{0, 180}, {1024, 181}}, {}, 1290},
         {"the welcome names the city", {{0, 0}}, {}, 1110},
     };
