@@ -533,6 +533,40 @@ TEST_F(PlayWinTest, AnArrowTurnsTheLeaderFirstAndWalksOnTheSecondPress)
     EXPECT_EQ(hooks_.steps, 1);
 }
 
+// While another window's loop runs inside a loop, an arrow does nothing to the play window;
+// with no loop around it walks the leader again.
+TEST_F(PlayWinTest, ArrowsWaitWhileAnotherWindowRunsModally)
+{
+    GRole* leader = role(3, 3, 0, 3, 0);
+    win_->setPartyRole(leader, 0);
+    win_->update();
+    Recorder* outer = new Recorder("outer", 0, 0, 50, 50);
+    Recorder* inner = new Recorder("inner", 300, 0, 50, 50);
+    short inside = -1;
+    outer->onKey = [&](uint8_t c) {
+        if (c == 'i')
+            inner->modal();
+        else if (c == 'y')
+            outer->endModal();
+    };
+    inner->onKey = [&](uint8_t c) {
+        if (c != 'x')
+            return;
+        press(kRight);
+        inside = leader->getX();
+        inner->endModal();
+    };
+    inner->setValid(1);
+    script("key i; key x; key y");
+    outer->modal();
+    outer->destroy();
+    inner->destroy();
+    EXPECT_EQ(inside, 3);
+    EXPECT_EQ(hooks_.steps, 0);
+    press(kRight);
+    EXPECT_EQ(leader->getX(), 4);
+}
+
 TEST_F(PlayWinTest, WhatStandsOnTheNextCellDecidesTheStep)
 {
     const struct {
@@ -574,6 +608,15 @@ TEST_F(PlayWinTest, WhatStandsOnTheNextCellDecidesTheStep)
          0, true, 0},
         {"a party member", [](PlayWinTest& t) { t.win_->setPartyRole(t.role(4, 3, 1, 1, 3), 1); },
          0, true, 0},
+        // The game's own people are the ids 500 to 999, both ends included.
+        {"id 499", [](PlayWinTest& t) { t.win_->setSceneRole(t.role(4, 3, 1, 1, 499), 0); }, 0,
+         false, 0},
+        {"id 500", [](PlayWinTest& t) { t.win_->setSceneRole(t.role(4, 3, 1, 1, 500), 0); }, 0,
+         true, 0},
+        {"id 999", [](PlayWinTest& t) { t.win_->setSceneRole(t.role(4, 3, 1, 1, 999), 0); }, 0,
+         true, 0},
+        {"id 1000", [](PlayWinTest& t) { t.win_->setSceneRole(t.role(4, 3, 1, 1, 1000), 0); }, 0,
+         false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -624,6 +667,48 @@ TEST_F(PlayWinTest, TheViewFollowsAStepAndABlockedStepLeavesItWhereItWas)
     win_->getStartPoint(&sx, &sy);
     EXPECT_EQ(sy, 1);
     EXPECT_EQ(leader->getY(), 4);
+}
+
+// The view of 8 x 6 cells over the map of 20 x 15 moves one cell with a step: left while its
+// origin is above 0 and the leader stands at x 16 (20 - 8 / 2) or less, right while the origin is
+// below 12 (20 - 8) and the leader at x 4 or more, up while above 0 and the leader at y 12
+// (15 - 6 / 2) or less, down while below 9 (15 - 6) and the leader at y 3 or more; each only
+// along its own axis.
+TEST_F(PlayWinTest, TheViewFollowsEachWayFromItsOwnBound)
+{
+    constexpr uint8_t kDown = 80;
+    const struct {
+        const char* what;
+        uint8_t scan;
+        short facing, x, y, fromX, fromY, toX, toY;
+    } cases[] = {
+        {"left at x 16", kLeft, 2, 16, 3, 12, 2, 11, 2},
+        {"left at x 17", kLeft, 2, 17, 3, 12, 2, 12, 2},
+        {"right at x 4", kRight, 3, 4, 3, 0, 2, 1, 2},
+        {"right at x 3", kRight, 3, 3, 3, 0, 2, 0, 2},
+        {"up at y 12", kUp, 0, 5, 12, 2, 9, 2, 8},
+        {"up at y 13", kUp, 0, 5, 13, 2, 9, 2, 9},
+        {"down at y 3", kDown, 1, 5, 3, 2, 0, 2, 1},
+        {"down at y 2", kDown, 1, 5, 2, 2, 0, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUpWindow(kMapW, kMapH);
+        GRole* leader = role(c.x, c.y, 0, c.facing, 0);
+        win_->setPartyRole(leader, 0);
+        win_->scrollTo(c.fromX, c.fromY);
+        win_->update();
+        hooks_ = Hooks{};
+        press(c.scan);
+        EXPECT_EQ(hooks_.steps, 1);
+        EXPECT_EQ(leader->getFacing(), c.facing);
+        EXPECT_EQ(leader->getX(), c.x + (c.facing == 2 ? -1 : c.facing == 3 ? 1 : 0));
+        EXPECT_EQ(leader->getY(), c.y + (c.facing == 0 ? -1 : c.facing == 1 ? 1 : 0));
+        short sx, sy;
+        win_->getStartPoint(&sx, &sy);
+        EXPECT_EQ(sx, c.toX);
+        EXPECT_EQ(sy, c.toY);
+    }
 }
 
 TEST_F(PlayWinTest, ScrollingStaysInsideTheMap)
