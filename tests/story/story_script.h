@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ public:
         Story::vanishRole(role);
     }
     bool recordEvents = true;  // events only recorded, not run
+    std::function<void()> onKey;  // run at every arrow key the story presses for the leader
     bool recordActions = false;
     short runAction(short id, short kind) override
     {
@@ -120,6 +122,8 @@ protected:
     void pressKey(uint8_t scan) override
     {
         add("key " + std::to_string(scan));
+        if (onKey)
+            onKey();
         Story::pressKey(scan);
     }
     short choose(short, short, const int16_t*, short) override

@@ -719,8 +719,19 @@ TEST_F(TriggerTest, ACarrierTakesTheLeaderAcrossAndComesBack)
     sceneRoles()[0].setup(&r, &objects().ukPeople);
     putRole(1, 40, 5, 5);
     engine.joinParty(40);
+    // The members other than the leader are hidden while he rides, the leader is not.
+    std::string states;
+    engine.onKey = [&states] {
+        states += std::to_string(partyRoles()[0].getState()) +
+                  std::to_string(partyRoles()[1].getState()) + " ";
+    };
     engine.onStep(4, 30, 10);
+    engine.onKey = nullptr;
     EXPECT_EQ(calls({"key"}), keys("75", 12));  // carrier 501 goes left
+    std::string hidden;
+    for (int i = 0; i < 12; ++i)
+        hidden += "10 ";
+    EXPECT_EQ(states, hidden);
     EXPECT_EQ(sceneRoles()[0].getX(), 30);
     EXPECT_EQ(partyRoles()[1].getState(), 1);
     engine.calls.clear();
