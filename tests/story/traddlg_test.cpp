@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lib/gviewprt.h"
 #include "story/listbox.h"
 #include "tests/support/golden.h"
@@ -29,6 +31,22 @@ TEST_F(TradeTest, TheShopRowFollowsTheLeadersLevel)
     EXPECT_EQ(items[0], 10);
     EXPECT_EQ(items[6], 35);
     EXPECT_EQ(PTradeDialog::shopItems(9, items), 0);
+}
+
+// The nine rows of the shop, each with its seven items in their order.
+TEST_F(TradeTest, EachShopRowOffersItsSevenItems)
+{
+    const short rows[9][7] = {
+        {1, 17, 28, 35, 80, 93, 50}, {2, 18, 29, 35, 81, 94, 50}, {3, 19, 30, 35, 50, 82, 84},
+        {4, 20, 31, 35, 83, 50, 95}, {5, 21, 32, 83, 35, 50, 96}, {6, 22, 32, 87, 94, 35, 50},
+        {7, 23, 35, 32, 82, 87, 50}, {10, 25, 86, 93, 32, 50, 35}, {11, 35, 50, 86, 93, 94, 95},
+    };
+    for (short row = 0; row < 9; ++row) {
+        short items[8] = {};
+        EXPECT_EQ(PTradeDialog::shopItems(row, items), 7) << row;
+        EXPECT_EQ(std::vector<short>(items, items + 7), std::vector<short>(rows[row], rows[row] + 7))
+            << row;
+    }
 }
 
 // Seven tenths of the price, cut toward zero. Worked out in floating point as the shop's rule
@@ -112,6 +130,33 @@ TEST_F(TradeTest, SellingTakesTheItemOutForSevenTenths)
     EXPECT_EQ(pdState.money, itemTable[5].price * 7 / 10);
     EXPECT_EQ(pdataObj().findItem(5), -1);
     EXPECT_EQ(pdState.itemCount, 3);
+}
+
+// The first place of the inventory is offered like any other; choosing in an empty list changes
+// nothing and, as every choose callback, answers 1.
+TEST_F(TradeTest, TheInventorysFirstPlaceIsSoldToo)
+{
+    holdItems({88});
+    pdState.money = 0;
+    PTradeDialog* empty = new PTradeDialog(0, 0, view_);
+    empty->setShop(-1);
+    EXPECT_EQ(empty->rowCount(), 0);
+    EXPECT_EQ(empty->sell(), 1);
+    empty->destroy();
+    EXPECT_EQ(pdState.money, 0);
+    EXPECT_EQ(pdState.itemCount, 1);
+
+    holdItems({5, 88, 1});
+    PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+    shop->setShop(-1);
+    EXPECT_EQ(shop->rowCount(), 2);
+    EXPECT_EQ(shop->itemAt(0), 5);
+    EXPECT_EQ(shop->itemAt(1), 1);
+    runWith(shop, "key Enter; key Esc");
+    shop->destroy();
+    EXPECT_EQ(pdState.money, itemTable[5].price * 7 / 10);
+    EXPECT_EQ(pdataObj().findItem(5), -1);
+    EXPECT_EQ(pdState.itemCount, 2);
 }
 
 TEST_F(TradeTest, TheSellingListsShapeIsKeptAfterASale)
