@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "lib/gviewprt.h"
 #include "menu_fixture.h"
 
@@ -40,6 +44,51 @@ TEST_F(MapPictureTest, TheMarkerStandsOnTheCellUntilAKey)
         EXPECT_EQ(pixel(100, 100), 9);
         EXPECT_EQ(pixel(c.x + 4, c.y + 4), 9);
     }
+}
+
+// A map of our own, pixel (x, y) of colour 1 + (3x + 5y) mod 250 and colour 0 (the screen shows
+// through) where x + y is a multiple of 7, over a screen of pixel i in colour i mod 251: the map
+// lies with its corner on the screen's, the marker of cell (50, 60) fills pixels 52..56 x 62..66
+// in colour 255, and the screen comes back to the last pixel once the key is read.
+TEST_F(MapPictureTest, TheMapLiesAtTheCornerAndTheWholeScreenComesBack)
+{
+    constexpr int kW = PMapPicture::kWidth, kH = PMapPicture::kHeight;
+    auto mapAt = [](int x, int y) { return (x + y) % 7 == 0 ? 0 : 1 + (3 * x + 5 * y) % 250; };
+    std::string bytes(size_t(PMapPicture::kBytes), '\0');
+    bytes[0] = char(kW & 0xFF), bytes[1] = char(kW >> 8), bytes[2] = char(kH & 0xFF),
+    bytes[3] = char(kH >> 8);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            bytes[size_t(4 + y * kW + x)] = char(mapAt(x, y));
+    data_->write("plmap.raw", bytes);
+    pc::ZeroedMemory& vram = pc::card().vram;
+    for (size_t i = 0; i < 640 * 480; ++i)
+        vram[i] = uint8_t(i % 251);
+    const std::vector<uint8_t> before(vram.begin(), vram.begin() + 640 * 480);
+
+    PMapPicture map;
+    ASSERT_TRUE(map.loaded());
+    const std::string shot = (dir() / "map.png").string();
+    script("dump " + shot + "; key Enter");
+    map.show(50, 60);
+    const Picture p = readPng(shot);
+    auto rgb = [](int colour) {
+        const uint8_t* d = &pc::card().dac[size_t(colour) * 3];
+        return std::vector<uint8_t>{uint8_t(d[0] << 2 | d[0] >> 4), uint8_t(d[1] << 2 | d[1] >> 4),
+                                    uint8_t(d[2] << 2 | d[2] >> 4)};
+    };
+    int wrong = 0;
+    for (int y = 0; y < kH + 2; ++y)
+        for (int x = 0; x < kW + 2; ++x) {
+            int want = before[size_t(y) * 640 + x];
+            if (x >= 52 && x <= 56 && y >= 62 && y <= 66)
+                want = 255;
+            else if (x < kW && y < kH && mapAt(x, y) != 0)
+                want = mapAt(x, y);
+            wrong += std::vector<uint8_t>(p.at(x, y), p.at(x, y) + 3) != rgb(want);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), vram.begin()));
 }
 
 TEST_F(MapPictureTest, ADamagedOrMissingMapShowsNothing)
