@@ -486,6 +486,23 @@ TEST_F(SdataEnter, ANewGameLeadsTheStrongestFifteenWithTheLordAtTheirHead)
     EXPECT_EQ(sdState.sceneRoleCount, active);
 }
 
+// The start of a new game takes its cell from the scenario's row of the start places: a
+// scenario outside 0..5 has none, and stops the program.
+TEST_F(SdataEnter, AScenarioOutsideTheSixStopsTheStart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    placeOfficer(0, 5, 10, 10);
+    for (int16_t s : {int16_t(-1), int16_t(kScenarios)}) {
+        sdState.scenario = s;
+        EXPECT_DEATH(sd.enterScene(-1), "") << "scenario " << s;
+    }
+    sdState.scenario = kScenarios - 1;
+    CaptureStdout();
+    EXPECT_EQ(sd.enterScene(-1), 1);
+    GetCapturedStdout();
+    sdState.scenario = 0;
+}
+
 TEST_F(SdataEnter, AnEmptySlotEntersNothingAndChangesNothing)
 {
     placeOfficer(0, 5, 10, 10);
@@ -779,6 +796,9 @@ TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
         {"menu.dat", picture(100, 100) + menu.substr(4 + 156 * 156),
          "Picture 0 of menu.dat is 100 x 100; it must be 156 x 156."},
         {"base.dat", word16(0) + word16(0), "Picture 0 of base.dat is damaged (0 x 0)"},
+        {"base.dat", word16(5) + word16(0), "Picture 0 of base.dat is damaged (5 x 0)"},
+        {"base.dat", word16(0) + word16(5) + std::string(5, char(9)),
+         "Picture 0 of base.dat is damaged (0 x 5)"},
         {"border.dat", picture(16, 16) + picture(16, 16), "border.dat holds 2 pictures"},
         {"border.dat",
          [&] {
