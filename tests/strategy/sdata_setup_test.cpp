@@ -5,6 +5,8 @@
 
 #include <bit>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "pc/pc.h"
 #include "sdfixture.h"
@@ -240,6 +242,41 @@ TEST(ScenarioSetUp, ResetClearsTheStateBlock)
     }
 }
 
+// The scenario's lords are copied over 20 records that first become {-1, 0, 0, 0}, and its
+// relations over 210 whose lords first become -1: what the last game left beyond the scenario's
+// lords and pairs is gone.
+TEST(ScenarioSetUp, TheRecordsBeyondTheScenariosLordsAreEmpty)
+{
+    for (int s : {0, 5}) {
+        SCOPED_TRACE("scenario " + std::to_string(s));
+        for (KING_RECORD& k : kingList.kings)
+            k = {7, 8, 9, 10};
+        for (RELATION_RECORD& r : relationTable)
+            r = {7, 8, 9, 1};
+        sdState.scenario = int16_t(s);
+        ASSERT_EQ(sdata().copyScenarioLords(), 1);
+        const int count = SCENARIO_LORDS[s].count;
+        ASSERT_EQ(kingList.count, count);
+        ASSERT_LT(count, kMaxLords);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(kingList.kings[i].role, SCENARIO_LORDS[s].kings[i].role) << i;
+        for (int i = count; i < kMaxLords; ++i) {
+            const KING_RECORD& k = kingList.kings[i];
+            EXPECT_EQ(k.role, -1) << i;
+            EXPECT_EQ(k.money, 0) << i;
+            EXPECT_EQ(k.reputation, 0) << i;
+            EXPECT_EQ(k.colour, 0) << i;
+        }
+        const int pairs = count * (count + 1) / 2;
+        EXPECT_EQ(relationTable[0].lordA, SCENARIO_RELATIONS[s][0].lordA);
+        EXPECT_EQ(relationTable[0].lordB, SCENARIO_RELATIONS[s][0].lordB);
+        for (int i = pairs; i < kRelations; ++i) {
+            EXPECT_EQ(relationTable[i].lordA, -1) << i;
+            EXPECT_EQ(relationTable[i].lordB, -1) << i;
+        }
+    }
+}
+
 TEST(ScenarioSetUp, ExchangeTreasuresExistOnlyInTheEarlyScenarios)
 {
     for (int s = 0; s < kScenarios; ++s) {
@@ -354,6 +391,48 @@ TEST_F(Promotion, ExperienceThresholdsAreExceededNotReached)
     for (const Case& c : cases)
         EXPECT_EQ(rankOf(c.troopType, c.experience, c.trinket), c.rank)
             << "troop type " << c.troopType << " experience " << c.experience;
+}
+
+// Every facility a grade names, owned alone or left out: the city's waterworks and order are
+// 250, the date is past the archers' late promotion and the city is the player's, so only the
+// facilities of the lord's cities decide. The officer's own city holds none.
+TEST_F(Promotion, EachGradeNeedsTheFacilitiesItNames)
+{
+    sdState.year = 236;
+    struct Case {
+        short troopType, experience;
+        std::vector<int> facilities;
+        short rank;
+    } cases[] = {
+        {1, 261, {2}, 1},          {1, 261, {1, 3, 4, 5}, 0}, {1, 501, {3}, 2},
+        {1, 501, {1, 2, 4, 5}, 1}, {2, 281, {2}, 1},          {2, 281, {1, 3, 4, 5}, 0},
+        {2, 551, {2, 3}, 2},       {2, 551, {1, 2, 4, 5}, 1}, {2, 551, {1, 3, 4, 5}, 0},
+        {4, 301, {3}, 1},          {4, 301, {1, 2, 4, 5}, 0}, {4, 581, {2, 3, 5}, 2},
+        {4, 581, {1, 3, 4, 5}, 1}, {4, 581, {1, 2, 3, 4}, 1}, {8, 321, {1, 2}, 1},
+        {8, 321, {1, 3, 5}, 0},    {8, 321, {2, 3, 5}, 0},    {8, 621, {1}, 2},
+        {8, 621, {4}, 2},          {8, 621, {2, 3, 5}, 0},    {16, 351, {2, 4}, 1},
+        {16, 351, {1, 3, 4, 5}, 0}, {16, 351, {1, 2, 3, 5}, 0}, {16, 661, {4}, 2},
+        {16, 661, {5}, 2},         {16, 661, {1, 2, 3}, 0},   {128, 361, {1, 4}, 1},
+        {128, 361, {1, 2, 3, 5}, 0}, {128, 361, {2, 3, 4, 5}, 0}, {128, 661, {1}, 2},
+        {128, 661, {4}, 2},        {128, 661, {5}, 2},        {128, 661, {2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        for (short k = 0; k < kCities; ++k) {
+            cityTable[k].owner = -1;
+            cityTable[k].facility = 0;
+        }
+        cityTable[3].owner = 0;
+        for (int f : c.facilities) {
+            cityTable[10 + f].owner = 0;
+            cityTable[10 + f].facility = int16_t(f);
+        }
+        std::string owned;
+        for (int f : c.facilities)
+            owned += std::to_string(f) + " ";
+        EXPECT_EQ(rankOf(c.troopType, c.experience), c.rank)
+            << "troop type " << c.troopType << " experience " << c.experience << " facilities "
+            << owned;
+    }
 }
 
 TEST_F(Promotion, LateArchersRankTwoFromTheSecondMonthOf235AsADate)
