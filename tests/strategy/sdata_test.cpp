@@ -166,6 +166,17 @@ TEST_F(SdataLookups, AnEmptyCityLeavesTheListAlone)
     EXPECT_EQ(list[2], 79);
 }
 
+// The city lists check their city, 0..44: one beyond either end stops the program.
+TEST_F(SdataLookups, ACityOutsideTheTableStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    short list[kOfficers];
+    EXPECT_DEATH(sd.cityOfficers(-1, list), "");
+    EXPECT_DEATH(sd.cityOfficers(kCities, list), "");
+    EXPECT_EQ(sd.cityOfficers(0, list), 0);
+    EXPECT_EQ(sd.cityOfficers(kCities - 1, list), 0);
+}
+
 TEST_F(SdataLookups, DeadOfficersBelongToNoCity)
 {
     placeOfficer(40, 3, 200, 200);
@@ -206,6 +217,7 @@ TEST_F(SdataLookups, LordsOfficerByCityOrByParty)
     placeOfficer(5, 19, 150, 90);
     placeOfficer(6, kCityNone, 120, 160, 1);  // travels with the party
     placeOfficer(4, 19, 240, 130, -1);        // free in the player's city
+    placeOfficer(8, 10, 100, 100, 0);         // status 0 serves as well
     addToParty(0, 0);
     addToParty(1, 6);
     EXPECT_EQ(sd.isLordsOfficer(76, 91), 1);
@@ -214,6 +226,7 @@ TEST_F(SdataLookups, LordsOfficerByCityOrByParty)
     EXPECT_EQ(sd.isLordsOfficer(0, 6), 1);
     EXPECT_EQ(sd.isLordsOfficer(76, 6), 0);
     EXPECT_EQ(sd.isLordsOfficer(0, 4), 0);
+    EXPECT_EQ(sd.isLordsOfficer(76, 8), 1);
 }
 
 TEST_F(SdataLookups, GarrisonAndPoliticsSumTheCitysMembers)
@@ -256,6 +269,14 @@ TEST_F(SdataLookups, CapturedOfficersComeFromTheLastWar)
     warParams.captured[2] = 99;
     EXPECT_EQ(sd.isCaptured(17), 1);
     EXPECT_EQ(sd.isCaptured(99), 0);
+    // A battle takes five prisoners at most: the fifth is one, and only while counted.
+    warParams.captured[3] = 12;
+    warParams.captured[4] = 61;
+    warParams.capturedCount = 5;
+    EXPECT_EQ(sd.isCaptured(61), 1);
+    warParams.capturedCount = 4;
+    EXPECT_EQ(sd.isCaptured(12), 1);
+    EXPECT_EQ(sd.isCaptured(61), 0);
 }
 
 TEST_F(SdataLookups, PartyRebuildDropsTheDeadAndTheLeftBehind)
