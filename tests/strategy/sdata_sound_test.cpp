@@ -73,7 +73,20 @@ TEST_F(Sound, SongsComeFromTheCdOnAHardDiskInstallElseFromFiles)
         const Calls calls = take();
         EXPECT_EQ(only(calls, "AIL_redbook_track_info"), c.tracks);
         EXPECT_EQ(only(calls, "AIL_file_read"), c.files);
+        // A song from a file loops for ever.
+        EXPECT_EQ(only(calls, "AIL_set_sequence_loop_count").size(), c.files.size());
+        for (const std::string& l : only(calls, "AIL_set_sequence_loop_count"))
+            EXPECT_EQ(l.substr(l.size() - 3), ",0)") << l;
     }
+}
+
+// The songs are 0..18: one beyond either end stops the program.
+TEST_F(Sound, ASongOutsideTheNineteenStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sdState.musicOn = 1;
+    EXPECT_DEATH(sd.playSong(-1), "");
+    EXPECT_DEATH(sd.playSong(19), "");
 }
 
 // The sample set is a hard-disk install: every song and both shows have their CD track in it,
