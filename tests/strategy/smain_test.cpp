@@ -186,4 +186,49 @@ TEST_F(ProgramPasses, TheTitleSongStartsEveryPassEvenWithTheMusicOff)
     EXPECT_EQ(where("AIL_redbook_play(").size(), 2u) << "no other song: the music is off";
 }
 
+// A start that cannot go on ends the program with -1, a failure, and says why: the palette file
+// missing or short of its 768 bytes, or a new game whose start scene cannot be read (chosen with
+// Enter or with Esc, which also takes the first answer).
+TEST_F(ProgramPasses, AStartThatCannotGoOnEndsWithMinusOne)
+{
+    const std::string palette = data.read("mirel2.pal");
+    ASSERT_EQ(palette.size(), 768u);
+    data.remove("mirel2.pal");
+    EXPECT_EQ(runProgram(""), -1);
+    EXPECT_NE(said.find("Failed to open the pal file."), std::string::npos) << said;
+    data.put("mirel2.pal", palette.substr(0, 767));
+    EXPECT_EQ(runProgram(""), -1);
+    EXPECT_NE(said.find("Failed to open the pal file."), std::string::npos) << said;
+    data.put("mirel2.pal", palette);
+
+    // The scenario's start city names scene data that are gone.
+    const short city = builtinOfficers[0].starts[0].city;
+    ASSERT_GE(city, 0);
+    const std::string name = "frame/city" + std::to_string(city) + ".frm";
+    std::string frame = data.read(name);
+    ASSERT_GT(frame.size(), 18u);
+    frame.replace(5, 13, std::string("gone.sq2") + std::string(5, '\0'));
+    data.put(name, frame);
+    for (const char* first : {"Enter", "Esc"}) {
+        SCOPED_TRACE(first);
+        const int code = runProgram(std::string("wait 300; key ") + first +
+                                    "; wait 300; key Enter; wait 300; key Enter; wait 300; "
+                                    "key Enter; wait 2000");
+        mapView = nullptr;  // destroyed with the failed game
+        EXPECT_EQ(code, -1) << said;
+        EXPECT_NE(said.find("Failed to init game data gone.sq2!"), std::string::npos) << said;
+    }
+}
+
+// The emergency exits: a drive that failed under a read ends the program with 1 once a key is
+// pressed, "brk" and its number with 1, a text with 255.
+TEST_F(ProgramPasses, TheEmergencyExitsEndWithTheirCodes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    script("key Enter");
+    EXPECT_EXIT(criticalError(3, 0, nullptr), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(fatal(7), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(fatal2("stop"), ::testing::ExitedWithCode(255), "");
+}
+
 }  // namespace
