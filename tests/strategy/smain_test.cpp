@@ -1,12 +1,15 @@
 // The strategy program's start in the process: the seed of its random numbers from the date and
-// time of day, and the title song that starts every pass of its main loop.
+// time of day, the title song that starts every pass of its main loop, the starts that cannot go
+// on, the emergency exits and the critical error's box over the map view.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "lib/gvideo.h"
 #include "lib/main_entry.h"
 #include "lib/text.h"
 #include "pc/ail.h"
@@ -18,6 +21,8 @@
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/keys.h"
+#include "tests/support/picture.h"
+#include "viewfixture.h"
 
 namespace {
 
@@ -229,6 +234,43 @@ TEST_F(ProgramPasses, TheEmergencyExitsEndWithTheirCodes)
     EXPECT_EXIT(criticalError(3, 0, nullptr), ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(fatal(7), ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(fatal2("stop"), ::testing::ExitedWithCode(255), "");
+}
+
+// A drive that fails under a read while the map view is up: over it a box (170, 280)-(470, 320)
+// in colour 103, sentence 823 at (180, 285) and "Driver D:" at (180, 310), both in colour 255,
+// stand on the screen while the key is awaited. The same drawing made from these words on the
+// same screen must match the screen the handler leaves, around the box and in it.
+class CriticalError : public MapViewTest<SView> {};
+
+TEST_F(CriticalError, TheBoxNamesTheDriveOverTheMapView)
+{
+    // The child goes on from the parent's state: the same screen and the same folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // Every colour its own on the picture taken.
+    char palette[768];
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = char(i >> 2);
+        palette[3 * i + 1] = char((i & 3) * 16);
+        palette[3 * i + 2] = 0;
+    }
+    GVIDEO::setPalette(palette);
+    const std::string shot = (data.path() / "critical.png").string();
+    script("dump " + shot + "; key Enter");
+    EXPECT_EXIT(criticalError(3, 0, nullptr), ::testing::ExitedWithCode(1), "");
+
+    GViewPort::bar(170, 280, 470, 320, char(103));
+    textObj->show_sentence(180, 285, 823, char(255), 10);
+    GViewPort::outTextXY(180, 310, "Driver D:", 255);
+    const std::string want = (data.path() / "want.png").string();
+    ASSERT_TRUE(pc::dumpPng(want));
+    const Picture got = readPng(shot), expected = readPng(want);
+    ASSERT_EQ(got.width, expected.width);
+    ASSERT_EQ(got.height, expected.height);
+    int differ = 0;
+    for (int y = 270; y <= 330; ++y)
+        for (int x = 160; x <= 480; ++x)
+            differ += std::memcmp(got.at(x, y), expected.at(x, y), 3) != 0;
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
