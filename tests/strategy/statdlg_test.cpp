@@ -1,8 +1,8 @@
-// The officer's status sheet: moving the frame over the formation buttons, choosing a learned
-// formation, the read-only sheet, the names of special attacks, the chart drawn only for a
-// current formation, a sheet drawn without a figure, the army values held to what the sheet
-// can show, the party counted among the officers of the player's lord only, and the skills a
-// trinket gives.
+// The arrow keys' steps over a grid of cells, and the officer's status sheet: moving the frame
+// over the formation buttons, choosing a learned formation, the read-only sheet, the names of
+// special attacks, the chart drawn only for a current formation, a sheet drawn without a
+// figure, the army values held to what the sheet can show, the party counted among the
+// officers of the player's lord only, and the skills a trinket gives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "lib/text.h"
 #include "engine/gpicbttn.h"
 #include "pc/pc.h"
+#include "strategy/gridstep.h"
 #include "strategy/statdlg.h"
 
 namespace {
@@ -59,6 +60,42 @@ TEST_F(StatDialogTest, TheFrameMovesOverTheThirteenButtons)
             d->key(k, 0);
         EXPECT_EQ(d->framed(), c.framed) << c.keys.size();
         d->destroy();
+    }
+}
+
+// The arrows over a grid, key by key: the formations' four columns with one button in the last
+// row (Left and Right only in the three full rows, Up while above the first row, Down to a
+// button that exists), and the world map's full grid of five columns by three rows (each step
+// while it stays inside). A step that leaves the cursor where it was, or another key, is no
+// move.
+TEST(GridStep, TheArrowsStayOnTheGrid)
+{
+    struct Case {
+        uint8_t key;
+        short cols, count, col, row;
+        bool moved;
+        short toCol, toRow;
+    } cases[] = {
+        {kLeftKey, 4, 13, 0, 0, false, 0, 0},  {kLeftKey, 4, 13, 1, 0, true, 0, 0},
+        {kLeftKey, 4, 13, 3, 2, true, 2, 2},   {kLeftKey, 4, 13, 0, 3, false, 0, 3},
+        {kRightKey, 4, 13, 3, 0, false, 3, 0}, {kRightKey, 4, 13, 2, 1, true, 3, 1},
+        {kRightKey, 4, 13, 0, 3, false, 0, 3}, {kUpKey, 4, 13, 0, 0, false, 0, 0},
+        {kUpKey, 4, 13, 2, 1, true, 2, 0},     {kUpKey, 4, 13, 0, 3, true, 0, 2},
+        {kDownKey, 4, 13, 3, 0, true, 3, 1},   {kDownKey, 4, 13, 3, 1, true, 3, 2},
+        {kDownKey, 4, 13, 3, 2, false, 3, 2},  {kDownKey, 4, 13, 0, 2, true, 0, 3},
+        {kDownKey, 4, 13, 1, 2, false, 1, 2},  {kDownKey, 4, 13, 0, 3, false, 0, 3},
+        {0x1C, 4, 13, 1, 1, false, 1, 1},      {kRightKey, 5, 15, 3, 1, true, 4, 1},
+        {kRightKey, 5, 15, 4, 1, false, 4, 1}, {kDownKey, 5, 15, 2, 1, true, 2, 2},
+        {kDownKey, 5, 15, 2, 2, false, 2, 2},  {kLeftKey, 5, 15, 0, 2, false, 0, 2},
+        {kUpKey, 5, 15, 4, 0, false, 4, 0},    {kLeftKey, 5, 15, 4, 2, true, 3, 2},
+    };
+    for (const Case& c : cases) {
+        short col = c.col, row = c.row;
+        EXPECT_EQ(gridStep(c.key, c.cols, c.count, &col, &row), c.moved)
+            << int(c.key) << " from " << c.col << ", " << c.row << " in " << c.cols << " x "
+            << c.count;
+        EXPECT_EQ(col, c.toCol) << int(c.key) << " from " << c.col << ", " << c.row;
+        EXPECT_EQ(row, c.toRow) << int(c.key) << " from " << c.col << ", " << c.row;
     }
 }
 
