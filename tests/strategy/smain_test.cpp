@@ -1,6 +1,7 @@
 // The strategy program's start in the process: the seed of its random numbers from the date and
-// time of day, the title song that starts every pass of its main loop, the starts that cannot go
-// on, the emergency exits and the critical error's box over the map view.
+// time of day, the title song that starts every pass of its main loop and the screen cleared at
+// its end, the starts that cannot go on, the emergency exits and the critical error's box over
+// the map view.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,6 +190,44 @@ TEST_F(ProgramPasses, TheTitleSongStartsEveryPassEvenWithTheMusicOff)
         EXPECT_EQ(pc::ail::calls()[at - 1], "AIL_redbook_stop(cd)") << "call " << at;
     }
     EXPECT_EQ(where("AIL_redbook_play(").size(), 2u) << "no other song: the music is off";
+}
+
+// A pass ends on a screen cleared whole (0, 0)-(639, 479) in colour 0: the next pass's title
+// menu shows nothing of the game before it, up to the screen's last row and column.
+TEST_F(ProgramPasses, APassEndsOnAScreenClearedToItsEdges)
+{
+    const std::string golden = std::string(HAL_SOURCE_DIR) + "/tests/strategy/golden/newgame.sav";
+    std::ifstream f(golden, std::ios::binary);
+    std::string save{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(save.size(), size_t(SData::kSaveSize)) << golden;
+    data.put("SAVE/DATA.1", save);
+    const std::string game = (data.path() / "game.png").string();
+    const std::string title = (data.path() / "title.png").string();
+    const int code = runProgram(
+        "wait 300; key Down; wait 300; key Enter; wait 300; key Enter; wait 6000; dump " + game +
+        "; " + typed("fazel:on") + "key q; wait 500; dump " + title +
+        "; key Down; wait 100; key Down; wait 100; key Enter; wait 500");
+    EXPECT_EQ(code, 0) << said;
+    const Picture before = readPng(game), after = readPng(title);
+    ASSERT_EQ(after.width, 640);
+    ASSERT_EQ(after.height, 480);
+    // Colour 0 is what the title shows far from its menu; the game showed other colours on the
+    // edges.
+    const uint8_t* cleared = after.at(5, 5);
+    const auto isCleared = [&](int x, int y) { return std::memcmp(after.at(x, y), cleared, 3) == 0; };
+    int gameOnEdges = 0, left = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x : {0, 639}) {
+            gameOnEdges += std::memcmp(before.at(x, y), cleared, 3) != 0;
+            left += !isCleared(x, y);
+        }
+    for (int x = 0; x < 640; ++x)
+        for (int y : {0, 479}) {
+            gameOnEdges += std::memcmp(before.at(x, y), cleared, 3) != 0;
+            left += !isCleared(x, y);
+        }
+    EXPECT_GT(gameOnEdges, 100);
+    EXPECT_EQ(left, 0);
 }
 
 // A start that cannot go on ends the program with -1, a failure, and says why: the palette file
