@@ -1,12 +1,13 @@
 // The month: harvests, taxes and their cap, recruits, growth, troop capacities, disasters only
-// in their months, the lord's death ending the month, ageing, the armies' food, and the
-// hand-outs of soldiers and food.
+// in their months, development and drought each on its own draw, the lord's death ending the
+// month, ageing, the armies' food, and the hand-outs of soldiers and food.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "scriptview.h"
 
@@ -694,6 +695,80 @@ TEST_F(Month, EachDisasterStrikesItsCityAsItShould)
         }
     for (const auto& [sentence, a] : effects)
         EXPECT_EQ(seen.count(sentence), 1u) << "never struck alone: " << sentence;
+}
+
+// The first `n` numbers the generator draws after `seed`.
+std::vector<int> drawsAfter(unsigned seed, int n)
+{
+    pc::srand(seed);
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(pc::rand());
+    return out;
+}
+
+// Where one draw of the month decides an event: the place in the sequence of numbers drawn
+// after the seed whose value, through `happens`, says for every seed tried whether the event
+// came; -1 when no place does. The month draws the same numbers before it in every run of the
+// same world, so one place holds for all seeds.
+int decidingDraw(const std::map<unsigned, bool>& came, bool (*happens)(int value))
+{
+    constexpr int kPlaces = 400;
+    std::map<unsigned, std::vector<int>> draws;
+    for (const auto& [seed, c] : came)
+        draws[seed] = drawsAfter(seed, kPlaces);
+    for (int at = 0; at < kPlaces; ++at) {
+        bool all = true;
+        for (const auto& [seed, c] : came)
+            all = all && happens(draws[seed][size_t(at)]) == c;
+        if (all)
+            return at;
+    }
+    return -1;
+}
+
+// A city develops on a draw below 5 that comes out 0 (one in five), and dries in August to
+// October on a draw below 100 under (255 - waterworks) x 3 / 255: with no waterworks, under 3.
+// Lord 71 holds city 5 with 5,000 in his treasury; the player, with 500, draws for no
+// development. Over 300 seeds one draw of the month says every time whether city 5 developed
+// in November or dried in August: taken below 5 and found 0, or taken below 100 and found under
+// 3, and not taken below 4 or below 99 instead.
+TEST_F(Month, DevelopmentAndDroughtEachComeOnTheirOwnDraw)
+{
+    std::map<unsigned, bool> developed, dried;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        quietPair(5, 11);
+        kingList.kings[sdata().kingIndex(71)].money = 5000;
+        const short before = cityTable[5].agriculture;
+        pc::srand(seed);
+        view.boxes.clear();
+        sdata().monthlySimulation();
+        if (anyDisaster(view))
+            continue;
+        developed[seed] = cityTable[5].agriculture != before;
+
+        quietPair(5, 8);
+        cityTable[5].waterworks = 0;
+        pc::srand(seed);
+        view.boxes.clear();
+        sdata().monthlySimulation();
+        dried[seed] = false;
+        for (const ShownBox& b : view.boxes)
+            dried[seed] = dried[seed] || (b.sentence == 718 && !b.subs.empty() && b.subs[0] == 275);
+    }
+    ASSERT_GT(developed.size(), 250u);
+    const auto count = [](const std::map<unsigned, bool>& m) {
+        int n = 0;
+        for (const auto& [seed, c] : m)
+            n += c;
+        return n;
+    };
+    EXPECT_GT(count(developed), 0);
+    EXPECT_GT(count(dried), 0);
+    EXPECT_GE(decidingDraw(developed, [](int v) { return v % 5 == 0; }), 0);
+    EXPECT_EQ(decidingDraw(developed, [](int v) { return v % 4 == 0; }), -1);
+    EXPECT_GE(decidingDraw(dried, [](int v) { return v % 100 < 3; }), 0);
+    EXPECT_EQ(decidingDraw(dried, [](int v) { return v % 99 < 3; }), -1);
 }
 
 // Development: a city whose lord has more than 2,000, on a chance of one in five, while its
