@@ -495,13 +495,120 @@ TEST_F(EventTestBase, Role65sChoice)
 
 TEST_F(EventTestBase, TheEndStopsTheRecordThatStartedIt)
 {
+    join(30);
+    partyRoles()[1].setFacing(2);
     load({{kActionKind, 1, kOpEvent, 105, kOpFlag, 700}});
     engine.runAction(1, 1);
     EXPECT_EQ(gameFinished, 1);
     EXPECT_EQ(gameEnded, 1);
     EXPECT_EQ(pdState.flags[700], 0);
     EXPECT_EQ(calls({"say", "message"}), "say 72:1694; say 3:1695; message 2495");
+    // Every party member, the leader too, has turned to face down (1).
+    EXPECT_EQ(partyRoles()[0].getFacing(), 1);
+    EXPECT_EQ(partyRoles()[1].getFacing(), 1);
     gameFinished = 0;
+}
+
+// An engine that notes what the screen would show at each drawing of the view and where each
+// role stands when its vanishing plays.
+class WatchingStory : public RecordingStory {
+public:
+    std::vector<std::string> drawn;     // the leader at each drawing: "x,y state s facing f"
+    std::vector<std::string> vanished;  // "r at x,y"
+
+    void vanishRole(short role) override
+    {
+        const short s = pdataObj().findSceneRole(role);
+        vanished.push_back(std::to_string(role) + " at " +
+                           (s < 0 ? std::string("nowhere")
+                                  : std::to_string(sceneRoles()[s].getX()) + "," +
+                                        std::to_string(sceneRoles()[s].getY())));
+        RecordingStory::vanishRole(role);
+    }
+
+protected:
+    void drawView() override
+    {
+        RecordingStory::drawView();
+        const GRole& l = partyRoles()[0];
+        drawn.push_back(std::to_string(l.getX()) + "," + std::to_string(l.getY()) + " state " +
+                        std::to_string(l.getState()) + " facing " +
+                        std::to_string(l.getFacing()));
+    }
+};
+
+// Event 12: role 1 takes the lead hidden at (35, 14) for the first drawing; after the rise it
+// is shown there facing up (0).
+TEST_F(EventTestBase, Event12DrawsTheNewLeaderHiddenThenShown)
+{
+    putRole(1, 1, 9, 9);
+    WatchingStory w;
+    w.recordWaits = false;
+    w.recordEvents = false;
+    w.runEvent(12);
+    EXPECT_EQ(scripttest::join(w.drawn), "35,14 state 0 facing 1; 35,14 state 1 facing 0");
+}
+
+// Event 53: of roles 34, 37 and 40 only those whose party slot is above 4 are first put on the
+// leader's cell; the one in slot 4 is dropped where it stands.
+TEST_F(EventTestBase, Event53PutsOnlyTheMembersAboveSlot4OnTheLeadersCell)
+{
+    for (short r : {2, 3, 5, 34, 37, 40})
+        join(r);
+    ASSERT_EQ(pdataObj().findPartyRole(34), 4);
+    ASSERT_EQ(pdataObj().findPartyRole(37), 5);
+    ASSERT_EQ(pdataObj().findPartyRole(40), 6);
+    partyRoles()[4].setPos(30, 30);
+    partyRoles()[5].setPos(31, 31);
+    partyRoles()[6].setPos(32, 32);
+    WatchingStory w;
+    w.recordWaits = false;
+    w.recordEvents = false;
+    w.runEvent(53);
+    // The leader stands on (54, 84).
+    EXPECT_EQ(scripttest::join(w.vanished), "34 at 30,30; 37 at 54,84; 40 at 54,84");
+}
+
+// The walks and steps of the events keep their pace: event 6's marchers wait 5 ms a step and
+// only role 24, the last of each row, updates the view; the walks of events 20, 67 and 89 wait
+// 40 ms after the turn and after every cell, updating the view each time.
+TEST_F(EventTestBase, TheEventsWalksKeepTheirPaceAndUpdates)
+{
+    auto times = [](const std::string& w, int n) {
+        std::vector<std::string> v(size_t(n), w);
+        return scripttest::join(v);
+    };
+    struct Case {
+        short event;
+        std::vector<short> roles;  // put on the map facing down (1)
+        std::string waits;
+        int shows;
+    };
+    const Case cases[] = {
+        // Six rows of five steps; one update a row.
+        {6, {22, 23, 24, 25, 26}, times("wait 5", 30), 6},
+        // Two roles, each a turn and six cells.
+        {20, {52, 53}, times("wait 40", 14), 14},
+        // Two roles, each a turn and five cells.
+        {67, {50, 51}, times("wait 40", 12), 12},
+        // One role, a turn and four cells.
+        {89, {47}, times("wait 40", 5), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        resetGame();
+        short slot = 1;
+        for (short r : c.roles) {
+            putRole(slot, r, short(10 + slot), 20);
+            ++slot;
+        }
+        engine.calls.clear();
+        engine.shows = 0;
+        engine.recordWaits = true;
+        engine.runEvent(c.event);
+        EXPECT_EQ(scripttest::join(engine.only("wait")), c.waits);
+        EXPECT_EQ(engine.shows, c.shows);
+    }
 }
 
 // Event 19 raises role 1's second attribute by 5, event 66 role 6's first and second by 5, with
