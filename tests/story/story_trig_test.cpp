@@ -949,7 +949,12 @@ TEST_F(TriggerTest, Role40WalksRoundAndEndsWhereHeBegan)
     pdState.sceneNumber = 101;
     pdState.previousScene = 5;
     flags({5, 20});
+    engine.recordWaits = true;
     engine.onSceneEnter();
+    // 40 ms a turn and a cell of its walks down, right, left and up; 100 ms after the first
+    // two, 50 ms after the last two.
+    EXPECT_EQ(calls({"wait"}), "wait 40; wait 40; wait 40; wait 40; wait 100; wait 40; wait 40; "
+                               "wait 40; wait 40; wait 50");
     EXPECT_EQ(r.getX(), 10);
     EXPECT_EQ(r.getY(), 10);
     EXPECT_EQ(r.getFacing(), 1);
@@ -1070,6 +1075,88 @@ TEST_F(TriggerTest, TheBoatCrossesEachWayAndLands)
         EXPECT_EQ(partyRoles()[0].getFacing(), c.facing);
         EXPECT_EQ(sceneRoles()[0].getFacing(), c.boatFacing);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The start scene's fight is battle 3. After it role 4 is placed six rows below the leader and
+// walks four cells up (0), so it joins the party two rows below the leader, who stands on
+// (54, 84), not below the second member.
+TEST_F(TriggerTest, TheStartScenesFightIsBattle3AndRole4JoinsTwoRowsBelowTheLeader)
+{
+    putRole(1, 30, 5, 5);
+    engine.joinParty(30);  // a second member elsewhere
+    putRole(0, 4, 1, 1);
+    pdState.sceneNumber = 1;
+    flags({27});
+    engine.onSceneEnter();
+    ASSERT_FALSE(battle.fought.empty());
+    EXPECT_EQ(battle.fought[0].battleId, 3);
+    const short p = pdataObj().findPartyRole(4);
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(partyRoles()[p].getX(), 54);
+    EXPECT_EQ(partyRoles()[p].getY(), 86);
+}
+
+// The world map after town 12: roles 31, 32 and 33 are hidden, then each appears in turn.
+TEST_F(TriggerTest, TheThreeOfTheWorldMapAppearInTurn)
+{
+    for (short r : {31, 32, 33})
+        putRole(short(r - 30), r, short(r - 20), 5);
+    pdState.sceneNumber = 0;
+    pdState.previousScene = 12;
+    flags({82});
+    engine.onSceneEnter();
+    EXPECT_EQ(calls({"vanish", "action"}), "vanish 31; vanish 32; vanish 33; action 1287 1");
+    for (short s = 1; s <= 3; ++s)
+        EXPECT_EQ(sceneRoles()[s].getState(), 1) << s;
+}
+
+// The finale on scene 14 comes from the world map with f98, or without f93 but with f95.
+TEST_F(TriggerTest, TheFinaleComesWithF98OrWithF95WithoutF93)
+{
+    struct Case {
+        std::vector<int> on;
+        bool runs;
+    };
+    const Case cases[] = {
+        {{98}, true}, {{98, 93}, true}, {{95}, true}, {{95, 93}, false}, {{}, false},
+        {{98, 328}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.on));
+        resetGame();
+        engine.calls.clear();
+        pdState.sceneNumber = 14;
+        pdState.previousScene = 0;
+        for (int f : c.on)
+            pdState.flags[f] = 1;
+        engine.onSceneEnter();
+        EXPECT_EQ(engine.log().find("roles final1.rle") != std::string::npos, c.runs)
+            << engine.log();
+    }
+}
+
+// Only the entries a book holds count at the point of the five books: a grade left in the
+// book's array past its count is not one of them.
+TEST_F(TriggerTest, TheBooksPointCountsOnlyTheEntriesABookHolds)
+{
+    flags({93, 89});
+    for (short i = 61; i <= 65; ++i)
+        pdataObj().addItem(i);
+    for (short i = 98; i <= 102; ++i)  // the books themselves
+        pdataObj().addItem(i);
+    for (short b = 0; b < kBooks; ++b)
+        for (short g = 0; g <= 2; ++g)
+            if (!(b == 4 && g == 2))
+                pdataObj().addBookEntry(b, g);
+    ASSERT_EQ(pdState.bookCounts[4], 2);
+    pdState.books[4][2] = 2;  // past the count: not held
+    engine.onEventPoint(610, 0, 1, 1);
+    EXPECT_EQ(calls({"say", "message"}), "say 1:1825; say 1:1826");
+    EXPECT_EQ(pdState.flags[307], 0);
 }
 
 }  // namespace
