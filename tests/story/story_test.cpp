@@ -182,6 +182,25 @@ TEST_F(ScriptTest, EveryOpcodeDoesItsStep)
     EXPECT_EQ(engine.lastSpeaker, 30);
 }
 
+// The fades of a record go in steps of 4.
+class FadeSteps : public RecordingStory {
+public:
+    std::vector<std::string> fades;
+
+protected:
+    void fadeOut(short step) override { fades.push_back("out " + std::to_string(step)); }
+    void fadeIn(short step) override { fades.push_back("in " + std::to_string(step)); }
+};
+
+TEST_F(ScriptTest, TheFadesOfARecordGoInStepsOf4)
+{
+    load({{kActionKind, 1, kOpFadeOut, kOpFadeIn}});
+    FadeSteps f;
+    ASSERT_EQ(f.load("pflow.atn"), 1);
+    EXPECT_EQ(f.runAction(1, 1), 1);
+    EXPECT_EQ(scripttest::join(f.fades), "out 4; in 4");
+}
+
 TEST_F(ScriptTest, ABattleOfARecordFightsTheLastSpeaker)
 {
     putRole(0, 30, 10, 10);

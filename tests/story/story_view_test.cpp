@@ -322,6 +322,28 @@ TEST_F(StoryViewTest, ATreasureWithNothingThatCanBeThrownAwayLeavesTheNewItem)
     EXPECT_EQ(pdState.itemCount, kInventory);
 }
 
+// With the inventory full, a treasure asks the player to throw away one item, not more: once one
+// has gone the list closes and the new item takes its place.
+TEST_F(StoryViewTest, ATreasureWithAFullInventoryAsksForOneItemToGo)
+{
+    Story engine(view_);
+    // Item 88 cannot be thrown away; items 1 and 5 in the second and third places can.
+    for (short i = 0; i < kInventory; ++i)
+        pdState.items[i] = 88;
+    pdState.items[1] = 1;
+    pdState.items[2] = 5;
+    pdState.itemCount = kInventory;
+    // The message closes with Enter; in the list Right goes to item 1, Enter asks and the first
+    // answer throws it away. A second round of the list would find no key left.
+    script("wait 100; key Enter");
+    slowScript("key Right; key Enter; key Enter");
+    EXPECT_EQ(engine.giveItem(12), 1);
+    EXPECT_EQ(pdataObj().findItem(1), -1);
+    EXPECT_GE(pdataObj().findItem(5), 0);
+    EXPECT_GE(pdataObj().findItem(12), 0);
+    EXPECT_EQ(pdState.itemCount, kInventory);
+}
+
 // A role taken off the map leaves the view's scene roles as every role still on it, in slot
 // order and numbered from 0, and one fewer counted.
 TEST_F(StoryViewTest, ARoleOffTheMapLeavesTheOthersToTheViewInSlotOrder)
