@@ -41,6 +41,25 @@ protected:
     }
 };
 
+// Battle 23 won: role 51 walks six cells left at 40 ms a cell, with the view updated after its
+// turn and after every cell; battle 28 won, whose consequence is a drawing alone, gives what
+// every battle costs besides.
+TEST_F(BattleTest, Role51WalksOffAfterBattle23At40MsACellUpdatingTheView)
+{
+    engine.recordWaits = true;
+    fight(28, kWon);
+    const int shows = engine.shows;
+    std::vector<std::string> waits = engine.only("wait");
+    engine.calls.clear();
+    engine.shows = 0;
+    putRole(3, 51, 10, 5);  // facing down: the walk left starts with a turn
+    fight(23, kWon);
+    for (int i = 0; i < 7; ++i)
+        waits.push_back("wait 40");
+    EXPECT_EQ(engine.only("wait"), waits);
+    EXPECT_EQ(engine.shows, shows + 7);
+}
+
 TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
 {
     struct Case {
