@@ -117,6 +117,19 @@ TEST_F(CutTest, ClipsOfRole10ByPart)
               "clip mov\\z0090.flc");
 }
 
+// Role 4's counsel: the leader turns left by the left arrow's key (scan 75), role 4 walks two
+// cells right at 40 ms a cell and turns left to face the leader.
+TEST_F(CutTest, TheCounselTurnsTheLeaderByTheLeftArrow)
+{
+    putRole(2, 4, 5, 5);  // facing down
+    engine.recordWaits = true;
+    engine.consultMovie();
+    EXPECT_EQ(partyRoles()[0].getFacing(), 2);
+    EXPECT_EQ(engine.log(), "key 75; wait 40; wait 40; wait 40; sound consult");
+    EXPECT_EQ(sceneRoles()[2].getX(), 7);
+    EXPECT_EQ(sceneRoles()[2].getFacing(), 2);
+}
+
 TEST_F(CutTest, AttacksByDirection)
 {
     putRole(2, 49, 5, 5);
@@ -153,12 +166,13 @@ protected:
     }
     short playClip(short x, short y, const char* path, short firstOnly) override
     {
-        clips.push_back(std::string(path) + " " + std::to_string(x) + "," + std::to_string(y));
+        clips.push_back(std::string(path) + " " + std::to_string(x) + "," + std::to_string(y) +
+                        (firstOnly != 0 ? " first frame only" : ""));
         return RecordingStory::playClip(x, y, path, firstOnly);
     }
 
 public:
-    std::vector<std::string> clips;  // "path x,y", screen pixels
+    std::vector<std::string> clips;  // "path x,y", screen pixels, all frames unless said
 };
 
 // Where each one-shot movie stands (map pixels, 40 a cell here), how long a frame lasts and its

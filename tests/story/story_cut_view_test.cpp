@@ -348,8 +348,15 @@ TEST_F(CutScreen, RoleThirtyFourGoesUpInSmoke)
 TEST_F(CutScreen, MadeUpLinksLeadToTheBigMapAndTheSpecialScene)
 {
     ShotStory engine(view_);
+    const short fromX = leader().getX(), fromY = leader().getY();
     engine.enterBigMap();
     EXPECT_EQ(pdState.sceneNumber, 700);
+    // The link to the big map asks for a way back: a link on the arrival cell to the cell left.
+    const SCENE_LINK* back = scene().findLink(101, 5);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->isBack, 1);
+    EXPECT_EQ(back->toX, fromX);
+    EXPECT_EQ(back->toY, fromY);
     EXPECT_STREQ(pdState.frameFile, "bigmap2.frm");
     EXPECT_EQ(leader().getX(), 101);
     EXPECT_EQ(leader().getY(), 5);
@@ -378,7 +385,9 @@ TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
     ShotStory engine(view_);
     storyObj = &engine;
     demoMode = 1;
+    std::vector<int> flag92;  // condition flag 92 as each action record starts
     engine.onAction = [&](short action) {
+        flag92.push_back(pdState.flags[92]);
         const std::string name = "demo" + std::to_string(action - 20000) + ".png";
         EXPECT_TRUE(pc::dumpPng(shot(name)));
     };
@@ -409,6 +418,8 @@ TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
         EXPECT_EQ(engine.stops[i].x, expected[i].x);
         EXPECT_EQ(engine.stops[i].y, expected[i].y);
     }
+    // The demo runs with flag 92 set.
+    EXPECT_EQ(flag92, std::vector<int>(std::size(expected), 1));
     // Whatever the demo did is gone: a new game on the start scene.
     EXPECT_EQ(pdState.sceneNumber, 1);
     EXPECT_STREQ(pdState.frameFile, "god.frm");
