@@ -1160,3 +1160,92 @@ TEST_F(TriggerTest, TheBooksPointCountsOnlyTheEntriesABookHolds)
 }
 
 }  // namespace
+
+namespace {
+
+// The pair's third talk: with the leader right below role 15, role 15 first sidesteps one cell
+// left; then both walk nine cells down and one right, and face left.
+TEST_F(TriggerTest, Role15SidestepsTheLeaderBeforeThePairWalksOff)
+{
+    struct Case {
+        short leaderX, leaderY;
+        short x15;  // where role 15 ends
+    };
+    const Case cases[] = {{30, 11, 30}, {31, 11, 31}, {30, 12, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.leaderX) + "," + std::to_string(c.leaderY));
+        resetGame();
+        putRole(1, 15, 30, 10);
+        putRole(2, 16, 31, 10);
+        partyRoles()[0].setPos(c.leaderX, c.leaderY);
+        engine.talk(30, 101, -1);
+        EXPECT_EQ(sceneRoles()[1].getX(), c.x15);
+        EXPECT_EQ(sceneRoles()[1].getY(), 19);
+        EXPECT_EQ(sceneRoles()[1].getFacing(), 2);
+    }
+}
+
+// Role 74's fourth talk puts the leader on (24, 12) facing up, role 4 on (25, 11) and role 7 on
+// (25, 12), role 74 facing down.
+TEST_F(TriggerTest, Role74sFourthTalkPlacesEveryone)
+{
+    pdataObj().addItem(47);
+    putRole(1, 74, 20, 20);
+    putRole(2, 4, 22, 20);
+    putRole(3, 7, 23, 20);
+    engine.talk(30, 177, -1);
+    EXPECT_EQ(partyRoles()[0].getX(), 24);
+    EXPECT_EQ(partyRoles()[0].getY(), 12);
+    EXPECT_EQ(partyRoles()[0].getFacing(), 0);
+    const short four = pdataObj().findPartyRole(4);
+    ASSERT_GE(four, 0);  // joined where it stood
+    EXPECT_EQ(partyRoles()[four].getX(), 25);
+    EXPECT_EQ(partyRoles()[four].getY(), 11);
+    EXPECT_EQ(sceneRoles()[3].getX(), 25);
+    EXPECT_EQ(sceneRoles()[3].getY(), 12);
+    EXPECT_EQ(sceneRoles()[1].getFacing(), 1);
+}
+
+// An engine that notes where scene slot 1 stands at each update of the view.
+class SlotWatch : public RecordingStory {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void showView() override
+    {
+        RecordingStory::showView();
+        const GRole& r = sceneRoles()[1];
+        seen.push_back(r.isActive() ? std::to_string(r.getX()) + "," + std::to_string(r.getY())
+                                    : "gone");
+    }
+};
+
+// Role 2 leads role 51 away: with the leader right below role 2 both first step once left, then
+// walk seven cells down, the view updated after each step, and leave the map.
+TEST_F(TriggerTest, Role2LeadsRole51AwayDownTheRoad)
+{
+    struct Case {
+        short leaderX, leaderY;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {54, 84, "53,83; 53,84; 53,85; 53,86; 53,87; 53,88; 53,89; 53,90; gone"},
+        {55, 84, "54,84; 54,85; 54,86; 54,87; 54,88; 54,89; 54,90; gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaderX);
+        resetGame();
+        partyRoles()[0].setPos(c.leaderX, c.leaderY);
+        putRole(1, 2, 54, 83);
+        putRole(2, 51, 55, 83);
+        SlotWatch w;
+        w.recordEvents = false;
+        w.recordWaits = false;
+        w.talk(2, 55, 1);
+        EXPECT_EQ(scripttest::join(w.seen), c.seen);
+        EXPECT_EQ(pdataObj().findSceneRole(51), -1);
+    }
+}
+
+}  // namespace
