@@ -421,7 +421,9 @@ TEST_F(EventTestBase, TheTrialEndsByItsLosses)
         roleStats[0].life = 1;
         engine.runEvent(104);
         ASSERT_EQ(battle.fought.size(), c.battles);
-        EXPECT_EQ(battle.fought[0].battleId, 39);
+        // The duels are battles 39, 40 and 41, in this order.
+        for (size_t i = 0; i < c.battles; ++i)
+            EXPECT_EQ(battle.fought[i].battleId, short(39 + i)) << i;
         EXPECT_EQ(battle.fought[0].partyCount, 1);
         EXPECT_EQ(battle.fought[0].enemy, 0);
         EXPECT_EQ(scripttest::join(std::vector<std::string>(
