@@ -1249,3 +1249,42 @@ TEST_F(TriggerTest, Role2LeadsRole51AwayDownTheRoad)
 }
 
 }  // namespace
+
+namespace {
+
+// An engine that notes, at each key it gives the view, whether the leader and the member in
+// party slot 1 are shown (1) or hidden (0).
+class RideWatch : public RecordingStory {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void pressKey(uint8_t scan) override
+    {
+        seen.push_back(std::to_string(partyRoles()[0].getState()) +
+                       std::to_string(partyRoles()[1].getState()));
+        RecordingStory::pressKey(scan);
+    }
+};
+
+// On a carrier the leader rides shown while the other members are hidden; afterwards they stand
+// on his cell again, shown.
+TEST_F(TriggerTest, OnACarrierOnlyTheLeaderIsSeen)
+{
+    ROLE_RECORD r = blankRoleRecord();
+    r.x = 30;
+    r.y = 10;
+    r.id = 501;
+    sceneRoles()[0].setup(&r, &objects().ukPeople);
+    putRole(1, 40, 5, 5);
+    engine.joinParty(40);
+    RideWatch w;
+    w.recordWaits = false;
+    w.onStep(4, 30, 10);
+    EXPECT_EQ(w.seen, std::vector<std::string>(12, "10"));  // carrier 501: twelve keys left
+    EXPECT_EQ(partyRoles()[1].getState(), 1);
+    EXPECT_EQ(partyRoles()[1].getX(), partyRoles()[0].getX());
+    EXPECT_EQ(partyRoles()[1].getY(), partyRoles()[0].getY());
+}
+
+}  // namespace
