@@ -33,19 +33,30 @@ TEST_F(TradeTest, TheShopRowFollowsTheLeadersLevel)
     EXPECT_EQ(PTradeDialog::shopItems(9, items), 0);
 }
 
-// The nine rows of the shop, each with its seven items in their order.
-TEST_F(TradeTest, EachShopRowOffersItsSevenItems)
+// Every row of the shop: its lowest level (the level that first gets it, the one below still
+// getting the row before) and its seven items in their order.
+TEST_F(TradeTest, EveryShopRowOffersItsSevenItems)
 {
-    const short rows[9][7] = {
-        {1, 17, 28, 35, 80, 93, 50}, {2, 18, 29, 35, 81, 94, 50}, {3, 19, 30, 35, 50, 82, 84},
-        {4, 20, 31, 35, 83, 50, 95}, {5, 21, 32, 83, 35, 50, 96}, {6, 22, 32, 87, 94, 35, 50},
-        {7, 23, 35, 32, 82, 87, 50}, {10, 25, 86, 93, 32, 50, 35}, {11, 35, 50, 86, 93, 94, 95},
+    const struct {
+        short level;
+        short items[7];
+    } rows[9] = {
+        {1, {1, 17, 28, 35, 80, 93, 50}},  {6, {2, 18, 29, 35, 81, 94, 50}},
+        {13, {3, 19, 30, 35, 50, 82, 84}}, {20, {4, 20, 31, 35, 83, 50, 95}},
+        {26, {5, 21, 32, 83, 35, 50, 96}}, {33, {6, 22, 32, 87, 94, 35, 50}},
+        {40, {7, 23, 35, 32, 82, 87, 50}}, {48, {10, 25, 86, 93, 32, 50, 35}},
+        {55, {11, 35, 50, 86, 93, 94, 95}},
     };
-    for (short row = 0; row < 9; ++row) {
+    for (short r = 0; r < 9; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(PTradeDialog::shopRow(rows[r].level), r);
+        if (r > 0) {
+            EXPECT_EQ(PTradeDialog::shopRow(short(rows[r].level - 1)), r - 1);
+        }
         short items[8] = {};
-        EXPECT_EQ(PTradeDialog::shopItems(row, items), 7) << row;
-        EXPECT_EQ(std::vector<short>(items, items + 7), std::vector<short>(rows[row], rows[row] + 7))
-            << row;
+        ASSERT_EQ(PTradeDialog::shopItems(r, items), 7);
+        EXPECT_EQ(std::vector<short>(items, items + 7),
+                  std::vector<short>(rows[r].items, rows[r].items + 7));
     }
 }
 
