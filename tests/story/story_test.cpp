@@ -226,6 +226,8 @@ TEST_F(ScriptTest, OperandsOutsideTheirRangeSkipTheStep)
     EXPECT_EQ(sceneRoles()[0].getX(), 10);
     EXPECT_EQ(sceneRoles()[0].getY(), 10);
     EXPECT_EQ(pdState.itemCount, items);
+    // Flag 1024 is past the flags: the word behind them stays as it was.
+    EXPECT_EQ(pdState.talkHeard[0], 0);
     EXPECT_EQ(pdState.flags[502], 1);  // the steps after them still run
 }
 

@@ -143,31 +143,30 @@ TEST_F(TradeTest, SellingTakesTheItemOutForSevenTenths)
     EXPECT_EQ(pdState.itemCount, 3);
 }
 
-// The first place of the inventory is offered like any other; choosing in an empty list changes
-// nothing and, as every choose callback, answers 1.
-TEST_F(TradeTest, TheInventorysFirstPlaceIsSoldToo)
+// The selling list takes the items that may be sold from the first place of the inventory on,
+// item 0 among them: item 0 at place 0 and item 5 at place 2 (88 may not be sold). Selling the
+// first row, item 0 (price 300), brings 210 and leaves item 5.
+TEST_F(TradeTest, TheSellingListStartsAtTheFirstPlaceAndTakesItem0)
 {
-    holdItems({88});
+    holdItems({0, 88, 5});
     pdState.money = 0;
-    PTradeDialog* empty = new PTradeDialog(0, 0, view_);
-    empty->setShop(-1);
-    EXPECT_EQ(empty->rowCount(), 0);
-    EXPECT_EQ(empty->sell(), 1);
-    empty->destroy();
-    EXPECT_EQ(pdState.money, 0);
-    EXPECT_EQ(pdState.itemCount, 1);
-
-    holdItems({5, 88, 1});
     PTradeDialog* shop = new PTradeDialog(0, 0, view_);
     shop->setShop(-1);
     EXPECT_EQ(shop->rowCount(), 2);
-    EXPECT_EQ(shop->itemAt(0), 5);
-    EXPECT_EQ(shop->itemAt(1), 1);
-    runWith(shop, "key Enter; key Esc");
+    EXPECT_EQ(shop->itemAt(0), 0);
+    EXPECT_EQ(shop->itemAt(1), 5);
+    EXPECT_EQ(shop->sell(), 1);  // the cursor stands on the first row
     shop->destroy();
-    EXPECT_EQ(pdState.money, itemTable[5].price * 7 / 10);
-    EXPECT_EQ(pdataObj().findItem(5), -1);
-    EXPECT_EQ(pdState.itemCount, 2);
+    EXPECT_EQ(pdState.money, 210);
+    EXPECT_EQ(pdataObj().findItem(0), -1);
+    EXPECT_GE(pdataObj().findItem(5), 0);
+    // With nothing to sell under the cursor the choice does nothing and still returns 1.
+    holdItems({88});
+    shop = new PTradeDialog(0, 0, view_);
+    shop->setShop(-1);
+    EXPECT_EQ(shop->sell(), 1);
+    shop->destroy();
+    EXPECT_EQ(pdState.money, 210);
 }
 
 TEST_F(TradeTest, TheSellingListsShapeIsKeptAfterASale)
