@@ -295,6 +295,21 @@ TEST_F(BattleTest, Battle38LetsThePlayerPickOneFighterFromTheSecondTimeOn)
     EXPECT_EQ(pdState.flags[62], 3);
 }
 
+// Esc in the choice of battle 38 sends the member of the first party slot, whoever that is:
+// here role 40, the leader having left.
+TEST_F(BattleTest, Battle38WithEscSendsTheFirstSlotsMember)
+{
+    putRole(3, 40, 5, 5);
+    engine.joinParty(40);
+    engine.leaveParty(0);
+    ASSERT_EQ(partyRoles()[0].getId(), 40);
+    pdState.flags[62] = 1;
+    engine.runBattle(38, -1);  // no answer left: Esc
+    ASSERT_EQ(battle.fought.size(), 1u);
+    EXPECT_EQ(battle.fought.back().partyCount, 1);
+    EXPECT_EQ(battle.fought.back().party[0], 40);
+}
+
 TEST_F(BattleTest, OnlyAWonBattlePaysAndALostOneDoesNotPayTheLastWinAgain)
 {
     const int32_t start = pdState.money;
