@@ -3,11 +3,15 @@
 // erased cell lists and the finds made available again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/gscene.h"
+#include "engine/gsound.h"
+#include "pc/ail.h"
 
 #include "story/pdata.h"
 #include "view_fixture.h"
@@ -29,6 +33,7 @@ TEST_F(StateTest, ANewGameStandsTheLeaderOnTheStartSceneWithTheFirstItem)
     EXPECT_EQ(int(pdState.money), 1000);
     EXPECT_STREQ(pdState.frameFile, "god.frm");
     EXPECT_EQ(pdState.sceneNumber, 1);
+    EXPECT_EQ(pdState.mapNumber, 99);
     EXPECT_EQ(pdState.cdTrack, 21);
     // The start scene's two movies, on the flag every game has set.
     EXPECT_EQ(pdState.movieCount, 2);
@@ -63,6 +68,59 @@ TEST_F(StateTest, ALoadThatFailsKeepsTheRunningGame)
     ASSERT_EQ(pdataObj().startGame(5), 1);
     EXPECT_EQ(int(pdState.money), 4321);
     EXPECT_EQ(partyRoles()[0].getX(), 40);
+}
+
+// Slot 0 is the debug console's save: it loads as any other; only -1 starts a new game.
+TEST_F(StateTest, SlotZeroLoadsTheConsolesSave)
+{
+    pdState.money = 4321;
+    leader().setPos(40, 41);
+    ASSERT_EQ(pdataObj().saveGame(0), 1);
+    pdState.money = 7;
+    ASSERT_EQ(pdataObj().startGame(0), 1);
+    EXPECT_EQ(int(pdState.money), 4321);
+    EXPECT_EQ(leader().getX(), 40);
+    EXPECT_EQ(leader().getY(), 41);
+}
+
+// The CD-audio calls since the last look, as "stop" and "play N".
+std::vector<std::string> trackCalls()
+{
+    std::vector<std::string> out;
+    for (const std::string& c : pc::ail::calls()) {
+        int track = 0;
+        if (c.rfind("AIL_redbook_stop", 0) == 0)
+            out.push_back("stop");
+        else if (std::sscanf(c.c_str(), "AIL_redbook_track_info(cd,%d)", &track) == 1)
+            out.push_back("play " + std::to_string(track));
+    }
+    pc::ail::clearCalls();
+    return out;
+}
+
+// Entering a game makes the scene's music (track 21 for god.frm) the CD track: a track that
+// changed stops the CD, and the new one is played only with music on.
+TEST_F(StateTest, EnteringAGamePlaysTheScenesTrackOnlyWithMusicOn)
+{
+    soundObj = new GSound(GSound::kStoryBuild);
+    const struct {
+        short musicOn, before;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1, 3, {"stop", "play 21"}},
+        {0, 3, {"stop"}},
+        {1, 21, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.musicOn) + " " + std::to_string(c.before));
+        pdState.musicOn = c.musicOn;
+        ASSERT_EQ(pdataObj().saveGame(5), 1);
+        pdState.cdTrack = c.before;
+        pc::ail::clearCalls();
+        ASSERT_EQ(pdataObj().startGame(5), 1);
+        EXPECT_EQ(trackCalls(), c.calls);
+        EXPECT_EQ(pdState.cdTrack, 21);
+    }
 }
 
 TEST_F(StateTest, ASaveWhoseSceneDoesNotLoadGivesTheRunningGameBack)
@@ -194,6 +252,21 @@ TEST_F(StateTest, MoviesOpenByTheirEntrysFlagAndSeenOnesStayStopped)
     EXPECT_EQ(pdataObj().loadMovies(), 2);
     pdataObj().showMovies(view_);
     EXPECT_FALSE(movies()[0].isStopped());
+
+    // A movie of an id in 501..1023 (the wolf, 501) whose flag of that number is set has been
+    // seen and stays stopped; the fire's id, 1, lies below that range and its flag stops nothing.
+    ASSERT_EQ(movies()[0].id(), 1);
+    ASSERT_EQ(movies()[1].id(), 501);
+    pdState.flags[1] = 1;
+    pdState.flags[501] = 1;
+    EXPECT_EQ(pdataObj().loadMovies(), 2);
+    pdataObj().showMovies(view_);
+    EXPECT_FALSE(movies()[0].isStopped());
+    EXPECT_TRUE(movies()[1].isStopped());
+    pdState.flags[501] = 0;
+    EXPECT_EQ(pdataObj().loadMovies(), 2);
+    pdataObj().showMovies(view_);
+    EXPECT_FALSE(movies()[1].isStopped());
 }
 
 TEST_F(StateTest, TheInventoryStaysPackedAndHoldsSixtyFour)
@@ -285,6 +358,10 @@ TEST_F(StateTest, LevelsAboveSixtyCountAsSixtyAndValuesAddTheirParts)
         EXPECT_EQ(pd.magicValue(5), c.magic) << c.element;
         EXPECT_EQ(pd.resistValue(5), c.resist) << c.element;
     }
+    // Item 0, the first weapon (power 15), is a weapon like any other.
+    s.weapon = 0;
+    s.element = 1;
+    EXPECT_EQ(pd.attackValue(5), 10 + 15 + 6);
     EXPECT_EQ(pd.attackValue(-1), 0);
     EXPECT_EQ(pd.resistValue(kRoles), 0);
 }
@@ -339,6 +416,22 @@ TEST_F(StateTest, CellListsReplaceByPlaceAndDropEmptyDrawnOnCells)
     EXPECT_EQ(pd.addErasedCell(&e), 0);  // a full list still replaces
     e.x = -7;
     EXPECT_EQ(pd.addErasedCell(&e), -1);
+}
+
+// Entries past a list's count are none of its entries, whatever they hold (a save carries them
+// as they were): a find does not see them, and adding the same place appends after the count.
+TEST_F(StateTest, EntriesPastTheCountAreNoneOfTheList)
+{
+    PData& pd = pdataObj();
+    pdState.erasedCells[0] = {99, 1, 5, 6, -1, 2, 0};
+    pdState.erasedCells[1] = {99, 1, 7, 8, -1, 3, 0};
+    pdState.erasedCount = 1;
+    EXPECT_EQ(pd.findErasedCell(1, 5, 6, 2), 0);
+    EXPECT_EQ(pd.findErasedCell(1, 7, 8, 3), -1);
+    CELL_CHANGE e{99, 1, 7, 8, -1, 3, 0};
+    EXPECT_EQ(pd.addErasedCell(&e), 1);
+    EXPECT_EQ(pdState.erasedCount, 2);
+    EXPECT_EQ(pd.findErasedCell(1, 7, 8, 3), 1);
 }
 
 TEST_F(StateTest, FindsOfAContentBecomeAvailableAgain)
