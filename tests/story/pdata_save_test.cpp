@@ -327,6 +327,8 @@ TEST_F(PdataSaveTest, OtherFilesUnderTheSaveNamesAreRefused)
     expectRefused("SAVE" + whole.substr(4), "Invalid data fromat!\n");
     expectRefused(whole + std::string(100, '\0'), "Invalid data fromat!\n");
     expectRefused(whole + "x", "Invalid data fromat!\n");
+    // Four bytes are enough to tell the magic: a file of just another one is of another format.
+    expectRefused("SAVE", "Invalid data fromat!\n");
     expectRefused("save" + std::string(21381 + 9000, '\0'), "Failed to read data!\n");
 
     resetGame();
@@ -364,6 +366,8 @@ TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
         {"21 entries in a book", {{st + 6726, 21}}},
         {"a drawn-on cell on layer 8", {{st + 6766 + 10, 8}}},
         {"a drawn-on cell of tile 2048", {{st + 6766 + 8, 2048}}},
+        {"a drawn-on cell of tile -2", {{st + 6766 + 8, -2}}},
+        {"a drawn-on cell walkable 2", {{st + 6766 + 12, 2}}},
         {"1025 drawn-on cells", {{st + 21102, 1025}}},
         {"an erased cell on layer -1", {{st + 21104 + 10, -1}}},
         {"a weapon that is armour", {{rs + 5 * 56 + 40, 17}}},
@@ -389,6 +393,41 @@ TEST_F(PdataSaveTest, ValuesTheGameIndexesByAreChecked)
     std::string unended = whole;
     std::memset(unended.data() + st + 6750, 'a', 14);
     expectRefused(unended, "Invalid data fromat!\n");
+}
+
+// The values at the ends of the ranges a save may hold load: effects silent (0) or at step 9,
+// music off, no saved link, slow battle animations, a drawn-on cell of no tile (-1) or of the
+// last tile a cell file may hold (2047), on layer 7 or walkable 0, an erased cell on layer 7.
+TEST_F(PdataSaveTest, ValuesAtTheEndsOfTheirRangesLoad)
+{
+    const std::string whole = saveBytes(5);
+    const int32_t st = PData::kOffState;
+    const struct {
+        const char* what;
+        int32_t at;
+        int value;
+    } cases[] = {
+        {"effects silent", st + 0, 0},
+        {"effects at step 9", st + 0, 9},
+        {"music off", st + 2, 0},
+        {"no saved link", st + 6, 0},
+        {"slow battle animations", st + 35442, 0},
+        {"a drawn-on cell of no tile", st + 6766 + 8, -1},
+        {"a drawn-on cell of tile 2047", st + 6766 + 8, 2047},
+        {"a drawn-on cell on layer 7", st + 6766 + 10, 7},
+        {"a drawn-on cell not walkable", st + 6766 + 12, 0},
+        {"an erased cell on layer 7", st + 21104 + 10, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = whole;
+        le::put16(bytes.data() + c.at, uint16_t(int16_t(c.value)));
+        put("SAVE/DATA.5", bytes);
+        resetGame();
+        ASSERT_EQ(pdataObj().loadGame(5), 1);
+        const std::vector<uint8_t> now = pdataObj().saveBytes();
+        EXPECT_EQ(int16_t(le::get16(now.data() + c.at)), c.value);
+    }
 }
 
 // The slot is written beside the old save and renamed over it: whatever step of the write
