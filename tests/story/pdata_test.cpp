@@ -507,6 +507,18 @@ TEST_F(PdataTest, MissingOrDamagedInterfacePicturesRefuseTheStart)
         EXPECT_EQ(pdataObj().loadUiPictures(), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to read the file border.dat.\n");
     }
+    // A picture may be as wide as the screen (640) or as high (480), and as thin as one pixel.
+    const int w0 = le::get16(border.data()), h0 = le::get16(border.data() + 2);
+    const std::string rest = border.substr(size_t(4 + w0 * h0));
+    for (const auto& [w, h] : {std::pair{640, 1}, std::pair{1, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Bytes first;
+        first.i16(w).i16(h).raw(std::string(size_t(w * h), '\x07'));
+        put("border.dat", first.s + rest);
+        ASSERT_EQ(pdataObj().loadUiPictures(), 1);
+        EXPECT_EQ(borderPictures()[0].width(), w);
+        EXPECT_EQ(borderPictures()[0].high(), h);
+    }
 }
 
 // Pictures of fixed-size records are taken only when they fit their record: a header claiming
@@ -520,6 +532,13 @@ TEST_F(PdataTest, RecordPicturesMustFitTheirRecords)
     ASSERT_EQ(PData::readRecordPicture("head.dat", 5 * head, head, p), 1);
     EXPECT_EQ(p.width(), 125);
     EXPECT_EQ(p.high(), 150);
+    // The pixels are the record's, from its fifth byte on.
+    const std::string heads = read("head.dat");
+    EXPECT_EQ(std::string(p.gets() + 4, 125 * 150), heads.substr(5 * head + 4, 125 * 150));
+    // The last of the 163 records, which ends with the file, is whole too.
+    ASSERT_EQ(heads.size(), size_t(163 * head));
+    ASSERT_EQ(PData::readRecordPicture("head.dat", 162 * head, head, p), 1);
+    EXPECT_EQ(std::string(p.gets() + 4, 125 * 150), heads.substr(162 * head + 4, 125 * 150));
     ASSERT_EQ(PData::readRecordPicture("plgood.dat", 36 * good, good, p), 1);
     EXPECT_EQ(p.width(), 75);
 
@@ -600,6 +619,26 @@ TEST_F(PdataTest, RoleFilesFillTheSceneRolesUpToTheirNumber)
 
     EXPECT_EQ(pdataObj().loadRoles("none"), 0);
     EXPECT_EQ(pdataObj().firstFreeSceneRole(), 0);
+    // Added to an empty scene, the roles take the slots from the first on.
+    pdState.sceneRoleCount = 0;
+    EXPECT_EQ(pdataObj().appendRoles("peo\\few.rle", nullptr), 3);
+    EXPECT_EQ(sceneRoles()[0].getId(), 21);
+    EXPECT_EQ(pdataObj().firstFreeSceneRole(), 3);
+    // A record with only its y at -1 stands on its move point as well.
+    ASSERT_EQ(mvp.alloc(1), 1);
+    mvp.set(7, 9, 70);
+    put("peo/ycell.rle", [] {
+        Bytes b;
+        b.i16(1).i16(3).i16(-1).i16(70).i16(0).i16(1).u8(0);
+        for (int k = 0; k < 15; ++k)
+            b.i16(k == 0 ? 0 : -1).i16(k == 0 ? 1 : 0);
+        return b.s;
+    }());
+    EXPECT_EQ(pdataObj().loadRoles("peo\\ycell.rle"), 1);
+    EXPECT_EQ(sceneRoles()[0].getId(), 70);
+    EXPECT_EQ(sceneRoles()[0].getX(), 7);
+    EXPECT_EQ(sceneRoles()[0].getY(), 9);
+
     testing::internal::CaptureStdout();
     EXPECT_EQ(pdataObj().loadRoles("peo\\gone.rle"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
