@@ -246,6 +246,8 @@ TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
         {"a seq layer of another magic", [](Scene& s) { s.seqFiles[1][3] = '2'; },
          "Not a \"seq \" bit map: map\\s2.seq.\n"},
         {"a missing seq layer", [](Scene& s) { s.missing = "s1.seq"; }, ""},
+        {"a missing mask", [](Scene& s) { s.missing = "k.msk"; }, ""},
+        {"a missing move point file", [](Scene& s) { s.missing = "m.mvp"; }, ""},
         {"a mask of another magic", [](Scene& s) { s.mask[0] = 'x'; },
          "Not a \"mask\" bit map: map\\k.msk.\n"},
         {"a mask cut in its header", [](Scene& s) { s.mask = s.mask.substr(0, 7); },
@@ -290,6 +292,26 @@ TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR! Failed to open the scene file nothing.scn!!!\n");
     expectScene(good);
+}
+
+// The data directory with its "\" and end fits its 40 bytes, the scene's path (directory and
+// name) with its end its 160.
+TEST_F(StoryGameDataTest, TheDirectoryAndThePathFitTheirFields)
+{
+    EXPECT_EQ(data.setDataDir(std::string(38, 'd').c_str()), 1);
+    EXPECT_EQ(data.setDataDir(std::string(39, 'd').c_str()), 0);
+    ASSERT_EQ(data.setDataDir("map"), 1);
+    const Scene s;
+    write(s);
+    // "map\" and 155 characters make 159; one more does not fit.
+    const std::string fits = std::string(151, 'x') + ".scn", over = std::string(152, 'x') + ".scn";
+    put("map/" + fits, s.header());
+    put("map/" + over, s.header());
+    EXPECT_EQ(data.load(fits.c_str(), ""), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(data.load(over.c_str(), ""), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR! Failed to open the scene file " + over + "!!!\n");
 }
 
 // A map layer is taken at the scene's size as far as its file holds it: the cells outside the
