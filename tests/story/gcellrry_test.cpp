@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "lib/gmem.h"
 
 #include "tests/engine/engine_files.h"
 
@@ -57,6 +60,9 @@ TEST(GCellArrayTest, ReadsTilesWithTheirSizeAndAttributes)
         cells.setAttribute(i, 9);
         EXPECT_EQ(cells.setTile(i, cells.tile(0)), 0) << i;
     }
+    EXPECT_EQ(cells.attributes()[3], 0);  // the cell past the last tile was not set
+    cells.setAttribute(0, 6);
+    EXPECT_EQ(cells.attribute(0), 6);
     cells.setAttribute(2, 7);
     EXPECT_EQ(cells.attribute(2), 7);
     EXPECT_EQ(cells.setTile(1, cells.tile(2)), 1);
@@ -119,6 +125,11 @@ TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
     MemStream noneOfTheScreen(cellFile(0, 640, 480));
     EXPECT_EQ(cells.read(&noneOfTheScreen), 1);
     EXPECT_EQ(cells.tileWidth(), 640);
+    MemStream one(cellFile(1, 2, 3));
+    ASSERT_EQ(cells.read(&one), 1);
+    ASSERT_NE(cells.tile(0), nullptr);
+    EXPECT_EQ(pixel(cells.tile(0), 0), 1);
+    EXPECT_EQ(pixel(cells.tile(0), 5), 1);
     MemStream none(cellFile(0, 8, 8));
     EXPECT_EQ(cells.read(&none), 1);
     EXPECT_EQ(cells.count(), 0);
@@ -150,11 +161,49 @@ TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
         EXPECT_EQ(cells.count(), 4);
     }
 
+    // One tile, or tiles of one pixel, make a fixed block as well.
+    const struct {
+        short n, w, h;
+        const char* printed;
+    } sizes[] = {
+        {1, 3, 3, "INIT FIX_SIZE_ICON 1 -- 13\n"},
+        {2, 1, 1, "INIT FIX_SIZE_ICON 2 -- 10\n"},
+    };
+    for (const auto& z : sizes) {
+        testing::internal::CaptureStdout();
+        GCellArray fixed(z.n, z.w, z.h);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), z.printed);
+        EXPECT_EQ(fixed.isFixed(), 1) << z.printed;
+    }
+
     testing::internal::CaptureStdout();
     GCellArray none(0, 3, 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "WARN: Not enought memory to init FIX_ICON_SIZE mode!\n");
     EXPECT_EQ(none.isFixed(), 0);
+}
+
+// Without the memory for the tiles the read fails with its message; the array keeps what it held.
+TEST(GCellArrayTest, ACellFileWithoutMemoryForItsTilesIsRefused)
+{
+    GCellArray cells;
+    MemStream first(cellFile(2, 2, 2));
+    ASSERT_EQ(cells.read(&first), 1);
+    // Every block of the memory table in use: the next allocation finds none.
+    testing::internal::CaptureStdout();
+    std::vector<void*> taken;
+    while (void* p = GMEM::allocMem(1, "test", __LINE__))
+        taken.push_back(p);
+    MemStream s(cellFile(3, 2, 2));
+    const short got = cells.read(&s);
+    for (void* p : taken)
+        GMEM::freeMem(p, "test", __LINE__);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(got, 0);
+    EXPECT_NE(printed.find("Failed to alloc memory for icon!\n"), std::string::npos) << printed;
+    EXPECT_EQ(cells.count(), 2);
+    MemStream again(cellFile(3, 2, 2));
+    EXPECT_EQ(cells.read(&again), 1);
 }
 
 }  // namespace
