@@ -239,6 +239,37 @@ TEST_F(MovieTest, AMovieLeavingItsAreaTurnsOnlyWithTheTurningFlag)
     EXPECT_LE(m.getX(), 101);
 }
 
+// Inside its area a turning movie picks a random sequence when rand() % 10 is 0, and keeps its
+// own otherwise.
+TEST_F(MovieTest, InsideItsAreaATurningMovieTurnsOnOneRandomNumberInTen)
+{
+    // Seeds whose first number is 0 mod 10 (a turn) or 1 mod 10 (none), the second odd: the
+    // sequence a turn picks of two is 1.
+    unsigned turn = 0, stay = 0;
+    for (unsigned seed = 1; seed < 10000 && (!turn || !stay); ++seed) {
+        pc::srand(seed);
+        const int a = pc::rand(), b = pc::rand();
+        if (b % 2 == 1 && a % 10 == 0 && !turn)
+            turn = seed;
+        if (b % 2 == 1 && a % 10 == 1 && !stay)
+            stay = seed;
+    }
+    ASSERT_NE(turn, 0u);
+    ASSERT_NE(stay, 0u);
+    for (const auto& [seed, sequence] : {std::pair{turn, 1}, std::pair{stay, 0}}) {
+        Desc d;
+        d.mode = 1;
+        d.turning = 1;
+        d.stepX[0] = d.stepX[1] = 1;
+        GMovie m;
+        ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
+        pc::srand(seed);
+        m.tick();
+        EXPECT_EQ(m.getX(), 101);
+        EXPECT_EQ(m.currentSequence(), sequence) << seed;
+    }
+}
+
 TEST_F(MovieTest, AMovieTurnsTowardThePartyWithin480Pixels)
 {
     // Sequence 0 walks down, 1 up; the party stands up the map at (105, 100).
@@ -253,28 +284,71 @@ TEST_F(MovieTest, AMovieTurnsTowardThePartyWithin480Pixels)
     ASSERT_EQ(cells.read(&s), 1);
     auto* win = new story::GPlayWin(0, 0, 40, 40, nullptr);
     win->setCellArray(&cells);
+    // The target is (105, 100); the distance is taken from the movie's centre, half its width
+    // across: a movie 400 wide at x -95 has its centre at x 105 too.
     const struct {
-        int y;
+        int w, x, y;
         short sequence;
-    } cases[] = {{574, 1}, {594, 0}};
+    } cases[] = {{10, 100, 574, 1}, {10, 100, 594, 0}, {400, -95, 574, 1}};
     for (const auto& c : cases) {
         Desc d;
         d.mode = 2;
         d.stepX[0] = d.stepX[1] = 0;
         d.stepY[0] = 1;
         d.stepY[1] = -1;
-        d.w = 10;
+        d.w = c.w;
         d.h = 10;
-        d.x = 100;
+        d.x = c.x;
         d.y = c.y;
-        dir_->write("mov/a.mg", frames(2, 3, 10, 10));
+        dir_->write("mov/a.mg", frames(2, 3, c.w, 10));
         GMovie m;
         ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
         m.setTarget(win, 10, 10);
         m.tick();
-        EXPECT_EQ(m.currentSequence(), c.sequence) << c.y;
+        EXPECT_EQ(m.currentSequence(), c.sequence) << c.w << " " << c.y;
+    }
+    // From the centre (95 + 40 / 2, 100 + 20 / 2) = (115, 110) to the nearer of (115, 200 - 30)
+    // and (115, 200 + 30): 60.
+    {
+        Desc d;
+        d.w = 40;
+        d.h = 20;
+        d.x = 95;
+        d.y = 100;
+        dir_->write("mov/a.mg", frames(2, 3, 40, 20));
+        GMovie m;
+        ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
+        m.setTarget(win, 11, 20);
+        EXPECT_EQ(m.targetDistance(), 60);
     }
     win->destroy();
+
+    // Each sequence's next centre is the position plus its step plus half the frame: from
+    // (100, 100), 20 x 40 frames stepping down or up centre at y 130 or 110, 40 x 20 frames
+    // stepping right or left at x 130 or 110.
+    const struct {
+        int w, h, stepX0, stepY0, stepX1, stepY1;
+        short x, y, sequence;
+    } nearest[] = {
+        {20, 40, 0, 10, 0, -10, 110, 121, 0},
+        {20, 40, 0, 10, 0, -10, 110, 117, 1},
+        {40, 20, 10, 0, -10, 0, 121, 110, 0},
+        {40, 20, 10, 0, -10, 0, 119, 110, 1},
+    };
+    for (const auto& c : nearest) {
+        Desc d;
+        d.w = c.w;
+        d.h = c.h;
+        d.stepX[0] = c.stepX0;
+        d.stepY[0] = c.stepY0;
+        d.stepX[1] = c.stepX1;
+        d.stepY[1] = c.stepY1;
+        dir_->write("mov/a.mg", frames(2, 3, c.w, c.h));
+        GMovie m;
+        ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
+        EXPECT_EQ(m.faceTowards(c.x, c.y), c.sequence) << c.w << " " << c.x << "," << c.y;
+    }
+    dir_->write("mov/a.mg", frames(2, 3, 4, 3));
 
     // Of two sequences at the same distance the lower one is kept.
     Desc d;
@@ -352,10 +426,64 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
     win->destroy();
 }
 
+// A turning movie drawn again with nothing changed (start point, place, frame and sequence)
+// draws nothing; moved, it is drawn at its new place. A movie of which one column lies in the
+// window is drawn there.
+TEST_F(MovieTest, ATurningMovieIsDrawnOnlyWhenSomethingChanged)
+{
+    MemStream s(plainCells());
+    story::GCellArray cells;
+    ASSERT_EQ(cells.read(&s), 1);
+    std::vector<int16_t> layer(40 * 20, 0);
+    auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
+    win->setCellArray(&cells);
+    win->setMapSize(40, 20);
+    win->setMemLayer(layer.data(), 0, 0, 0);
+    win->update();
+
+    Desc d;
+    d.mode = 1;
+    d.turning = 1;
+    d.x = 50;
+    d.y = 60;
+    d.stepX[0] = d.stepX[1] = 30;
+    GMovie m;
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
+    ASSERT_EQ(m.start(win), 1);
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(50, 60), 1);
+    GViewPort::bar(50, 60, 53, 62, char(99));  // painted over meanwhile
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(50, 60), 99);
+    EXPECT_EQ(pixel(53, 62), 99);
+    pc::srand(1);
+    m.tick();
+    ASSERT_EQ(m.getX(), 80);
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_NE(pixel(80, 60), 7);
+    EXPECT_EQ(pixel(50, 60), 7);  // the old place is the map again
+
+    // Three of its four columns left of the window: the fourth, at x 0, is drawn.
+    Desc edge;
+    edge.mode = 1;
+    edge.x = -3;
+    edge.y = 100;
+    GMovie e;
+    ASSERT_NO_FATAL_FAILURE(openMovie(e, edge));
+    ASSERT_EQ(e.start(win), 1);
+    ASSERT_EQ(e.draw(win, 0), 1);
+    EXPECT_EQ(pixel(0, 100), 1);
+    EXPECT_EQ(pixel(1, 100), 7);
+    win->destroy();
+}
+
 TEST_F(MovieTest, OnlyAnOpenMovieWithAWindowStarts)
 {
     auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
     GMovie closed;
+    // No drawing yet: the last place is 9999, 9999.
+    EXPECT_EQ(closed.lastX(), 9999);
+    EXPECT_EQ(closed.lastY(), 9999);
     EXPECT_EQ(closed.start(win), 0);
     EXPECT_EQ(closed.isStopped(), 1);
     GMovie m;
