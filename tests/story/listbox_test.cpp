@@ -107,6 +107,74 @@ TEST_F(StoryListTest, FiveItemsOnAThreeByTwoGrid)
     list->destroy();
 }
 
+// Each cell's sentence is drawn at (left + 12 + col * itemWidth, top + 12 + row * itemHeight):
+// the list's ink is where the renderer puts the sentence at that point.
+TEST_F(StoryListTest, SentencesStandTwelvePixelsIntoTheirCells)
+{
+    const std::vector<short> items = sentences(180, 4);
+    auto* list = new StoryListBox(100, 50, nullptr, 0);
+    ASSERT_EQ(list->setItems(2, 2, 100, 18, items.data(), 4, 1), 1);
+    list->update();
+    const std::vector<uint8_t> drawn = screenCopy();
+    list->destroy();
+    for (int i = 1; i < 4; ++i) {  // cell 0 holds the cursor box
+        SCOPED_TRACE(i);
+        const int c = i % 2, r = i / 2;
+        const int x = 100 + 12 + c * 100, y = 50 + 12 + r * 18;
+        GViewPort::bar(0, 0, 639, 479, 0);
+        const short none = -1;
+        const long noNumber = -1;
+        const short colours[5] = {168, 168, 168, 168, 168};
+        textObj->show_MsentenceC(short(x), short(y), items[size_t(i)], char(255), 50, &none,
+                                 &noNumber, colours, 1, 1, 5);
+        int ink = 0, wrong = 0;
+        for (int yy = y - 1; yy <= y + 18 - 4; ++yy)
+            for (int xx = x - 1; xx <= x + 100 - 6; ++xx) {
+                ink += pixel(xx, yy) == 255;
+                wrong += (pixel(xx, yy) == 255) != (drawn[size_t(yy) * 640 + xx] == 255);
+            }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Enter takes the cursor cell's index as the choice: the chosen item is its sentence, read
+// alone as well as after getChoice.
+TEST_F(StoryListTest, EnterChoosesTheCursorCell)
+{
+    class ItemWatch : public TheObj {
+    public:
+        explicit ItemWatch(StoryListBox* l) : list(l)
+        {
+            list->setOnChoose(objMethod(&ItemWatch::chose), this);
+        }
+        short chose()
+        {
+            item = list->getChoiceItem();
+            list->endModal();
+            return 1;
+        }
+        StoryListBox* list;
+        short item = -2;
+    };
+    const struct {
+        const char* keys;
+        short item;
+    } cases[] = {
+        {"key Enter", 180}, {"key Down; key Enter", 181}, {"key Down; key Down; key Space", 182}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::vector<short> items = sentences(180, 3);
+        auto* list = new StoryListBox(100, 50, nullptr, 0);
+        ASSERT_EQ(list->setItems(3, 1, 100, 18, items.data(), 3, 1), 1);
+        ItemWatch watch(list);
+        script(c.keys);
+        list->modal();
+        EXPECT_EQ(watch.item, c.item);
+        list->destroy();
+    }
+}
+
 TEST_F(StoryListTest, ADisabledItemIsGreyAndNoChoice)
 {
     const std::vector<short> items = sentences(180, 3);
