@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "story/listbox.h"
 #include "menu_fixture.h"
 
@@ -102,6 +107,48 @@ TEST_F(ArrangeTest, AHiddenMemberStaysHiddenInHisNewPlace)
     EXPECT_EQ(partyRoles()[0].getState(), 0);
     EXPECT_EQ(partyRoles()[1].getState(), 1);
     EXPECT_EQ(partyRoles()[2].getState(), 1);
+}
+
+// The dialog is 300 x 350 and keeps the screen under it. It shows sentence 302 at (20, 12),
+// 303 at (20, 32) and 304 at (150, 32) of itself in colour 255, ten glyphs a line: its ink
+// there is where the renderer puts those sentences.
+TEST_F(ArrangeTest, TheDialogShowsItsCaptionsAndPutsTheScreenBack)
+{
+    const auto screen = [] {
+        const auto& v = pc::card().vram;
+        return std::vector<uint8_t>(v.begin(), v.begin() + 640 * 480);
+    };
+    const std::vector<uint8_t> before = screen();
+    PArrangeDialog* d = new PArrangeDialog(100, 10, view_);
+    frameDialog(d);
+    short w = 0, h = 0;
+    d->size(&w, &h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 350);
+    d->update();
+    const std::vector<uint8_t> drawn = screen();
+
+    const struct {
+        short x, y, sentence;
+        int x2;  // the last column of its place
+    } captions[] = {{20, 12, 302, 290}, {20, 32, 303, 149}, {150, 32, 304, 290}};
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.sentence);
+        GViewPort::bar(0, 0, 639, 479, 0);
+        textObj->show_sentence(short(100 + c.x), short(10 + c.y), c.sentence, char(255), 10);
+        int ink = 0, wrong = 0;
+        for (int y = 10 + c.y; y < 10 + c.y + 16; ++y)
+            for (int x = 100 + c.x - 1; x <= 100 + c.x2; ++x) {
+                ink += pixel(x, y) == 255;
+                wrong += (pixel(x, y) == 255) != (drawn[size_t(y) * 640 + x] == 255);
+            }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(wrong, 0);
+    }
+    std::copy(drawn.begin(), drawn.end(), pc::card().vram.begin());
+    runWith(d, "key Esc");
+    d->destroy();
+    EXPECT_TRUE(screen() == before);
 }
 
 TEST_F(ArrangeTest, EnterOnTheEmptyNewOrderMovesNobody)
