@@ -2,7 +2,9 @@
 // their indices and sizes checked (a short or foreign file draws nothing), fighters put on and
 // taken off the battlefield, mirrored portraits and shadows, the status panel, and the FLC
 // animations (too large, missing, of 16 bits, the fast setting decoding every frame, the last frame
-// left on the screen, the sample actions ending clear) and the six silhouettes of a hit.
+// left on the screen, the sample actions ending clear), the six silhouettes of a hit, shadows and
+// the pointer at their places, a fall putting back the background's own pixels and a number
+// floating up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "story/plstage.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/flc16.h"
@@ -62,8 +65,10 @@ protected:
             roles += plainRecord(40, 80, partyColour(row)) + plainRecord(40, 80, enemyColour(row));
         dir_.write("warrole.raw", roles);
         dir_.write("warspec.raw", plainRecord(148, 148, kSpecialColour));
-        dir_.write("warsh.raw",
-                   halves(45, 45, kShadowColour, 0) + halves(45, 45, kShadowColour, 0));
+        std::string shadows;
+        for (int n = 0; n < 14; ++n)
+            shadows += halves(45, 45, kShadowColour, 0);
+        dir_.write("warsh.raw", shadows);
         std::string heads;
         for (int n = 0; n < 13; ++n)
             heads += halves(125, 150, kPortraitLeft, kPortraitRight);
@@ -99,6 +104,7 @@ TEST_F(PlStageTest, PicturesAreReadOnlyWithinTheirFilesAndSizes)
         short got, want;
     };
     const Case cases[] = {
+        {"background 0", s.loadBackground(0), 1},
         {"background 2", s.loadBackground(2), 1},
         {"background -1", s.loadBackground(-1), 0},
         {"background 3 (past the file)", s.loadBackground(3), 0},
@@ -205,13 +211,18 @@ TEST_F(PlStageTest, ABackgroundWithoutAnOpeningGrowsInCirclesFromTheCentre)
     PlStage s;
     ASSERT_TRUE(s.loadCommon());
     ASSERT_TRUE(s.loadBackground(1));
-    std::vector<std::vector<int>> seen;
+    std::vector<std::vector<int>> seen, corner;
     std::vector<uint32_t> waits;
+    // Outside the circles the screen stays as it was: three marked dots in its corner.
+    GViewPort::putDot(0, 0, 9);
+    GViewPort::putDot(1, 0, 10);
+    GViewPort::putDot(0, 1, 11);
     auto* watch = new WaitWatch;
     watch->onWait = [&](uint32_t ms) {
         waits.push_back(ms);
         seen.push_back({pixel(320, 160), pixel(321, 160), pixel(320, 161), pixel(321, 161),
                         pixel(327, 160), pixel(328, 160), pixel(325, 164), pixel(326, 164)});
+        corner.push_back({pixel(0, 0), pixel(1, 0), pixel(0, 1)});
     };
     pc::setFrontend(watch);  // the machine owns it from here
     s.drawBackground(1);
@@ -222,6 +233,11 @@ TEST_F(PlStageTest, ABackgroundWithoutAnOpeningGrowsInCirclesFromTheCentre)
     EXPECT_EQ(seen[0], (std::vector<int>{B, B, B, S, S, S, S, S}));
     // Radius 7: (327, 160) at 7 and (325, 164) at 6.4 in, (328, 160) and (326, 164) at 7.2 out.
     EXPECT_EQ(seen[1], (std::vector<int>{B, B, B, B, B, S, B, S}));
+    // The corner, 357 from the centre, is reached by the circle of radius 361, the 61st.
+    ASSERT_EQ(corner.size(), 67u);
+    EXPECT_EQ(corner[0], (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(corner[59], (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(corner[60], (std::vector<int>{B, B, B}));
     EXPECT_EQ(pixel(0, 0), B);
     EXPECT_EQ(pixel(639, 319), B);
 }
@@ -237,7 +253,8 @@ TEST_F(PlStageTest, PortraitsAndShadowsOfEnemiesAreMirroredSaveTwo)
     };
     const Case cases[] = {
         {1, 3, 450, kPortraitLeft}, {0, 3, 80, kPortraitRight},  {0, 6, 80, kPortraitLeft},
-        {0, 12, 80, kPortraitLeft}, {1, 12, 450, kPortraitLeft},
+        {0, 12, 80, kPortraitLeft}, {1, 12, 450, kPortraitLeft}, {1, 0, 450, kPortraitLeft},
+        {0, 0, 80, kPortraitRight},
     };
     for (const Case& c : cases) {
         s.drawPortrait(c.side, c.portrait);
@@ -257,6 +274,142 @@ TEST_F(PlStageTest, PortraitsAndShadowsOfEnemiesAreMirroredSaveTwo)
     EXPECT_EQ(pixel(44, 330), kShadowColour);  // mirrored: the drawn half on the right
     EXPECT_EQ(pixel(0, 330), 3);
     EXPECT_EQ(pixel(45 + 44, 330), 3);
+}
+
+// Shadows stand at y 325 under each fighter: party member i at x 415 + 45 i, enemy i at 45 i.
+// An enemy's shadow is mirrored unless it is record 6 or 12; every record from 0 to 84 is
+// drawn. The fixture's shadows (45 x 45) are coloured on their left half (columns 0..21) only.
+TEST_F(PlStageTest, ShadowsStandUnderTheirFightersAndOnlySixAndTwelveAreNotMirrored)
+{
+    PlStage s;
+    ASSERT_TRUE(s.loadCommon());
+    struct Case {
+        short side, i, record;
+        int x;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 415, false}, {1, 1, 1, 460, false}, {1, 4, 5, 595, false},
+        {1, 2, 6, 505, false}, {0, 0, 0, 0, true},     {0, 1, 1, 45, true},
+        {0, 2, 5, 90, true},   {0, 2, 6, 90, false},   {0, 2, 7, 90, true},
+        {0, 3, 11, 135, true}, {0, 3, 12, 135, false}, {0, 3, 13, 135, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " " + std::to_string(c.i) + " record " +
+                     std::to_string(c.record));
+        GViewPort::bar(0, 0, 639, 479, 3);
+        s.drawShadow(c.side, c.i, c.record);
+        // The coloured half lies on the left unmirrored, on the right mirrored.
+        const int first = c.mirrored ? c.x + 23 : c.x, last = first + 21;
+        EXPECT_EQ(pixel(first, 325), kShadowColour);
+        EXPECT_EQ(pixel(last, 369), kShadowColour);
+        EXPECT_EQ(pixel(first, 324), 3);
+        EXPECT_EQ(pixel(last, 370), 3);
+        if (first > 0) {
+            EXPECT_EQ(pixel(first - 1, 330), 3);
+        }
+        EXPECT_EQ(pixel(last + 1, 330), 3);
+    }
+}
+
+// The blinking pointer over party member m stands at x 415 + 45 m, y 140 + 20 (m mod 2) and
+// shows the frame it is given; taken off, the screen under it is back.
+TEST_F(PlStageTest, ThePointerShowsItsFrameOverTheMember)
+{
+    PlStage s;
+    ASSERT_TRUE(s.loadCommon());
+    struct Case {
+        short member, frame;
+        int x, y;
+    };
+    const Case cases[] = {{0, 0, 415, 140}, {1, 3, 460, 160}, {4, 7, 595, 140}, {3, 6, 550, 160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        s.showPointer(c.member, c.frame);
+        EXPECT_EQ(pixel(c.x, c.y), frameColour(c.frame));
+        EXPECT_EQ(pixel(c.x + 39, c.y + 39), frameColour(c.frame));
+        EXPECT_EQ(pixel(c.x - 1, c.y), 3);
+        EXPECT_EQ(pixel(c.x, c.y + 40), 3);
+        s.hidePointer();
+        EXPECT_EQ(pixel(c.x, c.y), 3);
+    }
+}
+
+// A fallen party member dissolves: 30,000 random pixels of the saved background are put back
+// over him, a wait of 20 ms after every 2,000, then the whole background. Over a background of
+// stripes a pixel a column wide, every pixel of his place is either still his or the
+// background's own pixel of that place.
+TEST_F(PlStageTest, AFallPutsBackThePixelsOfTheBackgroundWhereTheyBelong)
+{
+    auto stripe = [](int x) { return x % 2 ? 61 : 60; };
+    std::string back = plainRecord(640, 320, 0);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 640; ++x)
+            back[4 + size_t(y) * 640 + size_t(x)] = char(stripe(x));
+    dir_.write("warbk.raw", back);
+    PlStage s;
+    ASSERT_TRUE(s.loadCommon());
+    ASSERT_TRUE(s.loadBackground(0));
+    story::pl::putOpaque(0, 0, story::pl::blank(640, 320, 3));
+    ASSERT_EQ(s.loadRolePicture(1, 0, 1), 1);
+    s.drawFighter(1, 0);  // at (415, 200), 40 x 80
+    std::vector<uint32_t> waits;
+    int wrong = 0, back_ = 0;
+    auto* watch = new WaitWatch;
+    watch->onWait = [&](uint32_t ms) {
+        waits.push_back(ms);
+        for (int y = 200; y < 280; ++y)
+            for (int x = 415; x < 455; ++x) {
+                const int p = pixel(x, y);
+                if (p == stripe(x))
+                    ++back_;
+                else if (p != partyColour(1))
+                    ++wrong;
+            }
+    };
+    pc::setFrontend(watch);  // the machine owns it from here
+    s.fall(1, 0, false);
+    EXPECT_EQ(waits, std::vector<uint32_t>(15, 20));
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(back_, 0);
+    EXPECT_EQ(pixel(415, 200), stripe(415));
+    EXPECT_EQ(pixel(454, 279), stripe(454));
+}
+
+// A number floats up from a party member (x 415 + 45 i, y 200 + 20 (i mod 2)) in colour 96:
+// moved up one pixel 20 times, 20 ms each, and then taken off.
+TEST_F(PlStageTest, ANumberFloatsUpOnePixelTwentyTimes)
+{
+    TEXT* const kept = textObj;
+    pc::settings().dataDir = HAL_STORY_DATA_DIR;
+    textObj = new TEXT(3000, 255);  // the digits are read now
+    pc::settings().dataDir = dir_.path().string();
+    PlStage s;
+    std::vector<uint32_t> waits;
+    std::vector<int> top;  // the highest row of the number at each wait
+    auto highest = [] {
+        for (int y = 170; y < 250; ++y)
+            for (int x = 455; x < 480; ++x)
+                if (pixel(x, y) == 96)
+                    return y;
+        return -1;
+    };
+    auto* watch = new WaitWatch;
+    watch->onWait = [&](uint32_t ms) {
+        waits.push_back(ms);
+        top.push_back(highest());
+    };
+    pc::setFrontend(watch);  // the machine owns it from here
+    s.floatNumber(1, 1, 7);  // member 1: (460, 220)
+    delete textObj;
+    textObj = kept;
+    EXPECT_EQ(waits, std::vector<uint32_t>(20, 20));
+    ASSERT_EQ(top.size(), 20u);
+    EXPECT_GE(top[0], 220);
+    EXPECT_LE(top[0], 232);
+    for (size_t k = 1; k < top.size(); ++k)
+        EXPECT_EQ(top[k], top[0] - int(k)) << k;
+    EXPECT_EQ(highest(), -1) << "taken off at the end";
 }
 
 TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
@@ -283,6 +436,13 @@ TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
     EXPECT_EQ(pixel(x + 20 + 6 * 3, 378), 255);  // four digits
     EXPECT_EQ(pixel(x + 20, 400), kLampColour + PlStage::lampPicture(4, 1234, 2000));
     EXPECT_EQ(pixel(x + 31, 400), kLampColour + PlStage::lampPicture(4, 88, 100));
+    // Both lamps (11 x 75) stand at y 388, so they fill rows 388..462, clear of the digits.
+    for (const int lamp : {x + 20, x + 31}) {
+        EXPECT_EQ(pixel(lamp, 387), 3) << lamp - x;
+        EXPECT_NE(pixel(lamp, 388), 3) << lamp - x;
+        EXPECT_NE(pixel(lamp + 10, 462), 3) << lamp - x;
+        EXPECT_EQ(pixel(lamp, 463), 3) << lamp - x;
+    }
     // Five digits of HP and three of spirit end inside the panel, clear of the next one.
     s.drawPanel(1, 1, -5, 28066, 30000, 100, 4);
     EXPECT_EQ(pixel(419 + 44 + 43, 378), 255);
