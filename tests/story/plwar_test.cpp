@@ -1,10 +1,13 @@
 // The story battle's window on the main view of a new game, over plain battle pictures: the
 // command handlers driven by keys (orders given, the item back on Esc, the joint attack's
 // messages, an empty skill list), a set-up that cannot run, the tick's wait keeping keys, a
-// battle without a sound manager, and a missing role picture file ending the program.
+// battle without a sound manager, the battle's CD track, nothing animated in an auto battle,
+// only ready fighters blinking, the pointer blinking at every menu, and a missing role picture
+// file ending the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -33,10 +36,12 @@ class NotingWar : public PlWar {
 public:
     using PlWar::PlWar;
     std::vector<short> said;
+    std::vector<short> firstNames;  // the first insert of each message
     void message(short sentence, short ticks, const int16_t* subs, const int16_t* colours,
                  const int32_t* numbers) override
     {
         said.push_back(sentence);
+        firstNames.push_back(subs ? subs[0] : short(-2));
         PlWar::message(sentence, ticks, subs, colours, numbers);
     }
     // The sentence the skill list's information box shows with the cursor on `skill`.
@@ -372,6 +377,55 @@ TEST_F(PlWarTest, AKeyStopsTheAutoBattleAfterItsTurn)
     EXPECT_TRUE(fightParams.result == kWon || fightParams.result == kLost);
 }
 
+// Looks, every clock tick, whether the battle's command menu is open, and notes the battle's
+// pointer flag then: before and after the battle said `after`.
+class MenuWatch : public TheObj {
+public:
+    MenuWatch(NotingWar* war, short after) : war_(war), after_(after)
+    {
+        GTimer::add(this, objMethod(&MenuWatch::look), 1);
+    }
+    ~MenuWatch() override { GTimer::remove(this, objMethod(&MenuWatch::look)); }
+    short look()
+    {
+        for (int i = 0; i < GWindow::kMaxChildren; ++i)
+            if (dynamic_cast<WarMenu*>(war_->getChild(i))) {
+                const bool late = std::count(war_->said.begin(), war_->said.end(), after_) > 0;
+                (late ? afterIt : beforeIt).push_back(war_->showPointer);
+            }
+        return 1;
+    }
+    std::vector<short> beforeIt, afterIt;
+
+private:
+    NotingWar* war_;
+    short after_;
+};
+
+// Whenever the menu asks for a command the pointer blinks over the member, also when the menu
+// comes back after an auto battle stopped by a key (message 556).
+TEST_F(PlWarTest, ThePointerBlinksWheneverTheMenuAsks)
+{
+    fightParams = FIGHT_PARAMS{};
+    fightParams.battleId = 2;
+    for (short k = 0; k < 3; ++k)
+        fightParams.party[k] = k;
+    fightParams.partyCount = 3;
+    GViewPort::fadeOut(4, 0);
+    setWarRandomSeed(13);
+    KeyDuringTurn* w = new KeyDuringTurn(nullptr, fightParams);
+    war_ = w;
+    ASSERT_EQ(w->init(), 1);
+    MenuWatch watch(w, 556);
+    slowScript("key Up; key Enter; wait 5000; key Up; key Enter");
+    w->run();
+    ASSERT_EQ(std::count(w->said.begin(), w->said.end(), short(556)), 1);
+    ASSERT_FALSE(watch.beforeIt.empty());
+    ASSERT_FALSE(watch.afterIt.empty());
+    EXPECT_EQ(watch.beforeIt, std::vector<short>(watch.beforeIt.size(), 1));
+    EXPECT_EQ(watch.afterIt, std::vector<short>(watch.afterIt.size(), 1));
+}
+
 TEST_F(PlWarTest, AMessagePutsBackWhatItCoveredAndIsNotShownInAnAutoBattle)
 {
     start(2, {0});
@@ -449,6 +503,100 @@ TEST_F(PlWarTest, ABattleRunsWithoutASoundManagerAndWithOne)
         war_->destroy();
         war_ = nullptr;
     }
+}
+
+// A table battle plays CD track 2 and one without an entry track 3; when the track has
+// stopped the tick plays it again, unless the music is off. The end frees the track: after the
+// battle another plays as asked.
+TEST_F(PlWarTest, TheBattleTrackPlaysAgainWhenStoppedAndIsFreedAtTheEnd)
+{
+    struct Case {
+        short battle, music, track;  // track 0: nothing plays
+    };
+    for (const Case c : {Case{2, 1, 2}, Case{-1, 1, 3}, Case{2, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.battle) + " music " + std::to_string(c.music));
+        delete soundObj;
+        soundObj = new GSound(GSound::kStoryBuild);
+        pdState.musicOn = c.music;
+        start(c.battle, {0});
+        soundObj->stopTrack();
+        war_->tick();
+        if (c.track) {
+            EXPECT_EQ(soundObj->trackStatus(), 1);
+            EXPECT_EQ(soundObj->currentTrackNumber(), c.track);
+        } else {
+            EXPECT_EQ(soundObj->trackStatus(), 3);
+        }
+        war_->end();
+        soundObj->playTrack(5);
+        EXPECT_EQ(soundObj->currentTrackNumber(), 5) << "no track is forced after the battle";
+        war_->destroy();
+        war_ = nullptr;
+    }
+}
+
+// Nothing is animated during an auto battle: a number floats up 20 times, 20 ms each, a
+// defender blinks 5 times 100 ms each way, a fallen fighter dissolves, each in no time at all
+// in an auto battle. Fighter 0 of the party, in virtual time.
+TEST_F(PlWarTest, NothingIsAnimatedInAnAutoBattle)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        uint64_t ms;  // 0: any time above 0
+    };
+    const Case cases[] = {
+        {"a floating number", [this] { war_->floatNumber(kPartySide, 0, 25); }, 400},
+        {"a blink", [this] { war_->blink(kPartySide, 0, 5, 100); }, 1000},
+        {"a fall", [this] { war_->fall(kPartySide, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        for (short autoMode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (autoMode ? " in an auto battle" : ""));
+            start(2, {0, 1});
+            war_->rules.autoMode = autoMode;
+            const uint64_t was = hl().nowMs();
+            c.act();
+            const uint64_t spent = hl().nowMs() - was;
+            if (autoMode) {
+                EXPECT_EQ(spent, 0u);
+            } else if (c.ms) {
+                EXPECT_EQ(spent, c.ms);
+            } else {
+                EXPECT_GT(spent, 0u);
+            }
+            war_->rules.autoMode = 0;
+            war_->end();
+            war_->destroy();
+            war_ = nullptr;
+        }
+    }
+}
+
+// The ready fighters blink in an auto battle's turn; a sleeping one is left as it stands, with
+// its asleep mark, and a fallen one stays off the battlefield (background 1: colour 101).
+TEST_F(PlWarTest, OnlyTheReadyFightersBlink)
+{
+    start(2, {0, 1, 2});
+    war_->rules.order(kPartySide, 1).ready = 0;
+    war_->drawFighter(kPartySide, 1);  // (460, 220), with the mark
+    ASSERT_EQ(pixel(460, 220), kAsleepColour);
+    war_->rules.stats(kPartySide, 2).life = 0;
+    war_->eraseFighter(kPartySide, 2);  // (505, 200)
+    war_->blinkReady(2);
+    EXPECT_EQ(pixel(460, 220), kAsleepColour);
+    EXPECT_EQ(pixel(460 + 20, 220 + 60), 110);
+    EXPECT_EQ(pixel(505 + 20, 200 + 40), 101);
+    EXPECT_EQ(pixel(415 + 20, 200 + 40), 110);
+}
+
+// A message names its fighter by the sentence of its role + 1 as its first insert.
+TEST_F(PlWarTest, AMessageNamesItsFighter)
+{
+    start(2, {0});
+    war_->say(555, 3, 30);
+    war_->say(556, -1, 30);
+    EXPECT_EQ(war_->firstNames, (std::vector<short>{4, -1}));
 }
 
 // Dumps the screen a few ticks after it is made: inside a modal loop (a message box) it shows
