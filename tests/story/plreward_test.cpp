@@ -53,6 +53,14 @@ TEST_F(PlRewardTest, LifeAndExperienceByLevel)
     }
     r.setLevel(kEnemySide, 162, 75, false);
     EXPECT_EQ(s.level, 60);
+    // Row 0 is a role like any other: with its attributes at 0, 234 at level 3 in battle 1.
+    ROLE_STATS& first = row(0);
+    first.attr1 = first.attr2 = first.attr3 = 0;
+    r.battleId = 1;
+    r.setLevel(kEnemySide, 0, 3, true);
+    EXPECT_EQ(first.level, 3);
+    EXPECT_EQ(first.maxLife, 234);
+    EXPECT_EQ(first.life, 234);
     // Departs on purpose: a level of 0 would set up a foe with no life, beaten before the
     // battle starts; it fights at level 1 instead (66 in battle 1, which adds nothing).
     r.battleId = 1;
@@ -387,6 +395,12 @@ TEST_F(PlRewardTest, ASkillIsLearnedAtItsLevelWhenItsConditionHolds)
         r.end();
         rules.reset();
     }
+    // Role 4 knows four skills (11, 12, 14 and 7), none of level 3: at level 3 it learns
+    // nothing, whatever lies past the end of its list (skill 0 is of level 3).
+    SetUp();
+    PlRules& r = start(7, {4});
+    r.learnSkillsAt(4, 3);
+    EXPECT_TRUE(show.events.empty());
 }
 
 // The art's kind is the element's place among 1, 2, 4, 8 (another element: 4); a draw of 5..25
