@@ -34,6 +34,11 @@ TEST_F(PlOrdersTest, AnEnemyWithoutSkillsAttacksAndNowAndThenUsesAnItem)
         // target 0, random % 3 (1: a skill first; none), limit (random & 3) + 3 = 3,
         // random % 3 = 1: no item; random % 4, random % 3: neither wakes nor joins.
         {"a plain attack", 7, {0, 1, 0, 1, 1, 1}, kOrderAttack, 0},
+        // The limit is (random & 3) + 3: 4 after a draw of 1, so 3 gives no item; 3 after a
+        // draw of 0, so 2 gives none and 3 one.
+        {"limit 4: no item at 3", 7, {0, 1, 1, 3, 1, 1}, kOrderAttack, 0},
+        {"limit 3: no item at 2", 7, {0, 1, 0, 2, 1, 1}, kOrderAttack, 0},
+        {"limit 3: an item at 3", 7, {0, 1, 0, 3, 5, 1, 0}, kOrderItem, 94},
         // random % limit 0: an item; nobody sleeps; random % 10 = 5: healing, nobody wounded:
         // an attack item 93 + (random & 1).
         {"an item in a table battle", 7, {0, 1, 0, 0, 5, 1, 0}, kOrderItem, 94},
@@ -138,13 +143,19 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
         std::vector<short> abilities;  // of enemies 0..2
         std::vector<short> ready;
         bool joint;
-        short count;  // the turn's joint count: their number + 3, else as it was (0)
+        short count;         // the turn's joint count: their number + 3, else as it was (0)
+        short spirit = 40;   // of enemy 0
+        int jointDraw = 0;   // random % 3: 0 tries the joint attack
     };
     const Case cases[] = {
         {"three able", {2, 2, 2}, {1, 1, 1}, true, 6},
         {"two able", {2, 0, 2}, {1, 1, 1}, true, 5},
         {"a sleeping partner does not count", {2, 2, 0}, {1, 0, 1}, false, 0},
         {"alone", {2, 0, 0}, {1, 1, 1}, false, 0},
+        {"ability 1 is not bit 2", {2, 1, 0}, {1, 1, 1}, false, 0},
+        {"the planner without bit 2 plans none", {0, 2, 2}, {1, 1, 1}, false, 0},
+        {"the planner with spirit 39 plans none", {2, 2, 2}, {1, 1, 1}, false, 0, 39},
+        {"two times in three none is tried", {2, 2, 2}, {1, 1, 1}, false, 0, 40, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,9 +168,9 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
             s.level = 1;  // no skill
             r.enemyOrders[i].ready = c.ready[i];
         }
-        r.stats(kEnemySide, 0).spirit = 40;
+        r.stats(kEnemySide, 0).spirit = c.spirit;
         // Enemy 0: target 0, random % 3 = 1, limit 3, no item (1), no waking (1), joint (0).
-        dice.set({0, 1, 0, 1, 1, 0}, 1);
+        dice.set({0, 1, 0, 1, 1, c.jointDraw}, 1);
         r.planEnemyOrders();
         EXPECT_EQ(r.enemyOrders[0].type, c.joint ? kOrderJoint : kOrderAttack);
         EXPECT_EQ(r.enemyOrders[0].joined, c.joint ? 1 : 0);
@@ -168,9 +179,55 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
             const bool in = c.joint && c.abilities[i] && c.ready[i] > 0;
             EXPECT_EQ(r.enemyOrders[i].joined, in ? 1 : 0) << i;
             if (in) {
+                // {target, 7, 0, 0}: the planner's target, party member 0.
                 EXPECT_EQ(r.enemyOrders[i].type, kOrderJoint) << i;
+                EXPECT_EQ(r.enemyOrders[i].target, 0) << i;
+                EXPECT_EQ(r.enemyOrders[i].value, 0) << i;
+                EXPECT_EQ(r.enemyOrders[i].extra, 0) << i;
             }
         }
+        r.end();
+        rules.reset();
+    }
+}
+
+// A healing item goes to the most wounded enemy (here enemy 1): item 86, or 87 - (random & 1)
+// when the first enemy's level is 24 or less; the healing is tried with probability 8 in 10
+// (random % 10 above 1), else an attack item 93 + (random & 1) on a party member.
+TEST_F(PlOrdersTest, AnEnemysHealingItemByTheFirstEnemysLevel)
+{
+    struct Case {
+        const char* what;
+        short level0, level1;
+        int healDraw;  // random % 10
+        short item;
+    };
+    const Case cases[] = {
+        {"level 24: 87 - (0 & 1)", 24, 30, 5, 87},
+        {"level 25: 86", 25, 10, 5, 86},
+        {"a draw of 2 heals", 25, 10, 2, 86},
+        {"a draw of 1 does not", 25, 10, 1, 93},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlRules& r = start(7);
+        for (short i = 0; i < r.anti_peo_max; ++i) {
+            ROLE_STATS& s = r.stats(kEnemySide, i);
+            s.spirit = 0;  // no skill is affordable
+            s.abilities = 0;
+            s.elementMask = 0;
+        }
+        r.stats(kEnemySide, 0).level = c.level0;
+        r.stats(kEnemySide, 1).level = c.level1;
+        r.stats(kEnemySide, 1).life = 1;
+        // Target 0, random % 3 = 1 (no skill: a plain attack), limit 3, random % 3 = 0: an
+        // item; nobody sleeps; the healing draw; 87 - (0 & 1) or 93 + (0 & 1) on member 0.
+        dice.set({0, 1, 0, 0, c.healDraw, 0, 0}, 1);
+        r.planEnemyOrders();
+        EXPECT_EQ(r.enemyOrders[0].type, kOrderItem);
+        EXPECT_EQ(r.enemyOrders[0].value, c.item);
+        EXPECT_EQ(r.enemyOrders[0].target, c.item < 90 ? 1 : 0);
         r.end();
         rules.reset();
     }
@@ -190,6 +247,7 @@ TEST_F(PlOrdersTest, TheElementFollowsTheOrder)
         {"low spirit: 2 before 8", 2 | 8, kOrderAttack, 10, 2},
         {"low spirit: 8", 8 | 1, kOrderAttack, 10, 8},
         {"high spirit: 1", 8 | 1, kOrderAttack, 30, 1},
+        {"high spirit: 2 before 1", 2 | 1, kOrderAttack, 30, 2},
         {"nothing fits: it stays", 4, kOrderAttack, 50, 0},
     };
     for (const Case& c : cases) {
@@ -242,6 +300,46 @@ TEST_F(PlOrdersTest, TheAutoPartyHealsTheMostWoundedOrFights)
     EXPECT_EQ(r.partyOrders[1].type, kOrderHeal);
     EXPECT_EQ(r.partyOrders[1].target, 0);
     EXPECT_EQ(r.partyOrders[1].value, 65);
+}
+
+// Two times in three (random % 3 not 0) an auto member tries an attack skill first, else a
+// status skill on the random target. Role 3 at level 60, with flag 584, knows status skill 113
+// and attack skills; without spirit it can afford none and attacks plainly, value 0.
+TEST_F(PlOrdersTest, TheAutoPartyTriesAnAttackSkillTwoTimesInThree)
+{
+    struct Case {
+        const char* what;
+        short spirit;
+        int draw;  // random % 3
+        short type;
+    };
+    const Case cases[] = {
+        {"a draw of 3: the status skill", 100, 3, kOrderStatus},
+        {"a draw of 2: an attack skill", 100, 2, kOrderSkill},
+        {"no spirit: a plain attack", 0, 2, kOrderAttack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        pdState.flags[584] = 1;
+        PlRules& r = start(7);
+        row(3).level = 60;
+        row(3).spirit = c.spirit;
+        // Member 0: target enemy 1, no healing (1), then the draw.
+        dice.set({1, 1, c.draw}, 1);
+        r.partyAutoOrders();
+        EXPECT_EQ(r.partyOrders[0].type, c.type);
+        EXPECT_EQ(r.partyOrders[0].target, 1);
+        if (c.type == kOrderStatus) {
+            EXPECT_EQ(r.partyOrders[0].value, 113);
+        } else if (c.type == kOrderSkill) {
+            EXPECT_EQ(r.partyOrders[0].value, r.usableSkill(3, kOrderSkill));
+        } else {
+            EXPECT_EQ(r.partyOrders[0].value, 0);
+        }
+        r.end();
+        rules.reset();
+    }
 }
 
 }  // namespace
