@@ -165,6 +165,39 @@ TEST_F(PlMenuTest, APointerOverNobodyChoosesNothing)
     p->key(kEnter.scan, kEnter.ascii);
     EXPECT_EQ(p->chosen(), -1);
     p->destroy();
+    // Run modally, Enter, Space or Esc ends it with nothing chosen.
+    for (const char* key : {"key Esc", "key Enter", "key Space"}) {
+        SCOPED_TRACE(key);
+        PlPnt* q = new PlPnt(0, 3, fallen, 40, 80, nullptr);
+        slowScript(key);
+        q->modal();
+        EXPECT_EQ(q->chosen(), -1);
+        q->destroy();
+    }
+    // The one living fighter of a side of one is chosen.
+    int16_t one[1] = {1};
+    PlPnt* q = new PlPnt(1, 1, one, 40, 80, nullptr);
+    q->key(kEnter.scan, kEnter.ascii);
+    EXPECT_EQ(q->chosen(), 0);
+    q->destroy();
+}
+
+// The menu and the pointer are windows of 640 x 480 at 0, 0.
+TEST_F(PlMenuTest, TheMenuAndThePointerCoverTheScreen)
+{
+    int16_t alive[2] = {1, 1};
+    WarMenu* m = new WarMenu(nullptr);
+    PlPnt* p = new PlPnt(0, 2, alive, 40, 80, nullptr);
+    for (GWindow* w : {static_cast<GWindow*>(m), static_cast<GWindow*>(p)}) {
+        short x1, y1, x2, y2;
+        w->boundry(&x1, &y1, &x2, &y2);
+        EXPECT_EQ(x1, 0);
+        EXPECT_EQ(y1, 0);
+        EXPECT_EQ(x2, 639);
+        EXPECT_EQ(y2, 479);
+    }
+    p->destroy();
+    m->destroy();
 }
 
 using PlMenuDeathTest = PlMenuTest;
