@@ -35,6 +35,32 @@ TEST(PlTables, EveryBattleNamesEnemiesItCanField)
     }
 }
 
+// The story's fixed battles: 3, one enemy of row 49 at level 9 with abilities 204 that ends
+// with result 2 (code 103) on background 11; 6, row 21 at level 12 and rows 154..157 at levels
+// 13 and 12 in turn, all with abilities 193, on background 10; 13, rows 71 and 129..132 at
+// level 40 with abilities 49.
+TEST(PlTables, TheStorysFixedBattles)
+{
+    struct Case {
+        int battle;
+        std::vector<int16_t> words;  // count, code, then {row, level, abilities} per enemy
+        int background;              // -1: the story's own
+    };
+    const Case cases[] = {
+        {3, {1, 103, 49, 9, 204}, 11},
+        {6, {5, 0, 21, 12, 193, 154, 13, 193, 155, 12, 193, 156, 13, 193, 157, 12, 193}, 10},
+        {13, {5, 0, 71, 40, 49, 129, 40, 49, 130, 40, 49, 131, 40, 49, 132, 40, 49}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.battle);
+        const int16_t* t = battleTable[c.battle];
+        EXPECT_EQ(std::vector<int16_t>(t, t + c.words.size()), c.words);
+        if (c.background >= 0) {
+            EXPECT_EQ(t[17], c.background);
+        }
+    }
+}
+
 TEST(PlTables, PicturesPortraitsShadowsAndVoicesOfARow)
 {
     struct Case {
@@ -173,6 +199,18 @@ TEST(PlTables, EnemiesWithPicturesOfTheirOwn)
     }
     EXPECT_EQ(enemyPictureTable[kEnemyPictures - 1].offset + 40 * 80 + 4, 118352)
         << "the file's size";
+    // Every role of the seven groups of five, 90-94, 100-104, 115-119, 105-109, 110-114,
+    // 120-124 and 95-99, shares its group's picture: the n-th group's at 95924 + 3204 n.
+    const int16_t groups[7] = {90, 100, 115, 105, 110, 120, 95};
+    for (int n = 0; n < 7; ++n)
+        for (int16_t role = groups[n]; role < groups[n] + 5; ++role) {
+            SCOPED_TRACE(role);
+            const short entry = enemyPictureEntry(role);
+            ASSERT_EQ(entry, 3 + 5 * n + (role - groups[n]));
+            EXPECT_EQ(enemyPictureTable[entry].offset, 95924 + 3204 * n);
+            EXPECT_EQ(enemyPictureTable[entry].width, 40);
+            EXPECT_EQ(enemyPictureTable[entry].height, 80);
+        }
 }
 
 }  // namespace
