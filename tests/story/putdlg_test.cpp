@@ -113,6 +113,46 @@ TEST_F(EquipTest, TheInformationLineShowsOnlyAnItemThatCanBeWorn)
     EXPECT_NE(infoLine({88, 1}, "key Right; "), empty);
 }
 
+// Each slot list shows the name of the piece worn there (sentence 180 + item), filled again
+// when a piece is put on: the staff (0) first, then the sword (1) in the weapon's place and the
+// coat (17) in the armour's.
+TEST_F(EquipTest, TheSlotListsNameThePiecesWorn)
+{
+    holdItems({1, 17});
+    PEquipDialog* d = new PEquipDialog(0, 0, view_);
+    d->setRole(0);
+    EXPECT_EQ(d->slotList(0)->getChoiceItem(), 180);
+    runWith(d, "key Enter; key Enter; key Esc");
+    EXPECT_EQ(d->slotList(0)->getChoiceItem(), 181);
+    EXPECT_EQ(d->slotList(1)->getChoiceItem(), 197);
+    d->destroy();
+}
+
+// The dialog is 640 x 480 at 0, 0. Without a role the panel shows only its picture: no name, numbers or worn pieces over it
+// (the rows 0..56 of the panel at 425, 0, above the first slot list).
+TEST_F(EquipTest, WithoutARoleThePanelIsBare)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    PEquipDialog* d = new PEquipDialog(0, 0, view_);
+    d->draw();
+    short x1, y1, x2, y2;
+    d->boundry(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(std::vector<short>({x1, y1, x2, y2}), (std::vector<short>{0, 0, 639, 479}))
+        << "the dialog covers the screen, 640 x 480";
+    const char* picture = objects().equipPicture.gets();
+    ASSERT_NE(picture, nullptr);
+    const int w = imageWidth(picture);
+    int differ = 0;
+    for (int y = 0; y < 57; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixel(425 + x, y) != uint8_t(picture[4 + y * w + x]))
+                ++differ;
+    EXPECT_EQ(differ, 0);
+    d->destroy();
+}
+
 TEST_F(EquipTest, PictureRecords)
 {
     const struct {
