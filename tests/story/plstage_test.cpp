@@ -412,6 +412,28 @@ TEST_F(PlStageTest, ANumberFloatsUpOnePixelTwentyTimes)
     EXPECT_EQ(highest(), -1) << "taken off at the end";
 }
 
+// A picture drawn mirrored is drawn whole, its last column first, anywhere on the 640 x 480
+// screen: at the top left corner and against the bottom right one.
+TEST_F(PlStageTest, AMirroredPictureIsDrawnWholeUpToTheScreensEdges)
+{
+    story::pl::Image img = story::pl::blank(10, 6, 0);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 10; ++c)
+            img[4 + size_t(r) * 10 + size_t(c)] = char(20 + c + 10 * r);
+    for (const int at : {0, 1}) {
+        const int x0 = at ? 630 : 0, y0 = at ? 474 : 0;
+        SCOPED_TRACE(x0);
+        GViewPort::bar(0, 0, 639, 479, 3);
+        story::pl::putTransparent(x0, y0, img, true);
+        int wrong = 0;
+        for (int r = 0; r < 6; ++r)
+            for (int k = 0; k < 10; ++k)
+                if (pixel(x0 + k, y0 + r) != 20 + (9 - k) + 10 * r)
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
 {
     struct LampCase {
