@@ -37,6 +37,7 @@ public:
     using PlWar::PlWar;
     std::vector<short> said;
     std::vector<short> firstNames;  // the first insert of each message
+    short mode() const { return listMode; }
     void message(short sentence, short ticks, const int16_t* subs, const int16_t* colours,
                  const int32_t* numbers) override
     {
@@ -401,6 +402,88 @@ private:
     NotingWar* war_;
     short after_;
 };
+
+// What a list of the battle looks like while it runs, noted at its first clock tick: the
+// list's mode, the sentence under its cursor, its grid and place, and its information box.
+class ListWatch : public TheObj {
+public:
+    explicit ListWatch(NotingWar* war) : war_(war)
+    {
+        GTimer::add(this, objMethod(&ListWatch::look), 1);
+    }
+    ~ListWatch() override { GTimer::remove(this, objMethod(&ListWatch::look)); }
+    short look()
+    {
+        StoryListBox* list = nullptr;
+        MessageDialog* box = nullptr;
+        for (int i = 0; i < GWindow::kMaxChildren; ++i) {
+            if (auto* l = dynamic_cast<StoryListBox*>(war_->getChild(i)))
+                list = l;
+            if (auto* b = dynamic_cast<MessageDialog*>(war_->getChild(i)))
+                box = b;
+        }
+        if (!list || !box || seen)
+            return 1;
+        seen = true;
+        mode = war_->mode();
+        first = list->getChoiceItem();
+        rows = list->rows();
+        cols = list->cols();
+        list->boundry(&listAt[0], &listAt[1], &listAt[2], &listAt[3]);
+        box->boundry(&boxAt[0], &boxAt[1], &boxAt[2], &boxAt[3]);
+        return 1;
+    }
+    bool seen = false;
+    short mode = -1, first = -1, rows = 0, cols = 0;
+    short listAt[4] = {}, boxAt[4] = {};
+
+private:
+    NotingWar* war_;
+};
+
+// The lists at x 100, y 100, rows 20 pixels high (the list is 24 wider and higher than its
+// grid): the status list holds every living fighter, enemies first, as sentence role + 1, in
+// one column of 180 with the empty box of 300 x 100 at x 320, y 150 beside it (mode 2); the
+// skill list one column of 180 with the box at x 320 (mode 0); the item list 16 rows of 4
+// columns of 80 with a box of 180 x 100 at x 450 (mode 1).
+TEST_F(PlWarTest, TheListsAndTheirInformationBoxes)
+{
+    struct Case {
+        const char* what;
+        short command;
+        short mode, first, rows, cols;
+        std::vector<short> listAt, boxAt;
+    };
+    const Case cases[] = {
+        // Battle 2's enemies are rows 92, 93 and 94, then members 1 and 0: five fighters.
+        {"status", kCmdStatus, 2, 93, 5, 1, {100, 100, 100 + 204 - 1, 100 + 5 * 20 + 24 - 1},
+         {320, 150, 619, 249}},
+        // Role 1 at level 11: skills 1 and 5.
+        {"skills", kCmdSkill, 0, 611, 2, 1, {100, 100, 100 + 204 - 1, 100 + 2 * 20 + 24 - 1},
+         {320, 150, 619, 249}},
+        // Items 80 and 93: sentences 260 and 273.
+        {"items", kCmdItem, 1, 260, 16, 4,
+         {100, 100, 100 + 4 * 80 + 24 - 1, 100 + 16 * 20 + 24 - 1}, {450, 150, 629, 249}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        holdItems({80, 93});
+        roleStats[1].level = 11;
+        start(2, {1, 0});
+        ListWatch watch(war_);
+        command(c.command, "wait 100; key Esc");
+        ASSERT_TRUE(watch.seen);
+        EXPECT_EQ(watch.mode, c.mode);
+        EXPECT_EQ(watch.first, c.first);
+        EXPECT_EQ(watch.rows, c.rows);
+        EXPECT_EQ(watch.cols, c.cols);
+        EXPECT_EQ(std::vector<short>(watch.listAt, watch.listAt + 4), c.listAt);
+        EXPECT_EQ(std::vector<short>(watch.boxAt, watch.boxAt + 4), c.boxAt);
+        war_->end();
+        war_->destroy();
+        war_ = nullptr;
+    }
+}
 
 // Whenever the menu asks for a command the pointer blinks over the member, also when the menu
 // comes back after an auto battle stopped by a key (message 556).
