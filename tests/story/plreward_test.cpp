@@ -339,9 +339,11 @@ TEST_F(PlRewardTest, TheBonusDrawFollowsA3)
         short abilities;  // after, from 0
         int32_t attr1;    // after, from 50
     };
-    // 4101 and 4201 are 101 and 201 past w.
-    const Case cases[] = {{101, 1, 50}, {119, 1, 50}, {120, 0, 50},  {100, 0, 50},  {201, 2, 50},
-                          {229, 2, 50}, {230, 0, 50}, {1401, 0, 51}, {4101, 1, 50}, {4201, 2, 50}};
+    // 4101 and 4201 are 101 and 201 past w; 202 and 303 give kinds 2 and 3 like any other
+    // place of their hundreds.
+    const Case cases[] = {{101, 1, 50},  {119, 1, 50},  {120, 0, 50}, {100, 0, 50},
+                          {201, 2, 50},  {229, 2, 50},  {230, 0, 50}, {1401, 0, 51},
+                          {4101, 1, 50}, {4201, 2, 50}, {202, 2, 50}, {303, 4, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.r);
         SetUp();
