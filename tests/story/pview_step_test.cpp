@@ -459,7 +459,7 @@ TEST_F(StepTest, TheStonesOpenTheBridgeOnlyInTheirOrder)
 
 // A stone stepped on shows its pressed image, and every other stone its normal one: normal
 // 380, 381, 382, 387, 388, 389, 383, 390, 391, 392, 384, 385, 386, 407, 408 and pressed
-// 393..405, 409, 410, by stone (event code - 301).
+// 393..405, 409, 410, by stone (event code - 301). Pressed or not, a stone stays walkable.
 TEST_F(StepTest, EachStoneShowsItsOwnImagesNormalAndPressed)
 {
     ASSERT_EQ(goTo("stones.frm", 14, 19), 1);
@@ -477,8 +477,12 @@ TEST_F(StepTest, EachStoneShowsItsOwnImagesNormalAndPressed)
     for (int k = 0; k < 15; ++k) {
         SCOPED_TRACE(k);
         view_->eventPoint(short(301 + k), x[k], y[k]);
-        for (int j = 0; j < 15; ++j)
+        for (int j = 0; j < 15; ++j) {
             EXPECT_EQ(image(x[j], y[j]), j == k ? pressed[j] : normal[j]) << "stone " << j;
+            const short at = pdataObj().findPlacedCell(7, x[j], y[j], 0);
+            ASSERT_GE(at, 0) << "stone " << j;
+            EXPECT_EQ(pdState.placedCells[at].walkable, 1) << "stone " << j;
+        }
     }
 }
 
@@ -596,6 +600,39 @@ TEST_F(StepTest, ALinkChangesTheMusicToTheNewScenes)
         ASSERT_EQ(intoTown(), 1);
         EXPECT_EQ(trackCalls(), c.calls);
         EXPECT_EQ(pdState.cdTrack, c.trackAfter);
+    }
+}
+
+// A frame's city field becomes the scene number, except -1, which keeps the scene the party came
+// from; the scene left becomes the previous scene either way, and the frame's kind field (its
+// first two bytes) the map number.
+TEST_F(StepTest, AFrameWithoutACityKeepsTheSceneNumber)
+{
+    namespace fs = std::filesystem;
+    const fs::path frame = dir() / "frame" / "town.frm";
+    std::string bytes;
+    {
+        std::ifstream in(frame, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 4u);
+    const short kind = short(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8);
+    struct Case {
+        short city, scene;
+    };
+    const Case cases[] = {{-1, 6}, {5, 5}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.city);
+        bytes[2] = char(c.city & 0xFF);
+        bytes[3] = char((c.city >> 8) & 0xFF);
+        fs::remove(frame);
+        std::ofstream(frame, std::ios::binary) << bytes;
+        pdState.sceneNumber = 6;
+        pdState.mapNumber = short(kind + 1);
+        ASSERT_EQ(intoTown(), 1);
+        EXPECT_EQ(pdState.sceneNumber, c.scene);
+        EXPECT_EQ(pdState.previousScene, 6);
+        EXPECT_EQ(pdState.mapNumber, kind);
     }
 }
 
