@@ -129,6 +129,19 @@ TEST_F(PViewTest, ConsoleWordsChangeTheGame)
     EXPECT_EQ(pdState.bookCounts[0], 0);
 }
 
+// Esc is scan code 1 with ASCII 27: the character alone, or the scan code alone, does not open
+// the game menu; both together open it (closed here by the scripted Esc).
+TEST_F(PViewTest, OnlyEscWithItsScanCodeAndItsCharacterOpensTheMenu)
+{
+    slowScript("key Esc");
+    view_->key(0, 27);
+    view_->key(1, 0);
+    EXPECT_FALSE(hl().scriptSpent()) << "a menu opened";
+    view_->key(1, 27);
+    EXPECT_TRUE(hl().scriptSpent());
+    EXPECT_EQ(view_->valid(), 1);
+}
+
 TEST_F(PViewTest, SavingFromTheConsoleWritesTheSlots)
 {
     type("vdq584:onsave");
@@ -255,6 +268,33 @@ TEST_F(PViewTest, AStoppedCdTrackStartsAgain)
     EXPECT_EQ(played(), 0);
 }
 
+// In debug mode the CD timer writes the leader's x at (1, 1) and y at (30, 1) in colour 0 over
+// a bar from (0, 0) to (60, 10) in colour 255.
+TEST_F(PViewTest, TheConsoleShowsTheLeadersCellInTheCorner)
+{
+    type("vdq584:on");
+    leader().setPos(47, 83);
+    auto corner = [] {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x)
+                px.push_back(pixel(x, y));
+        return px;
+    };
+    GViewPort::bar(0, 0, 79, 19, 7);
+    view_->trackTimer();
+    const std::vector<uint8_t> shown = corner();
+    GViewPort::bar(0, 0, 79, 19, 7);
+    GViewPort::bar(0, 0, 60, 10, char(255));
+    GViewPort::outTextXY(1, 1, "47", 0);
+    GViewPort::outTextXY(30, 1, "83", 0);
+    EXPECT_EQ(shown, corner());
+    EXPECT_EQ(shown[0], 255);
+    EXPECT_EQ(shown[10 * 80 + 60], 255);
+    EXPECT_EQ(shown[10 * 80 + 61], 7);
+    EXPECT_EQ(shown[11 * 80 + 60], 7);
+}
+
 void holdItems(std::initializer_list<int16_t> items)
 {
     std::fill(std::begin(pdState.items), std::end(pdState.items), int16_t(-1));
@@ -262,6 +302,18 @@ void holdItems(std::initializer_list<int16_t> items)
     for (int16_t item : items)
         pdState.items[i++] = item;
     pdataObj().compactItems();
+}
+
+// "drop" tells sentence 322 for 150 ticks, then the list stays until two items are gone.
+TEST_F(PViewTest, TheDropWordThrowsTwoItemsAway)
+{
+    type("vdq584:on");
+    holdItems({1, 5, 88});
+    // Past the message: the first item and the first answer, twice.
+    slowScript("wait 2000; key Enter; key Enter; key Enter; key Enter");
+    type("drop");
+    EXPECT_EQ(pdState.itemCount, 1);
+    EXPECT_EQ(pdataObj().findItem(88), 0);  // 88 may not go
 }
 
 TEST_F(PViewTest, ItemsAreThrownAwayOnlyWhenThePlayerSaysSo)
