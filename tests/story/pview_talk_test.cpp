@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "lib/gtimer.h"
 #include "lib/text.h"
 #include "pc/ail.h"
 #include "tests/support/picture.h"
+#include "story/dialogs.h"
+#include "story/listbox.h"
 #include "view_fixture.h"
 
 namespace {
@@ -111,6 +115,8 @@ TEST_F(TalkTest, WhichTalksAreMarkedHeard)
         {"779 is told again", 21, 779, 1, 1, 779, 1},
         {"811 is told again", 21, 811, 1, 1, 811, 1},
         {"a heard talk of role 21 repeats", 21, 1, 1, 1, 5, 1},
+        {"a heard talk of role 65 repeats", 65, 1, 1, 1, 5, 1},
+        {"role 66 never repeats", 66, 1, 1, 1, 1, 1},
         {"role 73 never repeats", 73, 1, 1, 1, 1, 1},
         {"role 73 marks", 73, 1, 0, 1, 1, 1},
         {"role 74 marks", 74, 1, 0, 1, 1, 1},
@@ -140,6 +146,119 @@ TEST_F(TalkTest, WhichTalksAreMarkedHeard)
         EXPECT_EQ(pdState.talkHeard[c.talk], c.heardAfter);
     }
 }
+
+// Takes the screen once, the first time its timer runs inside a box's loop.
+class BoxGrab : public TheObj {
+public:
+    BoxGrab() { GTimer::add(this, objMethod(&BoxGrab::grab), 5); }
+    ~BoxGrab() override { GTimer::removeAll(this); }
+    short grab()
+    {
+        if (shot.empty()) {
+            const auto& vram = pc::card().vram;
+            shot.assign(vram.begin(), vram.begin() + 640 * 480);
+        }
+        return 1;
+    }
+    std::vector<uint8_t> shot;
+};
+
+// The rectangle (left, top, right, bottom) in which `shot` differs from `before`.
+std::vector<int> changedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& shot)
+{
+    int left = 640, top = 480, right = -1, bottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {left, top, right, bottom};
+}
+
+// The box at (100, 379), 300 x 60, as the screen shows it while `f` runs.
+std::vector<uint8_t> boxAt100379(const std::function<void()>& f)
+{
+    BoxGrab grab;
+    f();
+    std::vector<uint8_t> box;
+    if (grab.shot.empty())
+        return box;
+    for (int y = 379; y < 439; ++y)
+        box.insert(box.end(), grab.shot.begin() + y * 640 + 100, grab.shot.begin() + y * 640 + 400);
+    return box;
+}
+
+// The shop's question is a list at (300, 200) of the sentences 358 and 359, two rows of 60 x 18 in
+// one column; a list box is its cells and 24 pixels more each way, so the question covers
+// (300, 200) to (383, 259).
+TEST_F(TalkTest, TheShopsQuestionIsTwoRowsOf60By18At300200)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the screen outside the list stays as it was
+    view_->update();
+    const std::vector<uint8_t> before = screenBytes();
+    BoxGrab grab;
+    slowScript("wait 300; key Esc");
+    view_->shopQuestion();
+    ASSERT_EQ(grab.shot.size(), before.size());
+    EXPECT_EQ(changedArea(before, grab.shot), (std::vector<int>{300, 200, 383, 259}));
+    // Its rows are the sentences 358 and 359, as a list of those two shows them.
+    auto listOf = [&](short first, short second) {
+        const short answers[2] = {first, second};
+        StoryListBox* list = new StoryListBox(300, 200, view_, 1);
+        list->setItems(2, 1, 60, 18, answers, 2, 1);
+        frameDialog(list);
+        BoxGrab g;
+        slowScript("wait 300; key Esc");
+        view_->setValid(0);  // the Esc is the list's, as in the question
+        list->modal();
+        list->destroy();
+        view_->setValid(1);
+        return g.shot;
+    };
+    EXPECT_EQ(grab.shot, listOf(358, 359));
+    EXPECT_NE(grab.shot, listOf(359, 359));
+}
+
+
+// The talk's box: in layout 1 the wide box (480 x 170) for a role up to 161, else the narrow
+// one (400 x 100); a speaker in the party (the leader too, in slot 0) has it at (159, 309) or
+// (239, 379), any other speaker at (0, 0).
+TEST_F(TalkTest, TheSpeechBoxStandsByLayoutAndSpeaker)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the screen outside the box stays as it was
+    const short leaderId = leader().getId();
+    ASSERT_GE(leaderId, 0);
+    struct Case {
+        const char* what;
+        short role, layout;
+        std::vector<int> area;  // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {"the leader, wide", leaderId, 1, {159, 309, 638, 478}},
+        {"the leader, narrow", leaderId, 0, {239, 379, 638, 478}},
+        {"role 21, wide", 21, 1, {0, 0, 479, 169}},
+        {"role 21, narrow", 21, 2, {0, 0, 399, 99}},
+    };
+    const int32_t numbers[5] = {};
+    const int16_t subs[5] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_->update();
+        const std::vector<uint8_t> before = screenBytes();
+        BoxGrab grab;
+        slowScript("wait 300; key Enter");
+        EXPECT_EQ(view_->speechBox(c.role, 1, c.layout, numbers, subs, 0), 1);
+        ASSERT_EQ(grab.shot.size(), before.size());
+        EXPECT_EQ(changedArea(before, grab.shot), c.area);
+        EXPECT_EQ(pdState.lastSentence[c.role], 1);
+    }
+}
+
 
 class SearchTest : public ViewTest {
 protected:
@@ -322,6 +441,45 @@ TEST_F(SearchTest, EachStoneTakesItsOwnItemAndSetsItsOwnFlag)
                   std::vector<std::string>{"giveItem " + std::to_string(c.content)});
         EXPECT_EQ(pdState.placedCount, 0);
     }
+}
+
+// Searching a spot already emptied shows sentence 351 in the box at (100, 379), 300 x 60.
+TEST_F(SearchTest, AnEmptiedSpotSaysNothingIsThere)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    SEARCH_SPOT* spot = spotAt(1, 59, 90);
+    ASSERT_NE(spot, nullptr);
+    spot->available = 0;
+    auto seen = [](const std::function<void()>& f) { return boxAt100379(f); };
+    const std::vector<uint8_t> searched = seen([this] { EXPECT_EQ(view_->search(), 0); });
+    ASSERT_FALSE(searched.empty());
+    auto told = [&](short sentence) {
+        return seen([&] { view_->messageBox(100, 379, 300, 60, sentence, nullptr, nullptr, 150); });
+    };
+    EXPECT_EQ(searched, told(351));
+    EXPECT_NE(searched, told(350));
+}
+
+
+// A find of an item tells sentence 350 with the item's name (sentence 180 + item) for 150
+// ticks, in the box at (100, 379), 300 x 60.
+TEST_F(SearchTest, AFoundItemIsToldByItsName)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    SEARCH_SPOT* spot = spotAt(1, 59, 90);
+    ASSERT_NE(spot, nullptr);
+    spot->content = 40;
+    auto seen = [](const std::function<void()>& f) { return boxAt100379(f); };
+    const std::vector<uint8_t> searched = seen([this] { EXPECT_EQ(view_->search(), 1); });
+    ASSERT_FALSE(searched.empty());
+    auto told = [&](short name) {
+        const int16_t subs[5] = {name, 0, 0, 0, 0};
+        return seen([&] { view_->messageBox(100, 379, 300, 60, 350, subs, nullptr, 150); });
+    };
+    EXPECT_EQ(searched, told(220));
+    EXPECT_NE(searched, told(221));
 }
 
 }  // namespace
