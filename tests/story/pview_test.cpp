@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lib/gnotifir.h"
+#include "lib/gtimer.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "pc/ail.h"
@@ -32,6 +33,42 @@ namespace {
 using namespace story;
 
 using PViewTest = ViewTest;
+
+// Takes the screen once, the first time its timer runs inside a modal loop.
+class ViewGrab : public TheObj {
+public:
+    ViewGrab() { GTimer::add(this, objMethod(&ViewGrab::grab), 5); }
+    ~ViewGrab() override { GTimer::removeAll(this); }
+    short grab()
+    {
+        if (shot.empty())
+            shot = screenShot();
+        return 1;
+    }
+    static std::vector<uint8_t> screenShot()
+    {
+        const auto& vram = pc::card().vram;
+        return {vram.begin(), vram.begin() + 640 * 480};
+    }
+    std::vector<uint8_t> shot;
+};
+
+// The rectangle (left, top, right, bottom) above row `below` where `shot` differs from `before`.
+std::vector<int> changedRect(const std::vector<uint8_t>& before, const std::vector<uint8_t>& shot,
+                             int below = 480)
+{
+    int left = 640, top = 480, right = -1, bottom = -1;
+    for (int y = 0; y < below; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {left, top, right, bottom};
+}
+
 
 TEST_F(PViewTest, TheViewStandsOnTheStartSceneAroundTheLeader)
 {
@@ -378,6 +415,84 @@ TEST_F(PViewTest, ThrowingAwayEndsWhenNothingMayGo)
     EXPECT_EQ(pdState.itemCount, 2);
 }
 
+// A choice list is one column of rows of 100 x 18 at its place; the list box adds 24 each way,
+// so two rows at (320, 300) cover (320, 300) to (443, 359).
+TEST_F(PViewTest, AChoiceListIsOneColumnOfRowsOf100By18)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the screen outside the list stays as it was
+    view_->update();
+    const std::vector<uint8_t> before = ViewGrab::screenShot();
+    const int16_t answers[2] = {360, 361};
+    ViewGrab grab;
+    slowScript("wait 300; key Esc");
+    EXPECT_EQ(view_->chooseFromList(320, 300, answers, 2, view_), -1);
+    ASSERT_FALSE(grab.shot.empty());
+    EXPECT_EQ(changedRect(before, grab.shot), (std::vector<int>{320, 300, 443, 359}));
+}
+
+// The list of the items to throw away stands at (100, 10) in four columns of 100 x 18 and as
+// many rows as the items need (and 24 more each way): four items take one row, 424 x 42, and
+// five two, 424 x 60. The item panel lies below row 440.
+TEST_F(PViewTest, TheThrowAwayListHasAsManyRowsAsItsItemsNeed)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    struct Case {
+        std::initializer_list<int16_t> items;
+        int bottom;
+    };
+    const Case cases[] = {{{1, 5, 1, 5}, 51}, {{1, 5, 1, 5, 1}, 69}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items.size());
+        holdItems(c.items);
+        view_->update();
+        const std::vector<uint8_t> before = ViewGrab::screenShot();
+        ViewGrab grab;
+        slowScript("wait 300; key Enter; key Enter");
+        EXPECT_EQ(view_->discardItems(1), 1);
+        ASSERT_FALSE(grab.shot.empty());
+        EXPECT_EQ(changedRect(before, grab.shot, 440), (std::vector<int>{100, 10, 523, c.bottom}));
+    }
+}
+
+// A cell taken off the map with the last argument 0 waits for the next redraw; with 1 the view
+// shows it at once.
+TEST_F(PViewTest, ACellTakenOffShowsAtOnceOnlyWhenAsked)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    ASSERT_EQ(view_->scrollTo(20, 20), 1);
+    view_->update();
+    ASSERT_GE(view_->cellImage(0, 23, 23), 0);
+    ASSERT_GE(view_->cellImage(0, 23, 24), 0);
+    const std::vector<uint8_t> before = ViewGrab::screenShot();
+    view_->removeMapCell(23, 23, 0, 0);
+    EXPECT_EQ(ViewGrab::screenShot(), before);
+    view_->removeMapCell(23, 24, 0, 1);
+    EXPECT_NE(ViewGrab::screenShot(), before);
+}
+
+// A message box writes its inserts in colour 255, as its text: the amount 8888 in sentence 2619
+// sets more pixels of colour 255 than the amount 1.
+TEST_F(PViewTest, AMessageWritesItsInsertsInColour255)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    auto whites = [this](int32_t amount) {
+        const int32_t numbers[5] = {amount, 0, 0, 0, 0};
+        ViewGrab grab;
+        view_->messageBox(100, 379, 300, 60, 2619, nullptr, numbers, 150);
+        EXPECT_FALSE(grab.shot.empty());
+        int n = 0;
+        for (int y = 379; y < 439 && !grab.shot.empty(); ++y)
+            for (int x = 100; x < 400; ++x)
+                n += grab.shot[size_t(y) * 640 + x] == 255;
+        return n;
+    };
+    EXPECT_GT(whites(8888), whites(1));
+}
+
 TEST_F(PViewTest, AListGivesItsChoiceOrMinusOne)
 {
     const int16_t answers[2] = {360, 361};
@@ -397,6 +512,8 @@ TEST_F(PViewTest, MapCellsTheGamePlacesAndErases)
     EXPECT_EQ(pdState.placedCount, 1);
     view_->removeMapCell(50, 81, 0, 1);
     EXPECT_EQ(pdState.erasedCount, 1);
+    EXPECT_EQ(pdState.erasedCells[0].image, -1);
+    EXPECT_EQ(pdState.erasedCells[0].walkable, 0);
     EXPECT_EQ(view_->cellImage(0, 50, 81), -1);
 }
 
@@ -430,6 +547,11 @@ TEST_F(PViewTest, AnimationsPlayOnlyWhatThePlayerOpens)
 {
     CaptureStdout();
     EXPECT_EQ(view_->playFlc(0, 0, "mov\\nosuch.flc", 0, 1), 0);
+    // Clips 0..4 only: not even a file under the names of 5 and -1 plays.
+    const std::string one = readFile(dir() / "mov" / "clip1a.flc");
+    ASSERT_FALSE(one.empty());
+    data_->write("mov/clip6a.flc", one);
+    data_->write("mov/clip0a.flc", one);
     EXPECT_EQ(view_->playRoleClip(5, 0), 0);
     EXPECT_EQ(view_->playRoleClip(-1, 0), 0);
     EXPECT_NE(GetCapturedStdout().find("error loading file mov\\nosuch.flc"), std::string::npos);
