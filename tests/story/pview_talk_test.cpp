@@ -147,41 +147,10 @@ TEST_F(TalkTest, WhichTalksAreMarkedHeard)
     }
 }
 
-// Takes the screen once, the first time its timer runs inside a box's loop.
-class BoxGrab : public TheObj {
-public:
-    BoxGrab() { GTimer::add(this, objMethod(&BoxGrab::grab), 5); }
-    ~BoxGrab() override { GTimer::removeAll(this); }
-    short grab()
-    {
-        if (shot.empty()) {
-            const auto& vram = pc::card().vram;
-            shot.assign(vram.begin(), vram.begin() + 640 * 480);
-        }
-        return 1;
-    }
-    std::vector<uint8_t> shot;
-};
-
-// The rectangle (left, top, right, bottom) in which `shot` differs from `before`.
-std::vector<int> changedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& shot)
-{
-    int left = 640, top = 480, right = -1, bottom = -1;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return {left, top, right, bottom};
-}
-
 // The box at (100, 379), 300 x 60, as the screen shows it while `f` runs.
 std::vector<uint8_t> boxAt100379(const std::function<void()>& f)
 {
-    BoxGrab grab;
+    ScreenGrab grab;
     f();
     std::vector<uint8_t> box;
     if (grab.shot.empty())
@@ -200,18 +169,18 @@ TEST_F(TalkTest, TheShopsQuestionIsTwoRowsOf60By18At300200)
         movies()[i].stop();  // the screen outside the list stays as it was
     view_->update();
     const std::vector<uint8_t> before = screenBytes();
-    BoxGrab grab;
+    ScreenGrab grab;
     slowScript("wait 300; key Esc");
     view_->shopQuestion();
     ASSERT_EQ(grab.shot.size(), before.size());
-    EXPECT_EQ(changedArea(before, grab.shot), (std::vector<int>{300, 200, 383, 259}));
+    EXPECT_EQ(changedRect(before, grab.shot), (std::vector<int>{300, 200, 383, 259}));
     // Its rows are the sentences 358 and 359, as a list of those two shows them.
     auto listOf = [&](short first, short second) {
         const short answers[2] = {first, second};
         StoryListBox* list = new StoryListBox(300, 200, view_, 1);
         list->setItems(2, 1, 60, 18, answers, 2, 1);
         frameDialog(list);
-        BoxGrab g;
+        ScreenGrab g;
         slowScript("wait 300; key Esc");
         view_->setValid(0);  // the Esc is the list's, as in the question
         list->modal();
@@ -250,11 +219,11 @@ TEST_F(TalkTest, TheSpeechBoxStandsByLayoutAndSpeaker)
         SCOPED_TRACE(c.what);
         view_->update();
         const std::vector<uint8_t> before = screenBytes();
-        BoxGrab grab;
+        ScreenGrab grab;
         slowScript("wait 300; key Enter");
         EXPECT_EQ(view_->speechBox(c.role, 1, c.layout, numbers, subs, 0), 1);
         ASSERT_EQ(grab.shot.size(), before.size());
-        EXPECT_EQ(changedArea(before, grab.shot), c.area);
+        EXPECT_EQ(changedRect(before, grab.shot), c.area);
         EXPECT_EQ(pdState.lastSentence[c.role], 1);
     }
 }

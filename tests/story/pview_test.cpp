@@ -34,42 +34,6 @@ using namespace story;
 
 using PViewTest = ViewTest;
 
-// Takes the screen once, the first time its timer runs inside a modal loop.
-class ViewGrab : public TheObj {
-public:
-    ViewGrab() { GTimer::add(this, objMethod(&ViewGrab::grab), 5); }
-    ~ViewGrab() override { GTimer::removeAll(this); }
-    short grab()
-    {
-        if (shot.empty())
-            shot = screenShot();
-        return 1;
-    }
-    static std::vector<uint8_t> screenShot()
-    {
-        const auto& vram = pc::card().vram;
-        return {vram.begin(), vram.begin() + 640 * 480};
-    }
-    std::vector<uint8_t> shot;
-};
-
-// The rectangle (left, top, right, bottom) above row `below` where `shot` differs from `before`.
-std::vector<int> changedRect(const std::vector<uint8_t>& before, const std::vector<uint8_t>& shot,
-                             int below = 480)
-{
-    int left = 640, top = 480, right = -1, bottom = -1;
-    for (int y = 0; y < below; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return {left, top, right, bottom};
-}
-
-
 TEST_F(PViewTest, TheViewStandsOnTheStartSceneAroundTheLeader)
 {
     EXPECT_EQ(view_->getPartyRole(0), &leader());
@@ -422,9 +386,9 @@ TEST_F(PViewTest, AChoiceListIsOneColumnOfRowsOf100By18)
     for (int i = 0; i < kMovies; ++i)
         movies()[i].stop();  // the screen outside the list stays as it was
     view_->update();
-    const std::vector<uint8_t> before = ViewGrab::screenShot();
+    const std::vector<uint8_t> before = ScreenGrab::screenShot();
     const int16_t answers[2] = {360, 361};
-    ViewGrab grab;
+    ScreenGrab grab;
     slowScript("wait 300; key Esc");
     EXPECT_EQ(view_->chooseFromList(320, 300, answers, 2, view_), -1);
     ASSERT_FALSE(grab.shot.empty());
@@ -447,8 +411,8 @@ TEST_F(PViewTest, TheThrowAwayListHasAsManyRowsAsItsItemsNeed)
         SCOPED_TRACE(c.items.size());
         holdItems(c.items);
         view_->update();
-        const std::vector<uint8_t> before = ViewGrab::screenShot();
-        ViewGrab grab;
+        const std::vector<uint8_t> before = ScreenGrab::screenShot();
+        ScreenGrab grab;
         slowScript("wait 300; key Enter; key Enter");
         EXPECT_EQ(view_->discardItems(1), 1);
         ASSERT_FALSE(grab.shot.empty());
@@ -466,11 +430,11 @@ TEST_F(PViewTest, ACellTakenOffShowsAtOnceOnlyWhenAsked)
     view_->update();
     ASSERT_GE(view_->cellImage(0, 23, 23), 0);
     ASSERT_GE(view_->cellImage(0, 23, 24), 0);
-    const std::vector<uint8_t> before = ViewGrab::screenShot();
+    const std::vector<uint8_t> before = ScreenGrab::screenShot();
     view_->removeMapCell(23, 23, 0, 0);
-    EXPECT_EQ(ViewGrab::screenShot(), before);
+    EXPECT_EQ(ScreenGrab::screenShot(), before);
     view_->removeMapCell(23, 24, 0, 1);
-    EXPECT_NE(ViewGrab::screenShot(), before);
+    EXPECT_NE(ScreenGrab::screenShot(), before);
 }
 
 // A message box writes its inserts in colour 255, as its text: the amount 8888 in sentence 2619
@@ -481,7 +445,7 @@ TEST_F(PViewTest, AMessageWritesItsInsertsInColour255)
         movies()[i].stop();
     auto whites = [this](int32_t amount) {
         const int32_t numbers[5] = {amount, 0, 0, 0, 0};
-        ViewGrab grab;
+        ScreenGrab grab;
         view_->messageBox(100, 379, 300, 60, 2619, nullptr, numbers, 150);
         EXPECT_FALSE(grab.shot.empty());
         int n = 0;

@@ -78,22 +78,6 @@ TEST_F(StoryViewTest, ASpeechOfNegativeTicksOrInTheDemoNeedsNoKey)
     demoMode = 0;
 }
 
-// Takes the screen once, the first time its timer runs inside a box's loop.
-class ScreenGrab : public TheObj {
-public:
-    ScreenGrab() { GTimer::add(this, objMethod(&ScreenGrab::grab), 5); }
-    ~ScreenGrab() override { GTimer::removeAll(this); }
-    short grab()
-    {
-        if (shot.empty()) {
-            const auto& vram = pc::card().vram;
-            shot.assign(vram.begin(), vram.begin() + 640 * 480);
-        }
-        return 1;
-    }
-    std::vector<uint8_t> shot;
-};
-
 // A script's speech is its own box, not the talk's: in layout 1 the wide box (480 x 170) with
 // the speaker's portrait at (10, 10) for any role, above the command bar at (159, 309) for a
 // party member, else at (0, 0); in another layout the narrow box (400 x 100) at (239, 379) or
@@ -150,19 +134,8 @@ TEST_F(StoryViewTest, AScriptsSpeechIsTheWideBoxWithThePortraitOfAnyRole)
         ASSERT_EQ(grab.shot.size(), before.size());
         const std::vector<uint8_t>& shot = grab.shot;
         // Only the box changed the screen, and it fills its rectangle to the edges.
-        int left = 640, top = 480, right = -1, bottom = -1;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        EXPECT_EQ(left, c.x);
-        EXPECT_EQ(top, c.y);
-        EXPECT_EQ(right, c.x + c.w - 1);
-        EXPECT_EQ(bottom, c.y + c.h - 1);
+        EXPECT_EQ(changedRect(before, shot),
+                  (std::vector<int>{c.x, c.y, c.x + c.w - 1, c.y + c.h - 1}));
         if (c.portrait >= 0) {
             // Every pixel the portrait holds (colour 0 is clear) stands at (10, 10) in the box,
             // but for its two left corners, under the frame's corner pieces (12 x 12).

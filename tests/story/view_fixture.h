@@ -17,8 +17,10 @@
 
 #include "engine/gsound.h"
 #include "lib/gvideo.h"
+#include "lib/gtimer.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "pc/pc.h"
 #include "story/pdata.h"
 #include "story/pview.h"
 #include "story/storyif.h"
@@ -207,3 +209,38 @@ protected:
     std::unique_ptr<TempDir> data_;
     pc::Settings saved_;
 };
+
+// Takes the screen once, the first time its timer runs inside a modal loop.
+class ScreenGrab : public TheObj {
+public:
+    ScreenGrab() { GTimer::add(this, objMethod(&ScreenGrab::grab), 5); }
+    ~ScreenGrab() override { GTimer::removeAll(this); }
+    short grab()
+    {
+        if (shot.empty())
+            shot = screenShot();
+        return 1;
+    }
+    static std::vector<uint8_t> screenShot()
+    {
+        const auto& vram = pc::card().vram;
+        return {vram.begin(), vram.begin() + 640 * 480};
+    }
+    std::vector<uint8_t> shot;
+};
+
+// The rectangle (left, top, right, bottom) above row `below` where `shot` differs from `before`.
+inline std::vector<int> changedRect(const std::vector<uint8_t>& before,
+                                    const std::vector<uint8_t>& shot, int below = 480)
+{
+    int left = 640, top = 480, right = -1, bottom = -1;
+    for (int y = 0; y < below; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (shot[size_t(y) * 640 + x] != before[size_t(y) * 640 + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {left, top, right, bottom};
+}
