@@ -369,17 +369,32 @@ std::string plainCells()
     return b.s;
 }
 
+// A window of 200 x 200 pixels at the screen's corner over a map of 40 x 20 plain cells, drawn
+// once (the test destroys the window).
+struct PlainMap {
+    PlainMap()
+    {
+        MemStream s(plainCells());
+        loaded = cells.read(&s) == 1;
+        if (!loaded)
+            return;
+        win = new story::GPlayWin(0, 0, 200, 200, nullptr);
+        win->setCellArray(&cells);
+        win->setMapSize(40, 20);
+        win->setMemLayer(layer.data(), 0, 0, 0);
+        win->update();
+    }
+    story::GCellArray cells;
+    std::vector<int16_t> layer = std::vector<int16_t>(40 * 20, 0);
+    story::GPlayWin* win = nullptr;
+    bool loaded = false;
+};
+
 TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
 {
-    MemStream s(plainCells());
-    story::GCellArray cells;
-    ASSERT_EQ(cells.read(&s), 1);
-    std::vector<int16_t> layer(40 * 20, 0);
-    auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
-    win->setCellArray(&cells);
-    win->setMapSize(40, 20);
-    win->setMemLayer(layer.data(), 0, 0, 0);
-    win->update();
+    PlainMap map;
+    ASSERT_TRUE(map.loaded);
+    story::GPlayWin* win = map.win;
 
     Desc d;
     d.mode = 1;
@@ -431,15 +446,9 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
 // window is drawn there.
 TEST_F(MovieTest, ATurningMovieIsDrawnOnlyWhenSomethingChanged)
 {
-    MemStream s(plainCells());
-    story::GCellArray cells;
-    ASSERT_EQ(cells.read(&s), 1);
-    std::vector<int16_t> layer(40 * 20, 0);
-    auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
-    win->setCellArray(&cells);
-    win->setMapSize(40, 20);
-    win->setMemLayer(layer.data(), 0, 0, 0);
-    win->update();
+    PlainMap map;
+    ASSERT_TRUE(map.loaded);
+    story::GPlayWin* win = map.win;
 
     Desc d;
     d.mode = 1;
