@@ -1,12 +1,17 @@
 // The goods dialog: the cursor over cells and pages and its limits, battle use (only goods used
 // up in battle leave the store, and the dialog closes after one choice), taking pieces off
-// (refused, with the piece kept, when the store does not take it back) and putting them on.
+// (refused, with the piece kept, when the store does not take it back) and putting them on, the
+// refusal's box, where the sheet draws its pictures, page number, names and cursor frame, and
+// which store entries fill a cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dlgfixture.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "strategy/goodlg.h"
 
 namespace {
@@ -75,13 +80,14 @@ TEST_F(GoodDialogTest, BattleUseTakesOnlyGoodsUsedUpInBattleAndCloses)
         std::vector<uint8_t> keys;
         short chosen, goods, piecesLeft;
         bool refused;
+        short role, roleAfter;  // set after officer 7; one past the last officer keeps 7
     } cases[] = {
-        {"a weapon stays", kCell4, 10, 10, 1, true},
-        {"kind 5 is used", kCell5, 0, 0, 0, false},
-        {"kind 6 stays", kCell6, 9, 9, 1, true},
-        {"kind 7 is used", kCell7, 3, 3, 0, false},
-        {"kind 10 is used", kCell8, 5, 5, 0, false},
-        {"no command in battle", kCell2, -1, 10, 1, true},
+        {"a weapon stays", kCell4, 10, 10, 1, true, 7, 7},
+        {"kind 5 is used", kCell5, 0, 0, 0, false, 0, 0},
+        {"kind 6 stays", kCell6, 9, 9, 1, true, 248, 248},
+        {"kind 7 is used", kCell7, 3, 3, 0, false, 249, 7},
+        {"kind 10 is used", kCell8, 5, 5, 0, false, -1, 7},
+        {"no command in battle", kCell2, -1, 10, 1, true, 7, 7},
     };
     for (const Case& c : cases) {
         storeHolds({10, 0, 9, 3, 5});
@@ -89,10 +95,11 @@ TEST_F(GoodDialogTest, BattleUseTakesOnlyGoodsUsedUpInBattleAndCloses)
         GoodDialog* d = open(c.keys);
         d->setBattleMode(1);
         d->setRole(7);
+        d->setRole(c.role);
         slowScript("key Enter");
         d->modal();  // returns: the choice closed it
         EXPECT_EQ(d->chosenGoods(), c.chosen) << c.what;
-        EXPECT_EQ(d->chosenRole(), 7) << c.what;
+        EXPECT_EQ(d->chosenRole(), c.roleAfter) << c.what;
         EXPECT_EQ(pieces(c.goods), c.piecesLeft) << c.what;
         EXPECT_EQ(view->sentences(), c.refused ? std::vector<short>{1106} : std::vector<short>{})
             << c.what;
@@ -116,10 +123,11 @@ TEST_F(GoodDialogTest, PiecesComeOffIntoTheStoreAndGoOnFromIt)
         int16_t trinketAfter, weaponAfter;
         std::vector<short> storeAfter;
         bool refused;
+        short chosen;  // a goods cell's id, kept even when the goods is not for use here
     } cases[] = {
-        {"trinket off", 52, 11, {}, kCell2, -1, 11, {52}, false},
-        {"no trinket to take off", -1, 11, {9}, kCell2, -1, 11, {9}, true},
-        {"a piece the store cannot hold stays on", 200, 11, {}, kCell2, 200, 11, {}, true},
+        {"trinket off", 52, 11, {}, kCell2, -1, 11, {52}, false, -1},
+        {"no trinket to take off", -1, 11, {9}, kCell2, -1, 11, {9}, true, -1},
+        {"a piece the store cannot hold stays on", 200, 11, {}, kCell2, 200, 11, {}, true, -1},
         {"a weapon on, the old one back",
          -1,
          11,
@@ -128,9 +136,10 @@ TEST_F(GoodDialogTest, PiecesComeOffIntoTheStoreAndGoOnFromIt)
          -1,
          10,
          {9, 3, 5, 0, 11},
-         false},
-        {"kind 6 is not for use here", -1, 11, {10, 0, 9}, kCell6, -1, 11, {10, 0, 9}, true},
-        {"nor kind 5", -1, 11, {10, 0, 9}, kCell5, -1, 11, {10, 0, 9}, true},
+         false,
+         10},
+        {"kind 6 is not for use here", -1, 11, {10, 0, 9}, kCell6, -1, 11, {10, 0, 9}, true, 9},
+        {"nor kind 5", -1, 11, {10, 0, 9}, kCell5, -1, 11, {10, 0, 9}, true, 0},
     };
     for (const Case& c : cases) {
         o.trinket = c.trinket;
@@ -151,9 +160,103 @@ TEST_F(GoodDialogTest, PiecesComeOffIntoTheStoreAndGoOnFromIt)
         EXPECT_EQ(store, c.storeAfter) << c.what;
         EXPECT_EQ(view->sentences(), c.refused ? std::vector<short>{1106} : std::vector<short>{})
             << c.what;
+        for (const RecordingView::Box& b : view->boxes) {
+            EXPECT_EQ(b.x, 100) << c.what;
+            EXPECT_EQ(b.y, 379) << c.what;
+            EXPECT_EQ(b.w, 300) << c.what;
+            EXPECT_EQ(b.h, 60) << c.what;
+            EXPECT_EQ(b.ticks, 150) << c.what;
+        }
+        EXPECT_EQ(d->chosenGoods(), c.chosen) << c.what;
         d->destroy();
     }
     o.trinket = -1;
+}
+
+// The sheet drawn at (120, 10) with the store's first five entries and the cursor on cell 4:
+// each goods picture at (40 + 96 column, 70 + 125 row), opaque; sentence 675 with the page
+// number at (150, 422) and the goods' two names at (22, 22) and (112, 22), all in colour 255
+// (writing the same text again over them changes nothing); the cursor frame's inner box in
+// colour 215 from (x - 2, y - 2) to (x + 76, y + 76), its outer box in 210 one pixel further out.
+TEST_F(GoodDialogTest, TheSheetShowsPicturesNumbersNamesAndFrameInTheirPlaces)
+{
+    storeHolds({10, 0, 9, 3, 5});
+    GoodDialog* d = open(kCell4);
+    const auto rect = [](int x, int y, int w, int h) {
+        std::vector<uint8_t> v;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                v.push_back(pixel(x + c, y + r));
+        return v;
+    };
+    // Goods 9 in cell 6 (row 2, column 0) and goods 5 in cell 8 (row 2, column 2).
+    struct Picture {
+        short goods, col, row;
+    } pictures[] = {{9, 0, 2}, {5, 2, 2}, {10, 1, 1}};
+    for (const Picture& p : pictures) {
+        const char* img = sd.goodsPicture(short(p.goods + 4));
+        ASSERT_NE(img, nullptr) << p.goods;
+        const int w = std::min<int>(imageWidth(img), 76), h = std::min<int>(imageHeight(img), 76);
+        const int x = 120 + 40 + 96 * p.col, y = 10 + 70 + 125 * p.row;
+        std::vector<uint8_t> expected;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                expected.push_back(uint8_t(img[4 + r * imageWidth(img) + c]));
+        EXPECT_TRUE(rect(x, y, w, h) == expected) << "goods " << p.goods;
+    }
+    struct Text {
+        const char* what;
+        short x, y, sentence;
+        long number;  // -1: a plain sentence
+    } texts[] = {
+        {"page number", 150, 422, 675, 1},
+        {"name", 22, 22, 12, -1},
+        {"second name", 112, 22, 110, -1},
+    };
+    for (const Text& t : texts) {
+        const int x = 120 + t.x, y = 10 + t.y;
+        const std::vector<uint8_t> shown = rect(x, y, 200, 20);
+        EXPECT_NE(std::count(shown.begin(), shown.end(), 255), 0) << t.what;
+        if (t.number >= 0) {
+            const short subs[1] = {-1};
+            const long numbers[1] = {t.number};
+            textObj->show_Msentence(short(x), short(y), t.sentence, char(255), 20, subs, numbers);
+        } else {
+            textObj->show_sentence(short(x), short(y), t.sentence, char(255), 20);
+        }
+        EXPECT_TRUE(rect(x, y, 200, 20) == shown) << t.what;
+    }
+    // Cell 4 stands at x = 120 + 40 + 96 = 256, y = 10 + 70 + 125 = 205.
+    struct Line {
+        const char* what;
+        int x, y;
+        uint8_t colour;
+    } lines[] = {
+        {"outer left", 253, 240, 210},   {"inner left", 254, 240, 215},
+        {"inner right", 332, 240, 215},  {"outer right", 333, 240, 210},
+        {"outer top", 290, 202, 210},    {"inner top", 290, 203, 215},
+        {"inner bottom", 290, 281, 215}, {"outer bottom", 290, 282, 210},
+    };
+    for (const Line& l : lines)
+        EXPECT_EQ(pixel(l.x, l.y), l.colour) << l.what << " after a cursor move";
+    d->key(kPgDnKey, 0);  // the next page is drawn whole, with the cursor where it was
+    for (const Line& l : lines)
+        EXPECT_EQ(pixel(l.x, l.y), l.colour) << l.what << " after a page change";
+    d->destroy();
+}
+
+// Only ids of the goods table (0..85) with pieces in the store fill a cell.
+TEST_F(GoodDialogTest, OnlyGoodsOfTheTableFillACell)
+{
+    storeHolds({});
+    sdState.store.entries[0] = {85, 1};
+    sdState.store.entries[1] = {86, 1};
+    sdState.store.entries[2] = {4, 0};
+    sdState.store.count = 3;
+    EXPECT_EQ(GoodDialog::cellGoods(4), 85);
+    EXPECT_EQ(GoodDialog::cellGoods(5), -1);
+    EXPECT_EQ(GoodDialog::cellGoods(6), -1);
+    EXPECT_EQ(GoodDialog::cellGoods(3), -1);
 }
 
 }  // namespace
