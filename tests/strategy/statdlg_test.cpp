@@ -5,10 +5,12 @@
 // officers of the player's lord only, and the skills a trinket gives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dlgfixture.h"
+#include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "engine/gpicbttn.h"
 #include "pc/pc.h"
@@ -298,6 +300,86 @@ TEST_F(StatDialogTest, ASheetWithoutFigureAndWithHugeArmiesStillDraws)
     EXPECT_EQ(o.troops, 999999);
     EXPECT_EQ(o.wounded, 999999);
     d->destroy();
+}
+
+// The chart of formation f is drawn over the sheet's own square (491, 230)..(605, 344): each of
+// the three lines of spoke k runs from its start toward its end for value k / 8 of the way
+// (end = start + (end - start) x value / 8), in colour 255, and value k is written in colour 66
+// at its own place around the chart.
+TEST_F(StatDialogTest, TheChartDrawsEachSpokeToItsValue)
+{
+    static const short spokes[8][3][4] = {
+        {{547, 286, 547, 230}, {546, 286, 546, 230}, {548, 286, 548, 230}},
+        {{548, 288, 589, 247}, {548, 287, 588, 247}, {549, 288, 589, 248}},
+        {{548, 287, 605, 287}, {548, 286, 605, 286}, {548, 288, 605, 288}},
+        {{548, 288, 588, 328}, {549, 288, 588, 327}, {548, 289, 587, 328}},
+        {{547, 288, 547, 344}, {548, 288, 548, 344}, {546, 288, 546, 344}},
+        {{547, 288, 507, 328}, {546, 288, 507, 327}, {547, 289, 508, 328}},
+        {{546, 287, 491, 287}, {546, 288, 491, 288}, {546, 286, 491, 286}},
+        {{547, 288, 506, 247}, {547, 287, 507, 247}, {546, 288, 506, 248}},
+    };
+    static const short numberAt[8][2] = {{558, 205}, {614, 225}, {613, 298}, {595, 351},
+                                         {559, 352}, {484, 352}, {466, 298}, {468, 225}};
+    uint8_t* vram = pc::card().vram.data();
+    OFFICER_RECORD& o = officerTable[0];
+    for (short f = 0; f < kFormations; ++f) {
+        o.formation = short(1 << f);
+        StatDialog* d = open(0, 1);
+        const std::vector<uint8_t> shown(vram, vram + 640 * 480);
+        for (int y = 230; y <= 344; ++y)
+            for (int x = 491; x <= 605; ++x)
+                vram[y * 640 + x] = sheetPixel(x, y);
+        for (int k = 0; k < 8; ++k) {
+            const int v = formationTable[f].values[k];
+            for (const auto& l : spokes[k])
+                GViewPort::line(l[0], l[1], short(l[0] + (l[2] - l[0]) * v / 8),
+                                short(l[1] + (l[3] - l[1]) * v / 8), char(255));
+            textObj->show_number(numberAt[k][0], numberAt[k][1], v, 66, 0);
+        }
+        EXPECT_TRUE(std::vector<uint8_t>(vram, vram + 640 * 480) == shown) << "formation " << f;
+        d->destroy();
+    }
+}
+
+// What the sheet draws stands where the sheet says, as it says: drawn again by hand at its own
+// place over the sheet, nothing changes.
+TEST_F(StatDialogTest, TheSheetDrawsEachItemAtItsPlace)
+{
+    OFFICER_RECORD& o = officerTable[0];
+    o.troopType = 0b100;  // t = 2
+    o.rank = 1;
+    o.weapon = 20;
+    short cities = 0;
+    for (short c = 0; c < kCities; ++c)
+        cities = short(cities + (cityTable[c].owner == 0));
+    ASSERT_GT(cities, 0) << "the player's lord holds cities";
+    char* weapon = sd.goodsPicture(20 + 4);
+    ASSERT_NE(weapon, nullptr);
+    const short other = 5;  // an officer whose figure is not image 4
+    char* figure = sd.rolePeople()->image(other * 16 + 4);
+    ASSERT_NE(figure, nullptr);
+    uint8_t* vram = pc::card().vram.data();
+    struct Case {
+        const char* what;
+        short officer;
+        std::function<void()> draw;
+    } cases[] = {
+        {"his cities at (424, 17)", 0, [&] { textObj->show_number(424, 17, cities, 255, 0); }},
+        {"his morale at (423, 51)", 0, [&] { textObj->show_number(423, 51, o.morale, 255, 0); }},
+        {"the troop title 680 + 2 x 3 + 1 at (508, 181)", 0,
+         [&] { textObj->show_sentence(508, 181, 687, char(255), 10); }},
+        {"the weapon's picture at (25, 284)", 0,
+         [&] { GViewPort::putImage0(25, 284, weapon, 639, 479, 0, 0); }},
+        {"the figure, image officer x 16 + 4, at (115, 290)", other,
+         [&] { GViewPort::putImage1(115, 290, figure, 639, 479, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        StatDialog* d = open(c.officer, 1);
+        const std::vector<uint8_t> shown(vram, vram + 640 * 480);
+        c.draw();
+        EXPECT_TRUE(std::vector<uint8_t>(vram, vram + 640 * 480) == shown) << c.what;
+        d->destroy();
+    }
 }
 
 }  // namespace
