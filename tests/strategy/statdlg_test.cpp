@@ -382,4 +382,19 @@ TEST_F(StatDialogTest, TheSheetDrawsEachItemAtItsPlace)
     }
 }
 
+// A sheet for no officer (-1), or for a number past the last officer, draws its picture and
+// nothing more: no name at (35, 15), no abilities at (174, 51) on.
+TEST_F(StatDialogTest, ASheetForNoOfficerDrawsOnlyItsPicture)
+{
+    for (short officer : {short(-1), short(kOfficers)}) {
+        StatDialog* d = open(officer, 1);
+        int changed = 0;
+        for (int y = 15; y < 140; ++y)
+            for (int x = 35; x < 280; ++x)
+                changed += pixel(x, y) != sheetPixel(x, y);
+        EXPECT_EQ(changed, 0) << "officer " << officer;
+        d->destroy();
+    }
+}
+
 }  // namespace
