@@ -4,9 +4,14 @@
 // or in the hidden command mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "dlgfixture.h"
+#include "lib/gviewprt.h"
+#include "lib/text.h"
+#include "strategy/sdata.h"
 #include "strategy/worldlg.h"
 
 namespace {
@@ -34,6 +39,35 @@ protected:
             for (int x = x1; x <= std::min(x2, 639); ++x)
                 n += pixel(x, y) == 255;
         return n;
+    }
+    // The screen's pixels in (x1, y1)..(x2, y2), row by row.
+    static std::vector<uint8_t> area(int x1, int y1, int x2, int y2)
+    {
+        std::vector<uint8_t> a;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                a.push_back(pixel(x, y));
+        return a;
+    }
+    // The first cursor place whose crosshair crosses a city mark, and that city.
+    bool firstCity(short* city, short* col, short* row)
+    {
+        WorldDialog* probe = open(0, 0);
+        const short cols = probe->getColumnCount(), rows = probe->getRowCount();
+        probe->destroy();
+        for (short c = 0; c < cols; ++c)
+            for (short r = 0; r < rows; ++r) {
+                sdState.worldCursorX = c;
+                sdState.worldCursorY = r;
+                WorldDialog* d = new WorldDialog(kLeft, 0, view);
+                const short k = d->cityAtCursor();
+                d->destroy();
+                if (k >= 0) {
+                    *city = k, *col = c, *row = r;
+                    return true;
+                }
+            }
+        return false;
     }
 };
 
@@ -124,6 +158,101 @@ TEST_F(WorldDialogTest, ThePanelShowsAttributesOfThePlayersCitiesOrAllInHiddenMo
         EXPECT_EQ(whiteIn(true) > 0, c.attributes) << c.owner << " " << c.hidden;
         d->destroy();
     }
+}
+
+// The panel's box at (x, y) relative to the dialog against the same box cleared with colour 156
+// and written by hand.
+TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
+{
+    short city, col, row;
+    ASSERT_TRUE(firstCity(&city, &col, &row));
+    CITY_RECORD& c = cityTable[city];
+    c.owner = 0;
+    c.facility = 3;
+    c.terrain = 2;
+    const long garrison = sdata().sumGarrison(city);
+    short officers[kOfficers];
+    const short n = sdata().cityOfficers(city, officers);
+    long food = 0;
+    for (short i = 0; i < n; ++i)
+        food += officerTable[officers[i]].food;
+    struct Case {
+        long grain, recruits;  // the sums F + grain and recruits + garrison
+        short x, y, sentence;  // sentence -1: the number
+        long number;
+    } cases[] = {
+        {999999, 20, 62, 23, short(270 + city), 0},
+        {999999, 20, 168, 23, 320, 0},
+        {999999, 20, 297, 375, 638, 0},
+        {999999, 20, 297, 410, 644, 0},
+        {999999, 20, 75, 445, -1, 999999},
+        {999998, 20, 75, 445, -1, 999998},
+        {1000000, 20, 75, 445, -1, 999999},
+        {3000000, 20, 75, 445, -1, 999999},
+        {20, 999999, 186, 445, -1, 999999},
+        {20, 999998, 186, 445, -1, 999998},
+        {20, 1000000, 186, 445, -1, 999999},
+        {20, 3000000, 186, 445, -1, 999999},
+    };
+    for (const Case& k : cases) {
+        c.grain = int32_t(k.grain - food);
+        c.recruits = int32_t(k.recruits - garrison);
+        WorldDialog* d = open(col, row);
+        const int x = kLeft + k.x, w = k.y == 23 ? 70 : 60;
+        const std::vector<uint8_t> shown = area(x, k.y, x + w, k.y + 13);
+        {
+            const ValidArea kept;
+            GViewPort::setValidArea(0, 0, 639, 479);
+            GViewPort::bar(short(x), k.y, short(x + w), short(k.y + 13), char(156));
+            if (k.sentence >= 0)
+                textObj->show_sentence(short(x), k.y, k.sentence, char(255), 50);
+            else
+                textObj->show_number(short(x), k.y, k.number, 255, 0);
+        }
+        EXPECT_EQ(shown, area(x, k.y, x + w, k.y + 13))
+            << "(" << k.x << ", " << k.y << ") " << k.grain << " " << k.recruits;
+        d->destroy();
+    }
+}
+
+// The crosshair crosses at (77 + x, 66 + y) of the marks' columns and rows: the vertical line
+// from y 64 to 315, the horizontal from x 75 to 328, both in colour 255; a move puts back what
+// lay under the old lines.
+TEST_F(WorldDialogTest, TheCrosshairStandsOnItsColumnAndRowAndAMovePutsTheScreenBack)
+{
+    std::set<int> xset, yset;
+    for (const MAP_CELL& m : WORLD_POSITION.marks) {
+        if (m.x > 0)
+            xset.insert(m.x);
+        if (m.y > 0)
+            yset.insert(m.y);
+    }
+    const std::vector<int> xs(xset.begin(), xset.end()), ys(yset.begin(), yset.end());
+    ASSERT_GE(xs.size(), 4u);
+    ASSERT_GE(ys.size(), 4u);
+    const short col = 1, row = 2;
+    const int vx = kLeft + 77 + xs[col], hy = 66 + ys[row];
+
+    WorldDialog* d = open(short(col + 1), short(row + 1));
+    const std::vector<uint8_t> underV = area(vx, 60, vx, 320),
+                               underH = area(kLeft + 70, hy, kLeft + 333, hy);
+    d->destroy();
+
+    d = open(col, row);
+    for (int y = 64; y <= 315; ++y)
+        EXPECT_EQ(pixel(vx, y), 255) << y;
+    for (int x = kLeft + 75; x <= kLeft + 328; ++x)
+        EXPECT_EQ(pixel(x, hy), 255) << x - kLeft;
+    struct Outside {
+        int x, y;
+    } outside[] = {{vx, 63}, {vx, 316}, {kLeft + 74, hy}, {kLeft + 329, hy}};
+    for (const Outside& o : outside)
+        EXPECT_NE(pixel(o.x, o.y), 255) << o.x - kLeft << " " << o.y;
+    d->key(kRightKey, 0);
+    d->key(kDownKey, 0);
+    EXPECT_EQ(area(vx, 60, vx, 320), underV);
+    EXPECT_EQ(area(kLeft + 70, hy, kLeft + 333, hy), underH);
+    d->destroy();
 }
 
 }  // namespace
