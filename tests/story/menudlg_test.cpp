@@ -1,5 +1,6 @@
-// The game menu: the arrows between its five buttons, the system menu's entries (music, effect
-// volume, fast battle animations, saving and loading through the slot list, a save refused once
+// The game menu: its five 50 x 50 buttons in a cross and the arrows between them, where the
+// system menu's lists stand, the system menu's entries (music, effect volume, fast battle
+// animations, saving and loading through the slot list, a save refused once
 // its scene has loaded saying so and keeping the game and the menu, quitting, also when the view
 // runs in a loop of its own or the game ends inside a nested list), the slot mark of "seq.dat",
 // using the special items (each raising item's sentence, the items used without a role, each
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "lib/gtimer.h"
 #include "pc/ail.h"
 #include "pc/pc.h"
+#include "story/listbox.h"
 #include "story/story.h"
 #include "tests/support/golden.h"
 #include "menu_fixture.h"
@@ -113,6 +116,80 @@ TEST_F(MenuTest, TheArrowsMoveTheSelectionAlongTheCross)
                 valid += menu_->button(b)->valid();
             EXPECT_EQ(valid, 1);
         }
+}
+
+// The menu is 178 x 178; its buttons are 50 x 50: centre (65, 66), top (65, 16), left (14, 65),
+// right (115, 66), bottom (64, 115) of the menu.
+TEST_F(MenuTest, TheFiveButtonsStandInACrossOf50By50)
+{
+    short mx1, my1, mx2, my2;
+    menu_->boundry(&mx1, &my1, &mx2, &my2);
+    EXPECT_EQ(mx2 - mx1 + 1, 178);
+    EXPECT_EQ(my2 - my1 + 1, 178);
+    const struct {
+        B button;
+        short x, y;
+    } places[] = {
+        {B::kCentre, 65, 66}, {B::kTop, 65, 16},     {B::kLeft, 14, 65},
+        {B::kRight, 115, 66}, {B::kBottom, 64, 115},
+    };
+    for (const auto& p : places) {
+        short x1, y1, x2, y2;
+        menu_->button(p.button)->boundry(&x1, &y1, &x2, &y2);
+        EXPECT_EQ(x1, p.x) << int(p.button);
+        EXPECT_EQ(y1, p.y) << int(p.button);
+        EXPECT_EQ(x2 - x1 + 1, 50) << int(p.button);
+        EXPECT_EQ(y2 - y1 + 1, 50) << int(p.button);
+    }
+}
+
+// Writes down where each list the menu opens stands, once it runs (its first tick inside its
+// own loop).
+class ListSpy : public TheObj {
+public:
+    explicit ListSpy(GWindow* view) : view_(view)
+    {
+        GTimer::add(this, objMethod(&ListSpy::look), 5);
+    }
+    ~ListSpy() override { GTimer::removeAll(this); }
+    short look()
+    {
+        for (int i = 0; i < GWindow::kMaxChildren; ++i) {
+            auto* list = dynamic_cast<StoryListBox*>(view_->getChild(i));
+            if (!list || !list->isModal())
+                continue;
+            short x1, y1, x2, y2;
+            list->absBoundry(&x1, &y1, &x2, &y2);
+            places.insert({x1, y1});
+        }
+        return 1;
+    }
+    std::set<std::pair<short, short>> places;
+
+private:
+    GWindow* view_;
+};
+
+// The system menu's list stands at (300, 300), the effect volume's at (300, 50) and the slot
+// list at (280, 100) of the screen.
+TEST_F(MenuTest, TheSystemMenuListsStandAtTheirPlaces)
+{
+    const struct {
+        const char* keys;
+        std::set<std::pair<short, short>> places;
+    } cases[] = {
+        {"key Enter; wait 100; key Esc; wait 50; key Esc", {{300, 300}}},
+        {"key Enter; wait 100; key Down; key Down; key Down; key Enter; wait 100; key Esc; "
+         "wait 50; key Esc",
+         {{300, 300}, {300, 50}}},
+        {"key Enter; wait 100; key Down; key Enter; wait 100; key Esc; wait 50; key Esc",
+         {{300, 300}, {280, 100}}},
+    };
+    for (const auto& c : cases) {
+        ListSpy spy(view_);
+        run(c.keys);
+        EXPECT_EQ(spy.places, c.places) << c.keys;
+    }
 }
 
 TEST_F(MenuTest, MusicVolumeAndFastBattlesFromTheSystemMenu)
