@@ -1,5 +1,5 @@
 // The game menu: its five 50 x 50 buttons in a cross and the arrows between them, where the
-// system menu's lists stand, the system menu's entries (music, effect volume, fast battle
+// lists and dialogs stand, the system menu's entries (music, effect volume, fast battle
 // animations, saving and loading through the slot list, a save refused once
 // its scene has loaded saying so and keeping the game and the menu, quitting, also when the view
 // runs in a loop of its own or the game ends inside a nested list), the slot mark of "seq.dat",
@@ -143,11 +143,11 @@ TEST_F(MenuTest, TheFiveButtonsStandInACrossOf50By50)
     }
 }
 
-// Writes down where each list the menu opens stands, once it runs (its first tick inside its
-// own loop).
+// Writes down where each list or dialog the menu opens stands, once it runs (its first tick inside
+// its own loop).
 class ListSpy : public TheObj {
 public:
-    explicit ListSpy(GWindow* view) : view_(view)
+    ListSpy(GWindow* view, GWindow* skip) : view_(view), skip_(skip)
     {
         GTimer::add(this, objMethod(&ListSpy::look), 5);
     }
@@ -155,8 +155,8 @@ public:
     short look()
     {
         for (int i = 0; i < GWindow::kMaxChildren; ++i) {
-            auto* list = dynamic_cast<StoryListBox*>(view_->getChild(i));
-            if (!list || !list->isModal())
+            GWindow* list = view_->getChild(i);
+            if (!list || list == skip_ || !list->isModal())
                 continue;
             short x1, y1, x2, y2;
             list->absBoundry(&x1, &y1, &x2, &y2);
@@ -168,11 +168,12 @@ public:
 
 private:
     GWindow* view_;
+    GWindow* skip_;
 };
 
-// The system menu's list stands at (300, 300), the effect volume's at (300, 50) and the slot
-// list at (280, 100) of the screen.
-TEST_F(MenuTest, TheSystemMenuListsStandAtTheirPlaces)
+// The system menu's list stands at (300, 300), the effect volume's at (300, 50), the slot list at
+// (280, 100), the role list and the status sheet from the menu, the arrangement at (100, 10).
+TEST_F(MenuTest, TheListsAndDialogsOfTheMenuStandAtTheirPlaces)
 {
     const struct {
         const char* keys;
@@ -184,9 +185,14 @@ TEST_F(MenuTest, TheSystemMenuListsStandAtTheirPlaces)
          {{300, 300}, {300, 50}}},
         {"key Enter; wait 100; key Down; key Enter; wait 100; key Esc; wait 50; key Esc",
          {{300, 300}, {280, 100}}},
+        // The role list at (20, -100) and the status sheet at (-160, -145) from the menu at
+        // (231, 151); the arrangement at (100, 10).
+        {"key Up; key Enter; wait 100; key Enter; wait 100; key Esc; wait 50; key Esc",
+         {{251, 51}, {71, 6}}},
+        {"key Left; key Enter; wait 100; key Esc; wait 50; key Esc", {{100, 10}}},
     };
     for (const auto& c : cases) {
-        ListSpy spy(view_);
+        ListSpy spy(view_, menu_);
         run(c.keys);
         EXPECT_EQ(spy.places, c.places) << c.keys;
     }
