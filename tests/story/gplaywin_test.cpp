@@ -208,6 +208,31 @@ TEST_F(PlayWinTest, LayersDrawWithTheGamesCellChangesOnEachLayer)
     EXPECT_EQ(win_->layerBits(4, 4), 0b00);
 }
 
+// The erased list counts only its first `count` entries: none for a count of 0 or below, none
+// without a list.
+TEST_F(PlayWinTest, AnErasedListOfNoEntriesErasesNothing)
+{
+    erased_[0] = {7, 3, 4, 4, 0, 0, 0};  // layer 0 of (4, 4) erased: colour 0
+    const struct {
+        CELL_CHANGE* list;
+        short count;
+        short image;
+        uint8_t colour;
+    } cases[] = {
+        {erased_, 1, -1, 0},
+        {erased_, 0, 0, tileColour(0)},
+        {erased_, -2, 0, tileColour(0)},
+        {nullptr, 1, 0, tileColour(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        win_->setErasedCells(c.list, c.count);
+        ASSERT_EQ(win_->update(), 1);
+        EXPECT_EQ(win_->cellImage(0, 4, 4), c.image);
+        EXPECT_EQ(at(4, 4), c.colour);
+    }
+}
+
 TEST_F(PlayWinTest, TheKeptPictureOfTheLayersFollowsChangesAndScrolls)
 {
     std::vector<char> buffer(size_t(640) * 480);
