@@ -756,14 +756,43 @@ TEST_F(MenuTest, AGateKeyOpensItsOwnGateOnly)
     gameData().getEvt()->swapEntries(points);
 }
 
+// Seal 54 works on scene 303 with flag 302 clear, seal 79 on scene 302 with flag 305 clear:
+// the flag is set and the seal used up; on the other's scene it is kept and the flag stays clear.
+TEST_F(MenuTest, EachSealWorksOnItsOwnSceneOnly)
+{
+    const struct {
+        short item, scene, flag;
+        bool used;
+    } cases[] = {
+        {54, 302, 302, false}, {54, 303, 302, true}, {79, 303, 305, false}, {79, 302, 305, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + " on " + std::to_string(c.scene));
+        holdItems({c.item});
+        pdState.flags[302] = pdState.flags[305] = 0;
+        pdState.sceneNumber = c.scene;
+        menu_->useItem(c.item, -1);
+        EXPECT_EQ(pdataObj().findItem(c.item), c.used ? -1 : 0);
+        EXPECT_EQ(pdState.flags[c.flag], c.used ? 1 : 0);
+    }
+}
+
 TEST_F(MenuTest, TheFluteAtItsPointTellsTheStoryOnce)
 {
     GCoordArray points;
     points.alloc(1);
     points.set(leader().getX(), leader().getY(), 701);
     gameData().getEvt()->swapEntries(points);
-    pdState.sceneNumber = 14;
     holdItems({42});
+    pdState.flags[89] = 0;
+    // Point 701 on the scenes either side of 14 is not the flute's place: nothing is told.
+    for (short scene : {13, 15}) {
+        pdState.sceneNumber = scene;
+        Invalidated offView(view_), offMenu(menu_);
+        menu_->useItem(42, -1);
+        EXPECT_EQ(pdState.flags[89], 0) << scene;
+    }
+    pdState.sceneNumber = 14;
     std::string keys;
     for (int i = 0; i < 10; ++i)  // five pairs of speeches
         keys += "key Enter; wait 100; ";
