@@ -436,6 +436,27 @@ TEST_F(PlayWinTest, AMapSmallerThanTheWindowIsDrawnFromItsTopLeftBufferedOrNot)
     }
 }
 
+// The centring offsets are half the pixels of the columns and the rows the map leaves free in
+// the window, each way on its own, and 0 where the map fills the window that way.
+TEST_F(PlayWinTest, TheCentringOffsetsHalveWhatTheMapLeavesFreeEachWay)
+{
+    const struct {
+        short w, h;
+        short offsetX, offsetY;
+    } cases[] = {
+        {20, 15, 0, 0},  // larger than the window both ways
+        {8, 3, 0, 15},   // as wide as the window: 3 rows free
+        {5, 6, 15, 0},   // as high as the window: 3 columns free
+    };
+    for (const auto& c : cases) {
+        setUpWindow(c.w, c.h);
+        win_->setBuffered(1);
+        ASSERT_EQ(win_->update(), 1);
+        EXPECT_EQ(win_->getOffsetX(), c.offsetX) << c.w << " x " << c.h;
+        EXPECT_EQ(win_->getOffsetY(), c.offsetY) << c.w << " x " << c.h;
+    }
+}
+
 // A role's picture shows where it hangs past a map narrower than the window, buffered or not:
 // one on the last of 3 columns shows its right third past the map (colour 200). One on the top
 // row (colour 201) is cut at the window's edge either way.
