@@ -457,6 +457,22 @@ TEST_F(PlayWinTest, TheCentringOffsetsHalveWhatTheMapLeavesFreeEachWay)
     }
 }
 
+// With a disk layer 0 the layers come from disk, memory layers set beside it count for nothing:
+// layer 1, without a disk array, draws nothing.
+TEST_F(PlayWinTest, ADiskLayerZeroTakesTheLayersFromDisk)
+{
+    Bytes b;
+    for (int i = 0; i < kMapW * kMapH; ++i)
+        b.i16(1);
+    MemStream s(b.s);
+    story::StoryDiskArray disk(&s, 2 * kMapW * kMapH, 2 * kMapW * kMapH);
+    cell(1, 3, 2) = 2;
+    win_->setDiskLayer(&disk, 0, 7, 3);
+    ASSERT_EQ(win_->update(), 1);
+    EXPECT_EQ(at(1, 1), tileColour(1));
+    EXPECT_EQ(at(3, 2), tileColour(1));
+}
+
 // A role's picture shows where it hangs past a map narrower than the window, buffered or not:
 // one on the last of 3 columns shows its right third past the map (colour 200). One on the top
 // row (colour 201) is cut at the window's edge either way.
