@@ -51,6 +51,21 @@ void freeBuffers()
     }
 }
 
+// A start that cannot go on gives back the sound and text objects it made as well as the
+// buffers, so that a later start in the same process does not leave them behind.
+void releaseStart()
+{
+    if (soundObj) {
+        sdata().stopSong();
+        soundObj->stopSounds();
+        delete soundObj;
+        soundObj = nullptr;
+    }
+    delete textObj;
+    textObj = nullptr;
+    freeBuffers();
+}
+
 // One pass: a game from the title menu to its end. false when the pass could not start.
 bool playOnce(int pass, int* failure)
 {
@@ -214,14 +229,14 @@ int gmain(int, char*[])
     soundObj = new GSound();
     notifier().useMouse(0);
     if (!GViewPort::open("Svga256", 2)) {
-        freeBuffers();
+        releaseStart();
         return -1;
     }
     {
         File f("mirel2.pal");
         if (!f.open(File::kRead) || f.read(gamePalette, 768) != 768) {
             GViewPort::close();
-            freeBuffers();
+            releaseStart();
             std::printf("Failed to open the pal file.\n");
             return -1;
         }
@@ -234,7 +249,7 @@ int gmain(int, char*[])
     while (!quitRequested && !gameWon) {
         ++pass;
         if (!playOnce(pass, &failure)) {
-            freeBuffers();
+            releaseStart();
             return failure;
         }
     }
