@@ -2,7 +2,8 @@
 // over the formation buttons, choosing a learned formation, the read-only sheet, the names of
 // special attacks, the chart drawn only for a current formation, a sheet drawn without a
 // figure, the army values held to what the sheet can show, the party counted among the
-// officers of the player's lord only, and the skills a trinket gives.
+// officers of the player's lord only, the skills a trinket gives, and no sheet for a number
+// that is no officer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -395,6 +396,22 @@ TEST_F(StatDialogTest, ASheetForNoOfficerDrawsOnlyItsPicture)
         EXPECT_EQ(changed, 0) << "officer " << officer;
         d->destroy();
     }
+}
+
+// The battle asks for a sheet by officer number: for no officer (-1), or a number past the last
+// one, no sheet opens, so no key is awaited and the screen stays as it was.
+TEST_F(StatDialogTest, NoSheetOpensForANumberThatIsNoOfficer)
+{
+    auto screen = [] {
+        const uint8_t* vram = pc::card().vram.data();
+        return std::vector<uint8_t>(vram, vram + 640 * 480);
+    };
+    const std::vector<uint8_t> before = screen();
+    for (short officer : {short(-1), short(kOfficers)})
+        for (short readOnly : {short(0), short(1)}) {
+            view->officerSheet(officer, readOnly);
+            EXPECT_TRUE(screen() == before) << "officer " << officer << ", read-only " << readOnly;
+        }
 }
 
 }  // namespace
