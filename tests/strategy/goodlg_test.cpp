@@ -150,7 +150,7 @@ TEST_F(GoodDialogTest, PiecesComeOffIntoTheStoreAndGoOnFromIt)
         view->boxes.clear();
         GoodDialog* d = open(c.keys);
         slowScript("key Enter");
-        d->key(0x1C, 13);
+        EXPECT_EQ(d->key(0x1C, 13), 1) << c.what << ": a dialog's key answers 1";
         EXPECT_EQ(d->chosenRole(), officers[0]) << c.what;
         EXPECT_EQ(o.trinket, c.trinketAfter) << c.what;
         EXPECT_EQ(o.weapon, c.weaponAfter) << c.what;
