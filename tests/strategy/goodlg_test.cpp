@@ -1,8 +1,8 @@
 // The goods dialog: the cursor over cells and pages and its limits, battle use (only goods used
 // up in battle leave the store, and the dialog closes after one choice), taking pieces off
 // (refused, with the piece kept, when the store does not take it back) and putting them on, the
-// refusal's box, where the sheet draws its pictures, page number, names and cursor frame, and
-// which store entries fill a cell.
+// refusal's box, the party's members offered outside a city, where the sheet draws its
+// pictures, page number, names and cursor frame, and which store entries fill a cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +171,38 @@ TEST_F(GoodDialogTest, PiecesComeOffIntoTheStoreAndGoOnFromIt)
         d->destroy();
     }
     o.trinket = -1;
+}
+
+// While the lord stands in no city the officers offered are the party's active members, by
+// value, largest first, and Enter on the list takes the first of them: the member of the
+// greatest value, not the lord at the party's head; a slot emptied meanwhile offers nobody,
+// however great the value of the officer it held.
+TEST_F(GoodDialogTest, OutsideACityThePartysMembersAreOfferedByValue)
+{
+    ASSERT_GE(sdState.partyCount, 3) << "the lord leads others";
+    officerTable[0].city = kCityNone;
+    officerTable[0].value = 1;
+    const short second = partyRoles[1].getId(), last = partyRoles[sdState.partyCount - 1].getId();
+    ASSERT_NE(second, last);
+    officerTable[second].value = 30000;
+    officerTable[last].value = 29000;
+    struct Case {
+        const char* what;
+        bool emptySecond;
+        short chosen;
+    } cases[] = {
+        {"the greatest value first", false, second},
+        {"an emptied slot offers nobody", true, last},
+    };
+    for (const Case& c : cases) {
+        if (c.emptySecond)
+            partyRoles[1].setup(nullptr, nullptr);
+        GoodDialog* d = open(kCell2);
+        slowScript("key Enter");
+        d->key(0x1C, 13);
+        EXPECT_EQ(d->chosenRole(), c.chosen) << c.what;
+        d->destroy();
+    }
 }
 
 // The sheet drawn at (120, 10) with the store's first five entries and the cursor on cell 4:
