@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "lib/gviewprt.h"
+#include "lib/text.h"
 #include "story/listbox.h"
+#include "tests/support/bytes.h"
 #include "tests/support/golden.h"
+#include "tests/support/tempdir.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -151,6 +154,68 @@ TEST_F(EquipTest, WithoutARoleThePanelIsBare)
                 ++differ;
     EXPECT_EQ(differ, 0);
     d->destroy();
+}
+
+// The role's name (sentence role + 1) runs 10 glyphs a line from (448, 17), the text of the item
+// under the cursor (sentence 380 + item) 50 a line from (20, 450); glyphs are 16 pixels apart and
+// lines 17, in colour 255. On fonts made here role 0's name (sentence 1) is 11 solid glyphs and
+// the iron sword's text (sentence 381) 51: the name's 10th glyph ends its first line at x 592
+// and its 11th opens the second at (448, 34); the text's 51st glyph opens its second line at
+// (20, 467), cut by the screen's bottom after row 479 (13 rows).
+TEST_F(EquipTest, TheNameRunsTenGlyphsALineAndTheItemTextFifty)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    TempDir fonts("putdlg_fonts");
+    std::string len(382, '\0'), ndx, pat(30, '\0'), no(240, '\0');
+    pat.append(30, char(0xFF));  // glyph 1: all 16 x 15 set
+    len[1] = 11;
+    len[381] = 51;
+    for (int k = 0; k < 11 + 51; ++k)
+        append16(ndx, 1);
+    fonts.write("chinese.len", len);
+    fonts.write("chinese.ndx", ndx);
+    fonts.write("chinese.pat", pat);
+    fonts.write("no.pat", no);
+    const std::string data = pc::settings().dataDir;
+    pc::settings().dataDir = fonts.path().string();
+    TEXT* const kept = textObj;
+    textObj = new TEXT(3000, 255);
+    pc::settings().dataDir = data;
+
+    holdItems({1});
+    GViewPort::bar(0, 0, 639, 479, 0);
+    PEquipDialog* d = new PEquipDialog(0, 0, view_);
+    d->setRole(0);
+    d->draw();
+
+    // Every pixel of the first `rows` rows of the glyph place at (x, y) in colour 255.
+    auto glyphAt = [](int x, int y, int rows) {
+        for (int py = y; py < y + rows; ++py)
+            for (int px = x; px < x + 16; ++px)
+                if (pixel(px, py) != 255)
+                    return false;
+        return true;
+    };
+    // The name's second line is looked at above the weapon's picture (from y 39), the text's
+    // down to the screen's last row.
+    const struct {
+        int x, y, rows;
+        bool drawn;
+        const char* what;
+    } places[] = {
+        {592, 17, 15, true, "the name's 10th glyph, last of its line"},
+        {608, 17, 15, false, "no 11th glyph on the name's first line"},
+        {448, 34, 5, true, "the name's 11th glyph opens the second line"},
+        {464, 34, 5, false, "nothing after it"},
+        {20, 467, 13, true, "the text's 51st glyph opens the second line"},
+        {36, 467, 13, false, "nothing after it"},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(glyphAt(p.x, p.y, p.rows), p.drawn) << p.what;
+    d->destroy();
+    delete textObj;
+    textObj = kept;
 }
 
 TEST_F(EquipTest, PictureRecords)
