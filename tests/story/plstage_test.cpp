@@ -7,14 +7,17 @@
 // floating up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "story/plpics.h"
 #include "story/plstage.h"
 #include "tests/lib/event_fixture.h"
 #include "tests/support/flc16.h"
@@ -432,6 +435,36 @@ TEST_F(PlStageTest, AMirroredPictureIsDrawnWholeUpToTheScreensEdges)
                     ++wrong;
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A silhouette puts every non-zero pixel of the picture in the one colour and lets the screen
+// through where the picture is 0, from its first pixel to its last: a 3 x 2 picture {5, 0, 7 /
+// 0, 9, 1} in colour 96 at (100, 100) over a screen of colour 3, as it is and mirrored.
+TEST_F(PlStageTest, ASilhouetteColoursEveryPixelButThoseOfColourZero)
+{
+    story::pl::Image img = story::pl::blank(3, 2, 0);
+    const char pixels[6] = {5, 0, 7, 0, 9, 1};
+    std::copy(std::begin(pixels), std::end(pixels), img.begin() + 4);
+    const struct {
+        bool mirrored;
+        int row0[3], row1[3];
+    } cases[] = {
+        {false, {96, 3, 96}, {3, 96, 96}},
+        {true, {96, 3, 96}, {96, 96, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mirrored);
+        GViewPort::bar(0, 0, 639, 479, 3);
+        story::pl::putSilhouette(100, 100, img, 96, c.mirrored);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(pixel(100 + k, 100), c.row0[k]) << k;
+            EXPECT_EQ(pixel(100 + k, 101), c.row1[k]) << k;
+        }
+        EXPECT_EQ(pixel(99, 100), 3);
+        EXPECT_EQ(pixel(103, 101), 3);
+    }
+    // The picture itself is left as it was.
+    EXPECT_TRUE(std::equal(std::begin(pixels), std::end(pixels), img.begin() + 4));
 }
 
 TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
