@@ -439,7 +439,8 @@ TEST_F(PlStageTest, AMirroredPictureIsDrawnWholeUpToTheScreensEdges)
 
 // A silhouette puts every non-zero pixel of the picture in the one colour and lets the screen
 // through where the picture is 0, from its first pixel to its last: a 3 x 2 picture {5, 0, 7 /
-// 0, 9, 1} in colour 96 at (100, 100) over a screen of colour 3, as it is and mirrored.
+// 0, 9, 1} in colour 96 at (100, 100) over a screen of colour 3, as it is and mirrored. The
+// picture's size (the four bytes before its pixels) stays as it is.
 TEST_F(PlStageTest, ASilhouetteColoursEveryPixelButThoseOfColourZero)
 {
     story::pl::Image img = story::pl::blank(3, 2, 0);
@@ -465,6 +466,18 @@ TEST_F(PlStageTest, ASilhouetteColoursEveryPixelButThoseOfColourZero)
     }
     // The picture itself is left as it was.
     EXPECT_TRUE(std::equal(std::begin(pixels), std::end(pixels), img.begin() + 4));
+
+    // Only pixels change, never the picture's size: a picture of 1 x 600 (its height's high
+    // byte 2) put in colour 1 at y -300 covers rows 0 to 299 of the screen and stops there.
+    const story::pl::Image tall = story::pl::blank(1, 600, 5);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        GViewPort::bar(0, 0, 639, 479, 3);
+        story::pl::putSilhouette(10, -300, tall, 1, mirrored);
+        for (const int y : {0, 150, 299})
+            EXPECT_EQ(pixel(10, y), 1) << y;
+        EXPECT_EQ(pixel(10, 300), 3);
+    }
 }
 
 TEST_F(PlStageTest, APanelShowsNumbersAndLampsOfTheElement)
