@@ -297,6 +297,30 @@ TEST_F(StoryListTest, FillsThatTheListCannotShowAreRefused)
     list->destroy();
 }
 
+// The list is a window: a grid wider or higher than a window can be (32767 pixels, the 24 of the
+// frame included) is refused, one that just fits is taken. Eight columns of 4093 make
+// 8 * 4093 + 24 = 32768, of 4092 make 32760; a row of 32743 makes 32767, of 32744 one more,
+// also when there are no rows and the list is one row high.
+TEST_F(StoryListTest, AGridLargerThanAWindowIsRefused)
+{
+    const std::vector<short> items = sentences(180, 3);
+    const struct {
+        short rows, cols, w, h;
+        short taken;
+    } cases[] = {
+        {1, 8, 4092, 18, 1}, {1, 8, 4093, 18, 0}, {2, 8, 4093, 18, 0},
+        {1, 1, 100, 32743, 1}, {1, 1, 100, 32744, 0},
+        {0, 1, 100, 32743, 1}, {0, 1, 100, 32744, 0},
+    };
+    for (const auto& c : cases) {
+        auto* list = new StoryListBox(100, 50, nullptr, 0);
+        EXPECT_EQ(list->setItems(c.rows, c.cols, c.w, c.h, items.data(), 3, 0), c.taken)
+            << c.rows << " x " << c.cols << " of " << c.w << " x " << c.h;
+        EXPECT_EQ(list->cols(), c.taken ? c.cols : 1);
+        list->destroy();
+    }
+}
+
 // A refill into a smaller grid: the cursor left outside it starts again at the first cell,
 // and choosing never reports an item of the grid before.
 TEST_F(StoryListTest, ARefillKeepsTheCursorInsideTheGrid)
