@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <string>
@@ -143,6 +144,32 @@ TEST_F(MenuTest, TheFiveButtonsStandInACrossOf50By50)
     }
 }
 
+// Each button's pictures are menu pictures: centre 1 and 2, top 3 and 4, left 5 and 6, bottom 7
+// and 8, right 9 and 10, the second of the pair its normal look and the first its pressed and
+// disabled looks.
+TEST_F(MenuTest, EachButtonShowsItsOwnPairOfMenuPictures)
+{
+    // The button's pictures, read through the members it keeps them in.
+    struct Looks : GPicButton {
+        static char* GPicButton::*normal() { return &Looks::normalPicture; }
+        static char* GPicButton::*pressed() { return &Looks::pressedPicture; }
+        static char* GPicButton::*disabled() { return &Looks::disabledPicture; }
+    };
+    const struct {
+        B button;
+        short first, second;
+    } pairs[] = {
+        {B::kCentre, 1, 2}, {B::kTop, 3, 4}, {B::kLeft, 5, 6}, {B::kBottom, 7, 8}, {B::kRight, 9, 10},
+    };
+    RImage* pictures = objects().menuPictures;
+    for (const auto& p : pairs) {
+        GPicButton* b = menu_->button(p.button);
+        EXPECT_EQ(b->*Looks::normal(), pictures[p.second].gets()) << int(p.button);
+        EXPECT_EQ(b->*Looks::pressed(), pictures[p.first].gets()) << int(p.button);
+        EXPECT_EQ(b->*Looks::disabled(), pictures[p.first].gets()) << int(p.button);
+    }
+}
+
 // Writes down where each list or dialog the menu opens stands, once it runs (its first tick inside
 // its own loop).
 class ListSpy : public TheObj {
@@ -195,6 +222,63 @@ TEST_F(MenuTest, TheListsAndDialogsOfTheMenuStandAtTheirPlaces)
         ListSpy spy(view_, menu_);
         run(c.keys);
         EXPECT_EQ(spy.places, c.places) << c.keys;
+    }
+}
+
+// Writes down the sentences of each list the menu opens, row by row, once it runs.
+class SentenceSpy : public TheObj {
+public:
+    SentenceSpy(GWindow* view, GWindow* skip) : view_(view), skip_(skip)
+    {
+        GTimer::add(this, objMethod(&SentenceSpy::look), 5);
+    }
+    ~SentenceSpy() override { GTimer::removeAll(this); }
+    short look()
+    {
+        struct Cells : StoryListBox {
+            static auto table() { return &Cells::items; }
+        };
+        for (int i = 0; i < GWindow::kMaxChildren; ++i) {
+            auto* list = dynamic_cast<StoryListBox*>(view_->getChild(i));
+            if (!list || list == skip_ || !list->isModal())
+                continue;
+            std::vector<short> seen;
+            for (short r = 0; r < list->rows(); ++r)
+                seen.push_back((list->*Cells::table())[r][0]);
+            lists.insert(seen);
+        }
+        return 1;
+    }
+    std::set<std::vector<short>> lists;
+
+private:
+    GWindow* view_;
+    GWindow* skip_;
+};
+
+// The system menu lists the sentences 290, 291, 292, 293, 345 and 294; the effect volume the
+// sentences 2626..2635; the slot list the sentences 2516..2525 (slots 1..10).
+TEST_F(MenuTest, TheSystemMenuAndItsListsShowTheirSentences)
+{
+    const std::vector<short> system = {290, 291, 292, 293, 345, 294};
+    std::vector<short> volume(10), slots(10);
+    std::iota(volume.begin(), volume.end(), short(2626));
+    std::iota(slots.begin(), slots.end(), short(2516));
+    const struct {
+        const char* keys;
+        std::set<std::vector<short>> lists;
+    } cases[] = {
+        {"key Enter; wait 100; key Esc; wait 50; key Esc", {system}},
+        {"key Enter; wait 100; key Down; key Down; key Down; key Enter; wait 100; key Esc; "
+         "wait 50; key Esc",
+         {system, volume}},
+        {"key Enter; wait 100; key Down; key Enter; wait 100; key Esc; wait 50; key Esc",
+         {system, slots}},
+    };
+    for (const auto& c : cases) {
+        SentenceSpy spy(view_, menu_);
+        run(c.keys);
+        EXPECT_EQ(spy.lists, c.lists) << c.keys;
     }
 }
 
