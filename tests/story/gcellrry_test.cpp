@@ -152,6 +152,13 @@ TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
     EXPECT_EQ(cells.tile(0), block);  // the same block
     EXPECT_EQ(cells.count(), 4);
     EXPECT_EQ(pixel(cells.tile(3), 3), 4);
+    // Exactly the tiles the block was made for: 4 of 3 x 3 fill its 52 bytes.
+    MemStream full(cellFile(4, 3, 3));
+    ASSERT_EQ(cells.read(&full), 1);
+    EXPECT_EQ(cells.tile(0), block);
+    EXPECT_EQ(cells.count(), 4);
+    EXPECT_EQ(cells.tileWidth(), 3);
+    EXPECT_EQ(pixel(cells.tile(3), 8), 4);
 
     for (const std::string& bytes : {cellFile(5, 1, 1), cellFile(4, 4, 3)}) {
         MemStream s(bytes);

@@ -233,6 +233,48 @@ TEST_F(PlayWinTest, AnErasedListOfNoEntriesErasesNothing)
     }
 }
 
+// A cell array without tiles (never read, or none at all) has no cell size: the window takes
+// no cells, counts no visible cells and draws nothing, until a real cell array comes.
+TEST_F(PlayWinTest, ACellArrayWithoutTilesIsRefused)
+{
+    GCellArray unread;
+    for (GCellArray* cells : {&unread, static_cast<GCellArray*>(nullptr)}) {
+        SCOPED_TRACE(cells ? "unread" : "none");
+        win_->reset();
+        EXPECT_EQ(win_->setCellArray(cells), 0);
+        short w = -1, h = -1;
+        win_->getCellSize(&w, &h);
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+        EXPECT_EQ(win_->visibleCols(), 0);
+        EXPECT_EQ(win_->visibleRows(), 0);
+        win_->setMapSize(kMapW, kMapH);
+        win_->setMemLayer(layers_[0].data(), 0, 7, 3);
+        EXPECT_EQ(win_->draw(), 0);
+        EXPECT_EQ(pixel(kX + 5, kY + 5), 254);  // the screen as it was
+    }
+    setUpWindow(kMapW, kMapH);
+    EXPECT_EQ(win_->visibleCols(), 8);
+    EXPECT_EQ(win_->visibleRows(), 6);
+    ASSERT_EQ(win_->update(), 1);
+    EXPECT_EQ(at(0, 0), tileColour(0));
+}
+
+// A seq layer belongs to a layer above the ground, 1 to the layer count less one: layer 0 and
+// the layers past the count take none.
+TEST_F(PlayWinTest, SeqLayersGoOnlyToTheLayersAboveTheGround)
+{
+    std::vector<uint8_t> bits(seq_.size(), 0);
+    const struct {
+        short count, layer, taken;
+    } cases[] = {{2, 0, 0}, {2, 1, 1}, {2, 2, 0}, {3, 2, 1}, {3, 3, 0}, {8, 7, 1}, {2, -1, 0}};
+    for (const auto& c : cases) {
+        win_->setLayerCount(c.count);
+        EXPECT_EQ(win_->setSeqLayer(bits.data(), c.layer), c.taken)
+            << c.count << " layers, layer " << c.layer;
+    }
+}
+
 TEST_F(PlayWinTest, TheKeptPictureOfTheLayersFollowsChangesAndScrolls)
 {
     std::vector<char> buffer(size_t(640) * 480);

@@ -120,6 +120,10 @@ TEST_F(PlOrdersTest, UsableSkillTakesTheLastAffordableOfItsType)
         {"role 49 at the top uses only skill 112", 49, 58, 70, kOrderSkill, nullptr, 112},
         {"and no other type", 49, 58, 70, kOrderStatus, nullptr, -1},
         {"below the top its own list", 49, 57, 100, kOrderSkill, nullptr, 89},
+        // Only role 49 has the sure skill: role 50 (list: healing skill 15) as strong keeps
+        // its own list.
+        {"another role as strong: no attack skill", 50, 58, 70, kOrderSkill, nullptr, -1},
+        {"another role as strong: its healing skill", 50, 58, 70, kOrderHeal, nullptr, 15},
         {"a role without skills", 162, 60, 100, kOrderSkill, nullptr, -1},
     };
     for (const Case& c : cases) {

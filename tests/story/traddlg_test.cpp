@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "lib/gviewprt.h"
@@ -227,6 +228,54 @@ TEST_F(TradeTest, SellingTheLastItemLeavesItsPanelsAsTheyWere)
     EXPECT_EQ(panels(after), panels(before));
     EXPECT_NE(money(after), money(before));
     EXPECT_EQ(pdState.money, itemTable[1].price * 7 / 10);
+}
+
+// The panels' texts are all in colour 255, 50 glyphs a line: the money (sentence 355) at
+// (20, 450), the item's text (380 + item) at (20, 410), its price (356) at (320, 410) and the
+// buying word (358) at (220, 450). Level 7 buys from row 1, whose first item is 2.
+TEST_F(TradeTest, ThePanelsWriteTheirTextsInColour255)
+{
+    holdItems({88});
+    pdState.money = 2345;
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    PTradeDialog* shop = new PTradeDialog(0, 0, view_);
+    shop->setShop(7);
+    ASSERT_EQ(shop->itemAt(0), 2);
+    shop->update();
+    const std::vector<uint8_t> drawn = screenBytes();
+    shop->destroy();
+
+    const short none[1] = {-1};
+    const long money[1] = {2345}, price[1] = {long(itemTable[2].price)};
+    const struct {
+        const char* what;
+        short x, y;
+        std::function<void()> write;  // the text alone, in colour 255
+    } texts[] = {
+        {"the money", 20, 450,
+         [&] { textObj->show_Msentence(20, 450, 355, char(255), 50, none, money); }},
+        {"the item's text", 20, 410,
+         [&] { textObj->show_sentence(20, 410, 382, char(255), 50); }},
+        {"the price", 320, 410,
+         [&] { textObj->show_Msentence(320, 410, 356, char(255), 50, none, price); }},
+        {"the mode", 220, 450, [&] { textObj->show_sentence(220, 450, 358, char(255), 50); }},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.what);
+        GViewPort::bar(0, 0, 639, 479, 0);
+        t.write();
+        int ink = 0, wrong = 0;
+        for (int y = t.y; y < t.y + 30; ++y)
+            for (int x = t.x; x < 640; ++x)
+                if (pixel(x, y) == 255) {
+                    ++ink;
+                    wrong += drawn[size_t(y) * 640 + x] != 255;
+                }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(TradeTest, GoldenShopScreens)
