@@ -168,19 +168,30 @@ TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
         EXPECT_EQ(cells.count(), 4);
     }
 
-    // One tile, or tiles of one pixel, make a fixed block as well.
+    // One tile, or tiles of one pixel, make a fixed block as well, and so do as many tiles as
+    // the tile table holds (2048) and tiles of the screen's size (640 x 480). A block for more
+    // tiles, for larger ones or for tiles without a width or a height is not made.
+    const char* const refused = "WARN: Not enought memory to init FIX_ICON_SIZE mode!\n";
     const struct {
         short n, w, h;
         const char* printed;
     } sizes[] = {
         {1, 3, 3, "INIT FIX_SIZE_ICON 1 -- 13\n"},
         {2, 1, 1, "INIT FIX_SIZE_ICON 2 -- 10\n"},
+        {2048, 1, 1, "INIT FIX_SIZE_ICON 2048 -- 10240\n"},
+        {2049, 1, 1, refused},
+        {1, 640, 480, "INIT FIX_SIZE_ICON 1 -- 307204\n"},
+        {1, 641, 1, refused},
+        {1, 1, 481, refused},
+        {2, 0, 3, refused},
+        {2, 3, 0, refused},
     };
     for (const auto& z : sizes) {
+        SCOPED_TRACE(testing::Message() << z.n << " of " << z.w << " x " << z.h);
         testing::internal::CaptureStdout();
         GCellArray fixed(z.n, z.w, z.h);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), z.printed);
-        EXPECT_EQ(fixed.isFixed(), 1) << z.printed;
+        EXPECT_EQ(fixed.isFixed(), z.printed == refused ? 0 : 1);
     }
 
     testing::internal::CaptureStdout();
