@@ -279,6 +279,41 @@ TEST_F(TalkTest, TheLastProposalStandsWhenEveryDrawIsUnderTwenty)
     }
 }
 
+// Three officers of the city above 230 in martial ask for war (1320), two do not. Nobody
+// allied, so "no allies" (1308) comes first with no draw; then in the rules' order "few
+// officers" (1310), "peace around" (1311), "grain enough" (1316) and, with three strong
+// officers, 1320: the first four draws replace, every later one keeps what was said. With only
+// two strong officers the fourth replacement is "the realm's bravest" (1325).
+TEST_F(TalkTest, ThreeStrongOfficersInTheCityAskForWar)
+{
+    struct Case {
+        short martial[3];
+        short sentence;
+    } cases[] = {
+        {{231, 231, 231}, 1320},
+        {{231, 231, 230}, 1325},
+    };
+    for (const Case& c : cases) {
+        clearWorld();
+        const short x = city;
+        cityTable[x].garrison = 1000;
+        cityTable[x].grain = 5000;
+        cityTable[x].defence = 150;
+        cityTable[x].loyalty = 170;
+        for (int i = 0; i < std::min<int>(CITY_ADJACENCY[x].count, 6); ++i)
+            cityTable[CITY_ADJACENCY[x].neighbours[i]].garrison = 1000;
+        for (short k = 0; k < 3; ++k) {
+            placeOfficer(short(40 + k), x, c.martial[k], 0);
+            officerTable[40 + k].politics = 0;
+            officerTable[40 + k].skillsB = 0;
+        }
+        int draws = 0;
+        const stalk::Random firstFour = [&draws](int n) { return ++draws <= 4 ? 0 : n - 1; };
+        const stalk::Advice a = stalk::adviceFor(x, 235, firstFour);
+        EXPECT_EQ(a.sentence, c.sentence) << c.martial[2];
+    }
+}
+
 TEST_F(TalkTest, AdviceOffACityIsAboutTheCityThePartyCameFrom)
 {
     struct Case {
@@ -476,6 +511,38 @@ TEST_F(TalkTest, CourtReports)
     view->reportTalk(10, 8);
     view->reportTalk(10, 4);
     EXPECT_EQ(view->sentences(), Sentences{1345}) << "kind 8 says nothing";
+}
+
+// Court report 6 names the player's best governed city, the highest sum of politics counted
+// from 0, strictly greater winning: a city whose officers sum to 1 is named before one of 0, and
+// where every city sums to 0 none is named. The most populous city follows it.
+TEST_F(TalkTest, TheBestGovernedCityIsCountedFromNothing)
+{
+    struct Case {
+        short politics0, politics10;
+        std::vector<int16_t> subs;
+    } cases[] = {
+        {0, 1, {330, 274, 273}},
+        {1, 0, {330, 273, 273}},
+        {0, 0, {330, 273}},
+    };
+    for (const Case& c : cases) {
+        clearWorld();
+        makeLord(0, 3);
+        giveCity(3, 0, 300000);
+        giveCity(4, 0, 200000);
+        placeOfficer(0, 3, 100, 100, 1);
+        placeOfficer(10, 4, 60, 60, 1);
+        officerTable[0].politics = c.politics0;
+        officerTable[10].politics = c.politics10;
+        const stalk::Report r = stalk::reportFor(10, 6);
+        EXPECT_EQ(r.sentence, 1347);
+        std::vector<int16_t> subs;
+        for (int16_t s : r.subs)
+            if (s != -1)
+                subs.push_back(s);
+        EXPECT_EQ(subs, c.subs) << c.politics0 << " " << c.politics10;
+    }
 }
 
 // A speech number past the text tables (sentence 1110 + n beyond the last) and a speaker's
