@@ -192,6 +192,75 @@ TEST_F(ProgramPasses, TheTitleSongStartsEveryPassEvenWithTheMusicOff)
     EXPECT_EQ(where("AIL_redbook_play(").size(), 2u) << "no other song: the music is off";
 }
 
+// On a CD install (no "bin\\map\\city0.sq2" beside the program, the CD holding it) the title
+// song is the file of song 14, "sound\\change.xmi", played for ever (loop count 0). Every other
+// song's file is gone, so only that one can start.
+TEST_F(ProgramPasses, OnACdInstallTheTitleSongIsChangeXmiLooped)
+{
+    data.remove("bin/map/city0.sq2");
+    pc::settings().cdDir = HAL_DATA_DIR;
+    for (const char* name :
+         {"city.xmi", "big1.xmi", "big2.xmi", "big3.xmi", "big4.xmi", "boat.xmi", "wapon.xmi",
+          "civic.xmi", "goods.xmi", "soldier.xmi", "foods.xmi", "pal.xmi", "cave.xmi",
+          "cave2.xmi", "war1.xmi", "war2.xmi", "war3.xmi", "hide.xmi"})
+        if (data.exists(std::string("sound/") + name))
+            data.remove(std::string("sound/") + name);
+    ASSERT_TRUE(data.exists("sound/change.xmi"));
+    // The title menu's quit.
+    const int code = runProgram("wait 300; key Down; wait 100; key Down; wait 100; key Enter; wait 500");
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_TRUE(where("AIL_redbook_play(").empty()) << "no CD track";
+    const std::vector<size_t> init = where("AIL_init_sequence(");
+    ASSERT_EQ(init.size(), 1u) << "the title song, once";
+    const std::vector<size_t> loop = where("AIL_set_sequence_loop_count(");
+    ASSERT_EQ(loop.size(), 1u);
+    EXPECT_GT(loop[0], init[0]);
+    const std::string& call = pc::ail::calls()[loop[0]];
+    EXPECT_EQ(call.substr(call.size() - 3), ",0)") << call;
+}
+
+// The question of the events (sentence 599) stands at (250, 180) ten glyphs a line, as the
+// difficulty's does. Made twelve glyphs long here (its first four again after its own eight),
+// its eleventh glyph starts the second line, under the answers' list: the first line leaves
+// the cell (410, 180)-(425, 194) as the cleared question before it left it, while its tenth
+// cell (394, 180)-(409, 194) is drawn.
+TEST_F(ProgramPasses, TheEventsQuestionHasTenGlyphsALine)
+{
+    std::string len = data.read("chinese.len");
+    std::string ndx = data.read("chinese.ndx");
+    ASSERT_GT(len.size(), 599u);
+    ASSERT_EQ(uint8_t(len[599]), 8u);
+    size_t start = 0;
+    for (int i = 0; i < 599; ++i)
+        start += uint8_t(len[size_t(i)]);
+    ASSERT_GE(ndx.size(), 2 * (start + 8));
+    ndx.insert(2 * (start + 8), ndx.substr(2 * start, 8));
+    len[599] = char(12);
+    data.put("chinese.len", len);
+    data.put("chinese.ndx", ndx);
+
+    const std::string shot = (data.path() / "events.png").string();
+    const int code = runProgram(
+        // A new game: the difficulty, then the events' question on the screen.
+        "wait 300; key Enter; wait 300; key Enter; wait 300; dump " + shot +
+        "; key Enter; wait 300; key Enter; wait 6000; " + typed("fazel:on") + "key q; wait 500; " +
+        // The title menu's quit.
+        "key Down; wait 100; key Down; wait 100; key Enter; wait 500");
+    EXPECT_EQ(code, 0) << said;
+    const Picture got = readPng(shot);
+    ASSERT_EQ(got.width, 640);
+    const uint8_t* cleared = got.at(445, 185);
+    const auto inked = [&](int x0) {
+        int n = 0;
+        for (int y = 180; y < 195; ++y)
+            for (int x = x0; x < x0 + 16; ++x)
+                n += std::memcmp(got.at(x, y), cleared, 3) != 0;
+        return n;
+    };
+    EXPECT_GT(inked(394), 0) << "the tenth glyph";
+    EXPECT_EQ(inked(410), 0) << "no eleventh glyph on the first line";
+}
+
 // A pass ends on a screen cleared whole (0, 0)-(639, 479) in colour 0: the next pass's title
 // menu shows nothing of the game before it, up to the screen's last row and column.
 TEST_F(ProgramPasses, APassEndsOnAScreenClearedToItsEdges)
