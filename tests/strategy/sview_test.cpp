@@ -21,6 +21,7 @@
 #include "lib/text.h"
 #include "pc/ail.h"
 #include "pc/headless.h"
+#include "pc/le.h"
 #include "strategy/menudlg.h"
 #include "strategy/sdata_view.h"
 #include "strategy/smain.h"
@@ -579,10 +580,15 @@ TEST_F(SViewTest, TheTitleMenusSlotListIsNotLeftWithEsc)
     EXPECT_EQ(view->loadList(1), 1) << "the Esc keys left the list open for the Enter";
     EXPECT_EQ(sdState.year, year) << "slot 1 loaded";
     sdState.year = 250;
+    // The screen is cleared whole, (0, 0)-(639, 479) in colour 0, before the slot is read: a
+    // slot that cannot be loaded leaves it so, up to its last row and column.
+    GViewPort::bar(0, 0, 639, 479, 7);
     script("key Down; wait 100; key Enter; wait 100; key Esc");
     EXPECT_EQ(view->loadList(1), 0) << "slot 2 holds nothing";
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(sdState.year, 250);
+    const uint8_t* vram = pc::card().vram.data();
+    EXPECT_EQ(std::count(vram, vram + 640 * 480, uint8_t(0)), 640 * 480);
 }
 
 // The slot list's other mode saves into the slot chosen: 1 when the game is saved, and 0, not
@@ -1323,6 +1329,24 @@ TEST_F(SViewTest, TheOfficerListShowsTheTroopsOfTheOfficerUnderTheCursor)
     const uint8_t* vram = pc::card().vram.data();
     EXPECT_TRUE(std::all_of(vram + 440 * 640, vram + 480 * 640, [](uint8_t p) { return p == 0; }))
         << "the panel took itself away";
+    // The first officer's line as its words give it: sentence 1188 at (20, 450) in colour 66,
+    // 50 glyphs a line, his name (325) and troops (4321) inserted. Every pixel it inks shows
+    // on the panel as it stood.
+    const int16_t subs[5] = {325, -1, -1, -1, -1};
+    const long troops[5] = {4321, 0, 0, 0, 0};
+    textObj->show_Msentence(20, 450, 1188, char(66), 50, subs, troops);
+    const std::string drawn = (data.path() / "drawn.png").string();
+    ASSERT_TRUE(pc::dumpPng(drawn));
+    const Picture want = readPng(drawn);
+    int ink = 0, amiss = 0;
+    for (int y = 440; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (!std::equal(want.at(x, y), want.at(x, y) + 3, want.at(0, 440))) {
+                ++ink;
+                amiss += !std::equal(want.at(x, y), want.at(x, y) + 3, a.at(x, y));
+            }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(amiss, 0);
 }
 
 // The headless front end telling, when the program reads a key, what the screen shows then.
@@ -1383,6 +1407,39 @@ TEST_F(SViewTest, AMessageBoxOnlyDrawnStaysOnTheScreen)
         const bool drawn = std::any_of(box.begin(), box.end(), [](uint8_t p) { return p != 7; });
         EXPECT_EQ(drawn, ticks == -1) << ticks;
         EXPECT_EQ(pixel(99, 378), 7) << ticks;
+    }
+}
+
+// A message box is framed by the six border pictures in their file's order: top-left,
+// top-right, bottom-right and bottom-left corner, each at its corner of the box (the right
+// corners start at the right edge less the top-right picture's width, the bottom ones at the
+// bottom edge less the bottom-left picture's height), colour 0 showing what lies under it.
+TEST_F(SViewTest, AMessageBoxHasTheBorderFilesCornersAtItsCorners)
+{
+    const int32_t numbers[5] = {208, 11, 0, 0, 0};
+    GViewPort::bar(0, 0, 639, 479, 7);
+    view->messageBox(100, 379, 300, 60, 650, nullptr, numbers, -1);
+    SPictures& p = pictures();
+    const auto width = [&](int k) { return int(le::get16(p.borderPictures[k].gets())); };
+    const auto height = [&](int k) { return int(le::get16(p.borderPictures[k].gets() + 2)); };
+    const int left = 100, top = 379, right = 399, bottom = 438;
+    const int cornerX = right - width(1) + 1, cornerY = bottom - height(3) + 1;
+    const struct {
+        int picture, x, y;
+    } corners[] = {{0, left, top}, {1, cornerX, top}, {2, cornerX, cornerY}, {3, left, cornerY}};
+    for (const auto& c : corners) {
+        const uint8_t* pixels =
+            reinterpret_cast<const uint8_t*>(p.borderPictures[c.picture].gets()) + 4;
+        int shown = 0, other = 0;
+        for (int y = 0; y < height(c.picture); ++y)
+            for (int x = 0; x < width(c.picture); ++x) {
+                const uint8_t want = pixels[y * width(c.picture) + x];
+                if (want == 0)
+                    continue;
+                (pixel(c.x + x, c.y + y) == want ? shown : other)++;
+            }
+        EXPECT_GT(shown, 0) << "picture " << c.picture;
+        EXPECT_EQ(other, 0) << "picture " << c.picture;
     }
 }
 
