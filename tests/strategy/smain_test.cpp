@@ -201,13 +201,14 @@ TEST_F(ProgramPasses, OnACdInstallTheTitleSongIsChangeXmiLooped)
     pc::settings().cdDir = HAL_DATA_DIR;
     for (const char* name :
          {"city.xmi", "big1.xmi", "big2.xmi", "big3.xmi", "big4.xmi", "boat.xmi", "wapon.xmi",
-          "civic.xmi", "goods.xmi", "soldier.xmi", "foods.xmi", "pal.xmi", "cave.xmi",
-          "cave2.xmi", "war1.xmi", "war2.xmi", "war3.xmi", "hide.xmi"})
+          "civic.xmi", "goods.xmi", "soldier.xmi", "foods.xmi", "pal.xmi", "cave.xmi", "cave2.xmi",
+          "war1.xmi", "war2.xmi", "war3.xmi", "hide.xmi"})
         if (data.exists(std::string("sound/") + name))
             data.remove(std::string("sound/") + name);
     ASSERT_TRUE(data.exists("sound/change.xmi"));
     // The title menu's quit.
-    const int code = runProgram("wait 300; key Down; wait 100; key Down; wait 100; key Enter; wait 500");
+    const int code =
+        runProgram("wait 300; key Down; wait 100; key Down; wait 100; key Enter; wait 500");
     EXPECT_EQ(code, 0) << said;
     EXPECT_TRUE(where("AIL_redbook_play(").empty()) << "no CD track";
     const std::vector<size_t> init = where("AIL_init_sequence(");
