@@ -192,6 +192,18 @@ TEST_F(ProgramPasses, TheTitleSongStartsEveryPassEvenWithTheMusicOff)
     EXPECT_EQ(where("AIL_redbook_play(").size(), 2u) << "no other song: the music is off";
 }
 
+// While the title menu waits, the title song (14) is the song the view's one-second timer
+// starts again when its CD track has run out: track 16 (song + 2) plays once more after its
+// 11 seconds, and no other track.
+TEST_F(ProgramPasses, TheTitleTrackStartsAgainWhenItRunsOut)
+{
+    const int code =
+        runProgram("wait 14000; key Down; wait 100; key Down; wait 100; key Enter; wait 500");
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(where("AIL_redbook_track_info(cd,16)").size(), 2u) << "started, then again";
+    EXPECT_EQ(where("AIL_redbook_play(").size(), 2u) << "no other track";
+}
+
 // On a CD install (no "bin\\map\\city0.sq2" beside the program, the CD holding it) the title
 // song is the file of song 14, "sound\\change.xmi", played for ever (loop count 0). Every other
 // song's file is gone, so only that one can start.
