@@ -51,9 +51,8 @@ void freeBuffers()
     }
 }
 
-// A start that cannot go on gives back the sound and text objects it made as well as the
-// buffers, so that a later start in the same process does not leave them behind.
-void releaseStart()
+// The song and the sounds stop before the sound object goes.
+void releaseSound()
 {
     if (soundObj) {
         sdata().stopSong();
@@ -61,6 +60,13 @@ void releaseStart()
         delete soundObj;
         soundObj = nullptr;
     }
+}
+
+// A start that cannot go on gives back the sound and text objects it made as well as the
+// buffers, so that a later start in the same process does not leave them behind.
+void releaseStart()
+{
+    releaseSound();
     delete textObj;
     textObj = nullptr;
     freeBuffers();
@@ -258,12 +264,7 @@ int gmain(int, char*[])
         mapView = nullptr;
     }
     GViewPort::close();
-    if (soundObj) {
-        sd.stopSong();
-        soundObj->stopSounds();
-        delete soundObj;
-        soundObj = nullptr;
-    }
+    releaseSound();
     freeBuffers();
     return gameWon ? kWon : 0;
 }
