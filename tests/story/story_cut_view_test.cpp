@@ -73,6 +73,18 @@ public:
     };
     std::vector<Placed> placed;  // every one-shot movie, where it was put
 
+    struct Walk {
+        short role, state;  // the walker, and the leader's state as the walk starts
+    };
+    std::vector<Walk> walks;  // every walk of the party's leader
+    void moveRole(short role, short direction, short steps, short delayMs, short redraw) override
+    {
+        const GRole& leader = partyRoles()[0];
+        if (leader.isActive() && leader.getId() == role)
+            walks.push_back({role, leader.getState()});
+        Story::moveRole(role, direction, steps, delayMs, redraw);
+    }
+
 protected:
     void playMovies(std::initializer_list<MovieShot> shots, short ms, const char* sound,
                     short soundAt, const std::function<void()>& afterFrame) override
@@ -297,6 +309,82 @@ TEST_F(CutScreen, AFlashedListIsFramed)
     EXPECT_EQ(wrong, 0);
 }
 
+// A flashed list is one column of `count` rows of 100 x 18, and a list box is its cells and 24
+// pixels more each way: three sentences at (200, 150) cover (200, 150) to (323, 227). Its
+// cursor blinks: while it stands the list keeps a timer of its own, and none is left after.
+TEST_F(CutScreen, AFlashedListIsOneColumnOfRowsOf100By18WithABlinkingCursor)
+{
+    ShotStory engine(view_);
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the screen outside the list stays as it was
+    view_->update();
+    const std::vector<uint8_t> before = screenBytes();
+    const int timers = GTimer::clientNum;
+    std::vector<uint8_t> shown;
+    int timersShown = -1;
+    engine.onWait = [&](short) {
+        shown = screenBytes();
+        timersShown = GTimer::clientNum;
+    };
+    const int16_t sentences[3] = {327, 328, 329};
+    engine.flashList(200, 150, sentences, 3, 0);
+    ASSERT_EQ(shown.size(), before.size());
+    EXPECT_EQ(changedRect(before, shown), (std::vector<int>{200, 150, 323, 227}));
+    EXPECT_EQ(timersShown, timers + 1) << "the cursor's blink";
+    EXPECT_EQ(GTimer::clientNum, timers);
+    EXPECT_EQ(screenBytes(), before);  // gone again
+}
+
+// Role 65's choice played without the player flashes the two answers, sentences 327 and 328, at
+// (300, 200), the cursor on the first answer for the first choice and on the second for the
+// second. Each flash is matched against that list flashed over the screen it stood on (the
+// screen as the speech after it begins); the speeches and messages show nothing here.
+TEST_F(CutScreen, RoleSixtyFivesChoicePlayedFlashesBothAnswersAt300200)
+{
+    class Watch : public ShotStory {
+    public:
+        using ShotStory::ShotStory;
+        std::vector<std::vector<uint8_t>> flashes, under;
+        short say(short, short, short, const int16_t*, const int32_t*, short) override
+        {
+            if (under.size() < flashes.size())
+                under.push_back(ScreenGrab::screenShot());
+            return 1;
+        }
+        void showMessage(short, short, short, short, short, const int16_t*, const int32_t*,
+                         short) override
+        {
+        }
+    };
+    Watch engine(view_);
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    engine.onWait = [&](short ms) {
+        if (ms == 100)
+            engine.flashes.push_back(ScreenGrab::screenShot());
+    };
+    engine.runEvent(20001);
+    ASSERT_EQ(engine.flashes.size(), 2u);
+    ASSERT_EQ(engine.under.size(), 2u);
+    auto flashed = [&](const std::vector<uint8_t>& screen, short x, short y, short highlight) {
+        std::copy(screen.begin(), screen.end(), pc::card().vram.begin());
+        std::vector<uint8_t> seen;
+        engine.onWait = [&](short) { seen = ScreenGrab::screenShot(); };
+        const int16_t answers[2] = {327, 328};
+        engine.flashList(x, y, answers, 2, highlight);
+        return seen;
+    };
+    for (short i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the first choice" : "the second choice");
+        const std::vector<uint8_t>& got = engine.flashes[size_t(i)];
+        const std::vector<uint8_t>& under = engine.under[size_t(i)];
+        // One column of two rows of 100 x 18 and 24 pixels more: (300, 200) to (423, 259).
+        EXPECT_EQ(changedRect(under, got), (std::vector<int>{300, 200, 423, 259}));
+        EXPECT_TRUE(got == flashed(under, 300, 200, i)) << "the list of the two answers";
+        EXPECT_FALSE(got == flashed(under, 300, 200, short(1 - i))) << "the cursor's row";
+    }
+}
+
 // "up.mv" is positioned at the leader's screen place, ((x - column) x cw - 60, (y - row) x ch -
 // 60), and the movie, which takes its position for map pixels, draws it column x cw and row x
 // ch further up and left. With the leader on (6, 6) and the view from (2, 2): placed at
@@ -418,6 +506,18 @@ TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
         EXPECT_EQ(engine.stops[i].x, expected[i].x);
         EXPECT_EQ(engine.stops[i].y, expected[i].y);
     }
+    // The first two places are entered with the party shown (state 1): role 1 walks the first,
+    // role 0 the second.
+    ASSERT_FALSE(engine.walks.empty());
+    EXPECT_EQ(engine.walks[0].role, 1);
+    EXPECT_EQ(engine.walks[0].state, 1);
+    int role0Walks = 0;
+    for (const ShotStory::Walk& w : engine.walks)
+        if (w.role == 0) {
+            ++role0Walks;
+            EXPECT_EQ(w.state, 1) << "role 0's walk";
+        }
+    EXPECT_EQ(role0Walks, 1);
     // The demo runs with flag 92 set.
     EXPECT_EQ(flag92, std::vector<int>(std::size(expected), 1));
     // Whatever the demo did is gone: a new game on the start scene.

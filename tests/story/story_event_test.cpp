@@ -470,14 +470,27 @@ TEST_F(EventTestBase, Role65sChoice)
     EXPECT_EQ(calls({"message"}), "message 2440; message 2443");
     EXPECT_EQ(pdState.partyCount, 4);  // no one dropped: f93 is off again
 
-    // First, then second: f93 stays, and every member but role 1 is dropped on the map.
+    // First, then second: f93 stays, and every member but role 1 is dropped on the map, one
+    // cell left of where it stood; role 1 stays where it is. Role 8 had been put two cells right
+    // of and one row above role 1, so it is dropped one cell right of and one row above it.
     setUp({0, 1});
+    const GRole& one = partyRoles()[pdataObj().findPartyRole(1)];
+    const short x1 = one.getX(), y1 = one.getY();
+    const GRole& thirty = partyRoles()[pdataObj().findPartyRole(30)];
+    const short x30 = thirty.getX(), y30 = thirty.getY();
     engine.runEvent(98);
     EXPECT_EQ(calls({"say"}), talk + "; say 1:1647; say 65:1648");
     EXPECT_EQ(pdState.flags[93], 1);
     EXPECT_EQ(pdState.partyCount, 1);
     EXPECT_EQ(partyRoles()[0].getId(), 1);
+    EXPECT_EQ(partyRoles()[0].getX(), x1);
+    EXPECT_EQ(partyRoles()[0].getY(), y1);
     EXPECT_TRUE(onMap(30));
+    EXPECT_EQ(scene(30).getX(), x30 - 1);
+    EXPECT_EQ(scene(30).getY(), y30);
+    EXPECT_TRUE(onMap(8));
+    EXPECT_EQ(scene(8).getX(), x1 + 1);
+    EXPECT_EQ(scene(8).getY(), y1 - 1);
 
     // Second: role 65 goes; with f93 left from before the members are dropped all the same.
     setUp({1});
