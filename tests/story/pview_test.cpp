@@ -438,23 +438,66 @@ TEST_F(PViewTest, ACellTakenOffShowsAtOnceOnlyWhenAsked)
 }
 
 // A message box writes its inserts in colour 255, as its text: the amount 8888 in sentence 2619
-// sets more pixels of colour 255 than the amount 1.
+// sets more pixels of colour 255 than the amount 1, and wherever the two boxes differ one of
+// them shows colour 255 (a glyph of one on the other's background).
 TEST_F(PViewTest, AMessageWritesItsInsertsInColour255)
 {
     for (int i = 0; i < kMovies; ++i)
         movies()[i].stop();
-    auto whites = [this](int32_t amount) {
+    auto box = [this](int32_t amount) {
         const int32_t numbers[5] = {amount, 0, 0, 0, 0};
         ScreenGrab grab;
         view_->messageBox(100, 379, 300, 60, 2619, nullptr, numbers, 150);
         EXPECT_FALSE(grab.shot.empty());
-        int n = 0;
+        std::vector<uint8_t> px;
         for (int y = 379; y < 439 && !grab.shot.empty(); ++y)
-            for (int x = 100; x < 400; ++x)
-                n += grab.shot[size_t(y) * 640 + x] == 255;
+            px.insert(px.end(), grab.shot.begin() + y * 640 + 100,
+                      grab.shot.begin() + y * 640 + 400);
+        return px;
+    };
+    auto whites = [](const std::vector<uint8_t>& px) {
+        return std::count(px.begin(), px.end(), uint8_t(255));
+    };
+    const std::vector<uint8_t> many = box(8888), one = box(1);
+    ASSERT_EQ(many.size(), one.size());
+    EXPECT_GT(whites(many), whites(one));
+    int differ = 0, neitherWhite = 0;
+    for (size_t i = 0; i < many.size(); ++i)
+        if (many[i] != one[i]) {
+            ++differ;
+            neitherWhite += many[i] != 255 && one[i] != 255;
+        }
+    EXPECT_GT(differ, 0);
+    EXPECT_EQ(neitherWhite, 0);
+}
+
+// All five insert colours are 255. Sentence 564 has five inserts: three sub-sentences, then two
+// numbers. Each insert in turn given something to show (sentence 327 in place of none, the
+// number 8888 in place of 1) sets more pixels of colour 255 in the box; drawn in any other
+// colour it would set none.
+TEST_F(PViewTest, EachOfTheFiveInsertsOfAMessageIsWrittenInColour255)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    auto whites = [this](int big) {
+        int16_t subs[5] = {-1, -1, -1, 0, 0};
+        int32_t numbers[5] = {1, 1, 0, 0, 0};
+        if (big >= 0 && big < 3)
+            subs[big] = 327;
+        else if (big >= 3)
+            numbers[big - 3] = 8888;
+        ScreenGrab grab;
+        view_->messageBox(20, 300, 600, 100, 564, subs, numbers, 150);
+        EXPECT_FALSE(grab.shot.empty());
+        long n = 0;
+        for (int y = 300; y < 400 && !grab.shot.empty(); ++y)
+            n += std::count(grab.shot.begin() + y * 640 + 20, grab.shot.begin() + y * 640 + 620,
+                            uint8_t(255));
         return n;
     };
-    EXPECT_GT(whites(8888), whites(1));
+    const long plain = whites(-1);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_GT(whites(k), plain) << "insert " << k;
 }
 
 TEST_F(PViewTest, AListGivesItsChoiceOrMinusOne)
