@@ -339,6 +339,39 @@ TEST_F(SearchTest, FoundMoneyIsToldWithItsAmountAndItsSound)
     EXPECT_NE(seen, told(amount == 1499 ? 1498 : amount + 1));
 }
 
+// The bundle (content 1001) is told with sentence 922 in the box at (100, 379), 300 x 60, for
+// 150 ticks, as every message of a search, before its items are given: from a search started on
+// a tick to the first item given at least 1500 ms go by; and the box shows that sentence.
+TEST_F(SearchTest, TheBundleIsToldFor150Ticks)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    SEARCH_SPOT* spot = spotAt(1, 59, 90);
+    ASSERT_NE(spot, nullptr);
+    spot->content = kFindBundle;
+    uint64_t given = 0;
+    script_.onGive = [&] {
+        if (!given)
+            given = hl().nowMs();
+    };
+    clockTo(int32_t(hl().nowMs() / 10 + 10));
+    const uint64_t start = hl().nowMs();
+    EXPECT_EQ(view_->search(), 1);
+    EXPECT_GE(given - start, 1500u);
+    EXPECT_LT(given - start, 1520u);  // the box's loop sees the time-out within a tick
+    script_.onGive = nullptr;
+
+    spot->available = 1;
+    const std::vector<uint8_t> searched = boxAt100379([this] { EXPECT_EQ(view_->search(), 1); });
+    ASSERT_FALSE(searched.empty());
+    auto told = [&](short sentence) {
+        return boxAt100379(
+            [&] { view_->messageBox(100, 379, 300, 60, sentence, nullptr, nullptr, 150); });
+    };
+    EXPECT_EQ(searched, told(922));
+    EXPECT_NE(searched, told(921));
+}
+
 // Finds that set flags and leave no marker: 51 sets 303; 78 sets 306 and 60 and takes item 79;
 // 91 sets 97. Each gives its item.
 TEST_F(SearchTest, FindsThatMarkTheStory)

@@ -49,8 +49,11 @@ public:
     {
         return add("talk " + nums({role, talkNumber, slot})), talkAnswer;
     }
+    std::function<void()> onGive;  // run as giveItem starts
     short giveItem(short item) override
     {
+        if (onGive)
+            onGive();
         add("giveItem " + std::to_string(item));
         return giveForReal ? story::pdataObj().addItem(item) : short(1);
     }
