@@ -397,7 +397,8 @@ TEST_F(PViewTest, AChoiceListIsOneColumnOfRowsOf100By18)
 
 // The list of the items to throw away stands at (100, 10) in four columns of 100 x 18 and as
 // many rows as the items need (and 24 more each way): four items take one row, 424 x 42, and
-// five two, 424 x 60. The item panel lies below row 440.
+// five two, 424 x 60. The item panel lies below row 440: a dialog at (0, 440), 300 x 40, so
+// from row 440 down the screen changes from (0, 440) to (299, 479).
 TEST_F(PViewTest, TheThrowAwayListHasAsManyRowsAsItsItemsNeed)
 {
     for (int i = 0; i < kMovies; ++i)
@@ -417,6 +418,9 @@ TEST_F(PViewTest, TheThrowAwayListHasAsManyRowsAsItsItemsNeed)
         EXPECT_EQ(view_->discardItems(1), 1);
         ASSERT_FALSE(grab.shot.empty());
         EXPECT_EQ(changedRect(before, grab.shot, 440), (std::vector<int>{100, 10, 523, c.bottom}));
+        std::vector<uint8_t> panel = grab.shot;
+        std::copy(before.begin(), before.begin() + 440 * 640, panel.begin());
+        EXPECT_EQ(changedRect(before, panel), (std::vector<int>{0, 440, 299, 479}));
     }
 }
 
