@@ -528,8 +528,12 @@ TEST_F(PViewTest, MapCellsTheGamePlacesAndErases)
     EXPECT_EQ(view_->cellImage(0, 50, 81), -1);
 }
 
+// A role clip plays over the 200 x 200 area at (200, 140), which is saved first and put back
+// after: the sample clips fill that area, and the whole screen is as it was afterwards.
 TEST_F(PViewTest, TheSampleRoleClipsPlayAndLeaveTheViewAsItWas)
 {
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();  // the screen outside the clip stays as it was
     view_->update();
     auto area = [] {
         std::vector<uint8_t> a;
@@ -539,10 +543,12 @@ TEST_F(PViewTest, TheSampleRoleClipsPlayAndLeaveTheViewAsItWas)
         return a;
     };
     const std::vector<uint8_t> before = area();
+    const std::vector<uint8_t> screen = ScreenGrab::screenShot();
     for (short n = 0; n < PView::kClipCount; ++n)
         for (short variant : {0, 1}) {
             EXPECT_EQ(view_->playRoleClip(n, variant), 1) << n << variant;
             EXPECT_EQ(area(), before) << n << variant;
+            EXPECT_TRUE(ScreenGrab::screenShot() == screen) << n << variant;
         }
     // Their last frames: the light gone out, and grown to fill the window (white in the middle).
     EXPECT_EQ(view_->playFlc(200, 140, "mov\\clip3a.flc", 0, 1), 1);
