@@ -170,6 +170,15 @@ TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
     c.owner = 0;
     c.facility = 3;
     c.terrain = 2;
+    // Values that differ from each other, so that a box showing its neighbour's value is seen.
+    c.commerce = 1201;
+    c.agriculture = 2302;
+    c.floodControl = 3403;
+    c.waterworks = 4504;
+    c.defence = 5605;
+    c.grade = 7;
+    c.order = 806;
+    c.loyalty = 907;
     const long garrison = sdata().sumGarrison(city);
     short officers[kOfficers];
     const short n = sdata().cityOfficers(city, officers);
@@ -193,6 +202,14 @@ TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
         {20, 999998, 186, 445, -1, 999998},
         {20, 1000000, 186, 445, -1, 999999},
         {20, 3000000, 186, 445, -1, 999999},
+        {20, 20, 75, 340, -1, 1201},
+        {20, 20, 186, 340, -1, 2302},
+        {20, 20, 297, 340, -1, 3403},
+        {20, 20, 75, 375, -1, 4504},
+        {20, 20, 186, 375, -1, 5605},
+        {20, 20, 75, 410, -1, 7},
+        {20, 20, 186, 410, -1, 806},
+        {20, 20, 297, 445, -1, 907},
     };
     for (const Case& k : cases) {
         c.grain = int32_t(k.grain - food);
@@ -213,6 +230,19 @@ TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
             << "(" << k.x << ", " << k.y << ") " << k.grain << " " << k.recruits;
         d->destroy();
     }
+}
+
+// The map is 405 x 480 at (120, 0) of the view, reaching the screen's last row.
+TEST_F(WorldDialogTest, TheMapIs405By480)
+{
+    WorldDialog* d = open(0, 0);
+    short left, top, right, bottom;
+    d->absBoundry(&left, &top, &right, &bottom);
+    EXPECT_EQ(left, kLeft);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(right, kLeft + 405 - 1);
+    EXPECT_EQ(bottom, 480 - 1);
+    d->destroy();
 }
 
 // The crosshair crosses at (77 + x, 66 + y) of the marks' columns and rows: the vertical line
