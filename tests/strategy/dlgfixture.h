@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/listbox.h"
 #include "strategy/sview.h"
 #include "viewfixture.h"
 
@@ -28,6 +29,11 @@ public:
         for (int i = 0; subs && i < 5 && subs[i] != -1; ++i)
             b.subs.push_back(subs[i]);
         boxes.push_back(b);
+    }
+    // The list a command has open on the view, if any (one choice or several).
+    const GWindow* shownList() const
+    {
+        return openList ? static_cast<const GWindow*>(openList) : openMultiList;
     }
     std::vector<short> sentences() const
     {

@@ -4,17 +4,170 @@
 // moved to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dlgfixture.h"
 #include "engine/gpicbttn.h"
+#include "lib/gtimer.h"
+#include "lib/gviewprt.h"
+#include "lib/theobj.h"
 #include "strategy/menudlg.h"
+#include "strategy/sdata.h"
 
 namespace {
 
 using MenuDialogTest = DialogTest;
+
+// Looks every tick where the list open on the view stands: its top-left on the screen.
+class ListWatch : public TheObj {
+public:
+    explicit ListWatch(const RecordingView* v) : view(v)
+    {
+        GTimer::add(this, objMethod(&ListWatch::look), 1);
+    }
+    ~ListWatch() override { GTimer::remove(this, objMethod(&ListWatch::look)); }
+    short look()
+    {
+        if (const GWindow* list = view->shownList()) {
+            short x1, y1, x2, y2;
+            list->absBoundry(&x1, &y1, &x2, &y2);
+            places.insert({x1, y1});
+        }
+        return 1;
+    }
+    std::set<std::pair<short, short>> places;
+
+private:
+    const RecordingView* view;
+};
+
+// Pixel (x, y) of an image buffer: width and height, then the rows.
+uint8_t imagePixel(const char* img, int x, int y)
+{
+    return uint8_t(img[4 + size_t(y) * size_t(imageWidth(img)) + size_t(x)]);
+}
+
+// The menu at (240, 140): picture 0 of "menu.dat" with colour 0 transparent, and each button
+// 33 x 33 at its place in the cross showing its normal picture while highlighted and its other
+// (pressed and disabled) picture otherwise.
+TEST_F(MenuDialogTest, TheMenuShowsItsPictureAndEachButtonItsOwn)
+{
+    using M = MenuDialog;
+    constexpr int kX = 240, kY = 140;
+    SPictures& p = pictures();
+    struct Button {
+        short id;
+        int x, y;
+        short normal, other;
+        uint8_t key;  // the arrow that highlights it from the centre
+    } buttons[] = {
+        {M::kUp, 61, 26, 2, 1, kUpKey},       {M::kLeft, 26, 61, 4, 3, kLeftKey},
+        {M::kRight, 96, 61, 6, 5, kRightKey}, {M::kDown, 61, 96, 10, 9, kDownKey},
+        {M::kCentre, 61, 61, 8, 7, 0},
+    };
+    auto onButton = [&](int x, int y) {
+        for (const Button& b : buttons)
+            if (x >= b.x && x < b.x + 33 && y >= b.y && y < b.y + 33)
+                return true;
+        return false;
+    };
+    for (const Button& lit : buttons) {
+        SCOPED_TRACE(lit.id);
+        MenuDialog* menu = new MenuDialog(kX, kY, view);
+        if (lit.key)
+            menu->key(lit.key, 0);
+        menu->update();
+        const char* back = p.menuPictures[0].gets();
+        ASSERT_NE(back, nullptr);
+        int seen = 0;
+        for (int y = 0; y < std::min<int>(imageHeight(back), 156); ++y)
+            for (int x = 0; x < std::min<int>(imageWidth(back), 156); ++x)
+                if (const uint8_t c = imagePixel(back, x, y); c != 0 && !onButton(x, y)) {
+                    EXPECT_EQ(pixel(kX + x, kY + y), c) << "background at " << x << ", " << y;
+                    ++seen;
+                }
+        EXPECT_GT(seen, 0);
+        for (const Button& b : buttons) {
+            const char* img = p.menuPictures[b.id == lit.id ? b.normal : b.other].gets();
+            ASSERT_NE(img, nullptr);
+            int differ = 0;
+            for (int y = 0; y < std::min<int>(imageHeight(img), 33); ++y)
+                for (int x = 0; x < std::min<int>(imageWidth(img), 33); ++x)
+                    differ += pixel(kX + b.x + x, kY + b.y + y) != imagePixel(img, x, y);
+            EXPECT_EQ(differ, 0) << "button " << b.id;
+        }
+        menu->destroy();
+    }
+}
+
+// Every list of the commands stands where the command puts it on the map view: the officers'
+// and the affairs' first lists at (320, 300), the officer browser's at (100, 10), the player's
+// cities, the neighbours and the officers at (0, 0).
+TEST_F(MenuDialogTest, EachListStandsWhereItsCommandPutsIt)
+{
+    const short source = officerTable[0].city;
+    ASSERT_TRUE(source >= 0 && source < kCities);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = -1;
+    cityTable[source].owner = 0;
+    cityTable[CITY_ADJACENCY[source].neighbours[0]].owner = 0;
+    using Places = std::set<std::pair<short, short>>;
+    struct Case {
+        const char* what;
+        void (MenuDialog::*command)();
+        const char* keys;
+        Places places;
+    } cases[] = {
+        {"the party's officers", &MenuDialog::people, "key Enter; key Enter; key Esc; key Esc",
+         {{320, 300}, {100, 10}, {0, 0}}},
+        {"affairs", &MenuDialog::affairs, "key Esc; key Esc", {{320, 300}}},
+        {"promotion", &MenuDialog::promote, "key Enter; key Esc; key Esc", {{0, 0}}},
+        {"moving officers", &MenuDialog::moveOfficers, "key Enter; key Enter; key Esc; key Esc",
+         {{0, 0}}},
+    };
+    // (A list here takes the second Esc typed at it.)
+    for (const Case& c : cases) {
+        MenuDialog* menu = new MenuDialog(240, 140, view);
+        SCOPED_TRACE(c.what);
+        ListWatch watch(view);
+        slowScript(c.keys);
+        (menu->*c.command)();
+        menu->destroy();
+        EXPECT_EQ(watch.places, c.places) << c.what;
+    }
+}
+
+// Promotion asks for one of the player's cities, then for one of its officers (in the order the
+// city lists them), and says what became of him: his name first, in a box of 300 x 60 at
+// (100, 379) for 150 ticks.
+TEST_F(MenuDialogTest, PromotionTakesTheChosenCityAndOfficerAndSaysSo)
+{
+    const short city = officerTable[0].city;
+    ASSERT_TRUE(city >= 0 && city < kCities);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = -1;
+    cityTable[city].owner = 0;
+    short officers[kOfficers];
+    ASSERT_GE(sd.cityOfficers(city, officers), 2);
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    slowScript("key Enter; key Enter");  // the only city, its first officer
+    menu->promote();
+    menu->destroy();
+    ASSERT_EQ(view->boxes.size(), 1u);
+    const RecordingView::Box& b = view->boxes[0];
+    EXPECT_TRUE(b.sentence == 704 || b.sentence == 705 || b.sentence == 834) << b.sentence;
+    ASSERT_FALSE(b.subs.empty());
+    EXPECT_EQ(b.subs[0], 320 + officers[0]);
+    EXPECT_EQ(b.x, 100);
+    EXPECT_EQ(b.y, 379);
+    EXPECT_EQ(b.w, 300);
+    EXPECT_EQ(b.h, 60);
+    EXPECT_EQ(b.ticks, 150);
+}
 
 TEST_F(MenuDialogTest, TheArrowsMoveTheHighlightAroundTheCross)
 {
