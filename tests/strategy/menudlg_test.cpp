@@ -323,6 +323,44 @@ TEST_F(MenuDialogTest, OfficersLeftUnchosenStayAndNoMonthPasses)
     EXPECT_EQ(sd.cityOfficers(source, after), n);
 }
 
+// Moving officers: any number of the source's officers other than officer 0 may be chosen; the
+// chosen ones stand in the target afterwards, the others stay, message 1108 says so and a month
+// passes.
+TEST_F(MenuDialogTest, TheOfficersChosenMoveAndAMonthPasses)
+{
+    const short source = officerTable[0].city;
+    ASSERT_TRUE(source >= 0 && source < kCities);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = -1;
+    cityTable[source].owner = 0;
+    const short target = CITY_ADJACENCY[source].neighbours[0];
+    cityTable[target].owner = 0;
+    short found[kOfficers], offered[kOfficers], count = 0;
+    const short n = sd.cityOfficers(source, found);
+    for (short i = 0; i < n; ++i)
+        if (found[i] != 0)
+            offered[count++] = found[i];
+    ASSERT_GE(count, 3) << "three officers besides the lord";
+    const int month = sdState.year * 12 + sdState.month;
+    // The source, its neighbour, then the first and the second officer offered; Esc ends the
+    // list.
+    slowScript(std::string(target < source ? "key Down;" : "") +
+               "key Enter; key Enter; key Enter; key Down; key Enter; key Esc; key Esc");
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    menu->moveOfficers();
+    menu->destroy();
+    // (The month's own news may follow.)
+    const std::vector<short> said = view->sentences();
+    ASSERT_GE(said.size(), 3u);
+    EXPECT_EQ(std::vector<short>(said.begin(), said.begin() + 3),
+              (std::vector<short>{738, 739, 1108}));
+    EXPECT_EQ(sdState.year * 12 + sdState.month, month + 1);
+    EXPECT_EQ(officerTable[offered[0]].city, target);
+    EXPECT_EQ(officerTable[offered[1]].city, target);
+    EXPECT_EQ(officerTable[offered[2]].city, source);
+    EXPECT_EQ(officerTable[0].city, source);
+}
+
 // The system menu's switches turn their flag over and say which way it went, in a box of 300 x 40
 // at (100, 379) for 150 ticks.
 TEST_F(MenuDialogTest, TheSystemMenusSwitchesSayWhichWayTheyWent)
