@@ -367,4 +367,33 @@ TEST_F(ShopTest, TheGrainShop)
     }
 }
 
+// While a shop's list is open, the panels under it show the goods at the cursor (the list's item
+// is the goods' name, sentence 2 + goods): its second name at (20, 450) and its price at
+// (320, 450), both in colour 255. Item 1 names no goods and shows nothing; the first goods
+// (item 2) shows as every other does.
+TEST_F(ShopTest, ThePanelsShowTheGoodsAtTheCursorFromTheFirstGoodsOn)
+{
+    auto white = [](int x1, int x2) {
+        int n = 0;
+        for (int y = 450; y < 468; ++y)
+            for (int x = x1; x <= x2; ++x)
+                n += pixel(x, y) == 255;
+        return n;
+    };
+    struct Case {
+        int16_t item;
+        bool shown;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        view->openShopPanels();
+        slowScript("key Esc; key Esc");  // the list takes the second
+        view->SView::chooseItem(0, 0, &c.item, 1, view);
+        // The list has gone; the panels and what they show stay until they close.
+        EXPECT_EQ(white(20, 299) > 0, c.shown) << "the second name";
+        EXPECT_EQ(white(320, 399) > 0, c.shown) << "the price";
+        view->closeShopPanels();
+    }
+}
+
 }  // namespace
