@@ -15,6 +15,7 @@
 #include "lib/gtimer.h"
 #include "lib/gviewprt.h"
 #include "lib/theobj.h"
+#include "pc/pc.h"
 #include "strategy/menudlg.h"
 #include "strategy/sdata.h"
 
@@ -36,10 +37,15 @@ public:
             short x1, y1, x2, y2;
             list->absBoundry(&x1, &y1, &x2, &y2);
             places.insert({x1, y1});
+            lastShown.clear();
+            for (int y = std::max<int>(y1, 0); y <= std::min<int>(y2, 479); ++y)
+                for (int x = std::max<int>(x1, 0); x <= std::min<int>(x2, 639); ++x)
+                    lastShown.push_back(pc::card().vram[size_t(y) * 640 + size_t(x)]);
         }
         return 1;
     }
     std::set<std::pair<short, short>> places;
+    std::vector<uint8_t> lastShown;  // the screen under the list open at the last look
 
 private:
     const RecordingView* view;
@@ -359,6 +365,57 @@ TEST_F(MenuDialogTest, TheOfficersChosenMoveAndAMonthPasses)
     EXPECT_EQ(officerTable[offered[1]].city, target);
     EXPECT_EQ(officerTable[offered[2]].city, source);
     EXPECT_EQ(officerTable[0].city, source);
+}
+
+// The list of officers to move names them all, the first too: it shows as the view's own list
+// of their names (320 + officer) at (0, 0) does.
+TEST_F(MenuDialogTest, TheMovingListNamesEveryOfficerOffered)
+{
+    const short source = officerTable[0].city;
+    ASSERT_TRUE(source >= 0 && source < kCities);
+    for (CITY_RECORD& c : cityTable)
+        c.owner = -1;
+    cityTable[source].owner = 0;
+    const short target = CITY_ADJACENCY[source].neighbours[0];
+    cityTable[target].owner = 0;
+    short found[kOfficers];
+    int16_t names[kOfficers], chosen[kOfficers];
+    short count = 0;
+    const short n = sd.cityOfficers(source, found);
+    for (short i = 0; i < n; ++i)
+        if (found[i] != 0)
+            names[count++] = int16_t(320 + found[i]);
+    ASSERT_GE(count, 2);
+    std::vector<uint8_t> shown;
+    {
+        ListWatch watch(view);
+        slowScript(std::string(target < source ? "key Down;" : "") +
+                   "key Enter; key Enter; key Esc; key Esc");
+        MenuDialog* menu = new MenuDialog(240, 140, view);
+        menu->moveOfficers();
+        menu->destroy();
+        shown = watch.lastShown;
+    }
+    ListWatch watch(view);
+    slowScript("key Esc; key Esc");
+    view->multiList(0, 0, names, chosen, count, view, -1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown == watch.lastShown);
+}
+
+// Nothing is chosen without the map view the lists show on: the affairs let no month pass, and
+// the officers' list opens no sheet (the test would wait for keys).
+TEST_F(MenuDialogTest, WithoutTheMapViewNothingIsChosen)
+{
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    const int month = sdState.year * 12 + sdState.month;
+    mapView = nullptr;
+    menu->affairs();
+    menu->people();
+    mapView = view;
+    menu->destroy();
+    EXPECT_EQ(sdState.year * 12 + sdState.month, month);
+    EXPECT_TRUE(view->boxes.empty());
 }
 
 // The system menu's switches turn their flag over and say which way it went, in a box of 300 x 40
