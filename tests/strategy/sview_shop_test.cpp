@@ -396,4 +396,23 @@ TEST_F(ShopTest, ThePanelsShowTheGoodsAtTheCursorFromTheFirstGoodsOn)
     }
 }
 
+// Officers who carry no food have nothing to sell: the amounts are five zeros, offered as the
+// single amount 0, and selling it changes neither the grain nor the money.
+TEST_F(ShopTest, OfficersWithoutFoodSellNothing)
+{
+    for (short i = 0; i < count; ++i)
+        officerTable[officers[i]].food = 0;
+    cityTable[city].grain = 300;
+    money() = 70;
+    view->clear();
+    view->answers.assign({1, 0});  // sell, the only amount
+    view->openShop(3);
+    EXPECT_EQ(view->sentences(), (Sentences{826}));
+    ASSERT_EQ(view->lists.size(), 2u);
+    EXPECT_EQ(view->lists[1], (Amounts{0}));
+    EXPECT_EQ(cityTable[city].grain, 300);
+    EXPECT_EQ(money(), 70);
+    EXPECT_EQ(first().food, 0);
+}
+
 }  // namespace
