@@ -516,4 +516,38 @@ TEST_F(MenuDialogTest, OfficersMoveOnlyToNeighboursThePlayerHolds)
     EXPECT_EQ(MenuDialog::moveTargets(19, targets), 0);
 }
 
+// The system menu's first row loads the slot chosen: the screen fades out, the game is read,
+// and the screen fades back in 4 steps of the 64 at a time, the first step in after the black
+// showing each colour 59 below where it ends.
+TEST_F(MenuDialogTest, ALoadedGameFadesBackInByFours)
+{
+    testing::internal::CaptureStdout();
+    const short saved = sd.saveGame(1);
+    const std::string saying = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(saved, 1) << saying;
+    char shown[768];  // every level 0..63 on the screen
+    for (int i = 0; i < 768; ++i)
+        shown[i] = char(i % 64);
+    GViewPort::setPalette(shown);
+    auto* rec = new PaletteRecorder;
+    rec->setIdleLimit(20000);
+    pc::setFrontend(rec);
+    rec->addScript("wait 30; key Enter; wait 30; key Enter");  // the first row, then slot 1
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    testing::internal::CaptureStdout();
+    menu->systemMenu();
+    const std::string said = testing::internal::GetCapturedStdout();
+    menu->destroy();
+    const std::vector<uint8_t> after(pc::card().dac, pc::card().dac + 768);
+    ASSERT_GT(*std::max_element(after.begin(), after.end()), 59) << "a palette that shows a step";
+    const auto& loads = rec->loads;
+    const std::vector<uint8_t> black(768, 0);
+    size_t lastBlack = loads.size();
+    for (size_t i = 0; i < loads.size(); ++i)
+        if (loads[i] == black)
+            lastBlack = i;
+    ASSERT_LT(lastBlack + 1, loads.size()) << said;
+    EXPECT_EQ(loads[lastBlack + 1], darker(after, 59)) << "the first step in after the black";
+}
+
 }  // namespace

@@ -44,29 +44,6 @@ public:
     }
 };
 
-// The headless front end keeping the palettes the program shows, in order: a fade waits before
-// each load, so each whole load is seen at the wait after it.
-class PaletteRecorder : public pc::Headless {
-public:
-    void poll(pc::Poll why) override
-    {
-        const std::vector<uint8_t> now(pc::card().dac, pc::card().dac + 768);
-        if (why == pc::Poll::Delay && (loads.empty() || loads.back() != now))
-            loads.push_back(now);
-        Headless::poll(why);
-    }
-    std::vector<std::vector<uint8_t>> loads;
-};
-
-// Each entry of the palette less `by`, at least 0.
-std::vector<uint8_t> darker(const std::vector<uint8_t>& p, int by)
-{
-    std::vector<uint8_t> out(p.size());
-    for (size_t i = 0; i < p.size(); ++i)
-        out[i] = uint8_t(std::max(0, p[i] - by));
-    return out;
-}
-
 // An animation the view played: its file and the frames it showed.
 struct PlayedAnimation {
     std::string path;
