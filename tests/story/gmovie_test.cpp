@@ -486,6 +486,59 @@ TEST_F(MovieTest, ATurningMovieIsDrawnOnlyWhenSomethingChanged)
     win->destroy();
 }
 
+// The region drawn again is the old and the new frame together and no more: the column just
+// right of the old frame and the row just under it keep what was painted there, while the old
+// frame's last column and last row are the map again.
+TEST_F(MovieTest, TheRepaintedRegionEndsAtTheOldFramesLastColumnAndRow)
+{
+    PlainMap map;
+    ASSERT_TRUE(map.loaded);
+    story::GPlayWin* win = map.win;
+
+    // Going left by 30 from x 80: the old frame is 80..83 across, 60..62 down.
+    Desc left;
+    left.mode = 1;
+    left.x = 80;
+    left.y = 60;
+    left.stepX[0] = -30;
+    GMovie m;
+    ASSERT_NO_FATAL_FAILURE(openMovie(m, left));
+    ASSERT_EQ(m.start(win), 1);
+    ASSERT_EQ(m.draw(win, 0), 1);
+    ASSERT_EQ(pixel(83, 60), 1);
+    GViewPort::bar(84, 60, 84, 62, char(99));
+    m.tick();
+    ASSERT_EQ(m.getX(), 50);
+    ASSERT_EQ(m.draw(win, 0), 1);
+    EXPECT_EQ(pixel(50, 60), 2);
+    EXPECT_EQ(pixel(83, 60), 7);
+    EXPECT_EQ(pixel(83, 62), 7);
+    EXPECT_EQ(pixel(84, 60), 99);
+    EXPECT_EQ(pixel(84, 62), 99);
+
+    // Going up by 20 from y 140: the old frame is 120..123 across, 140..142 down.
+    Desc up;
+    up.mode = 1;
+    up.x = 120;
+    up.y = 140;
+    up.stepX[0] = 0;
+    up.stepY[0] = -20;
+    GMovie u;
+    ASSERT_NO_FATAL_FAILURE(openMovie(u, up));
+    ASSERT_EQ(u.start(win), 1);
+    ASSERT_EQ(u.draw(win, 0), 1);
+    ASSERT_EQ(pixel(120, 142), 1);
+    GViewPort::bar(120, 143, 123, 143, char(99));
+    u.tick();
+    ASSERT_EQ(u.draw(win, 0), 1);
+    EXPECT_EQ(pixel(120, 120), 2);
+    EXPECT_EQ(pixel(120, 142), 7);
+    EXPECT_EQ(pixel(123, 142), 7);
+    EXPECT_EQ(pixel(120, 143), 99);
+    EXPECT_EQ(pixel(123, 143), 99);
+    win->destroy();
+}
+
 TEST_F(MovieTest, OnlyAnOpenMovieWithAWindowStarts)
 {
     auto* win = new story::GPlayWin(0, 0, 200, 200, nullptr);
