@@ -10,6 +10,7 @@
 #include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "story/listbox.h"
+#include "tests/support/tempdir.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -149,6 +150,48 @@ TEST_F(ArrangeTest, TheDialogShowsItsCaptionsAndPutsTheScreenBack)
     runWith(d, "key Esc");
     d->destroy();
     EXPECT_TRUE(screen() == before);
+}
+
+// Each caption is drawn ten glyphs a line. On fonts made here, where sentence 303 has twelve
+// solid glyphs of 16 x 15 and every other sentence none, its first line at (20, 32) of the
+// dialog holds ten of them (x 20..179, 10 x 16 x 15 pixels of colour 255) and nothing at the
+// eleventh glyph's place (x 180..195).
+TEST_F(ArrangeTest, ACaptionHasTenGlyphsALine)
+{
+    TempDir fonts("argdlg_fonts");
+    auto add16 = [](std::string& s, int v) { s += char(v & 0xFF), s += char(v >> 8); };
+    std::string len(305, '\0'), ndx, pat(11 * 30, '\0'), no(240, char(0xFF));
+    len[303] = 12;
+    for (int i = 0; i < 12; ++i)
+        add16(ndx, 10);
+    std::fill(pat.begin() + 10 * 30, pat.end(), char(0xFF));  // glyph 10: all 16 x 15 set
+    fonts.write("chinese.len", len);
+    fonts.write("chinese.ndx", ndx);
+    fonts.write("chinese.pat", pat);
+    fonts.write("no.pat", no);
+    TEXT* const kept = textObj;
+    const std::string dataDir = pc::settings().dataDir;
+    pc::settings().dataDir = fonts.path().string();
+    textObj = new TEXT(3000, 255);
+    pc::settings().dataDir = dataDir;
+
+    GViewPort::bar(0, 0, 639, 479, 0);
+    PArrangeDialog* d = new PArrangeDialog(100, 10, view_);
+    frameDialog(d);
+    d->update();
+    auto ink = [](int x1, int x2) {
+        int n = 0;
+        for (int y = 10 + 32; y < 10 + 32 + 15; ++y)
+            for (int x = x1; x <= x2; ++x)
+                n += pixel(x, y) == 255;
+        return n;
+    };
+    EXPECT_EQ(ink(100 + 20, 100 + 179), 10 * 16 * 15);
+    EXPECT_EQ(ink(100 + 180, 100 + 195), 0);
+    runWith(d, "key Esc");
+    d->destroy();
+    delete textObj;
+    textObj = kept;
 }
 
 TEST_F(ArrangeTest, EnterOnTheEmptyNewOrderMovesNobody)
