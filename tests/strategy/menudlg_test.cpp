@@ -302,24 +302,39 @@ TEST_F(MenuDialogTest, AlliancesOfferTheOtherLordsAndSayWhenThereAreNone)
     EXPECT_EQ(view->sentences(), (std::vector<short>{825, 824}));
 }
 
-// Moving officers: the player's cities, the neighbours he holds, then his officers there. A list
-// of officers left without a choice moves nobody, says nothing more and lets no month pass.
-TEST_F(MenuDialogTest, OfficersLeftUnchosenStayAndNoMonthPasses)
+// The player holds only officer 0's city (the source) and its first neighbour (the target), the
+// two places officers move between.
+void holdTwoCities(short& source, short& target)
 {
-    const short source = officerTable[0].city;
+    source = officerTable[0].city;
     ASSERT_TRUE(source >= 0 && source < kCities);
     for (CITY_RECORD& c : cityTable)
         c.owner = -1;
     cityTable[source].owner = 0;
-    const short target = CITY_ADJACENCY[source].neighbours[0];
+    target = CITY_ADJACENCY[source].neighbours[0];
     cityTable[target].owner = 0;
+}
+
+// The keys that choose the source from the player's cities (the lower id comes first) and then
+// go on with `rest`.
+std::string toTarget(short source, short target, const std::string& rest)
+{
+    return std::string(target < source ? "key Down;" : "") + rest;
+}
+
+// Moving officers: the player's cities, the neighbours he holds, then his officers there. A list
+// of officers left without a choice moves nobody, says nothing more and lets no month pass.
+TEST_F(MenuDialogTest, OfficersLeftUnchosenStayAndNoMonthPasses)
+{
+    short source = -1, target = -1;
+    ASSERT_NO_FATAL_FAILURE(holdTwoCities(source, target));
     short before[kOfficers];
     const short n = sd.cityOfficers(source, before);
     ASSERT_GT(n, 1) << "officers besides the lord";
     const int month = sdState.year * 12 + sdState.month;
     // The first of the player's cities is the lower id; its first neighbour; Esc until the
     // officers' list is gone.
-    slowScript(std::string(target < source ? "key Down;" : "") + "key Enter; key Enter; key Esc; key Esc");
+    slowScript(toTarget(source, target, "key Enter; key Enter; key Esc; key Esc"));
     MenuDialog* menu = new MenuDialog(240, 140, view);
     menu->moveOfficers();
     menu->destroy();
@@ -334,13 +349,8 @@ TEST_F(MenuDialogTest, OfficersLeftUnchosenStayAndNoMonthPasses)
 // passes.
 TEST_F(MenuDialogTest, TheOfficersChosenMoveAndAMonthPasses)
 {
-    const short source = officerTable[0].city;
-    ASSERT_TRUE(source >= 0 && source < kCities);
-    for (CITY_RECORD& c : cityTable)
-        c.owner = -1;
-    cityTable[source].owner = 0;
-    const short target = CITY_ADJACENCY[source].neighbours[0];
-    cityTable[target].owner = 0;
+    short source = -1, target = -1;
+    ASSERT_NO_FATAL_FAILURE(holdTwoCities(source, target));
     short found[kOfficers], offered[kOfficers], count = 0;
     const short n = sd.cityOfficers(source, found);
     for (short i = 0; i < n; ++i)
@@ -350,8 +360,8 @@ TEST_F(MenuDialogTest, TheOfficersChosenMoveAndAMonthPasses)
     const int month = sdState.year * 12 + sdState.month;
     // The source, its neighbour, then the first and the second officer offered; Esc ends the
     // list.
-    slowScript(std::string(target < source ? "key Down;" : "") +
-               "key Enter; key Enter; key Enter; key Down; key Enter; key Esc; key Esc");
+    slowScript(toTarget(source, target,
+                        "key Enter; key Enter; key Enter; key Down; key Enter; key Esc; key Esc"));
     MenuDialog* menu = new MenuDialog(240, 140, view);
     menu->moveOfficers();
     menu->destroy();
@@ -371,13 +381,8 @@ TEST_F(MenuDialogTest, TheOfficersChosenMoveAndAMonthPasses)
 // of their names (320 + officer) at (0, 0) does.
 TEST_F(MenuDialogTest, TheMovingListNamesEveryOfficerOffered)
 {
-    const short source = officerTable[0].city;
-    ASSERT_TRUE(source >= 0 && source < kCities);
-    for (CITY_RECORD& c : cityTable)
-        c.owner = -1;
-    cityTable[source].owner = 0;
-    const short target = CITY_ADJACENCY[source].neighbours[0];
-    cityTable[target].owner = 0;
+    short source = -1, target = -1;
+    ASSERT_NO_FATAL_FAILURE(holdTwoCities(source, target));
     short found[kOfficers];
     int16_t names[kOfficers], chosen[kOfficers];
     short count = 0;
@@ -389,8 +394,7 @@ TEST_F(MenuDialogTest, TheMovingListNamesEveryOfficerOffered)
     std::vector<uint8_t> shown;
     {
         ListWatch watch(view);
-        slowScript(std::string(target < source ? "key Down;" : "") +
-                   "key Enter; key Enter; key Esc; key Esc");
+        slowScript(toTarget(source, target, "key Enter; key Enter; key Esc; key Esc"));
         MenuDialog* menu = new MenuDialog(240, 140, view);
         menu->moveOfficers();
         menu->destroy();
