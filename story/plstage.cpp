@@ -272,7 +272,10 @@ void PlStage::floatNumber(short side, short i, int32_t value) const
     int digitsCount = 1;
     for (int32_t v = value; v >= 10; v /= 10)
         ++digitsCount;
-    const int w = 10 * (digitsCount - 1) + 12, h = 12 + 20;
+    // The digits are 12 rows high and stand one row under the place given, so the number covers
+    // rows y + 1 .. y + 12 at first and y - 18 .. y - 7 at the last step: the area kept reaches
+    // from y - 20 down to y + 12.
+    const int w = 10 * (digitsCount - 1) + 12, h = 33;
     const pl::Image under = pl::grab(x, y - 20, w, h);
     for (int k = 0; k < 20; ++k) {
         pl::putOpaque(x, y - 20, under);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -413,6 +414,42 @@ TEST_F(PlStageTest, ANumberFloatsUpOnePixelTwentyTimes)
     for (size_t k = 1; k < top.size(); ++k)
         EXPECT_EQ(top[k], top[0] - int(k)) << k;
     EXPECT_EQ(highest(), -1) << "taken off at the end";
+}
+
+// Every row a floating number is drawn on is put back when it goes: the screen under it is as
+// it was. The digits here are solid 12 x 12 blocks, so a number's last row (12 rows under the
+// place given, the digits standing one row lower) has ink too.
+TEST_F(PlStageTest, AFloatingNumberLeavesTheScreenAsItWas)
+{
+    namespace fs = std::filesystem;
+    const fs::path fonts = dir_.path() / "solid";
+    fs::create_directories(fonts);
+    for (const char* name : {"chinese.len", "chinese.ndx", "chinese.pat"})
+        fs::copy_file(fs::path(HAL_STORY_DATA_DIR) / name, fonts / name);
+    {
+        std::ofstream no(fonts / "no.pat", std::ios::binary);
+        const std::string ink(240, char(0xFF));  // ten digits of 24 bytes, every bit set
+        no.write(ink.data(), std::streamsize(ink.size()));
+    }
+    TEXT* const kept = textObj;
+    pc::settings().dataDir = fonts.string();
+    textObj = new TEXT(3000, 255);  // the digits are read now
+    pc::settings().dataDir = dir_.path().string();
+    PlStage s;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            pc::card().vram[size_t(y) * 640 + size_t(x)] = uint8_t(1 + (x + 3 * y) % 50);
+    const std::vector<uint8_t> before(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480);
+    for (const short i : {0, 1}) {  // member 0 at (415, 200), member 1 at (460, 220)
+        SCOPED_TRACE(i);
+        s.floatNumber(1, i, 1234567890);
+        size_t changed = 0;
+        for (size_t k = 0; k < before.size(); ++k)
+            changed += pc::card().vram[k] != before[k];
+        EXPECT_EQ(changed, 0u);
+    }
+    delete textObj;
+    textObj = kept;
 }
 
 // A picture drawn mirrored is drawn whole, its last column first, anywhere on the 640 x 480
