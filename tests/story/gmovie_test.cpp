@@ -90,6 +90,13 @@ protected:
         m.setDir("mov");
         ASSERT_EQ(m.open("m.mv"), 1);
     }
+    // `m` opened on `d`, started on `win` and drawn there once.
+    void showMovie(GMovie& m, const Desc& d, story::GPlayWin* win)
+    {
+        ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
+        ASSERT_EQ(m.start(win), 1);
+        ASSERT_EQ(m.draw(win, 0), 1);
+    }
 
     std::unique_ptr<TempDir> dir_;
 };
@@ -402,9 +409,7 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
     d.y = 60;
     d.stepX[0] = 30;
     GMovie m;
-    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
-    ASSERT_EQ(m.start(win), 1);
-    ASSERT_EQ(m.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(m, d, win));
     EXPECT_EQ(pixel(50, 60), 1);
     EXPECT_EQ(pixel(53, 62), 1);
     EXPECT_EQ(pixel(54, 60), 7);
@@ -429,9 +434,7 @@ TEST_F(MovieTest, DrawingRepaintsTheMapWhereTheMovieWas)
     up.stepX[0] = 0;
     up.stepY[0] = -20;
     GMovie u;
-    ASSERT_NO_FATAL_FAILURE(openMovie(u, up));
-    ASSERT_EQ(u.start(win), 1);
-    ASSERT_EQ(u.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(u, up, win));
     EXPECT_EQ(pixel(53, 102), 1);
     u.tick();
     ASSERT_EQ(u.draw(win, 0), 1);
@@ -457,9 +460,7 @@ TEST_F(MovieTest, ATurningMovieIsDrawnOnlyWhenSomethingChanged)
     d.y = 60;
     d.stepX[0] = d.stepX[1] = 30;
     GMovie m;
-    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
-    ASSERT_EQ(m.start(win), 1);
-    ASSERT_EQ(m.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(m, d, win));
     EXPECT_EQ(pixel(50, 60), 1);
     GViewPort::bar(50, 60, 53, 62, char(99));  // painted over meanwhile
     ASSERT_EQ(m.draw(win, 0), 1);
@@ -478,9 +479,7 @@ TEST_F(MovieTest, ATurningMovieIsDrawnOnlyWhenSomethingChanged)
     edge.x = -3;
     edge.y = 100;
     GMovie e;
-    ASSERT_NO_FATAL_FAILURE(openMovie(e, edge));
-    ASSERT_EQ(e.start(win), 1);
-    ASSERT_EQ(e.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(e, edge, win));
     EXPECT_EQ(pixel(0, 100), 1);
     EXPECT_EQ(pixel(1, 100), 7);
     win->destroy();
@@ -502,9 +501,7 @@ TEST_F(MovieTest, TheRepaintedRegionEndsAtTheOldFramesLastColumnAndRow)
     left.y = 60;
     left.stepX[0] = -30;
     GMovie m;
-    ASSERT_NO_FATAL_FAILURE(openMovie(m, left));
-    ASSERT_EQ(m.start(win), 1);
-    ASSERT_EQ(m.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(m, left, win));
     ASSERT_EQ(pixel(83, 60), 1);
     GViewPort::bar(84, 60, 84, 62, char(99));
     m.tick();
@@ -524,9 +521,7 @@ TEST_F(MovieTest, TheRepaintedRegionEndsAtTheOldFramesLastColumnAndRow)
     up.stepX[0] = 0;
     up.stepY[0] = -20;
     GMovie u;
-    ASSERT_NO_FATAL_FAILURE(openMovie(u, up));
-    ASSERT_EQ(u.start(win), 1);
-    ASSERT_EQ(u.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(u, up, win));
     ASSERT_EQ(pixel(120, 142), 1);
     GViewPort::bar(120, 143, 123, 143, char(99));
     u.tick();
@@ -581,9 +576,7 @@ TEST_F(MovieTest, OnAMapSmallerThanTheWindowAMovieStandsWhereItIsDrawn)
     d.x = 15;
     d.y = 12;
     GMovie m;
-    ASSERT_NO_FATAL_FAILURE(openMovie(m, d));
-    ASSERT_EQ(m.start(win), 1);
-    ASSERT_EQ(m.draw(win, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(showMovie(m, d, win));
     EXPECT_EQ(pixel(15, 12), 1);
     EXPECT_EQ(pixel(19, 12), 7);
     EXPECT_EQ(pixel(15 + 80, 12 + 85), 254);  // nothing where the centred map would be

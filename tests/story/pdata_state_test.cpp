@@ -83,21 +83,6 @@ TEST_F(StateTest, SlotZeroLoadsTheConsolesSave)
     EXPECT_EQ(leader().getY(), 41);
 }
 
-// The CD-audio calls since the last look, as "stop" and "play N".
-std::vector<std::string> trackCalls()
-{
-    std::vector<std::string> out;
-    for (const std::string& c : pc::ail::calls()) {
-        int track = 0;
-        if (c.rfind("AIL_redbook_stop", 0) == 0)
-            out.push_back("stop");
-        else if (std::sscanf(c.c_str(), "AIL_redbook_track_info(cd,%d)", &track) == 1)
-            out.push_back("play " + std::to_string(track));
-    }
-    pc::ail::clearCalls();
-    return out;
-}
-
 // Entering a game makes the scene's music (track 21 for god.frm) the CD track: a track that
 // changed stops the CD, and the new one is played only with music on.
 TEST_F(StateTest, EnteringAGamePlaysTheScenesTrackOnlyWithMusicOn)

@@ -357,10 +357,9 @@ public:
     }
 };
 
-TEST_F(PlWarTest, AKeyStopsTheAutoBattleAfterItsTurn)
+// Battle 2 fought by members 0, 1 and 2 on a faded screen, the battle's dice at seed 13.
+KeyDuringTurn* battle2OfThree()
 {
-    // The menu comes back after the turn with message 556; a second auto battle fights to the
-    // end.
     fightParams = FIGHT_PARAMS{};
     fightParams.battleId = 2;
     for (short k = 0; k < 3; ++k)
@@ -368,7 +367,14 @@ TEST_F(PlWarTest, AKeyStopsTheAutoBattleAfterItsTurn)
     fightParams.partyCount = 3;
     GViewPort::fadeOut(4, 0);
     setWarRandomSeed(13);
-    KeyDuringTurn* w = new KeyDuringTurn(nullptr, fightParams);
+    return new KeyDuringTurn(nullptr, fightParams);
+}
+
+TEST_F(PlWarTest, AKeyStopsTheAutoBattleAfterItsTurn)
+{
+    // The menu comes back after the turn with message 556; a second auto battle fights to the
+    // end.
+    KeyDuringTurn* w = battle2OfThree();
     war_ = w;
     ASSERT_EQ(w->init(), 1);
     slowScript("key Up; key Enter; wait 5000; key Up; key Enter");
@@ -489,14 +495,7 @@ TEST_F(PlWarTest, TheListsAndTheirInformationBoxes)
 // comes back after an auto battle stopped by a key (message 556).
 TEST_F(PlWarTest, ThePointerBlinksWheneverTheMenuAsks)
 {
-    fightParams = FIGHT_PARAMS{};
-    fightParams.battleId = 2;
-    for (short k = 0; k < 3; ++k)
-        fightParams.party[k] = k;
-    fightParams.partyCount = 3;
-    GViewPort::fadeOut(4, 0);
-    setWarRandomSeed(13);
-    KeyDuringTurn* w = new KeyDuringTurn(nullptr, fightParams);
+    KeyDuringTurn* w = battle2OfThree();
     war_ = w;
     ASSERT_EQ(w->init(), 1);
     MenuWatch watch(w, 556);

@@ -530,21 +530,6 @@ TEST_F(StepTest, AmbientSoundsStartOnlyTheFirstTime)
     EXPECT_EQ(started(), 0);
 }
 
-// The CD-audio calls since the last look, as "stop" and "play N".
-std::vector<std::string> trackCalls()
-{
-    std::vector<std::string> out;
-    for (const std::string& c : pc::ail::calls()) {
-        int track = 0;
-        if (c.rfind("AIL_redbook_stop", 0) == 0)
-            out.push_back("stop");
-        else if (std::sscanf(c.c_str(), "AIL_redbook_track_info(cd,%d)", &track) == 1)
-            out.push_back("play " + std::to_string(track));
-    }
-    pc::ail::clearCalls();
-    return out;
-}
-
 // A link taken on scene 11 plays the sound "send" before the change; on scene 10 it does not.
 TEST_F(StepTest, LeavingScene11SoundsTheSending)
 {

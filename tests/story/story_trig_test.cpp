@@ -34,6 +34,31 @@ protected:
         for (int f : on)
             pdState.flags[f] = 1;
     }
+    // Before the point of the five books: flags 93 and 89, items 61-65 and the five books (98-102),
+    // and every grade of every book but grade 2 of book 4.
+    static void holdTheBooksButOneGrade()
+    {
+        flags({93, 89});
+        for (short i = 61; i <= 65; ++i)
+            pdataObj().addItem(i);
+        for (short i = 98; i <= 102; ++i)
+            pdataObj().addItem(i);
+        for (short b = 0; b < kBooks; ++b)
+            for (short g = 0; g <= 2; ++g)
+                if (!(b == 4 && g == 2))
+                    pdataObj().addBookEntry(b, g);
+    }
+    // A carrier (id 501) in scene slot 0 at (30, 10), and role 40 joining the party from (5, 5).
+    void boardAt30And10WithRole40()
+    {
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = 30;
+        r.y = 10;
+        r.id = 501;
+        sceneRoles()[0].setup(&r, &objects().ukPeople);
+        putRole(1, 40, 5, 5);
+        engine.joinParty(40);
+    }
     static std::string keys(const char* key, int n)
     {
         std::string s;
@@ -429,15 +454,7 @@ TEST_F(TriggerTest, EveryRestoreFillsLifeAndSpirit)
 
 TEST_F(TriggerTest, ThePointOfTheFiveBooksAsksForEveryItemAndEveryGrade)
 {
-    flags({93, 89});
-    for (short i = 61; i <= 65; ++i)
-        pdataObj().addItem(i);
-    for (short i = 98; i <= 102; ++i)  // the books themselves
-        pdataObj().addItem(i);
-    for (short b = 0; b < kBooks; ++b)
-        for (short g = 0; g <= 2; ++g)
-            if (!(b == 4 && g == 2))
-                pdataObj().addBookEntry(b, g);
+    holdTheBooksButOneGrade();
     engine.onEventPoint(610, 0, 1, 1);
     EXPECT_EQ(calls({"say"}), "say 1:1825; say 1:1826");
     EXPECT_EQ(pdState.flags[307], 0);
@@ -712,13 +729,7 @@ TEST_F(TriggerTest, AMemberDroppedOnTheMapNeedsAFreeSlot)
 
 TEST_F(TriggerTest, ACarrierTakesTheLeaderAcrossAndComesBack)
 {
-    ROLE_RECORD r = blankRoleRecord();
-    r.x = 30;
-    r.y = 10;
-    r.id = 501;
-    sceneRoles()[0].setup(&r, &objects().ukPeople);
-    putRole(1, 40, 5, 5);
-    engine.joinParty(40);
+    boardAt30And10WithRole40();
     // The members other than the leader are hidden while he rides, the leader is not.
     std::string states;
     engine.onKey = [&states] {
@@ -1143,15 +1154,7 @@ TEST_F(TriggerTest, TheFinaleComesWithF98OrWithF95WithoutF93)
 // book's array past its count is not one of them.
 TEST_F(TriggerTest, TheBooksPointCountsOnlyTheEntriesABookHolds)
 {
-    flags({93, 89});
-    for (short i = 61; i <= 65; ++i)
-        pdataObj().addItem(i);
-    for (short i = 98; i <= 102; ++i)  // the books themselves
-        pdataObj().addItem(i);
-    for (short b = 0; b < kBooks; ++b)
-        for (short g = 0; g <= 2; ++g)
-            if (!(b == 4 && g == 2))
-                pdataObj().addBookEntry(b, g);
+    holdTheBooksButOneGrade();
     ASSERT_EQ(pdState.bookCounts[4], 2);
     pdState.books[4][2] = 2;  // past the count: not held
     engine.onEventPoint(610, 0, 1, 1);
@@ -1271,13 +1274,7 @@ protected:
 // on his cell again, shown.
 TEST_F(TriggerTest, OnACarrierOnlyTheLeaderIsSeen)
 {
-    ROLE_RECORD r = blankRoleRecord();
-    r.x = 30;
-    r.y = 10;
-    r.id = 501;
-    sceneRoles()[0].setup(&r, &objects().ukPeople);
-    putRole(1, 40, 5, 5);
-    engine.joinParty(40);
+    boardAt30And10WithRole40();
     RideWatch w;
     w.recordWaits = false;
     w.onStep(4, 30, 10);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "lib/gtimer.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "pc/ail.h"
 #include "pc/pc.h"
 #include "story/pdata.h"
 #include "story/pview.h"
@@ -231,6 +233,21 @@ public:
     }
     std::vector<uint8_t> shot;
 };
+
+// The CD-audio calls since the last look, as "stop" and "play N".
+inline std::vector<std::string> trackCalls()
+{
+    std::vector<std::string> out;
+    for (const std::string& c : pc::ail::calls()) {
+        int track = 0;
+        if (c.rfind("AIL_redbook_stop", 0) == 0)
+            out.push_back("stop");
+        else if (std::sscanf(c.c_str(), "AIL_redbook_track_info(cd,%d)", &track) == 1)
+            out.push_back("play " + std::to_string(track));
+    }
+    pc::ail::clearCalls();
+    return out;
+}
 
 // The rectangle (left, top, right, bottom) above row `below` where `shot` differs from `before`.
 inline std::vector<int> changedRect(const std::vector<uint8_t>& before,

@@ -529,10 +529,7 @@ TEST_F(MenuDialogTest, ALoadedGameFadesBackInByFours)
     const short saved = sd.saveGame(1);
     const std::string saying = testing::internal::GetCapturedStdout();
     ASSERT_EQ(saved, 1) << saying;
-    char shown[768];  // every level 0..63 on the screen
-    for (int i = 0; i < 768; ++i)
-        shown[i] = char(i % 64);
-    GViewPort::setPalette(shown);
+    showEveryLevel();
     auto* rec = new PaletteRecorder;
     rec->setIdleLimit(20000);
     pc::setFrontend(rec);
@@ -545,13 +542,9 @@ TEST_F(MenuDialogTest, ALoadedGameFadesBackInByFours)
     const std::vector<uint8_t> after(pc::card().dac, pc::card().dac + 768);
     ASSERT_GT(*std::max_element(after.begin(), after.end()), 59) << "a palette that shows a step";
     const auto& loads = rec->loads;
-    const std::vector<uint8_t> black(768, 0);
-    size_t lastBlack = loads.size();
-    for (size_t i = 0; i < loads.size(); ++i)
-        if (loads[i] == black)
-            lastBlack = i;
-    ASSERT_LT(lastBlack + 1, loads.size()) << said;
-    EXPECT_EQ(loads[lastBlack + 1], darker(after, 59)) << "the first step in after the black";
+    const size_t stepIn = rec->afterLastBlack();
+    ASSERT_LT(stepIn, loads.size()) << said;
+    EXPECT_EQ(loads[stepIn], darker(after, 59)) << "the first step in after the black";
 }
 
 }  // namespace

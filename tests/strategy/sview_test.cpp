@@ -595,10 +595,7 @@ short battleLookingAtTheView()
 // it fades out and back in 4 steps of the 64 at a time.
 TEST_F(SViewTest, TheViewStepsAsideForABattle)
 {
-    char shown[768];  // every level 0..63 on the screen
-    for (int i = 0; i < 768; ++i)
-        shown[i] = char(i % 64);
-    GViewPort::setPalette(shown);
+    showEveryLevel();
     const std::vector<uint8_t> colours(pc::card().dac, pc::card().dac + 768);
     auto* rec = new PaletteRecorder;
     pc::setFrontend(rec);
@@ -613,12 +610,9 @@ TEST_F(SViewTest, TheViewStepsAsideForABattle)
     const auto& loads = rec->loads;
     ASSERT_GT(loads.size(), 2u);
     EXPECT_EQ(loads[1], darker(colours, 4)) << "the first step out";
-    size_t lastBlack = loads.size();
-    for (size_t i = 0; i < loads.size(); ++i)
-        if (loads[i] == std::vector<uint8_t>(768, 0))
-            lastBlack = i;
-    ASSERT_LT(lastBlack + 1, loads.size());
-    EXPECT_EQ(loads[lastBlack + 1], darker(colours, 59)) << "the first step in after the black";
+    const size_t stepIn = rec->afterLastBlack();
+    ASSERT_LT(stepIn, loads.size());
+    EXPECT_EQ(loads[stepIn], darker(colours, 59)) << "the first step in after the black";
 }
 
 // A list of nothing is no list: -1, as when a list is cancelled.
@@ -904,20 +898,6 @@ TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
     ASSERT_TRUE(city >= 0 && city < kCities);
     const int16_t name = int16_t(270 + city);
     cityTable[city].owner = -1;
-    // The first link of the current scene whose frame file starts so.
-    auto linkTo = [](const char* start) {
-        GScene& scene = gameScene();
-        for (short i = 0; i < scene.getLinkCount(); ++i)
-            if (std::strncmp(scene.getLinks()[i].frame, start, std::strlen(start)) == 0)
-                return scene.getLinks()[i];
-        ADD_FAILURE() << "no link to " << start;
-        return SCENE_LINK{};
-    };
-    auto follow = [&](SCENE_LINK link) {
-        boxes().clear();
-        partyRoles[0].setPos(link.x, link.y);
-        return view->changeScene(&link, link.x, link.y, 1);
-    };
     const std::string frame = "city" + std::to_string(city) + ".";
     const SCENE_LINK door = linkTo("court");
     ASSERT_EQ(door.backLink, 1) << "the court's only way out is the way back";
@@ -1062,10 +1042,7 @@ TEST_F(SViewSteps, AStepOnAWorldAreaKeepsTheCellAndTheArea)
 // palette less 63 - 4.
 TEST_F(SViewSteps, ASceneChangeFadesOutAndInByFours)
 {
-    char shown[768];  // every level 0..63 on the screen
-    for (int i = 0; i < 768; ++i)
-        shown[i] = char(i % 64);
-    GViewPort::setPalette(shown);
+    showEveryLevel();
     const std::vector<uint8_t> before(pc::card().dac, pc::card().dac + 768);
     ASSERT_GT(*std::max_element(before.begin(), before.end()), 8) << "a palette that shows a step";
     auto* rec = new PaletteRecorder;
@@ -1077,13 +1054,9 @@ TEST_F(SViewSteps, ASceneChangeFadesOutAndInByFours)
     ASSERT_GT(loads.size(), 2u);
     EXPECT_EQ(loads[0], before);
     EXPECT_EQ(loads[1], darker(before, 4)) << "the first step out";
-    const std::vector<uint8_t> black(768, 0);
-    size_t lastBlack = loads.size();
-    for (size_t i = 0; i < loads.size(); ++i)
-        if (loads[i] == black)
-            lastBlack = i;
-    ASSERT_LT(lastBlack + 1, loads.size());
-    EXPECT_EQ(loads[lastBlack + 1], darker(after, 59)) << "the first step in after the black";
+    const size_t stepIn = rec->afterLastBlack();
+    ASSERT_LT(stepIn, loads.size());
+    EXPECT_EQ(loads[stepIn], darker(after, 59)) << "the first step in after the black";
 }
 
 // The step that brings the count of steps to 201 brings the month, which counts again from 1;

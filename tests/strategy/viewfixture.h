@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "lib/gviewprt.h"
 #include "newgame.h"
 #include "pc/headless.h"
 #include "pc/pc.h"
@@ -26,7 +27,25 @@ public:
         Headless::poll(why);
     }
     std::vector<std::vector<uint8_t>> loads;
+    // The index of the first load after the last black one: loads.size() when none follows one.
+    size_t afterLastBlack() const
+    {
+        size_t lastBlack = loads.size();
+        for (size_t i = 0; i < loads.size(); ++i)
+            if (loads[i] == std::vector<uint8_t>(768, 0))
+                lastBlack = i;
+        return lastBlack + 1;
+    }
 };
+
+// Shows a palette with every level 0..63 in it, so each step of a fade shows.
+inline void showEveryLevel()
+{
+    char shown[768];
+    for (int i = 0; i < 768; ++i)
+        shown[i] = char(i % 64);
+    GViewPort::setPalette(shown);
+}
 
 // Each entry of the palette less `by`, at least 0.
 inline std::vector<uint8_t> darker(const std::vector<uint8_t>& p, int by)

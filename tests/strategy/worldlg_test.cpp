@@ -49,6 +49,26 @@ protected:
                 a.push_back(pixel(x, y));
         return a;
     }
+    // The distinct x (columns) and y (rows) of the marks placed on the map.
+    static void markColumnsAndRows(std::set<int>* xs, std::set<int>* ys)
+    {
+        for (const MAP_CELL& m : WORLD_POSITION.marks) {
+            if (m.x > 0)
+                xs->insert(m.x);
+            if (m.y > 0)
+                ys->insert(m.y);
+        }
+    }
+    // The city whose mark the crosshair crosses with the cursor at column c and row r, or -1.
+    short cityUnderCursor(short c, short r)
+    {
+        sdState.worldCursorX = c;
+        sdState.worldCursorY = r;
+        WorldDialog* d = new WorldDialog(kLeft, 0, view);
+        const short k = d->cityAtCursor();
+        d->destroy();
+        return k;
+    }
     // The first cursor place whose crosshair crosses a city mark, and that city.
     bool firstCity(short* city, short* col, short* row)
     {
@@ -57,11 +77,7 @@ protected:
         probe->destroy();
         for (short c = 0; c < cols; ++c)
             for (short r = 0; r < rows; ++r) {
-                sdState.worldCursorX = c;
-                sdState.worldCursorY = r;
-                WorldDialog* d = new WorldDialog(kLeft, 0, view);
-                const short k = d->cityAtCursor();
-                d->destroy();
+                const short k = cityUnderCursor(c, r);
                 if (k >= 0) {
                     *city = k, *col = c, *row = r;
                     return true;
@@ -74,12 +90,7 @@ protected:
 TEST_F(WorldDialogTest, OneColumnPerDistinctXAndTheCrosshairStaysInside)
 {
     std::set<int> xs, ys;
-    for (const MAP_CELL& m : WORLD_POSITION.marks) {
-        if (m.x > 0)
-            xs.insert(m.x);
-        if (m.y > 0)
-            ys.insert(m.y);
-    }
+    markColumnsAndRows(&xs, &ys);
     ASSERT_LT(xs.size(), size_t(kCities)) << "the sample shares columns";
     const short cols = short(xs.size()), rows = short(ys.size());
     struct Case {
@@ -124,11 +135,7 @@ TEST_F(WorldDialogTest, ThePanelShowsAttributesOfThePlayersCitiesOrAllInHiddenMo
         probe->destroy();
         for (short c = 0; c < cols && (empty < 0 || city < 0); ++c)
             for (short r = 0; r < rows; ++r) {
-                sdState.worldCursorX = c;
-                sdState.worldCursorY = r;
-                WorldDialog* d = new WorldDialog(kLeft, 0, view);
-                const short k = d->cityAtCursor();
-                d->destroy();
+                const short k = cityUnderCursor(c, r);
                 if (k < 0 && empty < 0) {
                     empty = 1;
                     at[0] = c, at[1] = r;
@@ -251,12 +258,7 @@ TEST_F(WorldDialogTest, TheMapIs405By480)
 TEST_F(WorldDialogTest, TheCrosshairStandsOnItsColumnAndRowAndAMovePutsTheScreenBack)
 {
     std::set<int> xset, yset;
-    for (const MAP_CELL& m : WORLD_POSITION.marks) {
-        if (m.x > 0)
-            xset.insert(m.x);
-        if (m.y > 0)
-            yset.insert(m.y);
-    }
+    markColumnsAndRows(&xset, &yset);
     const std::vector<int> xs(xset.begin(), xset.end()), ys(yset.begin(), yset.end());
     ASSERT_GE(xs.size(), 4u);
     ASSERT_GE(ys.size(), 4u);
