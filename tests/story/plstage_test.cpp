@@ -416,25 +416,34 @@ TEST_F(PlStageTest, ANumberFloatsUpOnePixelTwentyTimes)
     EXPECT_EQ(highest(), -1) << "taken off at the end";
 }
 
-// Every row a floating number is drawn on is put back when it goes: the screen under it is as
-// it was. The digits here are solid 12 x 12 blocks, so a number's last row (12 rows under the
-// place given, the digits standing one row lower) has ink too.
-TEST_F(PlStageTest, AFloatingNumberLeavesTheScreenAsItWas)
+// A text object whose ten digits are solid 12 x 12 blocks (every bit of "no.pat" set), its other
+// fonts those of the role-playing sample set, all copied into `folder`.
+TEXT* solidDigitsText(const std::filesystem::path& folder)
 {
     namespace fs = std::filesystem;
-    const fs::path fonts = dir_.path() / "solid";
-    fs::create_directories(fonts);
+    fs::create_directories(folder);
     for (const char* name : {"chinese.len", "chinese.ndx", "chinese.pat"})
-        fs::copy_file(fs::path(HAL_STORY_DATA_DIR) / name, fonts / name);
+        fs::copy_file(fs::path(HAL_STORY_DATA_DIR) / name, folder / name,
+                      fs::copy_options::overwrite_existing);
     {
-        std::ofstream no(fonts / "no.pat", std::ios::binary);
-        const std::string ink(240, char(0xFF));  // ten digits of 24 bytes, every bit set
+        std::ofstream no(folder / "no.pat", std::ios::binary);
+        const std::string ink(240, char(0xFF));  // ten digits of 24 bytes
         no.write(ink.data(), std::streamsize(ink.size()));
     }
+    const std::string kept = pc::settings().dataDir;
+    pc::settings().dataDir = folder.string();
+    TEXT* t = new TEXT(3000, 255);  // the digits are read now
+    pc::settings().dataDir = kept;
+    return t;
+}
+
+// Every row a floating number is drawn on is put back when it goes: the screen under it is as
+// it was. The digits are solid, so a number's last row (12 rows under the place given, the
+// digits standing one row lower) has ink too.
+TEST_F(PlStageTest, AFloatingNumberLeavesTheScreenAsItWas)
+{
     TEXT* const kept = textObj;
-    pc::settings().dataDir = fonts.string();
-    textObj = new TEXT(3000, 255);  // the digits are read now
-    pc::settings().dataDir = dir_.path().string();
+    textObj = solidDigitsText(dir_.path() / "solid");
     PlStage s;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -447,6 +456,51 @@ TEST_F(PlStageTest, AFloatingNumberLeavesTheScreenAsItWas)
         for (size_t k = 0; k < before.size(); ++k)
             changed += pc::card().vram[k] != before[k];
         EXPECT_EQ(changed, 0u);
+    }
+    delete textObj;
+    textObj = kept;
+}
+
+// A floating number starts at its fighter: party member i at (415 + 45 i, 200 + 20 (i mod 2)),
+// enemy i at (45 i, the same y), and the one large enemy at (its width + 5, 60). The digits stand
+// one row under that place, so a one-digit number first covers x .. x + 11, y + 1 .. y + 12.
+TEST_F(PlStageTest, AFloatingNumberStartsAtItsFightersPlace)
+{
+    struct Case {
+        short side, i, enemyWidth, x, y;
+    } cases[] = {
+        {1, 0, 40, 415, 200}, {1, 1, 40, 460, 220}, {1, 2, 40, 505, 200},
+        {0, 0, 40, 0, 200},   {0, 1, 40, 45, 220},  {0, 3, 40, 135, 220},
+        {0, 0, 148, 153, 60},
+    };
+    TEXT* const kept = textObj;
+    textObj = solidDigitsText(dir_.path() / "solid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " fighter " << c.i << " enemy width "
+                                        << c.enemyWidth);
+        GViewPort::bar(0, 0, 639, 479, 1);
+        PlStage s;
+        s.setEnemySize(c.enemyWidth, 80);
+        int x1 = 640, y1 = 480, x2 = -1, y2 = -1;
+        bool first = true;
+        auto* watch = new WaitWatch;
+        watch->onWait = [&](uint32_t) {
+            if (!first)
+                return;
+            first = false;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    if (pixel(x, y) == PlStage::kFlashColour) {
+                        x1 = std::min(x1, x), y1 = std::min(y1, y);
+                        x2 = std::max(x2, x), y2 = std::max(y2, y);
+                    }
+        };
+        pc::setFrontend(watch);  // the machine owns it from here
+        s.floatNumber(c.side, c.i, 7);
+        EXPECT_EQ(x1, c.x);
+        EXPECT_EQ(y1, c.y + 1);
+        EXPECT_EQ(x2, c.x + 11);
+        EXPECT_EQ(y2, c.y + 12);
     }
     delete textObj;
     textObj = kept;
