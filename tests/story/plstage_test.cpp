@@ -449,14 +449,16 @@ TEST_F(PlStageTest, AFloatingNumberLeavesTheScreenAsItWas)
         for (int x = 0; x < 640; ++x)
             pc::card().vram[size_t(y) * 640 + size_t(x)] = uint8_t(1 + (x + 3 * y) % 50);
     const std::vector<uint8_t> before(pc::card().vram.begin(), pc::card().vram.begin() + 640 * 480);
-    for (const short i : {0, 1}) {  // member 0 at (415, 200), member 1 at (460, 220)
-        SCOPED_TRACE(i);
-        s.floatNumber(1, i, 1234567890);
-        size_t changed = 0;
-        for (size_t k = 0; k < before.size(); ++k)
-            changed += pc::card().vram[k] != before[k];
-        EXPECT_EQ(changed, 0u);
-    }
+    // Ten digits, and numbers whose digits are counted through a 10 on the way (10, 105).
+    for (const int32_t value : {1234567890, 105, 10})
+        for (const short i : {0, 1}) {  // member 0 at (415, 200), member 1 at (460, 220)
+            SCOPED_TRACE(testing::Message() << value << " at member " << i);
+            s.floatNumber(1, i, value);
+            size_t changed = 0;
+            for (size_t k = 0; k < before.size(); ++k)
+                changed += pc::card().vram[k] != before[k];
+            EXPECT_EQ(changed, 0u);
+        }
     delete textObj;
     textObj = kept;
 }
