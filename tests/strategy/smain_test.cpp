@@ -1,8 +1,10 @@
 // The strategy program's start in the process: the seed of its random numbers from the date and
 // time of day, the title song that starts every pass of its main loop and the screen cleared at
 // its end, the starts that cannot go on, the emergency exits and the critical error's box over
-// the map view.
+// the map view, and its words on the console before and after the key.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -296,7 +298,9 @@ TEST_F(ProgramPasses, APassEndsOnAScreenClearedToItsEdges)
     // Colour 0 is what the title shows far from its menu; the game showed other colours on the
     // edges.
     const uint8_t* cleared = after.at(5, 5);
-    const auto isCleared = [&](int x, int y) { return std::memcmp(after.at(x, y), cleared, 3) == 0; };
+    const auto isCleared = [&](int x, int y) {
+        return std::memcmp(after.at(x, y), cleared, 3) == 0;
+    };
     int gameOnEdges = 0, left = 0;
     for (int y = 0; y < 480; ++y)
         for (int x : {0, 639}) {
@@ -392,6 +396,52 @@ TEST_F(CriticalError, TheBoxNamesTheDriveOverTheMapView)
         for (int x = 160; x <= 480; ++x)
             differ += std::memcmp(got.at(x, y), expected.at(x, y), 3) != 0;
     EXPECT_EQ(differ, 0);
+}
+
+// The headless front end telling, when the program reads a key, what the screen shows then.
+class KeyWatch : public pc::Headless {
+public:
+    void poll(pc::Poll why) override
+    {
+        if (why == pc::Poll::KeyRead)
+            std::fprintf(stderr, "[%s, %s]\n", pc::card().graphics ? "graphics" : "text",
+                         pc::card().vram[300 * 640 + 460] == 103 ? "box" : "no box");
+        Headless::poll(why);
+    }
+};
+
+// The critical-error handler names the drive on the console before and after waiting for a
+// key, in a box on the screen too while the map view is up, and ends the program with 1.
+TEST_F(CriticalError, TheHandlerNamesTheDriveAndEndsWithOne)
+{
+    struct Case {
+        unsigned deviceError;
+        bool view;
+        const char* says;
+    } cases[] = {
+        {0x0003, true,
+         "ERROR: Failed to read data from driver D:!!!\n\\[graphics, box\\]\n"
+         "ERROR: Failed to read data from driver D:!!!\n$"},
+        {0x8000, false,
+         "ERROR: Failed to read data from driver A:!!!\n\\[graphics, no box\\]\n"
+         "ERROR: Failed to read data from driver A:!!!\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (!c.view) {
+                    view->destroy();
+                    view = nullptr;
+                }
+                GViewPort::bar(0, 0, 639, 479, 0);
+                pc::setFrontend(new KeyWatch);
+                pc::setCriticalErrorHandler(criticalError);
+                dup2(2, 1);
+                pc::pushKey(0x1C0D);
+                pc::raiseCriticalError(c.deviceError, 2);
+            },
+            testing::ExitedWithCode(1), c.says);
+    }
 }
 
 }  // namespace
