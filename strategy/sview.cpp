@@ -214,10 +214,10 @@ short SView::isBlocked(short, short)
 {
     // The cell ahead of the lead decides, whichever cell the map window asks about: the lead
     // cannot step onto a treasure he faces, and while he faces one the people who wander stand
-    // still too.
+    // still too. A treasure still there blocks whatever it holds, one without a marker too.
     const short x = ::partyRoles[0].aheadX(), y = ::partyRoles[0].aheadY();
     for (const TREASURE_RECORD& t : treasureTable)
-        if (t.place == sdState.place && t.present == 1 && t.x == x && t.y == y && markerOf(t) >= 0)
+        if (t.place == sdState.place && t.present == 1 && t.x == x && t.y == y)
             return 1;
     return 0;
 }

@@ -29,7 +29,7 @@ public:
     short destroy() override;
     short sysDraw() override;
     short key(uint8_t scan, uint8_t ascii) override;
-    // A visible treasure blocks its cell: the party searches it instead of walking onto it.
+    // A treasure still there blocks its cell: the party searches it instead of walking onto it.
     short isBlocked(short x, short y) override;
     short afterLayer0() override;  // the treasure markers
     short afterLayer1() override { return 1; }

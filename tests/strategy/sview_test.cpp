@@ -46,10 +46,10 @@ TEST_F(SViewTest, SetUpShowsTheLeadAndAtMost96People)
     EXPECT_GT(sdState.sceneRoleCount, GMapWin::kNpcSlots);
 }
 
-// A treasure still there with something in it blocks the cell ahead of the lead: the map
-// window's question is answered from that cell, whichever cell it asks about, so while the lead
-// faces such a treasure no step is let onto any cell, a wanderer's neither; facing away, the
-// treasure's own cell is free.
+// A treasure still there blocks the cell ahead of the lead, whatever it holds, also what the map
+// has no marker for (-1, 500); one taken does not. The map window's question is answered from
+// the cell ahead, whichever cell it asks about, so while the lead faces such a treasure no step
+// is let onto any cell, a wanderer's neither; facing away, the treasure's own cell is free.
 TEST_F(SViewTest, OnlyATreasureStillThereAheadOfTheLeadBlocks)
 {
     treasureTable[0] = TREASURE_RECORD{};
@@ -66,7 +66,9 @@ TEST_F(SViewTest, OnlyATreasureStillThereAheadOfTheLeadBlocks)
         {kTreasureGold, 1, 0, 1},
         {kTreasureFood, 1, 0, 1},
         {12, 0, 0, 0},
-        {-1, 1, 0, 0},
+        {-1, 1, 0, 1},
+        {500, 1, 0, 1},
+        {-1, 0, 0, 0},
         {12, 1, 1, 0},
         {kTreasureGold, 1, 3, 0},
     };
@@ -77,8 +79,10 @@ TEST_F(SViewTest, OnlyATreasureStillThereAheadOfTheLeadBlocks)
         EXPECT_EQ(view->isBlocked(3, 4), c.blocks)
             << c.content << " " << c.present << " " << c.facing;
         EXPECT_EQ(view->isBlocked(9, 2), c.blocks) << "another cell asked about";
+        testing::internal::CaptureStdout();
         view->recompose();
-        view->update();  // a marker is drawn for what blocks, and nothing asserts
+        view->update();  // drawn with its marker or without one, and nothing asserts
+        testing::internal::GetCapturedStdout();
     }
 }
 
