@@ -152,8 +152,9 @@ void WorldDialog::drawPanel()
     auto say = [&](short x, short y, short sentence) {
         textObj->show_sentence(short(left + x), short(top + y), sentence, char(255), 50);
     };
+    // A negative value leaves its box blank, as the text routine draws no negative number.
     auto num = [&](short x, short y, long v) {
-        textObj->show_number(short(left + x), short(top + y), std::max(0L, v), 255, 0);
+        textObj->show_number(short(left + x), short(top + y), v, 255, 0);
     };
     say(62, 23, short(270 + city));
     if (c.owner >= 0 && c.owner < kOfficers)

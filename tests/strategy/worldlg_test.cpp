@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kUpKey = 0x48, kDownKey = 0x50, kLeftKey = 0x4B, kRightKey = 0x4D;
 constexpr short kLeft = 120;
 
 class WorldDialogTest : public DialogTest {
@@ -115,12 +116,11 @@ TEST_F(WorldDialogTest, OneColumnPerDistinctXAndTheCrosshairStaysInside)
         EXPECT_EQ(col, c.col) << c.savedCol;
         EXPECT_EQ(row, c.row) << c.savedRow;
         d->destroy();
-        // A move is kept for the next time and the save; a refused one writes nothing.
+        // A move is kept for the next time and the save; a move refused at the edge writes
+        // nothing, so a place out of range that was saved stays as it was.
         const bool moved = c.savedCol >= 0 && c.savedCol < cols;
-        if (moved) {
-            EXPECT_EQ(sdState.worldCursorX, c.col);
-            EXPECT_EQ(sdState.worldCursorY, c.row);
-        }
+        EXPECT_EQ(sdState.worldCursorX, moved ? c.col : c.savedCol) << c.savedCol;
+        EXPECT_EQ(sdState.worldCursorY, moved ? c.row : c.savedRow) << c.savedRow;
     }
 }
 
@@ -237,6 +237,56 @@ TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
             << "(" << k.x << ", " << k.y << ") " << k.grain << " " << k.recruits;
         d->destroy();
     }
+}
+
+// A value below 0 leaves its box blank (colour 156 only), the population's and an attribute's
+// alike, and one whose sum is below 0; 0 shows as the digit 0, as written by hand.
+TEST_F(WorldDialogTest, ANegativeValueLeavesItsBoxBlankAndZeroShowsAsZero)
+{
+    short city, col, row;
+    ASSERT_TRUE(firstCity(&city, &col, &row));
+    CITY_RECORD& c = cityTable[city];
+    c.owner = 0;
+    const long garrison = sdata().sumGarrison(city);
+    short officers[kOfficers];
+    const short n = sdata().cityOfficers(city, officers);
+    long food = 0;
+    for (short i = 0; i < n; ++i)
+        food += officerTable[officers[i]].food;
+    struct Case {
+        const char* what;
+        short x, y;
+        std::function<void(long)> set;
+    } boxes[] = {
+        {"population", 274, 23, [&](long v) { c.population = int32_t(v); }},
+        {"commerce", 75, 340, [&](long v) { c.commerce = int16_t(v); }},
+        {"loyalty", 297, 445, [&](long v) { c.loyalty = int16_t(v); }},
+        {"food and grain", 75, 445, [&](long v) { c.grain = int32_t(v - food); }},
+        {"recruits and garrison", 186, 445, [&](long v) { c.recruits = int32_t(v - garrison); }},
+    };
+    for (const Case& b : boxes)
+        for (long v : {-1L, -300L, 0L}) {
+            b.set(v);
+            WorldDialog* d = open(col, row);
+            const int x = kLeft + b.x, w = b.y == 23 ? 70 : 60;
+            const std::vector<uint8_t> shown = area(x, b.y, x + w, b.y + 13);
+            d->destroy();
+            if (v < 0) {
+                EXPECT_EQ(std::count(shown.begin(), shown.end(), uint8_t(156)),
+                          std::ptrdiff_t(shown.size()))
+                    << b.what << " " << v;
+                continue;
+            }
+            {
+                const ValidArea kept;
+                GViewPort::setValidArea(0, 0, 639, 479);
+                GViewPort::bar(short(x), b.y, short(x + w), short(b.y + 13), char(156));
+                textObj->show_number(short(x), b.y, 0, 255, 0);
+            }
+            const std::vector<uint8_t> zero = area(x, b.y, x + w, b.y + 13);
+            EXPECT_GT(std::count(zero.begin(), zero.end(), uint8_t(255)), 0);
+            EXPECT_EQ(shown, zero) << b.what;
+        }
 }
 
 // The map is 405 x 480 at (120, 0) of the view, reaching the screen's last row.
