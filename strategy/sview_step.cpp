@@ -215,8 +215,9 @@ short SView::captureCheck(SCENE_LINK* link)
     }
     const short city = target.getCity(), kind = target.getKind();
     short refused = 0;
-    // A city is attacked only from a world area, where the battle has a field to stand on.
-    if (isCity(city) && kind == 4 && cityTable[city].owner > 0 && sdState.sceneKind == 0) {
+    // From whatever scene the party comes, a court too: away from a world area the battle
+    // stands on the city fought over.
+    if (isCity(city) && kind == 4 && cityTable[city].owner > 0) {
         short defenders[5];
         if (sd.bestFive(city, defenders) > 0) {
             if (sd.isAllied(0, cityTable[city].owner)) {
@@ -256,7 +257,7 @@ short SView::changeScene(SCENE_LINK* link, short x, short y, short)
     // folder; a place it names must be one the game knows.
     if (!plainName(link->frame, sizeof link->frame) ||
         !plainName(link->roleFile, sizeof link->roleFile)) {
-        std::printf("Failed to open the scene %.13s.\n", link->frame);
+        std::printf("Failed to open the scene frame\\%.13s.\n", link->frame);
         std::fflush(stdout);
         return fail();
     }
@@ -264,13 +265,34 @@ short SView::changeScene(SCENE_LINK* link, short x, short y, short)
     const SCENE_LINK taken = *link;
     char path[32];
     std::snprintf(path, sizeof path, "frame\\%s", taken.frame);
-    // The scene is read aside and swapped in whole; the view is bound to it again below.
-    if (sd.openScene(path, nullptr, 0) != 1) {
+    // The frame is read aside and the scene data are staged, so that a failure, said in the one
+    // line of what failed, leaves the scene in place whole.
+    GScene frame;
+    {
+        File f(path);
+        if (!f.open(File::kRead)) {
+            std::printf("Failed to open the scene %s.\n", path);
+            std::fflush(stdout);
+            return fail();
+        }
+        // A frame naming a song there is not cannot be played in: it is not read, rather than
+        // stopping the game at the song's check below.
+        if (!frame.read(&f) || frame.getMusic() < 0 || frame.getMusic() >= kSongs) {
+            std::printf("Failed to read the scene.\n");
+            std::fflush(stdout);
+            return fail();
+        }
+    }
+    if (gameData().loadScene(frame.getSceneFile()) != 1) {
         std::printf("Failed to read game data!\n");
         std::fflush(stdout);
         return fail();
     }
     GScene& scene = gameScene();
+    scene.swap(frame);
+    // The layers and bit maps the view had are gone: it takes the new ones before anything
+    // (the boxes of a departure below) draws.
+    setupScene();
     const short city = scene.getCity();
     if (city != -1 && !validPlace(city)) {
         std::printf("The scene %s names place %d.\n", path, int(city));

@@ -493,6 +493,83 @@ TEST_F(SViewSteps, AnAlliesCityWithDefendersIsNotEntered)
     EXPECT_EQ(cityTable[city].owner, owner);
 }
 
+// The battlefield the battle of a scene change was given, and the result it reports.
+short courtBattles = 0, courtFieldA = -1, courtFieldB = -1, courtBattleResult = 0;
+short courtBattle()
+{
+    ++courtBattles;
+    courtFieldA = warParams.fieldA;
+    courtFieldB = warParams.fieldB;
+    warParams.result = courtBattleResult;
+    warParams.moneyReward = -1;
+    warParams.goodsReward = -1;
+    warParams.capturedCount = 0;
+    return 1;
+}
+
+// A city that a hostile lord has come to hold while the party stood at its court is fought for
+// on the way out, as from a world area; the battle stands on the city itself, there being no
+// world area under it. Lost, the party stays at court and the lord keeps the city and his
+// officers in it; won, the city is the player's and the party walks into it.
+TEST_F(SViewSteps, LeavingTheCourtOfACityALordNowHoldsIsABattleForIt)
+{
+    const short city = sdState.place;
+    ASSERT_TRUE(city >= 0 && city < kCities);
+    short lord = -1, from = -1;
+    for (short c = 0; c < kCities && lord < 0; ++c)
+        if (c != city && cityTable[c].owner > 0) {
+            short five[5];
+            if (sd.bestFive(c, five) >= 2) {
+                lord = cityTable[c].owner;
+                from = c;
+            }
+        }
+    ASSERT_GT(lord, 0) << "a lord with two officers in one city";
+    for (RELATION_RECORD& r : relationTable)
+        if ((r.lordA == 0 && r.lordB == lord) || (r.lordA == lord && r.lordB == 0))
+            r.allied = 0;
+    ASSERT_EQ(follow(linkTo("court")), 1);
+    ASSERT_EQ(sdState.sceneKind, 5);
+    // The lord holds the city now with two of his officers; the player's people are away.
+    for (OFFICER_RECORD& o : officerTable)
+        if (o.city == city)
+            o.city = kCityNone;
+    short his[kOfficers];
+    ASSERT_GE(sd.cityOfficers(from, his), 2);
+    officerTable[his[0]].city = city;
+    officerTable[his[1]].city = city;
+    cityTable[city].owner = lord;
+    const BattleScreen before = battleScreenHook();
+    setBattleScreen(&courtBattle);
+    struct Case {
+        const char* what;
+        short result;
+        short kind, owner;
+        bool officersStay;
+    } cases[] = {
+        {"the battle lost", 0, 5, lord, true},
+        {"the battle won", 1, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        courtBattles = 0;
+        courtFieldA = courtFieldB = -1;
+        courtBattleResult = c.result;
+        ASSERT_EQ(sdState.linkValid, 1) << "the court's one way out";
+        const SCENE_LINK out = gameScene().getLinks()[0];
+        partyRoles[0].setPos(out.x, out.y);
+        view->enterLink(1, out.x, out.y);
+        EXPECT_EQ(courtBattles, 1);
+        EXPECT_EQ(courtFieldA, city) << "the city's own ground";
+        EXPECT_EQ(courtFieldB, city);
+        EXPECT_EQ(sdState.sceneKind, c.kind);
+        EXPECT_EQ(cityTable[city].owner, c.owner);
+        EXPECT_EQ(officerTable[his[0]].city == city && officerTable[his[1]].city == city,
+                  c.officersStay);
+    }
+    setBattleScreen(before);
+}
+
 // A step on a world area keeps the lead's cell and the area (the place less 2000) for the save.
 TEST_F(SViewSteps, AStepOnAWorldAreaKeepsTheCellAndTheArea)
 {
@@ -526,6 +603,62 @@ TEST_F(SViewSteps, ASceneChangeFadesOutAndInByFours)
     const size_t stepIn = rec->afterLastBlack();
     ASSERT_LT(stepIn, loads.size());
     EXPECT_EQ(loads[stepIn], darker(after, 59)) << "the first step in after the black";
+}
+
+// A scene change that fails says what failed in one line, the frame's or the scene data's,
+// after what the scene data's reader itself says, and the party stays where it stood: a frame
+// missing or named with a folder, one cut short or naming a song past the last (18), a frame
+// whose scene file is missing. A frame naming the last song is read.
+TEST_F(SViewSteps, AFailedSceneChangeSaysWhatFailedInOneLineAndKeepsTheScene)
+{
+    const SCENE_LINK door = linkTo("court");
+    const std::string frame = data.read(std::string("frame/") + door.frame);
+    ASSERT_GT(frame.size(), 100u);
+    auto patched = [&](size_t at, const std::string& bytes) {
+        std::string f = frame;
+        f.replace(at, bytes.size(), bytes);
+        return f;
+    };
+    data.put("frame/cut.frm", frame.substr(0, 100));
+    data.put("frame/song19.frm", patched(18, std::string("\x13\x00", 2)));
+    data.put("frame/song18.frm", patched(18, std::string("\x12\x00", 2)));
+    data.put("frame/noscene.frm", patched(5, std::string("gone.sq2\0\0\0\0\0", 13)));
+    struct Case {
+        const char* frame;
+        const char* says;
+    } cases[] = {
+        {"gone.frm", "Failed to open the scene frame\\gone.frm.\n"},
+        {"..\\up.frm", "Failed to open the scene frame\\..\\up.frm.\n"},
+        {"cut.frm", "Failed to read the scene.\n"},
+        {"song19.frm", "Failed to read the scene.\n"},
+        {"noscene.frm",
+         "Failed to open the scene file bin\\map\\gone.sq2!!!\nFailed to Open File!!!\n"
+         "Failed to read game data!\n"},
+    };
+    const short place = sdState.place, kind = sdState.sceneKind;
+    const std::string at(sdState.frameFile);
+    const SCENE_LINK* links = gameScene().getLinks();
+    for (const Case& c : cases) {
+        SCENE_LINK link = door;
+        std::memset(link.frame, 0, sizeof link.frame);
+        std::memcpy(link.frame, c.frame, std::strlen(c.frame));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(follow(link), 0) << c.frame;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says) << c.frame;
+        EXPECT_EQ(sdState.place, place) << c.frame;
+        EXPECT_EQ(sdState.sceneKind, kind) << c.frame;
+        EXPECT_EQ(std::string(sdState.frameFile), at) << c.frame;
+        EXPECT_EQ(gameScene().getLinks(), links) << c.frame << ": the scene's own links";
+        EXPECT_EQ(partyRoles[0].getX(), door.x) << c.frame;
+        EXPECT_EQ(partyRoles[0].getY(), door.y) << c.frame;
+    }
+    SCENE_LINK last = door;
+    std::memset(last.frame, 0, sizeof last.frame);
+    std::memcpy(last.frame, "song18.frm", 10);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(follow(last), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(sdState.song, 18);
 }
 
 // The step that brings the count of steps to 201 brings the month, which counts again from 1;
