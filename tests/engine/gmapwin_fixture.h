@@ -82,13 +82,15 @@ public:
     short scrolled() { return ++scrolls, 1; }
 };
 
-// A window that runs a function on every key it gets.
+// A window that runs a function on every key it gets; the key's ASCII code is kept for it.
 class KeyHook : public GWindow {
 public:
     KeyHook() : GWindow(600, 0, 10, 10, nullptr) {}
     std::function<void()> onKey;
-    short key(uint8_t, uint8_t) override
+    uint8_t ascii = 0;
+    short key(uint8_t, uint8_t a) override
     {
+        ascii = a;
         if (onKey)
             onKey();
         return 1;

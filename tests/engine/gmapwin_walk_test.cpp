@@ -169,38 +169,41 @@ TEST_F(MapWinTest, TheLeaderWalksInANestedLoopOnlyWhenItIsTheMapsOwn)
     m.setPartyRole(lead, 0);
     auto* outer = new KeyHook;
     auto* other = new KeyHook;
-    // Each hook acts on its first key alone: a key handed on after a loop ends is not counted.
-    bool otherDone = false, outerDone = false;
-    const std::function<void()> walkThenEnd = [&] {
-        if (otherDone)
+    // Each window acts on its own key: the outer one on "a" runs the inner loop and then ends
+    // its own; the other window on "b" asks the map to walk (PgDn, facing 3) and ends its loop.
+    // With the mouse off every window gets every key, the others' keys too, and lets them be.
+    int innerLoops = 0, walks = 0;
+    other->onKey = [&] {
+        if (other->ascii != 'b')
             return;
-        otherDone = true;
-        m.walk(81, 0);  // PgDn, facing 3
+        ++walks;
+        m.walk(81, 0);
         other->endModal();
     };
     const struct {
         const char* name;
         GWindow* inner;
-        std::function<void()> otherKey;
         const char* keys;  // the outer window's key, then the inner loop's
+        int walks;         // the map asked to walk by the other window under its loop
         short x;
-    } cases[] = {{"another window", other, walkThenEnd, "key a; key b", 10},
-                 {"the map", &m, nullptr, "key a; key PgDn; key Esc", 11}};
+    } cases[] = {{"another window", other, "key a; key b", 1, 10},
+                 {"the map", &m, "key a; key PgDn; key Esc", 0, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lead->setPos(10, 10);
-        other->onKey = c.otherKey;
-        otherDone = outerDone = false;
+        innerLoops = walks = 0;
         outer->onKey = [&] {
-            if (outerDone)
+            if (outer->ascii != 'a')
                 return;
-            outerDone = true;
+            ++innerLoops;
             c.inner->modal();
             outer->endModal();
         };
         slowScript(c.keys);
         outer->modal();
         EXPECT_TRUE(hl().scriptSpent());
+        EXPECT_EQ(innerLoops, 1);
+        EXPECT_EQ(walks, c.walks);
         EXPECT_EQ(lead->getX(), c.x);
         EXPECT_EQ(lead->getFacing(), 3);
     }
