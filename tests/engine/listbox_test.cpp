@@ -13,7 +13,6 @@
 #include <string>
 
 #include "engine/gborder.h"
-#include "lib/gmem.h"
 #include "list_cells.h"
 #include "ui_fixture.h"
 
@@ -488,9 +487,9 @@ TEST_F(ListTest, ARefillLeavesTheCursorCellUnlessNoKeyCouldTakeItAnywhere)
     list->destroy();
 }
 
-// A resizing fill makes the list 24 pixels wider and higher than its cells, and the buffer
-// under the cursor box (h + 4) * (w + 4) + 4 bytes: 22 * 104 + 4 for cells of 100 x 18.
-TEST_F(ListTest, AResizingFillSizesTheListAndTheCursorBuffer)
+// A resizing fill makes the list 24 pixels wider and higher than its cells. (What the cursor
+// box keeps of the screen is held by the tests that move it and see the screen put back.)
+TEST_F(ListTest, AResizingFillSizesTheList)
 {
     const std::vector<short> cities = sentences(270, 6);
     auto* list = new GListBox(100, 50, nullptr);
@@ -499,11 +498,6 @@ TEST_F(ListTest, AResizingFillSizesTheListAndTheCursorBuffer)
     list->size(&w, &h);
     EXPECT_EQ(w, 2 * 100 + 24);
     EXPECT_EQ(h, 3 * 18 + 24);
-    int buffers = 0;
-    for (const MEM_RECORD& r : GMEM::memRecord)
-        if (r.address && std::string(r.file) == "listbox" && r.length == 22 * 104 + 4)
-            ++buffers;
-    EXPECT_EQ(buffers, 1);
     list->destroy();
 }
 
