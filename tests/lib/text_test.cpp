@@ -178,22 +178,38 @@ TEST_F(TextTest, RowsAreSeventeenPixelsApart)
     EXPECT_EQ(glyphAt(544, 300), 134);
 }
 
+// A number insert takes a cell of 12 pixels a digit, its digits drawn 10 apart from the cell's
+// start and one pixel lower; the glyph after it starts past the cell. Ten is the first number
+// of two digits, nine the last of one.
 TEST_F(TextTest, TemplateInsertsANumber)
 {
     TEXT t(3000, 255);
-    const long numbers[] = {12345};
-    t.show_Msentence(10, 100, 3, char(15), char(255), nullptr, numbers, 0, 1);
-    EXPECT_EQ(glyphAt(10, 100), 40);
-    for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(digitAt(26 + 10 * k, 101), k + 1) << k;  // digits 10 apart, one pixel lower
-    EXPECT_EQ(glyphAt(86, 100), 41);                       // after a cell of 5 x 12 pixels
-
-    // A negative number draws nothing but still takes one digit's cell of 12 pixels.
-    const long negative[] = {-5};
-    t.show_Msentence(10, 200, 3, char(15), char(255), nullptr, negative, 0, 1);
-    EXPECT_EQ(glyphAt(10, 200), 40);
-    EXPECT_EQ(glyphAt(38, 200), 41);  // 10 + 16 + 12
-    EXPECT_EQ(digitAt(26, 201), -1);
+    const struct {
+        long number;
+        std::vector<int> digits;  // from x + 16, 10 apart
+        int next;                 // the glyph after the number, from x
+    } cases[] = {
+        {12345, {1, 2, 3, 4, 5}, 16 + 5 * 12},
+        {10, {1, 0}, 16 + 2 * 12},
+        {9, {9}, 16 + 12},
+        {0, {0}, 16 + 12},
+        // A negative number draws nothing but still takes one digit's cell of 12 pixels.
+        {-5, {}, 16 + 12},
+    };
+    short y = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const long numbers[] = {c.number};
+        t.show_Msentence(10, y, 3, char(15), char(255), nullptr, numbers, 0, 1);
+        EXPECT_EQ(glyphAt(10, y), 40);
+        for (size_t k = 0; k < c.digits.size(); ++k)
+            EXPECT_EQ(digitAt(26 + 10 * int(k), y + 1), c.digits[k]) << k;
+        if (c.digits.empty()) {
+            EXPECT_EQ(digitAt(26, y + 1), -1);
+        }
+        EXPECT_EQ(glyphAt(10 + c.next, y), 41);
+        y = short(y + 40);
+    }
 }
 
 TEST_F(TextTest, TemplateInsertsASentenceAndANumberInTheirColours)
