@@ -115,6 +115,7 @@ TEST_F(VesaTest, GranularitySetsUnitsPerBank)
         pc::card().logBanks = true;
         EXPECT_EQ(VesaApi::setMode(0x101), c.result) << c.granularityKB;
         if (!c.result) {
+            EXPECT_STREQ(VesaApi::getErrorMessage(), "Unsupported window granularity!");
             EXPECT_EQ(VesaApi::blockPerBank, 16) << "a refused mode keeps the old banking";
             continue;
         }
