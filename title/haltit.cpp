@@ -65,7 +65,10 @@ bool fontFilesThere()
 }
 
 // Record i of a picture file into pictureRecord. A record the file does not hold in full, or
-// one that is not a whole screen, would have the blit read past the buffer: it is skipped.
+// one that is not a whole screen, is skipped rather than blitted: a header larger than the
+// screen would have the blit read past the buffer, a smaller one or a record cut short show
+// pixels that are not the picture's. It goes as the picture of a missing file does, silently
+// and without the wait, and the show goes on.
 bool loadPicture(const char* name, short i)
 {
     File f(name);
@@ -75,12 +78,8 @@ bool loadPicture(const char* name, short i)
     int32_t got = 0;
     if (f.at(at) == at)
         got = f.read(pictureRecord, kRecordBytes);
-    if (got != kRecordBytes || imageWidth(pictureRecord) != kWidth ||
-        imageHeight(pictureRecord) != kHeight) {
-        std::printf("Picture %d of %s is missing or damaged.\n", i, name);
-        return false;
-    }
-    return true;
+    return got == kRecordBytes && imageWidth(pictureRecord) == kWidth &&
+           imageHeight(pictureRecord) == kHeight;
 }
 
 void showPicture(const char* file, short i, short caption)

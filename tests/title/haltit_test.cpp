@@ -211,26 +211,25 @@ std::string record(int w, int h, char fill)
     return Bytes().i16(w).i16(h).s + std::string(640 * 480, fill);
 }
 
-// A picture that is not a whole 640x480 record in the file is skipped with a message and
-// without the wait; a missing file skips it silently.
+// A missing picture file skips the picture: nothing drawn, nothing said, no wait. Departs from
+// blitting whatever the file gave: a picture that is not a whole 640x480 record in the file
+// is skipped the same way.
 TEST_F(Title, DamagedOrMissingPicturesAreSkipped)
 {
     const std::string first = record(640, 480, 5), second = record(640, 480, 6);
-    const std::string message = "Picture 1 of haltit.raw is missing or damaged.\n";
     const struct {
         const char* what;
         std::string file;  // "" : no file
         bool shown;
-        std::string out;
     } cases[] = {
-        {"whole", first + second, true, ""},
-        {"narrower", first + record(320, 200, 6), false, message},
-        {"taller", first + record(640, 481, 6), false, message},
-        {"negative", first + record(-640, 480, 6), false, message},
-        {"cut short", first + second.substr(0, second.size() - 1), false, message},
-        {"header only", first + second.substr(0, 4), false, message},
-        {"past the end", first, false, message},
-        {"no file", "", false, ""},
+        {"whole", first + second, true},
+        {"narrower", first + record(320, 200, 6), false},
+        {"taller", first + record(640, 481, 6), false},
+        {"negative", first + record(-640, 480, 6), false},
+        {"cut short", first + second.substr(0, second.size() - 1), false},
+        {"header only", first + second.substr(0, 4), false},
+        {"past the end", first, false},
+        {"no file", "", false},
     };
     ASSERT_EQ(GViewPort::open("Svga256", 2), 1);
     textObj = new TEXT(3000, 255);
@@ -245,7 +244,7 @@ TEST_F(Title, DamagedOrMissingPicturesAreSkipped)
         testing::internal::CaptureStdout();
         haltit::showTitlePicture(1);
         std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         const uint64_t took = rec->nowMs() - start;
         const uint8_t want = c.shown ? 6 : 3;
         for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {320, 200}, {0, 479}, {639, 479}})
