@@ -71,6 +71,8 @@ short show_btn(const char* name)
     File* f = new File(name);
     f->trustName(true);  // the user typed it
     if (!f->open(512)) {
+        // Said rather than passed over: the viewer is started by hand, and a name typed wrong
+        // would otherwise only flash the graphics screen and end with the code of a show.
         std::printf("Failed to open the file %s.\n", name);
         f->destroy();
         return 0;

@@ -193,9 +193,14 @@ TEST_F(Viewer, FailedSetUpSaysWhyAndEndsWithZero)
     r = run({"seq.dat"}, "");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Failed to open the file mirpal.dat.\n");
+}
 
-    write("mirpal.dat", std::string(768, '\0'));
-    r = run({"nothing.dat"}, "");
+// A picture file that cannot be opened shows nothing and ends with the code of a show, 1.
+// Departs from ending without a word: the viewer is started by hand, and a name typed wrong
+// would only flash the graphics screen; the file is named.
+TEST_F(Viewer, APictureFileThatCannotBeOpenedIsNamed)
+{
+    const Outcome r = run({"nothing.dat"}, "");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "Failed to open the file nothing.dat.\n");
 }
