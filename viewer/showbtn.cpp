@@ -83,12 +83,16 @@ short show_btn(const char* name)
     while (f->read(tempRawbuf, 4) == 4) {
         pos += 4;
         const int w = imageWidth(tempRawbuf), h = imageHeight(tempRawbuf);
+        // A negative size would make the buffer's length nonsense: the show stops there, and
+        // says why, as the viewer is started by hand on a file the user chose.
         if (w < 0 || h < 0) {
             std::printf("Bad picture size %d x %d in %s.\n", w, h, name);
             break;
         }
         const int64_t bytes = int64_t(w) * h;
         const bool truncated = bytes > total - pos;
+        // A record cut short is drawn as far as it was read (the rest black) and is the last;
+        // the line tells the user the file is damaged rather than the picture meant so.
         if (truncated)
             std::printf("The last picture of %s is cut short.\n", name);
         const int visibleWidth = std::min(w, kScreenWidth), visibleHigh = std::min(h, kScreenHigh);

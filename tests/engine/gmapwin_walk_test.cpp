@@ -248,7 +248,8 @@ TEST_F(MapWinTest, ScrollingOutsideTheWalkDoublesTheOneAxisThatMoved)
         int dx, dy, x, y;
     } steps[] = {
         {0, 20, 0, 80, 40},
-        {0, 60, 0, 160, 40},  // twice is 160, still below 400 - 200; three times is not
+        // twice is 160, still below 400 - 200; three times is not
+        {0, 60, 0, 160, 40},
         {1, 0, -20, 40, 0},
         {0, 0, -30, 40, 40},
         {2, 20, 0, 60, 40},
@@ -663,11 +664,9 @@ TEST_F(MapWinTest, PeopleWanderInANestedLoopOnlyWhenItIsTheMapsOwn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const short x0 = w->getX();
-        bool done = false;
+        int innerLoops = 0;
         outer->onKey = [&] {
-            if (done)
-                return;
-            done = true;
+            ++innerLoops;
             m.setMode(GMapWin::kWalkWander);
             c.inner->modal(1000);
             m.setMode(GMapWin::kWalk);
@@ -675,6 +674,7 @@ TEST_F(MapWinTest, PeopleWanderInANestedLoopOnlyWhenItIsTheMapsOwn)
         };
         script("key a");
         outer->modal();
+        EXPECT_EQ(innerLoops, 1);  // the one key reaches the outer window once
         EXPECT_EQ(w->getX() > x0, c.moves);
     }
     outer->destroy();
@@ -837,7 +837,7 @@ TEST_F(MapWinTest, AClickOnACellWhoseIndexLiesBelowNTimesNIsReported)
         const char* name;
         short scrollX, scrollY;  // set as they are, past the map's left edge too
         short x, y;              // window point
-        short cx, cy;  // the cell: floor((px + py) / 20), floor((410 - px + py) / 20)
+        short cx, cy;            // the cell: floor((px + py) / 20), floor((410 - px + py) / 20)
         short prevX, prevY;
         int clicks, index;
     };

@@ -122,6 +122,8 @@ TEST_F(Viewer, OddFiles)
         std::string keys;
         const char* says;  // part of standard output
     } cases[] = {
+        // The two lines for a damaged file depart on purpose: a viewer started by hand tells
+        // its user why the show stopped early, rather than only ending it.
         {"empty", "", "", ""},
         {"trailing bytes", records({{2, 2, mid}}, "xyz"), "key space", ""},
         {"negative size", records({{2, 2, mid}}) + records({{-3, 2, zero, 0}}), "key space",
