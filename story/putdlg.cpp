@@ -51,7 +51,8 @@ PEquipDialog::PEquipDialog(short x, short y, GWindow* parent) : GDialog(x, y, 64
         slotLists[i] = new StoryListBox(kSlotX, kSlotY[i], equipPanel, 1);
         slotLists[i]->setItems(1, 1, 72, 18, &slotNames[i], 1, 1);
         slotLists[i]->setCancellable(0);
-        frameDialog(slotLists[i]);
+        // No base picture or border of their own: the slots are drawn on the panel's picture,
+        // whose frames they stand in.
         slotLists[i]->setValid(0);
     }
     infoPanel = new GDialog(0, 440, 300, 40, this, 1);

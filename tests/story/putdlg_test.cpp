@@ -131,8 +131,9 @@ TEST_F(EquipTest, TheSlotListsNameThePiecesWorn)
     d->destroy();
 }
 
-// The dialog is 640 x 480 at 0, 0. Without a role the panel shows only its picture: no name, numbers or worn pieces over it
-// (the rows 0..56 of the panel at 425, 0, above the first slot list).
+// The dialog is 640 x 480 at 0, 0. Without a role the panel shows only its picture: no name,
+// numbers or worn pieces over it (the rows 0..56 of the panel at 425, 0, above the first slot
+// list).
 TEST_F(EquipTest, WithoutARoleThePanelIsBare)
 {
     for (GMovie& m : objects().movies)
@@ -216,6 +217,37 @@ TEST_F(EquipTest, TheNameRunsTenGlyphsALineAndTheItemTextFifty)
     d->destroy();
     delete textObj;
     textObj = kept;
+}
+
+// The slot lists have neither base picture nor border: each is a window of the base colour 252,
+// at (54, 57 + 51 i) of the panel at (425, 0), 72 + 24 by 18 + 24, so screen (479, 57 + 51 i) to
+// (574, 98 + 51 i). Its two outer columns on the right and its two top rows right of the numbers
+// are that colour, where a framed list showed its border pictures, and the screen just past
+// them (x 575, black here) is left alone.
+TEST_F(EquipTest, TheSlotListsAreBareWindowsOfTheBaseColour)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    GViewPort::bar(0, 0, 639, 479, 0);
+    holdItems({1});
+    PEquipDialog* d = new PEquipDialog(0, 0, view_);
+    d->setRole(0);
+    d->update();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int top = 57 + 51 * i, bottom = 98 + 51 * i;
+        int other = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x : {573, 574})
+                other += pixel(x, y) != 252;
+        for (int y = top; y <= top + 1; ++y)
+            for (int x = 545; x <= 574; ++x)
+                other += pixel(x, y) != 252;
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(pixel(575, top), 0);
+        EXPECT_EQ(pixel(575, bottom), 0);
+    }
+    d->destroy();
 }
 
 TEST_F(EquipTest, PictureRecords)
