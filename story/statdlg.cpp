@@ -247,24 +247,19 @@ short PStatDialog::key(uint8_t scan, uint8_t ascii)
         if (!b)
             return 1;
     const short k = short(ascii - '1');
-    // Any number key lets go of the pressed button; only an element of the mask takes its place,
-    // so one outside it leaves the element as it was and no button pressed.
+    // Any number key lets go of the pressed button; only an element of the mask takes its place.
+    // The screen changes only with the element: a key outside the mask, or the element's own,
+    // leaves the sheet as it stands.
     for (GPicButton* b : elementButtons)
         if (b->getStatus() == 1)
             b->setStatus(0);
-    if (!(elementMask & kElements[k])) {
-        for (GPicButton* b : elementButtons)
-            b->update();
+    if (!(elementMask & kElements[k]))
         return 1;
-    }
     elementButtons[k]->setStatus(1);
     if (element != kElements[k]) {
         element = kElements[k];
         roleStats[role].element = element;
         update();
-    } else {
-        for (GPicButton* b : elementButtons)
-            b->update();
     }
     return 1;
 }

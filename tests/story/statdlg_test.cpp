@@ -123,6 +123,43 @@ TEST_F(StatTest, AKeyOutsideTheMaskLetsGoOfThePressedButton)
     }
 }
 
+// The screen changes only with the element. Role 6 may be 2 or 8 (keys 3 and 5) and is 8; role 0
+// may be only 16 (key 1). A key outside the mask, or the role's own, leaves every byte of the
+// screen as it was, pressed after the sheet is drawn or after another key; key 3 on role 6
+// changes it.
+TEST_F(StatTest, OnlyAKeyThatChangesTheElementChangesTheScreen)
+{
+    for (GMovie& m : objects().movies)
+        m.stop();
+    const struct {
+        short role;
+        const char* before;  // keys pressed before the one looked at
+        char key;
+        bool changes;
+    } cases[] = {
+        {6, "", '1', false},  {6, "", '2', false},  {6, "", '4', false}, {6, "", '5', false},
+        {6, "1", '5', false}, {6, "1", '4', false}, {0, "", '2', false}, {0, "", '5', false},
+        {0, "", '1', false},  {6, "", '3', true},   {6, "1", '3', true},
+    };
+    const auto screen = [] {
+        const auto& vram = pc::card().vram;
+        return std::vector<uint8_t>(vram.begin(), vram.begin() + 640 * 480);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.role) + " " + c.before + " then " + c.key);
+        roleStats[6].element = 8;
+        GViewPort::bar(0, 0, 639, 479, 0);
+        PStatDialog* d = sheet(c.role);
+        d->update();
+        for (const char* k = c.before; *k; ++k)
+            d->key(uint8_t(*k - '1' + 2), uint8_t(*k));
+        const std::vector<uint8_t> shown = screen();
+        d->key(uint8_t(c.key - '1' + 2), uint8_t(c.key));
+        EXPECT_EQ(screen() != shown, c.changes);
+        d->destroy();
+    }
+}
+
 TEST_F(StatTest, AFighterFromTheBattleKeepsHisElementAndShowsNoEquipment)
 {
     roleStats[6].element = 8;
