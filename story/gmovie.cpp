@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "lib/gnotifir.h"
@@ -101,10 +102,15 @@ void GMovie::reset()
 bool GMovie::validHeader(const char* frameName) const
 {
     const MV_HEADER& h = header_;
-    return h.sequenceCount >= 1 && h.sequenceCount <= kMaxSequences && h.firstSequence >= 0 &&
-           h.firstSequence < h.sequenceCount && h.framesPerSequence >= 1 && h.bitsPerPixel == 8 &&
-           h.width >= 1 && h.width <= kMaxWidth && h.height >= 1 && h.height <= kMaxHeight &&
-           std::memchr(frameName, 0, kNameSize) != nullptr && frameName[0] != 0;
+    // The step tables and the sequence starts hold eight sequences; the first one must be one
+    // the movie has (0 for a movie without sequences, which plays its frames from the file's
+    // start). A picture keeps its size in int16 words, so a side past 32767 has no picture. The
+    // frame-file name must end inside its 40 bytes. Anything else (no sequences, no frames, any
+    // size or depth) plays as the descriptor says, or fails where its frame file is read.
+    const int sequences = std::max<int>(h.sequenceCount, 1);
+    return h.sequenceCount <= kMaxSequences && h.firstSequence >= 0 &&
+           h.firstSequence < sequences && h.width <= kMaxSide && h.height <= kMaxSide &&
+           std::memchr(frameName, 0, kNameSize) != nullptr;
 }
 
 File* GMovie::frameFile() const { return shared_ ? sharedFiles[sharedKind_ - 1] : file_; }
@@ -155,13 +161,29 @@ short GMovie::open(const char* name)
             file_ = f;
         }
     }
-    frameBytes_ = int32_t(header_.width) * header_.height + 4;
-    recordSize_ = frameBytes_ - 4 + kFrameHeader;
+    const int64_t pixels = int64_t(header_.width) * header_.height;
+    const int64_t pixelBytes = pixels * header_.bitsPerPixel / 8;
+    // One frame is at most kMaxFrameBytes: a larger one is refused as memory short, rather than
+    // letting a damaged size take all the memory there is.
+    if (pixelBytes > kMaxFrameBytes) {
+        close();
+        return fail("Not enough memory!\n");
+    }
+    frameBytes_ = int32_t(pixelBytes + 4);
+    recordSize_ = int32_t(pixelBytes + kFrameHeader);
     frameIndex_ = 0;
     posX_ = header_.startX;
     posY_ = header_.startY;
-    picture_.assign(size_t(frameBytes_), 0);
-    background_.assign(size_t(frameBytes_), 0);
+    // The buffers hold at least one byte a pixel: the blitters and the screen grab take width x
+    // height bytes, whatever the depth the descriptor gives.
+    const size_t bytes = size_t(std::max(pixelBytes, pixels) + 4);
+    try {
+        picture_.assign(bytes, 0);
+        background_.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        close();
+        return fail("Not enough memory!\n");
+    }
     putImageSize(picture_.data(), header_.width, header_.height);
     putImageSize(background_.data(), header_.width, header_.height);
     indexFrames();
@@ -305,10 +327,11 @@ short GMovie::tick()
             faceTowards(targetX_, targetY_);
             turned = true;
         }
-        if (header_.turning == 1 && !turned && pc::rand() % 10 == 0)
+        if (header_.turning == 1 && !turned && pc::rand() % 10 == 0 && n >= 1)
             setSequence(short(pc::rand() % n));
     } else if (header_.turning == 1) {
-        setSequence(short(pc::rand() % n));
+        if (n >= 1)
+            setSequence(short(pc::rand() % n));
     } else {
         posX_ = nx;
         posY_ = ny;

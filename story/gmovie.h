@@ -33,7 +33,7 @@ struct MV_HEADER {
     le16 mode;     // 0 still (played once, a frame a drawing), 1 wanders, 2 and turns to the party
     le16 turning;  // 1: picks a random sequence now and then; not redrawn when nothing changed
     le16 word21;
-    le16 sequenceCount;  // 1..8
+    le16 sequenceCount;  // at most 8; none plays the frames from the file's start
     le16 framesPerSequence;
     le16 stepX[8], stepY[8];  // pixels a timer tick, by sequence
     le16 period;              // of the timer, in hundredths of a second
@@ -53,7 +53,8 @@ public:
     static constexpr int kNameSize = 40;
     static constexpr int kMaxSequences = 8;
     static constexpr int kFrameHeader = 6;
-    static constexpr int kMaxWidth = 640, kMaxHeight = 480;
+    static constexpr int kMaxSide = 32767;               // of a picture, in int16 words
+    static constexpr int64_t kMaxFrameBytes = 4L << 20;  // a 2048 x 2048 picture of 8 bits
     static constexpr int kSharedKinds = 5;
 
     GMovie();
@@ -65,9 +66,9 @@ public:
 
     void setDir(const char* dir);
     // Opens dir\name and its frame file; 1, or 0 with the reason printed and the movie closed.
-    // A descriptor that is not a movie this program can draw (more than eight sequences, a
-    // first sequence outside them, no frames, not 8 bits, larger than the screen, a frame
-    // file name without its end) is refused as "Invalid data format".
+    // A descriptor this program cannot hold (more than eight sequences, a first sequence
+    // outside them, a side past kMaxSide, a frame file name without its end) is refused as
+    // "Invalid data format"; a frame of more than kMaxFrameBytes as "Not enough memory!".
     short open(const char* name);
     void close();
     // The next frame into the picture: the picture, or null at the end of a still movie (which

@@ -27,7 +27,9 @@ inline void playMovie(const char* name)
             std::abort();
         return;
     }
-    if (m.sequenceCount() < 1 || m.sequenceCount() > story::GMovie::kMaxSequences)
+    // A movie without sequences stays in sequence 0 and plays from its file's start.
+    const int sequences = m.sequenceCount() < 1 ? 1 : m.sequenceCount();
+    if (m.sequenceCount() > story::GMovie::kMaxSequences)
         std::abort();
     for (int i = 0; i < 40; ++i) {
         checkPicture(m, m.nextFrame());
@@ -35,7 +37,7 @@ inline void playMovie(const char* name)
             m.setSequence(short(i % 10 - 1));
         if (i % 5 == 1)
             m.faceTowards(short(i * 13), short(i * 29));
-        if (m.currentSequence() < 0 || m.currentSequence() >= m.sequenceCount())
+        if (m.currentSequence() < 0 || m.currentSequence() >= sequences)
             std::abort();
         m.tick();
         checkPicture(m, m.image());

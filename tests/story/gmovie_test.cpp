@@ -101,32 +101,57 @@ protected:
     std::unique_ptr<TempDir> dir_;
 };
 
-TEST_F(MovieTest, DescriptorsTheProgramCannotShowAreRefused)
+// What a descriptor may hold and what it may not. Refused: what the program cannot hold (more
+// than the eight sequences of the step tables, a first sequence the movie does not have, a side
+// past the 32767 a picture's int16 size holds, a frame-file name without its end) and a frame
+// past 4 MB (2048 x 2048 of 8 bits), as memory short. Taken: no sequences, no frames, sides
+// past the screen's, any depth; a frame of exactly 4 MB. Each bound is tried from both sides.
+TEST_F(MovieTest, WhatADescriptorMayHold)
 {
     auto with = [](auto change) {
         Desc d;
         change(d);
         return descriptor(d);
     };
+    const std::string invalid = "Invalid data format\n", memory = "Not enough memory!\n";
     const struct {
         const char* what;
         std::string bytes;
-        std::string printed;
+        std::string printed;  // empty: opened
     } cases[] = {
-        {"another magic", with([](Desc& d) { d.magic = "movd"; }), "Invalid data format\n"},
+        {"another magic", with([](Desc& d) { d.magic = "movd"; }), invalid},
         {"a short header", descriptor(Desc{}).substr(0, 60), "Failed to read mov\\m.mv\n"},
         {"a short name", descriptor(Desc{}).substr(0, 100), "Failed to read mov\\m.mv\n"},
-        {"nine sequences", with([](Desc& d) { d.sequences = 9; }), "Invalid data format\n"},
-        {"no sequence", with([](Desc& d) { d.sequences = 0; }), "Invalid data format\n"},
-        {"a first sequence past them", with([](Desc& d) { d.first = 2; }), "Invalid data format\n"},
-        {"no frames", with([](Desc& d) { d.frames = 0; }), "Invalid data format\n"},
-        {"0 bits a pixel", with([](Desc& d) { d.bits = 0; }), "Invalid data format\n"},
-        {"no width", with([](Desc& d) { d.w = 0; }), "Invalid data format\n"},
-        {"wider than the screen", with([](Desc& d) { d.w = 641; }), "Invalid data format\n"},
+        {"eight sequences", with([](Desc& d) { d.sequences = 8, d.first = 7; }), ""},
+        {"nine sequences", with([](Desc& d) { d.sequences = 9; }), invalid},
+        {"no sequence", with([](Desc& d) { d.sequences = 0; }), ""},
+        {"no sequence, first 1", with([](Desc& d) { d.sequences = 0, d.first = 1; }), invalid},
+        {"the last sequence first", with([](Desc& d) { d.first = 1; }), ""},
+        {"a first sequence past them", with([](Desc& d) { d.first = 2; }), invalid},
+        {"a first sequence below 0", with([](Desc& d) { d.first = -1; }), invalid},
+        {"no frames", with([](Desc& d) { d.frames = 0; }), ""},
+        {"0 bits a pixel", with([](Desc& d) { d.bits = 0; }), ""},
+        {"4 bits a pixel", with([](Desc& d) { d.bits = 4; }), ""},
+        {"16 bits a pixel", with([](Desc& d) { d.bits = 16; }), ""},
+        {"no width", with([](Desc& d) { d.w = 0; }), ""},
+        {"no height", with([](Desc& d) { d.h = 0; }), ""},
+        {"wider than the screen", with([](Desc& d) { d.w = 641; }), ""},
+        {"higher than the screen", with([](Desc& d) { d.h = 481; }), ""},
+        {"32767 wide", with([](Desc& d) { d.w = 32767, d.h = 1; }), ""},
+        {"32768 wide", with([](Desc& d) { d.w = 32768, d.h = 1; }), invalid},
+        {"32767 high", with([](Desc& d) { d.w = 1, d.h = 32767; }), ""},
+        {"32768 high", with([](Desc& d) { d.w = 1, d.h = 32768; }), invalid},
+        {"a frame of 4 MB", with([](Desc& d) { d.w = 2048, d.h = 2048; }), ""},
+        {"a frame past 4 MB", with([](Desc& d) { d.w = 2048, d.h = 2049; }), memory},
+        {"4 MB of 4 bits", with([](Desc& d) { d.w = 4096, d.h = 2048, d.bits = 4; }), ""},
+        {"past 4 MB by its depth", with([](Desc& d) { d.w = 2048, d.h = 2048, d.bits = 9; }),
+         memory},
         {"a name without its end", with([](Desc& d) { d.frameFile = std::string(40, 'n'); }),
-         "Invalid data format\n"},
+         invalid},
         {"no frame file", with([](Desc& d) { d.frameFile = "none.mg"; }),
          "Failed to open mov\\none.mg\n"},
+        {"an empty frame-file name", with([](Desc& d) { d.frameFile = ""; }),
+         "Failed to open mov\\\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,11 +159,20 @@ TEST_F(MovieTest, DescriptorsTheProgramCannotShowAreRefused)
         GMovie m;
         m.setDir("mov");
         testing::internal::CaptureStdout();
-        EXPECT_EQ(m.open("m.mv"), 0);
+        const short opened = m.open("m.mv");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-        EXPECT_EQ(m.isOpen(), 0);
-        EXPECT_EQ(m.image(), nullptr);
-        EXPECT_EQ(m.nextFrame(), nullptr);
+        EXPECT_EQ(opened, c.printed.empty() ? 1 : 0);
+        EXPECT_EQ(m.isOpen(), opened);
+        if (!opened) {
+            EXPECT_EQ(m.image(), nullptr);
+            EXPECT_EQ(m.nextFrame(), nullptr);
+            EXPECT_EQ(GMovie::sharedUsers(2), 0);
+            continue;
+        }
+        // The picture is of the descriptor's size.
+        ASSERT_NE(m.image(), nullptr);
+        EXPECT_EQ(uint16_t(le::get16(m.image())), uint16_t(m.width()));
+        EXPECT_EQ(uint16_t(le::get16(m.image() + 2)), uint16_t(m.high()));
     }
     GMovie m;
     m.setDir("mov");
@@ -146,6 +180,102 @@ TEST_F(MovieTest, DescriptorsTheProgramCannotShowAreRefused)
     EXPECT_EQ(m.open("gone.mv"), 0);
     const std::string want = "Failed to open mov\\gone.mv, errno=";
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, want.size()), want);
+}
+
+// A frame past 4 MB found after a shared frame file was opened gives the file back.
+TEST_F(MovieTest, AFrameTooLargeGivesTheSharedFileBack)
+{
+    dir_->write("mov/sn.mg", frames(2, 3, 4, 3));
+    Desc d;
+    d.frameFile = "sn.mg";
+    put("a.mv", d);
+    d.w = 2048;
+    d.h = 2049;
+    put("big.mv", d);
+    GMovie a, big;
+    a.setDir("mov");
+    big.setDir("mov");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(big.open("big.mv"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not enough memory!\n");
+    EXPECT_EQ(GMovie::sharedUsers(2), 0);
+    ASSERT_EQ(a.open("a.mv"), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(big.open("big.mv"), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GMovie::sharedUsers(2), 1);
+    EXPECT_EQ(colourOf(a.nextFrame()), 1);
+}
+
+// A movie without sequences plays the frames from the start of its file: a still one each
+// frame once, then it stops; a moving one that turns, its next step out of its area, stays
+// where it is (there is no sequence to turn to) and goes on to its next frame; inside its area
+// it never turns.
+TEST_F(MovieTest, AMovieWithoutSequencesPlaysFromTheFilesStart)
+{
+    dir_->write("mov/a.mg", frames(1, 4, 4, 3));
+    Desc d;
+    d.sequences = 0;
+    d.frames = 3;
+    GMovie still;
+    ASSERT_NO_FATAL_FAILURE(openMovie(still, d));
+    EXPECT_EQ(colourOf(still.nextFrame()), 1);
+    EXPECT_EQ(colourOf(still.nextFrame()), 2);
+    EXPECT_EQ(colourOf(still.nextFrame()), 3);
+    EXPECT_EQ(still.nextFrame(), nullptr);
+
+    d.mode = 1;
+    d.turning = 1;
+    d.right = 100;  // a step of +1 from x 100 leaves the area
+    GMovie moving;
+    ASSERT_NO_FATAL_FAILURE(openMovie(moving, d));
+    EXPECT_EQ(colourOf(moving.image()), 1);
+    for (int k = 2; k <= 4; ++k) {
+        EXPECT_EQ(moving.tick(), 1);
+        EXPECT_EQ(moving.getX(), 100);
+        EXPECT_EQ(moving.currentSequence(), 0);
+        EXPECT_EQ(colourOf(moving.image()), k);
+    }
+    // Inside its area it walks on by the first sequence's step, whatever the random numbers.
+    d.right = 1000;
+    GMovie walking;
+    ASSERT_NO_FATAL_FAILURE(openMovie(walking, d));
+    for (int k = 1; k <= 40; ++k) {
+        EXPECT_EQ(walking.tick(), 1);
+        EXPECT_EQ(walking.getX(), 100 + k);
+        EXPECT_EQ(walking.currentSequence(), 0);
+    }
+}
+
+// The depth sets the length of a frame's pixels: width x height x bits / 8 bytes, so frames of
+// 16 bits are 24 bytes of 4 x 3 and the next frame starts past them; of 0 bits no pixels
+// follow a frame's six bytes and the picture stays blank.
+TEST_F(MovieTest, TheDepthSetsTheLengthOfAFrame)
+{
+    dir_->write("mov/a.mg", frames(1, 3, 8, 3));  // 24 bytes a frame
+    Desc d;
+    d.sequences = 1;
+    d.bits = 16;
+    GMovie deep;
+    ASSERT_NO_FATAL_FAILURE(openMovie(deep, d));
+    EXPECT_EQ(colourOf(deep.nextFrame()), 1);
+    EXPECT_EQ(colourOf(deep.nextFrame()), 2);
+    EXPECT_EQ(colourOf(deep.nextFrame()), 3);
+
+    Bytes b;
+    for (int k = 0; k < 3; ++k)
+        b.i16(0).i16(k + 1).i16(0);
+    dir_->write("mov/a.mg", b.s);
+    d.bits = 0;
+    d.x = 100;
+    GMovie bare;
+    ASSERT_NO_FATAL_FAILURE(openMovie(bare, d));
+    for (int k = 1; k <= 3; ++k) {
+        const char* p = bare.nextFrame();
+        ASSERT_NE(p, nullptr) << k;
+        EXPECT_EQ(std::count(p + 4, p + 4 + 12, 0), 12) << k;
+    }
+    EXPECT_EQ(bare.getX(), 100 + 1 + 2 + 3);
 }
 
 TEST_F(MovieTest, MoviesSharingAFrameFileReadTheirOwnFrames)
