@@ -14,14 +14,16 @@ public:
     static constexpr short kWidth = 344, kHeight = 260;
     static constexpr int32_t kBytes = 89444;  // the picture with its header
 
-    // Reads "plmap.raw" and keeps the screen under it. A missing file, or one whose picture
-    // would not fit the record, leaves the object empty (with a message).
+    // Keeps the screen under the map and reads "plmap.raw". A missing file leaves the object
+    // empty; one whose picture would not fit the record leaves it without the picture.
     PMapPicture();
 
     // The map with the marker of cell (x, y), then one key (read here, so the view never sees
-    // it), then the screen as it was. Nothing without the picture.
+    // it), then the screen as it was. A missing picture is not drawn and a missing saved screen
+    // not put back; the marker and the key are there all the same.
     void show(short x, short y);
     bool loaded() { return picture_.gets() != nullptr; }
+    bool screenKept() { return screenSave_.gets() != nullptr; }
 
 private:
     RImage picture_;

@@ -129,11 +129,13 @@ short PData::loadUiPictures()
 
 short PData::loadStatPictures() { return readPictures("stat.dat", objects().statPictures, 16); }
 
-short PData::readRecordPicture(const char* name, int32_t offset, int32_t recordBytes, RImage& into)
+short PData::readRecordPicture(const char* name, int32_t offset, int32_t recordBytes, RImage& into,
+                               bool quiet)
 {
     File f(name);
     if (!f.open(File::kRead)) {
-        std::printf("Failed to open the file %s.\n", name);
+        if (!quiet)
+            std::printf("Failed to open the file %s.\n", name);
         return 0;
     }
     uint8_t head[4];
@@ -149,7 +151,7 @@ short PData::readRecordPicture(const char* name, int32_t offset, int32_t recordB
         ok = (pixels == 0 || f.read(buffer.data() + 4, pixels) == pixels) &&
              into.setData(buffer.data(), long(buffer.size()));
     }
-    if (!ok)
+    if (!ok && !quiet)
         std::printf("Bad picture at %ld in %s.\n", long(offset), name);
     return short(ok);
 }

@@ -236,9 +236,10 @@ public:
     // One picture of a file of fixed-size records (portraits, equipment pictures): the record
     // at byte `offset` of `recordBytes` bytes. A header whose width x height + 4 would not fit
     // the record, or a record the file does not hold whole, is refused with a message ("Bad
-    // picture at %ld in %s.\n") and leaves `into` as it was. 1 when read.
+    // picture at %ld in %s.\n"; a file that does not open: "Failed to open the file %s.\n")
+    // and leaves `into` as it was; `quiet` keeps both messages back. 1 when read.
     static short readRecordPicture(const char* file, int32_t offset, int32_t recordBytes,
-                                   RImage& into);
+                                   RImage& into, bool quiet = false);
 
     // Writes save slot n (0..10, 99): "SAVE\DATA." + n, and for 1..10 then "save\seq.dat" with
     // n - 1. Each is written to a temporary file and renamed over the old one, so a failed write

@@ -1,5 +1,5 @@
 // The map picture: the marker on the leader's cell, the key read while it shows, the screen put
-// back; a damaged or missing picture file shows nothing and waits for no key.
+// back; without the picture file, or with a damaged one, the marker and the key all the same.
 #include "story/mappic.h"
 
 #include <gtest/gtest.h>
@@ -91,29 +91,54 @@ TEST_F(MapPictureTest, TheMapLiesAtTheCornerAndTheWholeScreenComesBack)
     EXPECT_TRUE(std::equal(before.begin(), before.end(), vram.begin()));
 }
 
-TEST_F(MapPictureTest, ADamagedOrMissingMapShowsNothing)
+// Without the map (a picture of 400 x 300 claimed in the file's 89,444 bytes, or no file) the
+// marker of cell (10, 20) still fills pixels 12..16 x 22..26 in colour 255 over the screen as it
+// was, and the key is still read; nothing is printed. The damaged file's screen was kept and
+// comes back; with no file nothing was kept and the marker stays.
+TEST_F(MapPictureTest, WithoutTheMapTheMarkerStillShowsUntilAKey)
 {
-    GViewPort::bar(0, 0, 639, 479, 9);
-    std::string bytes(PMapPicture::kBytes, '\x05');
-    bytes[0] = char(0x90), bytes[1] = 1, bytes[2] = char(0x2C), bytes[3] = 1;  // 400 x 300
-    data_->write("plmap.raw", bytes);
-    CaptureStdout();
-    {
-        PMapPicture map;
-        EXPECT_FALSE(map.loaded());
-        map.show(0, 0);  // no key is waited for
+    auto rgb = [](const Picture& p, int x, int y) {
+        return std::vector<uint8_t>(p.at(x, y), p.at(x, y) + 3);
+    };
+    const struct {
+        const char* what;
+        bool file, restored;
+    } cases[] = {{"a damaged map", true, true}, {"no map", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GViewPort::bar(0, 0, 639, 479, 9);
+        if (c.file) {
+            std::string bytes(PMapPicture::kBytes, '\x05');
+            bytes[0] = char(0x90), bytes[1] = 1, bytes[2] = char(0x2C), bytes[3] = 1;  // 400 x 300
+            data_->write("plmap.raw", bytes);
+        } else {
+            std::filesystem::remove(dir() / "plmap.raw");
+        }
+        {
+            CaptureStdout();
+            PMapPicture map;
+            EXPECT_EQ(GetCapturedStdout(), "");
+            EXPECT_FALSE(map.loaded());
+            EXPECT_EQ(map.screenKept(), c.restored);
+            const std::string shot = (dir() / "nomap.png").string();
+            std::filesystem::remove(shot);
+            script("dump " + shot + "; key Enter");
+            map.show(10, 20);
+            EXPECT_EQ(pc::keysWaiting(), 0);
+            ASSERT_TRUE(std::filesystem::exists(shot)) << "no key was waited for";
+            const Picture p = readPng(shot);
+            const std::vector<uint8_t> white = rgb(p, 12, 22), screen = rgb(p, 200, 200);
+            EXPECT_NE(white, screen);
+            for (int y = 21; y <= 27; ++y)
+                for (int x = 11; x <= 17; ++x) {
+                    const bool in = x >= 12 && x <= 16 && y >= 22 && y <= 26;
+                    EXPECT_EQ(rgb(p, x, y), in ? white : screen) << x << "," << y;
+                }
+            EXPECT_EQ(rgb(p, 100, 100), screen);  // no map
+        }
+        EXPECT_EQ(pixel(14, 24), c.restored ? 9 : 255);
+        EXPECT_EQ(pixel(200, 200), 9);
     }
-    EXPECT_NE(GetCapturedStdout().find("Bad picture at 0 in plmap.raw."), std::string::npos);
-    std::filesystem::remove(dir() / "plmap.raw");
-    CaptureStdout();
-    {
-        PMapPicture map;
-        EXPECT_FALSE(map.loaded());
-        map.show(0, 0);
-    }
-    GetCapturedStdout();
-    EXPECT_EQ(pixel(4, 4), 9);
-    EXPECT_EQ(pixel(200, 200), 9);
 }
 
 }  // namespace
