@@ -441,67 +441,67 @@ TEST_F(PViewTest, ACellTakenOffShowsAtOnceOnlyWhenAsked)
     EXPECT_NE(ScreenGrab::screenShot(), before);
 }
 
-// A message box writes its inserts in colour 255, as its text: the amount 8888 in sentence 2619
-// sets more pixels of colour 255 than the amount 1, and wherever the two boxes differ one of
-// them shows colour 255 (a glyph of one on the other's background).
-TEST_F(PViewTest, AMessageWritesItsInsertsInColour255)
+// A message box writes its inserts in colour 255, as its text. Each row draws one box twice, once
+// with an insert that shows more than the other: the amount 8888 in place of 1 in sentence 2619
+// (at (100, 379), 300 x 60); in sentence 564 (at (20, 300), 600 x 100), whose five inserts are
+// three sub-sentences then two numbers, each insert in turn given something to show (sentence
+// 327 in place of none, 8888 in place of 1). The richer box sets more pixels of colour 255, and
+// wherever the two differ one of them shows colour 255 (a glyph of one on the other's
+// background); drawn in any other colour the insert would set none.
+TEST_F(PViewTest, EachInsertOfAMessageIsWrittenInColour255)
 {
     for (int i = 0; i < kMovies; ++i)
         movies()[i].stop();
-    auto box = [this](int32_t amount) {
-        const int32_t numbers[5] = {amount, 0, 0, 0, 0};
+    struct Box {
+        short x, y, w, h, sentence;
+    };
+    const Box amount{100, 379, 300, 60, 2619}, five{20, 300, 600, 100, 564};
+    const struct {
+        const char* what;
+        Box box;
+        int16_t subs[5];  // all -1: none given
+        int32_t plain[5], rich[5];
+        short richSub;  // the sub-sentence given in the rich box, at index richAt; -1 none
+        int richAt;
+    } cases[] = {
+        {"2619's amount", amount, {-1, -1, -1, -1, -1}, {1, 0, 0, 0, 0}, {8888, 0, 0, 0, 0}, -1, 0},
+        {"564's insert 0", five, {-1, -1, -1, 0, 0}, {1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, 327, 0},
+        {"564's insert 1", five, {-1, -1, -1, 0, 0}, {1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, 327, 1},
+        {"564's insert 2", five, {-1, -1, -1, 0, 0}, {1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, 327, 2},
+        {"564's insert 3", five, {-1, -1, -1, 0, 0}, {1, 1, 0, 0, 0}, {8888, 1, 0, 0, 0}, -1, 0},
+        {"564's insert 4", five, {-1, -1, -1, 0, 0}, {1, 1, 0, 0, 0}, {1, 8888, 0, 0, 0}, -1, 0},
+    };
+    auto shown = [this](const Box& b, const int16_t* subs, const int32_t* numbers) {
         ScreenGrab grab;
-        view_->messageBox(100, 379, 300, 60, 2619, nullptr, numbers, 150);
+        const bool none = std::all_of(subs, subs + 5, [](int16_t v) { return v == -1; });
+        view_->messageBox(b.x, b.y, b.w, b.h, b.sentence, none ? nullptr : subs, numbers, 150);
         EXPECT_FALSE(grab.shot.empty());
         std::vector<uint8_t> px;
-        for (int y = 379; y < 439 && !grab.shot.empty(); ++y)
-            px.insert(px.end(), grab.shot.begin() + y * 640 + 100,
-                      grab.shot.begin() + y * 640 + 400);
+        for (int y = b.y; y < b.y + b.h && !grab.shot.empty(); ++y)
+            px.insert(px.end(), grab.shot.begin() + y * 640 + b.x,
+                      grab.shot.begin() + y * 640 + b.x + b.w);
         return px;
     };
-    auto whites = [](const std::vector<uint8_t>& px) {
-        return std::count(px.begin(), px.end(), uint8_t(255));
-    };
-    const std::vector<uint8_t> many = box(8888), one = box(1);
-    ASSERT_EQ(many.size(), one.size());
-    EXPECT_GT(whites(many), whites(one));
-    int differ = 0, neitherWhite = 0;
-    for (size_t i = 0; i < many.size(); ++i)
-        if (many[i] != one[i]) {
-            ++differ;
-            neitherWhite += many[i] != 255 && one[i] != 255;
-        }
-    EXPECT_GT(differ, 0);
-    EXPECT_EQ(neitherWhite, 0);
-}
-
-// All five insert colours are 255. Sentence 564 has five inserts: three sub-sentences, then two
-// numbers. Each insert in turn given something to show (sentence 327 in place of none, the
-// number 8888 in place of 1) sets more pixels of colour 255 in the box; drawn in any other
-// colour it would set none.
-TEST_F(PViewTest, EachOfTheFiveInsertsOfAMessageIsWrittenInColour255)
-{
-    for (int i = 0; i < kMovies; ++i)
-        movies()[i].stop();
-    auto whites = [this](int big) {
-        int16_t subs[5] = {-1, -1, -1, 0, 0};
-        int32_t numbers[5] = {1, 1, 0, 0, 0};
-        if (big >= 0 && big < 3)
-            subs[big] = 327;
-        else if (big >= 3)
-            numbers[big - 3] = 8888;
-        ScreenGrab grab;
-        view_->messageBox(20, 300, 600, 100, 564, subs, numbers, 150);
-        EXPECT_FALSE(grab.shot.empty());
-        long n = 0;
-        for (int y = 300; y < 400 && !grab.shot.empty(); ++y)
-            n += std::count(grab.shot.begin() + y * 640 + 20, grab.shot.begin() + y * 640 + 620,
-                            uint8_t(255));
-        return n;
-    };
-    const long plain = whites(-1);
-    for (int k = 0; k < 5; ++k)
-        EXPECT_GT(whites(k), plain) << "insert " << k;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int16_t richSubs[5];
+        std::copy(c.subs, c.subs + 5, richSubs);
+        if (c.richSub >= 0)
+            richSubs[c.richAt] = c.richSub;
+        const std::vector<uint8_t> plain = shown(c.box, c.subs, c.plain),
+                                   rich = shown(c.box, richSubs, c.rich);
+        ASSERT_EQ(plain.size(), rich.size());
+        EXPECT_GT(std::count(rich.begin(), rich.end(), uint8_t(255)),
+                  std::count(plain.begin(), plain.end(), uint8_t(255)));
+        int differ = 0, neitherWhite = 0;
+        for (size_t i = 0; i < rich.size(); ++i)
+            if (rich[i] != plain[i]) {
+                ++differ;
+                neitherWhite += rich[i] != 255 && plain[i] != 255;
+            }
+        EXPECT_GT(differ, 0);
+        EXPECT_EQ(neitherWhite, 0);
+    }
 }
 
 TEST_F(PViewTest, AListGivesItsChoiceOrMinusOne)
