@@ -192,7 +192,6 @@ TEST_F(TalkTest, TheShopsQuestionIsTwoRowsOf60By18At300200)
     EXPECT_NE(grab.shot, listOf(359, 359));
 }
 
-
 // The talk's box: in layout 1 the wide box (480 x 170) for a role up to 161, else the narrow
 // one (400 x 100); a speaker in the party (the leader too, in slot 0) has it at (159, 309) or
 // (239, 379), any other speaker at (0, 0).
@@ -227,7 +226,6 @@ TEST_F(TalkTest, TheSpeechBoxStandsByLayoutAndSpeaker)
         EXPECT_EQ(pdState.lastSentence[c.role], 1);
     }
 }
-
 
 class SearchTest : public ViewTest {
 protected:
@@ -306,42 +304,9 @@ TEST_F(SearchTest, WhatAFindGivesAndWhetherItLeavesAMarker)
     EXPECT_EQ(pdataObj().findItem(56), -1);
 }
 
-// Found money is told with sentence 2619 and the amount, in the box at (100, 379), 300 x 60,
-// and the sound "treasure" plays.
-TEST_F(SearchTest, FoundMoneyIsToldWithItsAmountAndItsSound)
-{
-    soundObj = new GSound(GSound::kStoryBuild);
-    const std::string shot = (dir() / "money.png").string();
-    auto box = [&] {
-        const Picture p = readPng(shot);
-        std::vector<uint8_t> px;
-        for (int y = 379 + 6; y < 379 + 54; ++y)
-            px.insert(px.end(), p.at(100 + 6, y), p.at(100 + 294, y));
-        return px;
-    };
-    const int32_t before = pdState.money;
-    pc::ail::clearCalls();
-    script("wait 750; dump " + shot);
-    ASSERT_EQ(view_->search(), 1);
-    const auto calls = pc::ail::calls();
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
-        return c.find("treasure") != std::string::npos;
-    }));
-    const std::vector<uint8_t> seen = box();
-    const int32_t amount = pdState.money - before;
-    auto told = [&](int32_t n) {
-        const int32_t numbers[5] = {n, 0, 0, 0, 0};
-        script("wait 750; dump " + shot);
-        view_->messageBox(100, 379, 300, 60, 2619, nullptr, numbers, 150);
-        return box();
-    };
-    EXPECT_EQ(seen, told(amount));
-    EXPECT_NE(seen, told(amount == 1499 ? 1498 : amount + 1));
-}
-
-// The bundle (content 1001) is told with sentence 922 in the box at (100, 379), 300 x 60, for
-// 150 ticks, as every message of a search, before its items are given: from a search started on
-// a tick to the first item given at least 1500 ms go by; and the box shows that sentence.
+// The bundle (content 1001) is told for 150 ticks, as every message of a search, before its
+// items are given: from a search started on a tick to the first item given at least 1500 ms go
+// by.
 TEST_F(SearchTest, TheBundleIsToldFor150Ticks)
 {
     for (int i = 0; i < kMovies; ++i)
@@ -360,16 +325,60 @@ TEST_F(SearchTest, TheBundleIsToldFor150Ticks)
     EXPECT_GE(given - start, 1500u);
     EXPECT_LT(given - start, 1520u);  // the box's loop sees the time-out within a tick
     script_.onGive = nullptr;
+}
 
-    spot->available = 1;
-    const std::vector<uint8_t> searched = boxAt100379([this] { EXPECT_EQ(view_->search(), 1); });
-    ASSERT_FALSE(searched.empty());
-    auto told = [&](short sentence) {
-        return boxAt100379(
-            [&] { view_->messageBox(100, 379, 300, 60, sentence, nullptr, nullptr, 150); });
+// What a search tells, in the box at (100, 379), 300 x 60: found money sentence 2619 with the
+// amount (and the sound "treasure" plays), the bundle (content 1001) sentence 922, an emptied
+// spot sentence 351, an item (40) sentence 350 with the item's name (sentence 180 + item). The
+// box is what a message box of that sentence and insert shows, and not what one of its
+// neighbour shows (another sentence, or another amount or name).
+TEST_F(SearchTest, WhatASearchTells)
+{
+    for (int i = 0; i < kMovies; ++i)
+        movies()[i].stop();
+    soundObj = new GSound(GSound::kStoryBuild);
+    SEARCH_SPOT* spot = spotAt(1, 59, 90);
+    ASSERT_NE(spot, nullptr);
+    const struct {
+        const char* what;
+        short content, available, found;
+        short sentence, neighbour;  // the same when the neighbour differs in its insert
+        int16_t sub, neighbourSub;  // -1: no sub-sentence
+        bool amount;  // the money found is the number; the neighbour's is one more (1498 at 1499)
+        const char* sound;  // played by the search, or null when not looked at
+    } cases[] = {
+        {"money", kFindMoney, 1, 1, 2619, 2619, -1, -1, true, "treasure"},
+        {"the bundle", kFindBundle, 1, 1, 922, 921, -1, -1, false, nullptr},
+        {"an emptied spot", kFindMoney, 0, 0, 351, 350, -1, -1, false, nullptr},
+        {"an item", 40, 1, 1, 350, 350, 220, 221, false, nullptr},
     };
-    EXPECT_EQ(searched, told(922));
-    EXPECT_NE(searched, told(921));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spot->content = c.content;
+        spot->available = c.available;
+        const int32_t before = pdState.money;
+        pc::ail::clearCalls();
+        const std::vector<uint8_t> searched =
+            boxAt100379([&] { EXPECT_EQ(view_->search(), c.found); });
+        ASSERT_FALSE(searched.empty());
+        if (c.sound) {
+            const auto calls = pc::ail::calls();
+            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+                return call.find(c.sound) != std::string::npos;
+            }));
+        }
+        const int32_t amount = pdState.money - before;
+        auto told = [&](short sentence, int16_t sub, int32_t number) {
+            const int16_t subs[5] = {sub, 0, 0, 0, 0};
+            const int32_t numbers[5] = {number, 0, 0, 0, 0};
+            return boxAt100379([&] {
+                view_->messageBox(100, 379, 300, 60, sentence, sub >= 0 ? subs : nullptr,
+                                  c.amount ? numbers : nullptr, 150);
+            });
+        };
+        EXPECT_EQ(searched, told(c.sentence, c.sub, amount));
+        EXPECT_NE(searched, told(c.neighbour, c.neighbourSub, amount == 1499 ? 1498 : amount + 1));
+    }
 }
 
 // Finds that set flags and leave no marker: 51 sets 303; 78 sets 306 and 60 and takes item 79;
@@ -443,45 +452,6 @@ TEST_F(SearchTest, EachStoneTakesItsOwnItemAndSetsItsOwnFlag)
                   std::vector<std::string>{"giveItem " + std::to_string(c.content)});
         EXPECT_EQ(pdState.placedCount, 0);
     }
-}
-
-// Searching a spot already emptied shows sentence 351 in the box at (100, 379), 300 x 60.
-TEST_F(SearchTest, AnEmptiedSpotSaysNothingIsThere)
-{
-    for (int i = 0; i < kMovies; ++i)
-        movies()[i].stop();
-    SEARCH_SPOT* spot = spotAt(1, 59, 90);
-    ASSERT_NE(spot, nullptr);
-    spot->available = 0;
-    auto seen = [](const std::function<void()>& f) { return boxAt100379(f); };
-    const std::vector<uint8_t> searched = seen([this] { EXPECT_EQ(view_->search(), 0); });
-    ASSERT_FALSE(searched.empty());
-    auto told = [&](short sentence) {
-        return seen([&] { view_->messageBox(100, 379, 300, 60, sentence, nullptr, nullptr, 150); });
-    };
-    EXPECT_EQ(searched, told(351));
-    EXPECT_NE(searched, told(350));
-}
-
-
-// A find of an item tells sentence 350 with the item's name (sentence 180 + item) for 150
-// ticks, in the box at (100, 379), 300 x 60.
-TEST_F(SearchTest, AFoundItemIsToldByItsName)
-{
-    for (int i = 0; i < kMovies; ++i)
-        movies()[i].stop();
-    SEARCH_SPOT* spot = spotAt(1, 59, 90);
-    ASSERT_NE(spot, nullptr);
-    spot->content = 40;
-    auto seen = [](const std::function<void()>& f) { return boxAt100379(f); };
-    const std::vector<uint8_t> searched = seen([this] { EXPECT_EQ(view_->search(), 1); });
-    ASSERT_FALSE(searched.empty());
-    auto told = [&](short name) {
-        const int16_t subs[5] = {name, 0, 0, 0, 0};
-        return seen([&] { view_->messageBox(100, 379, 300, 60, 350, subs, nullptr, 150); });
-    };
-    EXPECT_EQ(searched, told(220));
-    EXPECT_NE(searched, told(221));
 }
 
 }  // namespace
