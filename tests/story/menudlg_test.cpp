@@ -159,7 +159,8 @@ TEST_F(MenuTest, EachButtonShowsItsOwnPairOfMenuPictures)
         B button;
         short first, second;
     } pairs[] = {
-        {B::kCentre, 1, 2}, {B::kTop, 3, 4}, {B::kLeft, 5, 6}, {B::kBottom, 7, 8}, {B::kRight, 9, 10},
+        {B::kCentre, 1, 2}, {B::kTop, 3, 4},    {B::kLeft, 5, 6},
+        {B::kBottom, 7, 8}, {B::kRight, 9, 10},
     };
     RImage* pictures = objects().menuPictures;
     for (const auto& p : pairs) {
@@ -740,19 +741,6 @@ TEST_F(MenuTest, TheInventoryCursorTellsWhatEachItemIs)
     EXPECT_FALSE(showsAt(b, one, w));
 }
 
-// The glue without a book to mend says 377 at (200, 350), 200 x 40, and stays.
-TEST_F(MenuTest, TheGlueWithoutABookSaysSo)
-{
-    holdItems({35, 61});
-    menu_->said.clear();
-    {
-        Invalidated offView(view_), offMenu(menu_);
-        menu_->useItem(35, -1);
-    }
-    EXPECT_EQ(menu_->said, std::vector<std::string>{"377 -1 - at 200,350 200x40"});
-    EXPECT_EQ(pdataObj().findItem(35), 0);
-}
-
 TEST_F(MenuTest, ItemsUsableOnlyInTheirPlaceStay)
 {
     // The map shows on any scene from the menu's use but is never used up; gate keys, the seals
@@ -848,7 +836,10 @@ TEST_F(MenuTest, EachSealWorksOnItsOwnSceneOnly)
         short item, scene, flag;
         bool used;
     } cases[] = {
-        {54, 302, 302, false}, {54, 303, 302, true}, {79, 303, 305, false}, {79, 302, 305, true},
+        {54, 302, 302, false},
+        {54, 303, 302, true},
+        {79, 303, 305, false},
+        {79, 302, 305, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.item) + " on " + std::to_string(c.scene));
@@ -914,20 +905,37 @@ TEST_F(MenuTest, TheGlueMergesTwoEntriesOfAGradeIntoOneBetter)
     }
 }
 
-TEST_F(MenuTest, NothingToMergeIsSaidWhereTheSpecialItemsSpeak)
+// The glue that mends nothing says so and stays: without a book, 377 at (200, 350), 200 x 40;
+// with a book (the only one, chosen with Enter) of one entry of each grade, nothing to merge,
+// 2614 where the special items speak, (100, 379), 380 x 60.
+TEST_F(MenuTest, TheGlueThatMendsNothingSaysSoAndStays)
 {
-    // One entry of each grade: 2614 at (100, 379), 380 x 60, and the glue is kept.
-    holdItems({35, 98});
-    pdataObj().takeBookEntry(0, -1);
-    for (short g : {0, 1, 2})
-        pdataObj().addBookEntry(0, g);
-    slowScript("key Enter");  // the only book
-    {
-        Invalidated offView(view_), offMenu(menu_);
-        menu_->useItem(35, -1);
+    const struct {
+        const char* what;
+        std::initializer_list<int16_t> held;
+        std::vector<short> grades;  // the entries of book 0 (98), when held
+        const char* keys;
+        std::string said;
+    } cases[] = {
+        {"no book", {35, 61}, {}, "", "377 -1 - at 200,350 200x40"},
+        {"nothing to merge", {35, 98}, {0, 1, 2}, "key Enter", "2614 -1 - at 100,379 380x60"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        holdItems(c.held);
+        pdataObj().takeBookEntry(0, -1);
+        for (short g : c.grades)
+            pdataObj().addBookEntry(0, g);
+        menu_->said.clear();
+        if (c.keys[0])
+            slowScript(c.keys);
+        {
+            Invalidated offView(view_), offMenu(menu_);
+            menu_->useItem(35, -1);
+        }
+        EXPECT_EQ(menu_->said, std::vector<std::string>{c.said});
+        EXPECT_EQ(pdataObj().findItem(35), 0);
     }
-    EXPECT_EQ(menu_->said, std::vector<std::string>{"2614 -1 - at 100,379 380x60"});
-    EXPECT_EQ(pdataObj().findItem(35), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
