@@ -570,6 +570,8 @@ void SView::framed(GWindow* w)
 
 void SView::overviewMap()
 {
+    // The map has the keys alone while it runs: its Esc must not open the command menu too.
+    Invalidated off(this);
     GDialog* date = new GDialog(0, 0, 150, 40, nullptr, 1);
     framed(date);
     SmapDialog* map = new SmapDialog(this);

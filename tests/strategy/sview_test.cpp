@@ -331,7 +331,7 @@ TEST_F(SViewTest, TheOverviewMapsMarkerBlinksOnceASecond)
         GViewPort::bar(0, 0, 639, 479, char(7));
         SmapDialog* map = new SmapDialog(view);
         script(c.keys);
-        view->setValid(0);  // as while its F1 key runs: the Esc is the map's alone
+        view->setValid(0);  // as F1 runs the map: the Esc is the map's alone
         map->modal();
         view->setValid(1);
         EXPECT_EQ(pixel(label.x, label.y), c.shown) << c.keys;
@@ -339,6 +339,42 @@ TEST_F(SViewTest, TheOverviewMapsMarkerBlinksOnceASecond)
         EXPECT_EQ(pixel(label.x + 4, label.y), 7) << c.keys;
         map->destroy();
     }
+}
+
+// The fixture's view made one of another kind, bound to the scene as the game binds it.
+template <class View>
+View* viewOfKind(SView*& view)
+{
+    view->destroy();
+    auto* v = new View;
+    view = v;
+    mapView = v;
+    v->setupScene();
+    return v;
+}
+
+// The view counting the command menus its Esc opens, instead of opening them.
+class MenuCountingView : public SView {
+public:
+    MenuCountingView() : SView(nullptr) {}
+    int menus = 0;
+
+protected:
+    void commandMenu() override { ++menus; }
+};
+
+// F1 runs the overview map with the view out of the key flow, as the view runs every dialog:
+// the Esc that closes the map is the map's alone and opens no command menu. Afterwards the view
+// takes its keys again, and an Esc opens the menu.
+TEST_F(SViewTest, TheEscThatClosesTheOverviewMapOpensNoMenu)
+{
+    MenuCountingView* v = viewOfKind<MenuCountingView>(view);
+    script("wait 300; key Esc");
+    v->key(0x3B, 0);
+    EXPECT_EQ(v->menus, 0);
+    EXPECT_EQ(v->valid(), 1);
+    v->key(1, 27);
+    EXPECT_EQ(v->menus, 1);
 }
 
 // The city names of the overview map: sentence 1655 + the city at its label's point less
@@ -365,19 +401,43 @@ TEST_F(SViewTest, TheOverviewMapWritesEachCitysNameAtItsLabel)
     map->destroy();
 }
 
-// The view's keys answer 1, the words that turn the hidden mode on and off too, and so does
-// its drawing.
-TEST_F(SViewTest, KeysAndDrawingAnswerOne)
+// The view counting the compositions of its two layers, which may draw itself again from
+// within its drawing, once, as a redraw of a nested loop would.
+class LayerCountingView : public SView {
+public:
+    LayerCountingView() : SView(nullptr) {}
+    short afterLayer0() override
+    {
+        ++layer0;
+        if (drawAgain) {
+            drawAgain = false;
+            sysDraw();
+        }
+        return SView::afterLayer0();
+    }
+    short afterLayer1() override
+    {
+        ++layer1;
+        return SView::afterLayer1();
+    }
+    int layer0 = 0, layer1 = 0;
+    bool drawAgain = false;
+};
+
+// A draw within the view's drawing is refused: the scene is composed once, not again inside
+// itself; and the next draw composes it as before.
+TEST_F(SViewTest, ADrawWithinTheDrawingComposesTheSceneOnce)
 {
-    type("fazel:o");
-    EXPECT_EQ(view->key(0, uint8_t('n')), 1);
-    EXPECT_EQ(SView::hiddenMode, 1);
-    type("fazel:of");
-    EXPECT_EQ(view->key(0, uint8_t('f')), 1);
-    EXPECT_EQ(SView::hiddenMode, 0);
-    EXPECT_EQ(view->key(0, uint8_t('x')), 1);
-    EXPECT_EQ(view->sysDraw(), 1);
-    EXPECT_EQ(view->getDrawBusy(), 0);
+    LayerCountingView* v = viewOfKind<LayerCountingView>(view);
+    v->recompose();
+    v->drawAgain = true;
+    v->update();
+    EXPECT_FALSE(v->drawAgain) << "the drawing tried to draw again";
+    EXPECT_EQ(v->layer0, 1);
+    v->layer0 = 0;
+    v->recompose();
+    v->update();
+    EXPECT_EQ(v->layer0, 1) << "the next draw";
 }
 
 // A treasure still there with nothing the map can mark is left out of the drawing and said
@@ -492,13 +552,28 @@ TEST_F(SViewTest, TheViewDrawsEverySceneTheGameLoadsAndKeepsItsOwnOnAFailedLoad)
     view->setupScene();
 }
 
-// The view composes the scene in the two screen buffers, the first one first.
-TEST_F(SViewSteps, TheSceneIsComposedInTheTwoScreenBuffersInTheirOrder)
+// The view hands the map window both screen buffers: layer 1 is composed over layer 0 only
+// while the second one is set; without it the scene is layer 0 alone.
+TEST_F(SViewTest, Layer1IsComposedOnlyWithTheSecondScreenBufferSet)
 {
+    LayerCountingView* v = viewOfKind<LayerCountingView>(view);
     ASSERT_NE(screenBuffers[0], screenBuffers[1]);
-    view->setupScene();
-    EXPECT_EQ(view->getBuffer(), screenBuffers[0]);
-    EXPECT_EQ(view->getBuffer2(), screenBuffers[1]);
+    ASSERT_GE(v->getLayerCount(), 2);
+    struct Case {
+        const char* what;
+        bool second;
+        int layer1;
+    } cases[] = {{"as the view sets them", true, 1}, {"the second taken away", false, 0}};
+    for (const Case& c : cases) {
+        v->setupScene();
+        if (!c.second)
+            v->setBuffer(screenBuffers[0], nullptr);
+        v->layer0 = v->layer1 = 0;
+        v->recompose();
+        v->update();
+        EXPECT_EQ(v->layer0, 1) << c.what;
+        EXPECT_EQ(v->layer1, c.layer1) << c.what;
+    }
 }
 
 }  // namespace
