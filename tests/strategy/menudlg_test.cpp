@@ -21,34 +21,15 @@
 
 namespace {
 
-using MenuDialogTest = DialogTest;
-
-// Looks every tick where the list open on the view stands: its top-left on the screen.
-class ListWatch : public TheObj {
-public:
-    explicit ListWatch(const RecordingView* v) : view(v)
+// The menu runs as the view's Esc runs it: the view out of the key flow meanwhile, so that the
+// keys are the menu's and its lists'.
+class MenuDialogTest : public DialogTest {
+protected:
+    void SetUp() override
     {
-        GTimer::add(this, objMethod(&ListWatch::look), 1);
+        ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
+        view->setValid(0);
     }
-    ~ListWatch() override { GTimer::remove(this, objMethod(&ListWatch::look)); }
-    short look()
-    {
-        if (const GWindow* list = view->shownList()) {
-            short x1, y1, x2, y2;
-            list->absBoundry(&x1, &y1, &x2, &y2);
-            places.insert({x1, y1});
-            lastShown.clear();
-            for (int y = std::max<int>(y1, 0); y <= std::min<int>(y2, 479); ++y)
-                for (int x = std::max<int>(x1, 0); x <= std::min<int>(x2, 639); ++x)
-                    lastShown.push_back(pc::card().vram[size_t(y) * 640 + size_t(x)]);
-        }
-        return 1;
-    }
-    std::set<std::pair<short, short>> places;
-    std::vector<uint8_t> lastShown;  // the screen under the list open at the last look
-
-private:
-    const RecordingView* view;
 };
 
 // Pixel (x, y) of an image buffer: width and height, then the rows.
@@ -128,22 +109,22 @@ TEST_F(MenuDialogTest, EachListStandsWhereItsCommandPutsIt)
         const char* keys;
         Places places;
     } cases[] = {
-        {"the party's officers", &MenuDialog::people, "key Enter; key Enter; key Esc; key Esc",
+        {"the party's officers",
+         &MenuDialog::people,
+         "key Enter; key Enter; key Esc",
          {{320, 300}, {100, 10}, {0, 0}}},
-        {"affairs", &MenuDialog::affairs, "key Esc; key Esc", {{320, 300}}},
-        {"promotion", &MenuDialog::promote, "key Enter; key Esc; key Esc", {{0, 0}}},
-        {"moving officers", &MenuDialog::moveOfficers, "key Enter; key Enter; key Esc; key Esc",
-         {{0, 0}}},
+        {"affairs", &MenuDialog::affairs, "key Esc", {{320, 300}}},
+        {"promotion", &MenuDialog::promote, "key Enter; key Esc", {{0, 0}}},
+        {"moving officers", &MenuDialog::moveOfficers, "key Enter; key Enter; key Esc", {{0, 0}}},
     };
-    // (A list here takes the second Esc typed at it.)
     for (const Case& c : cases) {
         MenuDialog* menu = new MenuDialog(240, 140, view);
         SCOPED_TRACE(c.what);
-        ListWatch watch(view);
+        view->forgetLists();
         slowScript(c.keys);
         (menu->*c.command)();
         menu->destroy();
-        EXPECT_EQ(watch.places, c.places) << c.what;
+        EXPECT_EQ(Places(view->listAt.begin(), view->listAt.end()), c.places) << c.what;
     }
 }
 
@@ -163,8 +144,8 @@ TEST_F(MenuDialogTest, PromotionTakesTheChosenCityAndOfficerAndSaysSo)
     slowScript("key Enter; key Enter");  // the only city, its first officer
     menu->promote();
     menu->destroy();
-    ASSERT_EQ(view->boxes.size(), 1u);
-    const RecordingView::Box& b = view->boxes[0];
+    ASSERT_EQ(view->said.size(), 1u);
+    const RecordingView::Said& b = view->said[0];
     EXPECT_TRUE(b.sentence == 704 || b.sentence == 705 || b.sentence == 834) << b.sentence;
     ASSERT_FALSE(b.subs.empty());
     EXPECT_EQ(b.subs[0], 320 + officers[0]);
@@ -334,7 +315,7 @@ TEST_F(MenuDialogTest, OfficersLeftUnchosenStayAndNoMonthPasses)
     const int month = sdState.year * 12 + sdState.month;
     // The first of the player's cities is the lower id; its first neighbour; Esc until the
     // officers' list is gone.
-    slowScript(toTarget(source, target, "key Enter; key Enter; key Esc; key Esc"));
+    slowScript(toTarget(source, target, "key Enter; key Enter; key Esc"));
     MenuDialog* menu = new MenuDialog(240, 140, view);
     menu->moveOfficers();
     menu->destroy();
@@ -360,8 +341,8 @@ TEST_F(MenuDialogTest, TheOfficersChosenMoveAndAMonthPasses)
     const int month = sdState.year * 12 + sdState.month;
     // The source, its neighbour, then the first and the second officer offered; Esc ends the
     // list.
-    slowScript(toTarget(source, target,
-                        "key Enter; key Enter; key Enter; key Down; key Enter; key Esc; key Esc"));
+    slowScript(
+        toTarget(source, target, "key Enter; key Enter; key Enter; key Down; key Enter; key Esc"));
     MenuDialog* menu = new MenuDialog(240, 140, view);
     menu->moveOfficers();
     menu->destroy();
@@ -391,20 +372,16 @@ TEST_F(MenuDialogTest, TheMovingListNamesEveryOfficerOffered)
         if (found[i] != 0)
             names[count++] = int16_t(320 + found[i]);
     ASSERT_GE(count, 2);
-    std::vector<uint8_t> shown;
-    {
-        ListWatch watch(view);
-        slowScript(toTarget(source, target, "key Enter; key Enter; key Esc; key Esc"));
-        MenuDialog* menu = new MenuDialog(240, 140, view);
-        menu->moveOfficers();
-        menu->destroy();
-        shown = watch.lastShown;
-    }
-    ListWatch watch(view);
-    slowScript("key Esc; key Esc");
+    slowScript(toTarget(source, target, "key Enter; key Enter; key Esc"));
+    MenuDialog* menu = new MenuDialog(240, 140, view);
+    menu->moveOfficers();
+    menu->destroy();
+    const std::vector<uint8_t> shown = view->lastListShown;
+    view->forgetLists();
+    slowScript("key Esc");
     view->multiList(0, 0, names, chosen, count, view, -1);
     ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown == watch.lastShown);
+    EXPECT_TRUE(shown == view->lastListShown);
 }
 
 // Nothing is chosen without the map view the lists show on: the affairs let no month pass, and
@@ -419,7 +396,7 @@ TEST_F(MenuDialogTest, WithoutTheMapViewNothingIsChosen)
     mapView = view;
     menu->destroy();
     EXPECT_EQ(sdState.year * 12 + sdState.month, month);
-    EXPECT_TRUE(view->boxes.empty());
+    EXPECT_TRUE(view->said.empty());
 }
 
 // The system menu's switches turn their flag over and say which way it went, in a box of 300 x 40
@@ -431,14 +408,14 @@ TEST_F(MenuDialogTest, TheSystemMenusSwitchesSayWhichWayTheyWent)
         le16* flag;
         short before, sentence, after;
     } cases[] = {
-        {3, &sdState.soundOn, 1, 1149, 0}, {3, &sdState.soundOn, 0, 1151, 1},
-        {4, &sdState.newsOn, 1, 763, 0},   {4, &sdState.newsOn, 0, 762, 1},
+        {3, &sdState.soundOn, 1, 1149, 0},    {3, &sdState.soundOn, 0, 1151, 1},
+        {4, &sdState.newsOn, 1, 763, 0},      {4, &sdState.newsOn, 0, 762, 1},
         {5, &sdState.autoDevelop, 1, 833, 0}, {5, &sdState.autoDevelop, 0, 832, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
         *c.flag = c.before;
-        view->boxes.clear();
+        view->said.clear();
         MenuDialog* menu = new MenuDialog(240, 140, view);
         std::string keys;
         for (short i = 0; i < c.row; ++i)
@@ -447,8 +424,8 @@ TEST_F(MenuDialogTest, TheSystemMenusSwitchesSayWhichWayTheyWent)
         menu->systemMenu();
         menu->destroy();
         EXPECT_EQ(*c.flag, c.after);
-        ASSERT_EQ(view->boxes.size(), 1u);
-        const RecordingView::Box& b = view->boxes[0];
+        ASSERT_EQ(view->said.size(), 1u);
+        const RecordingView::Said& b = view->said[0];
         EXPECT_EQ(b.sentence, c.sentence);
         EXPECT_EQ(b.x, 100);
         EXPECT_EQ(b.y, 379);
@@ -486,7 +463,7 @@ TEST_F(MenuDialogTest, EndingAnAllianceCostsReputationAndRaisesHostility)
         sd.setRelation(0, lord, 1, c.hostility);
         mine.reputation = c.myReputation;
         his.reputation = c.hisReputation;
-        view->boxes.clear();
+        view->said.clear();
         MenuDialog* menu = new MenuDialog(240, 140, view);
         script("key Enter");  // the only ally
         menu->breakAlliance();
@@ -496,7 +473,7 @@ TEST_F(MenuDialogTest, EndingAnAllianceCostsReputationAndRaisesHostility)
         EXPECT_EQ(mine.reputation, c.myAfter);
         EXPECT_EQ(his.reputation, c.hisAfter);
         ASSERT_EQ(view->sentences(), (std::vector<short>{656}));
-        EXPECT_EQ(view->boxes[0].subs, (std::vector<int16_t>{320, int16_t(320 + lord)}));
+        EXPECT_EQ(view->said[0].subs, (std::vector<int16_t>{320, int16_t(320 + lord)}));
     }
 }
 

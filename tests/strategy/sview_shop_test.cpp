@@ -177,7 +177,7 @@ TEST_F(ShopTest, RestCostsAHundredAnOfficerAndDismissalSendsTheSoldiersHome)
     using At = std::vector<std::pair<short, short>>;
     EXPECT_EQ(view->listAt, (At{{320, 300}, {0, 0}})) << "the menu, then the officers";
     EXPECT_EQ(view->said[1].subs, std::vector<int16_t>{int16_t(320 + officers[0])});
-    EXPECT_EQ(view->said[1].width, 400);
+    EXPECT_EQ(view->said[1].w, 400);
     EXPECT_EQ(first().troops, 0);
     EXPECT_EQ(first().wounded, 0);
     EXPECT_EQ(first().food, 0);
@@ -387,7 +387,7 @@ TEST_F(ShopTest, ThePanelsShowTheGoodsAtTheCursorFromTheFirstGoodsOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         view->openShopPanels();
-        slowScript("key Esc; key Esc");  // the list takes the second
+        slowScript("key Esc");
         view->SView::chooseItem(0, 0, &c.item, 1, view);
         // The list has gone; the panels and what they show stay until they close.
         EXPECT_EQ(white(20, 299) > 0, c.shown) << "the second name";

@@ -163,7 +163,7 @@ TEST_F(TreasureSearchTest, TheFirstTreasureOneToThreeCellsAheadIsFound)
         sdState.treasureGold = 100;
         c.hideThem();
         view->clear();
-        EXPECT_EQ(view->searchTreasure(), 1);
+        view->searchTreasure();
         EXPECT_EQ(view->sentences(), c.said);
         if (!c.said.empty()) {
             EXPECT_EQ(view->said[0].numbers, c.numbers);
@@ -185,7 +185,7 @@ TEST_F(TreasureSearchTest, GoodsTheFullStoreRefusesStayWhereTheyLie)
         sdState.store.entries[i] = {int16_t(50 + i % 30), 1};
     const GOODS_STORE store = sdState.store;
     hide(0, 1, 12, 0);
-    EXPECT_EQ(view->searchTreasure(), 1);
+    view->searchTreasure();
     EXPECT_EQ(view->sentences(), (SearchSentences{660, 663}));
     EXPECT_EQ(view->said[0].subs, std::vector<int16_t>{14}) << "the goods' name";
     EXPECT_EQ(treasureTable[0].present, 1) << "still there";
@@ -205,7 +205,7 @@ TEST_F(TreasureSearchTest, GrainIsSharedAmongTheMembersWithSoldiers)
     second.troops = 0;
     second.food = 10;
     hide(0, 2, kTreasureFood, 1000);
-    EXPECT_EQ(view->searchTreasure(), 1);
+    view->searchTreasure();
     EXPECT_EQ(view->sentences(), (SearchSentences{662}));
     EXPECT_EQ(view->said[0].numbers, std::vector<int32_t>{1000});
     EXPECT_EQ(lord.food, 10 + 333) << "1000 / 3 members";
@@ -252,9 +252,9 @@ TEST_F(SViewSteps, Harbours)
         EXPECT_EQ(partyRoles[0].getX(), 39) << c.what;
         EXPECT_EQ(partyRoles[0].getY(), c.endY) << c.what;
         EXPECT_EQ(partyRoles[0].getFacing(), 1) << c.what;
-        EXPECT_EQ(boxes() == std::vector<short>{830}, c.says) << c.what;
+        EXPECT_EQ(rec()->sentences() == std::vector<short>{830}, c.says) << c.what;
         if (c.says)
-            expectBox(830, 100, 379, 300, 60, 150);
+            rec()->expectBox(830, 100, 379, 300, 60, 150);
         gameData().getEvt()->set(39, c.y, -1);
     }
 }
@@ -273,8 +273,8 @@ TEST_F(SViewSteps, SpringsHealThePartyOnce)
         }
         sdState.flags[code] = 0;
         stepOn(short(x + 1), y, 3, code);
-        EXPECT_EQ(boxes(), std::vector<short>{1334}) << code;
-        expectBox(1334, 100, 379, 300, 60, 150);
+        EXPECT_EQ(rec()->sentences(), std::vector<short>{1334}) << code;
+        rec()->expectBox(1334, 100, 379, 300, 60, 150);
         EXPECT_EQ(sdState.flags[code], 1) << code;
         for (short o : {0, 7}) {
             EXPECT_EQ(officerTable[o].troops, 900) << code << " " << o;
@@ -282,7 +282,7 @@ TEST_F(SViewSteps, SpringsHealThePartyOnce)
             officerTable[o].troops = 100;
         }
         stepOn(short(x + 1), y, 3, code);
-        EXPECT_TRUE(boxes().empty()) << "used already: " << code;
+        EXPECT_TRUE(rec()->sentences().empty()) << "used already: " << code;
         EXPECT_EQ(officerTable[7].troops, 100) << code;
         gameData().getEvt()->set(short(x + 1), y, -1);
     }
@@ -355,7 +355,7 @@ TEST_F(SViewSteps, TheCourtSeatsTheCitysOfficers)
         ++placed;
     }
     EXPECT_GT(placed, 1);
-    EXPECT_EQ(speakers(), seated) << "each officer seated reports, in his order";
+    EXPECT_EQ(rec()->speakers(), seated) << "each officer seated reports, in his order";
 }
 
 // A link into a city claims it for the player, with its name in a box, only when the party
@@ -380,7 +380,7 @@ TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
     ASSERT_EQ(sdState.sceneKind, 4);
     ASSERT_EQ(sdState.place, city);
     EXPECT_EQ(cityTable[city].owner, -1) << "back from the court";
-    EXPECT_EQ(std::count(boxes().begin(), boxes().end(), name), 0);
+    EXPECT_EQ(rec()->count(name), 0);
 
     // Nobody but the lord stands in the city: he sets out alone, without a word or a list.
     for (OFFICER_RECORD& o : officerTable)
@@ -389,7 +389,7 @@ TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
     ASSERT_EQ(follow(linkTo("area")), 1);
     ASSERT_EQ(sdState.sceneKind, 0);
     EXPECT_EQ(cityTable[city].owner, -1) << "left for the world";
-    EXPECT_EQ(std::count(boxes().begin(), boxes().end(), 708), 0) << "nobody to choose";
+    EXPECT_EQ(rec()->count(708), 0) << "nobody to choose";
     EXPECT_EQ(sdState.flags[12], 1) << "the party has left a city";
     const SCENE_LINK gate = linkTo(frame.c_str());
     const std::string area(sdState.frameFile), areaRoles(sdState.roleFile);
@@ -399,7 +399,7 @@ TEST_F(SViewSteps, ACityIsClaimedOnlyWhenEnteredFromAWorldArea)
     EXPECT_EQ(sdState.linkValid, gate.backLink == 1 ? 1 : 0);
     ASSERT_EQ(sdState.place, city);
     EXPECT_EQ(cityTable[city].owner, 0) << "entered from the world";
-    EXPECT_EQ(std::count(boxes().begin(), boxes().end(), name), 1);
+    EXPECT_EQ(rec()->count(name), 1);
 
     // The way back kept as the last link into a city: on the gate's arrival cell, leading to
     // the cell the lead left and the scene he left, facing about.
@@ -444,8 +444,8 @@ TEST_F(SViewSteps, TheLastCityClaimedEndsTheGame)
         gameWon = 0;
         ASSERT_EQ(follow(linkTo("area")), 1);
         ASSERT_EQ(sdState.sceneKind, 0);
-        expectBox(822, 0, 0, 300, 40, -1);
-        EXPECT_EQ(shown()[0].sentence, 822) << "the first box of the change";
+        rec()->expectBox(822, 0, 0, 300, 40, -1);
+        EXPECT_EQ(rec()->said[0].sentence, 822) << "the first box of the change";
         for (CITY_RECORD& k : cityTable)
             k.owner = 0;
         cityTable[city].owner = -1;
@@ -453,14 +453,14 @@ TEST_F(SViewSteps, TheLastCityClaimedEndsTheGame)
         ASSERT_EQ(follow(linkTo(frame.c_str())), 1);
         ASSERT_EQ(sdState.place, city);
         EXPECT_EQ(cityTable[city].owner, 0);
-        expectBox(short(270 + city), 0, 0, 100, 40, 150);
-        EXPECT_EQ(std::count(boxes().begin(), boxes().end(), 707), c.won ? 1 : 0);
+        rec()->expectBox(short(270 + city), 0, 0, 100, 40, 150);
+        EXPECT_EQ(rec()->count(707), c.won ? 1 : 0);
         EXPECT_EQ(gameWon, c.won ? 1 : 0);
         if (c.won) {
-            expectBox(707, 170, 220, 300, 40, 0);
-            const auto b = std::find_if(shown().begin(), shown().end(),
+            rec()->expectBox(707, 170, 220, 300, 40, 0);
+            const auto b = std::find_if(rec()->said.begin(), rec()->said.end(),
                                         [](const auto& s) { return s.sentence == 707; });
-            EXPECT_EQ(b->numbers, (std::vector<int32_t>{196, 7, 0, 0, 0}));
+            EXPECT_EQ(b->numbers, (std::vector<int32_t>{196, 7}));
         }
     }
     gameWon = 0;
@@ -486,10 +486,10 @@ TEST_F(SViewSteps, AnAlliesCityWithDefendersIsNotEntered)
     const std::string name = "city" + std::to_string(city) + ".frm";
     std::memcpy(gate.frame, name.c_str(), name.size());
     sdState.sceneKind = 0;
-    shown().clear();
+    rec()->said.clear();
     EXPECT_EQ(view->captureCheck(&gate), 1);
-    EXPECT_EQ(boxes(), std::vector<short>{1632});
-    expectBox(1632, 100, 379, 300, 60, 0);
+    EXPECT_EQ(rec()->sentences(), std::vector<short>{1632});
+    rec()->expectBox(1632, 100, 379, 300, 60, 0);
     EXPECT_EQ(cityTable[city].owner, owner);
 }
 

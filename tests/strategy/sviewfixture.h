@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/headless.h"
+#include "recordingview.h"
 #include "strategy/sview.h"
 #include "viewfixture.h"
 
@@ -33,23 +34,9 @@ struct PlayedAnimation {
 
 // The view with its message boxes and speeches written down instead of shown, the officers of
 // a war taken without the list, and its animations played and written down.
-class BoxRecordingView : public SView {
+class BoxRecordingView : public RecordingView {
 public:
-    BoxRecordingView() : SView(nullptr) {}
-    void messageBox(short x, short y, short w, short h, short sentence, const int16_t*,
-                    const int32_t* numbers, short ticks) override
-    {
-        boxes.push_back(sentence);
-        Shown b{x, y, w, h, sentence, {}, ticks};
-        if (numbers)
-            b.numbers.assign(numbers, numbers + 5);
-        shown.push_back(b);
-    }
-    short roleSays(short officer, short, short, const int16_t*, const int32_t*, short) override
-    {
-        speakers.push_back(officer);
-        return 1;
-    }
+    BoxRecordingView() : RecordingView(nullptr) {}
     short chooseOfficers(const int16_t*, short, int16_t*, short) override { return 0; }
     short playFlc(short x, short y, const char* path, short once, short direct) override
     {
@@ -59,15 +46,7 @@ public:
         return played;
     }
     void setMenu(GDialog* menu) { menuDialog = menu; }
-    std::vector<short> boxes, speakers;
     std::vector<PlayedAnimation> animations;
-    // Each box with its place, size, numbers (all five, or none) and ticks.
-    struct Shown {
-        short x, y, w, h, sentence;
-        std::vector<int32_t> numbers;
-        short ticks;
-    };
-    std::vector<Shown> shown;
 };
 
 // The screen's pixels in a rectangle, row by row.
@@ -116,24 +95,7 @@ protected:
         SView::stepMonthsOff = 0;
         SViewTest::TearDown();
     }
-    std::vector<short>& boxes() { return static_cast<BoxRecordingView*>(view)->boxes; }
-    std::vector<short>& speakers() { return static_cast<BoxRecordingView*>(view)->speakers; }
-    std::vector<BoxRecordingView::Shown>& shown()
-    {
-        return static_cast<BoxRecordingView*>(view)->shown;
-    }
-    // The box of this sentence stands at (x, y) in w x h for these ticks.
-    void expectBox(short sentence, short x, short y, short w, short h, short ticks)
-    {
-        const auto b = std::find_if(shown().begin(), shown().end(),
-                                    [&](const auto& s) { return s.sentence == sentence; });
-        ASSERT_NE(b, shown().end()) << "no box " << sentence;
-        EXPECT_EQ(b->x, x) << sentence;
-        EXPECT_EQ(b->y, y) << sentence;
-        EXPECT_EQ(b->w, w) << sentence;
-        EXPECT_EQ(b->h, h) << sentence;
-        EXPECT_EQ(b->ticks, ticks) << sentence;
-    }
+    BoxRecordingView* rec() { return static_cast<BoxRecordingView*>(view); }
     // The first link of the current scene whose frame file starts so.
     static SCENE_LINK linkTo(const char* start)
     {
@@ -147,8 +109,7 @@ protected:
     // The party follows the link from its own cell.
     short follow(SCENE_LINK link)
     {
-        boxes().clear();
-        shown().clear();
+        rec()->said.clear();
         partyRoles[0].setPos(link.x, link.y);
         return view->changeScene(&link, link.x, link.y, 1);
     }
@@ -161,8 +122,7 @@ protected:
         partyRoles[0].setPos(x, y);
         partyRoles[0].setFacing(facing);
         sdState.steps = 0;
-        boxes().clear();
-        shown().clear();
+        rec()->said.clear();
         view->afterStep();
     }
 };

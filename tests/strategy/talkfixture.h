@@ -4,45 +4,23 @@
 #pragma once
 
 #include <deque>
-#include <string>
 #include <vector>
 
+#include "recordingview.h"
 #include "strategy/sview.h"
 #include "strategy/sview_shop.h"
 #include "viewfixture.h"
 
-class TalkView : public SView {
+class TalkView : public RecordingView {
 public:
+    using RecordingView::RecordingView;
     using SView::openShop;
-    using SView::SView;
     using SView::talk;
 
-    struct Said {
-        short officer;   // -1 for a message box
-        short sentence;  // 1110 + n for a speech
-        std::vector<int16_t> subs;
-        std::vector<int32_t> numbers;
-        short width;
-    };
-    std::vector<Said> said;
     std::vector<std::vector<int32_t>> lists;  // every list offered (sentences or numbers)
-    std::vector<std::pair<short, short>> listAt;  // where each of them stands
     std::deque<short> answers;                // choices in order; -1 cancels; none left: -1
     std::vector<short> removed;
 
-    void messageBox(short, short, short w, short, short sentence, const int16_t* subs,
-                    const int32_t* numbers, short) override
-    {
-        record(-1, sentence, subs, numbers, w);
-    }
-    short roleSays(short officer, short n, short, const int16_t* subs, const int32_t* numbers,
-                   short) override
-    {
-        record(officer, short(1110 + n), subs, numbers, 0);
-        if (n > 0 && officer < kOfficers)
-            sdState.officerNotes[officer] = n;
-        return 1;
-    }
     short chooseItem(short x, short y, const int16_t* items, short count) override
     {
         lists.emplace_back(items, items + count);
@@ -60,20 +38,10 @@ public:
         removed.push_back(officer);
         SView::removeSceneOfficer(officer);
     }
-
-    // The sentences shown, boxes and speeches alike, in order.
-    std::vector<short> sentences() const
-    {
-        std::vector<short> s;
-        for (const Said& x : said)
-            s.push_back(x.sentence);
-        return s;
-    }
     void clear()
     {
-        said.clear();
+        RecordingView::clear();
         lists.clear();
-        listAt.clear();
         answers.clear();
         removed.clear();
     }
@@ -86,19 +54,6 @@ private:
         const short a = answers.front();
         answers.pop_front();
         return a < count ? a : short(-1);
-    }
-    void record(short officer, short sentence, const int16_t* subs, const int32_t* numbers, short w)
-    {
-        Said s{officer, sentence, {}, {}, w};
-        for (int i = 0; subs && i < 5 && subs[i] != -1; ++i)
-            s.subs.push_back(subs[i]);
-        int last = 0;
-        for (int i = 0; numbers && i < 5; ++i)
-            if (numbers[i] != 0)
-                last = i + 1;
-        if (numbers)
-            s.numbers.assign(numbers, numbers + last);
-        said.push_back(s);
     }
 };
 
