@@ -510,7 +510,8 @@ short courtBattle()
 // A city that a hostile lord has come to hold while the party stood at its court is fought for
 // on the way out, as from a world area; the battle stands on the city itself, there being no
 // world area under it. Lost, the party stays at court and the lord keeps the city and his
-// officers in it; won, the city is the player's and the party walks into it.
+// officers in it; won, the city is the player's and the party walks into it, its officers
+// keeping their places.
 TEST_F(SViewSteps, LeavingTheCourtOfACityALordNowHoldsIsABattleForIt)
 {
     const short city = sdState.place;
@@ -566,6 +567,13 @@ TEST_F(SViewSteps, LeavingTheCourtOfACityALordNowHoldsIsABattleForIt)
         EXPECT_EQ(cityTable[city].owner, c.owner);
         EXPECT_EQ(officerTable[his[0]].city == city && officerTable[his[1]].city == city,
                   c.officersStay);
+        // The party that fought keeps its places, travelling on with the lead: none of its
+        // officers is left in the city to hold it.
+        for (const GRole& r : partyRoles) {
+            if (r.isActive()) {
+                EXPECT_EQ(officerTable[r.getId()].city, kCityNone) << r.getId();
+            }
+        }
     }
     setBattleScreen(before);
 }
