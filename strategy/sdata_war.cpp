@@ -25,13 +25,12 @@ short firstCityOf(short lord)
     return -1;
 }
 
-// The battlefield of a world area (place - 2001), or the city fought over where the place is
-// no world area or the area has no battlefield of its own.
-short areaField(short fallbackCity)
+// The battlefield of world area `area` (1..26), or the city fought over where there is no such
+// area or it has no battlefield of its own.
+short areaField(int area, short fallbackCity)
 {
-    const int area = sdState.place - 2001;
-    if (area >= 0 && area < kAreas && AREA_TERRAIN[area] != 0)
-        return AREA_TERRAIN[area];
+    if (area >= 1 && area <= kAreas && AREA_TERRAIN[area - 1] != 0)
+        return AREA_TERRAIN[area - 1];
     return fallbackCity;
 }
 
@@ -332,7 +331,14 @@ short SData::launchBattle(const short* attackers, short attackerCount, const sho
     if (playerAttacks) {
         copy(w.myRoles, w.myCount, attackers, attackerCount);
         copy(w.antiRoles, w.antiCount, defenders, defenderCount);
-        w.fieldA = a != -1 ? a : areaField(b);
+        // The battle is fought before the gate of the city attacked: fieldA is the ground of
+        // the world area the attack comes from (the party's place, 2000 + area), fieldB the
+        // city. An attack out of one of the player's cities comes the same way, over the area
+        // before that city's gate, as his party would: were his own city the field, the
+        // enemy's units would take its defence, and the beaten defenders could never be cut
+        // off from flight.
+        const int from = a != -1 && isCity(b) ? int(CITY_ENTRY[b].area) : sdState.place - 2000;
+        w.fieldA = areaField(from, b);
         w.fieldB = b;
         w.targetCity = b;
         w.playerSide = 1;
@@ -343,7 +349,7 @@ short SData::launchBattle(const short* attackers, short attackerCount, const sho
             w.fieldA = b;
             w.fieldB = a;
         } else {
-            w.fieldA = w.fieldB = areaField(a);
+            w.fieldA = w.fieldB = areaField(sdState.place - 2000, a);
         }
         w.targetCity = a;
         w.playerSide = 2;

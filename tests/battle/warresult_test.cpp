@@ -2,6 +2,7 @@
 // officers keep, escape, the historical rule, and what WAR_PARAMS carries back.
 #include <gtest/gtest.h>
 
+#include "tests/strategy/scriptview.h"
 #include "warfixture.h"
 
 namespace {
@@ -428,6 +429,59 @@ TEST_F(Results, FinishWritesTheResult)
     EXPECT_EQ(m->e.y, 280);
     EXPECT_EQ(m->e.w, 350);
     EXPECT_EQ(m->e.h, 120);
+}
+
+// The player said yes to an attack out of his city 5 on lord 220's city 6: the battle is fought
+// before city 6's gate (world area 13, ground 101), as his party's attack would be. The enemy's
+// officer 110 (martial 100, no armour, formation 0 of normal defence 6) defends with 106: no
+// city's walls, where the field of the player's own city 5 (defence 200) would have given him
+// 106 x 1.6 = 169. The player's officer 100, the same man, is reckoned with the city fought
+// over (defence 100): 106 x 1.3 = 137. Every neighbour of city 6 is the player's, so its beaten
+// defenders cannot get away: a roll of 1 (1 of 120) takes officer 110 prisoner, and the war
+// leaves him in city 6.
+TEST_F(Results, AnAttackOutOfThePlayersCityIsFoughtBeforeTheGateOfTheCityAttacked)
+{
+    WithScriptView screen;
+    emptyWorld();
+    makeLord(0, 44);
+    addToParty(0, 0);
+    makeLord(220, 6);
+    officerTable[220].city = kCityNone;
+    giveCity(5, 0);
+    giveCity(6, 220);
+    cityTable[5].defence = 200;
+    for (short n : {3, 8, 9, 10, 18})
+        giveCity(n, 0);
+    for (short o : {100, 110}) {
+        station(o, o == 100 ? 5 : 6, 5000, 100, 50);
+        officerTable[o].food = 100000;
+        officerTable[o].formation = officerTable[o].formations = 1;
+        officerTable[o].rank = 0;
+    }
+    int32_t enemyDefence = -1, playerDefence = -1;
+    bool blocked = false;
+    screen.view.battle = [&](WAR_PARAMS& w) {
+        ScriptedDice d;
+        WarRules rules{d};
+        EXPECT_TRUE(rules.setUp(w));
+        enemyDefence = rules.defenceValue(false, officerTable[110]);
+        playerDefence = rules.defenceValue(true, officerTable[100]);
+        blocked = rules.escapeBlocked();
+        d.set({1}, 5);
+        rules.results(false);
+        w.result = 1;
+        return short(1);
+    };
+    EXPECT_EQ(sdata().war(5, 6, 0), 1);
+    EXPECT_EQ(warParams.fieldA, 101);
+    EXPECT_EQ(warParams.fieldB, 6);
+    EXPECT_EQ(enemyDefence, 106);
+    EXPECT_EQ(playerDefence, 137);
+    EXPECT_TRUE(blocked);
+    ASSERT_EQ(warParams.capturedCount, 1);
+    EXPECT_EQ(warParams.captured[0], 110);
+    EXPECT_EQ(officerTable[110].city, 6);
+    EXPECT_EQ(cityTable[6].owner, 0);
 }
 
 }  // namespace

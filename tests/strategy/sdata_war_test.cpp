@@ -260,37 +260,44 @@ TEST_F(War, ThePlayersSideIsTheOneHeCommandsWhoeverAttacks)
     }
 }
 
+// An attack on a city is fought on the ground before its gate (the world area it opens on:
+// city 6's is area 13, ground 101; city 0's is area 3, which has none); the party attacks from
+// the area it stands on. A city the player defends is the field with its attacker's city.
 TEST_F(War, BattlefieldsOfAreasCitiesAndPlacesWithoutOne)
 {
     struct Case {
         const char* name;
         short place;
+        short mine, theirs;  // the player's city and lord 220's
         short attacker, defender;
         short fieldA, fieldB;
     } cases[] = {
-        {"an area's ground", 2001, -1, 6, 103, 6},
-        {"area 2 has none: the city fought over", 2003, -1, 6, 6, 6},
-        {"a court is no area", 3005, -1, 6, 6, 6},
-        {"past the last area", 2027, -1, 6, 6, 6},
-        {"an ambush on an area", 2005, 6, -1, 100, 100},
-        {"an ambush where there is no ground", 2002, 6, -1, 6, 6},
-        {"his city attacks from home", 2005, 4, 6, 4, 6},
-        {"his city is attacked", 2005, 6, 4, 4, 6},
+        {"an area's ground", 2001, 4, 6, -1, 6, 103, 6},
+        {"area 2 has none: the city fought over", 2003, 4, 6, -1, 6, 6, 6},
+        {"a court is no area", 3005, 4, 6, -1, 6, 6, 6},
+        {"past the last area", 2027, 4, 6, -1, 6, 6, 6},
+        {"an ambush on an area", 2005, 4, 6, 6, -1, 100, 100},
+        {"an ambush where there is no ground", 2002, 4, 6, 6, -1, 6, 6},
+        {"his city attacks: before the gate, wherever the party is", 2001, 5, 6, 5, 6, 101, 6},
+        {"his city attacks a gate without ground", 2001, 1, 0, 1, 0, 0, 0},
+        {"his city is attacked", 2005, 4, 6, 6, 4, 4, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emptyWorld();
+        view.battles = 0;
         makeLord(0, 44);
-        makeLord(220, 6);
-        giveCity(4, 0);
-        giveCity(6, 220);
-        station(100, 4, 5000);
-        station(110, 6, 5000);
+        makeLord(220, c.theirs);
+        giveCity(c.mine, 0);
+        giveCity(c.theirs, 220);
+        station(100, c.mine, 5000);
+        station(110, c.theirs, 5000);
         addToParty(0, 0);
         officerTable[0].city = kCityNone;
         sdState.place = c.place;
         battle(1);
         sd.war(c.attacker, c.defender, c.attacker == -1);
+        EXPECT_EQ(view.battles, 1);
         EXPECT_EQ(warParams.fieldA, c.fieldA);
         EXPECT_EQ(warParams.fieldB, c.fieldB);
     }
