@@ -248,8 +248,13 @@ TEST_F(Computer, TheFormationIsRethoughtBelowHalfTroopsOrThirtyMorale)
         int16_t morale, formation;
         int32_t maxTroops = 10000;
     } cases[] = {
-        {4999, 200, 9}, {5000, 200, 0}, {4999, 29, 9}, {6667, 29, 7},
-        {6667, 30, 0},  {6666, 29, 0},  {6667, 0, 7},
+        {4999, 200, 9},
+        {5000, 200, 0},
+        {4999, 29, 9},
+        {6667, 29, 7},
+        {6667, 30, 0},
+        {6666, 29, 0},
+        {6667, 0, 7},
         // Exactly two thirds of 9000 do not exceed them.
         {6000, 29, 0, 9000},
     };
@@ -544,6 +549,26 @@ TEST_F(Computer, TheEnemysOrdersOfATurnDrawTheirNumberOfDice)
         EXPECT_EQ(war.order(false, i).target, want[i].target) << i;
         EXPECT_EQ(war.order(false, i).command, want[i].command) << i;
         EXPECT_EQ(war.order(false, i).sub, want[i].sub) << i;
+    }
+}
+
+// An enemy unit that knows healing (group 5, row 35) and rolls 0 of three heals the most hurt
+// unit of its side, below two thirds of its troops: unit 1, or unit 0 itself. The draws: the
+// target (n 0, 2 dropped, unit 1), the healing search (group 5) and its coin, w (3 mod 3).
+TEST_F(Computer, TheEnemyHealsItsMostHurtUnitTheFirstToo)
+{
+    for (int16_t hurt : {1, 0}) {
+        SCOPED_TRACE(hurt);
+        for (int16_t id : {80, 81})
+            plainOfficer(id, 100, 100, 10000);
+        officerTable[80].skillsB = 1 << 5;
+        officerTable[80 + hurt].troops = 6000;  // of 10000
+        placeSides(war, params, {70, 71, 72}, {80, 81});
+        dice.set({0, 7, 7, 4, 5, 0, 3}, 0);
+        war.enemyOrders();
+        EXPECT_EQ(war.order(false, 0).command, kHeal);
+        EXPECT_EQ(war.order(false, 0).sub, 35);
+        EXPECT_EQ(war.order(false, 0).target, hurt);
     }
 }
 

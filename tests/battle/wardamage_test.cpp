@@ -324,7 +324,7 @@ const DamageCase kDamageCases[] = {
       {kArmour, 85}},
      {4, 2, 104, 104, 0, 0, -1, 0, -1, 0},
      1,
-     2},    // Magic grows by 2 % a point of intellect above 240, not at 240.
+     2},  // Magic grows by 2 % a point of intellect above 240, not at 240.
     {"magic, intellect 240", 9, 20, true, {{kIntellect, 240}}, {}, kPlain, 5268, 4},
     {"magic, intellect 241", 9, 20, true, {{kIntellect, 241}}, {}, kPlain, 5387, 4},
     // Rows 29..31 hit armour 45 harder (x 1.2), not armour 42; rows 20..22 armour 42. The
@@ -336,16 +336,39 @@ const DamageCase kDamageCases[] = {
     // Damage specials grow by 2 % a point of martial above 240.
     {"damage special, martial 240", 4, 1, true, {{kMartial, 240}}, {}, kPlain, 7475, 4},
     {"damage special, martial 241", 4, 1, true, {{kMartial, 241}}, {}, kPlain, 7652, 4},
-    // The other formation pairs: (3, 7) x 1.1; (1, 6), (8, 4) and (7, 3) x 0.9.
+    // The other formation pairs: (3, 7), (6, 1), (4, 8) and (2, 11) x 1.1; (1, 6), (8, 4) and
+    // (7, 3) x 0.9.
     {"formation 3 against 7", 0, 0, true, {{kFormation, 3}}, {{kFormation, 7}}, kPlain, 4360, 4},
+    {"formation 6 against 1", 0, 0, true, {{kFormation, 6}}, {{kFormation, 1}}, kPlain, 3195, 3},
+    {"formation 4 against 8", 0, 0, true, {{kFormation, 4}}, {{kFormation, 8}}, kPlain, 3884, 4},
+    {"formation 2 against 11", 0, 0, true, {{kFormation, 2}}, {{kFormation, 11}}, kPlain, 3489, 4},
     {"formation 1 against 6", 0, 0, true, {{kFormation, 1}}, {{kFormation, 6}}, kPlain, 3086, 4},
     {"formation 8 against 4", 0, 0, true, {{kFormation, 8}}, {{kFormation, 4}}, kPlain, 2175, 3},
     {"formation 7 against 3", 0, 0, true, {{kFormation, 7}}, {{kFormation, 3}}, kPlain, 2609, 3},
+    // A pair's factor belongs to the pair: formation 7 on another and another on 3 strike full,
+    // and so does the attacker of every other pair on formation 1 (the base case's 0 on 1
+    // holds the pairs (0, 5) and (6, 1)).
+    {"formation 7 against 2", 0, 0, true, {{kFormation, 7}}, {{kFormation, 2}}, kPlain, 2807, 3},
+    {"formation 6 against 3", 0, 0, true, {{kFormation, 6}}, {{kFormation, 3}}, kPlain, 3004, 3},
+    {"formation 5 against 1", 0, 0, true, {{kFormation, 5}}, {}, kPlain, 3228, 4},
+    {"formation 1 against 1", 0, 0, true, {{kFormation, 1}}, {}, kPlain, 3228, 4},
+    {"formation 8 against 1", 0, 0, true, {{kFormation, 8}}, {}, kPlain, 2787, 3},
+    {"formation 11 against 1", 0, 0, true, {{kFormation, 11}}, {}, kPlain, 2672, 4},
+    {"formation 4 against 1", 0, 0, true, {{kFormation, 4}}, {}, kPlain, 3418, 4},
+    {"formation 2 against 1", 0, 0, true, {{kFormation, 2}}, {}, kPlain, 3418, 4},
     // (11, 2) x 0.9; a target in formation 12 takes x 0.9 from any other formation.
     {"formation 11 against 2", 0, 0, true, {{kFormation, 11}}, {{kFormation, 2}}, kPlain, 2404, 4},
     {"formation 0 against 12", 0, 0, true, {}, {{kFormation, 12}}, kPlain, 2643, 4},
     // Both in formation 12: neither factor.
-    {"formation 12 against 12", 0, 0, true, {{kFormation, 12}}, {{kFormation, 12}}, kPlain, 3091, 4},
+    {"formation 12 against 12",
+     0,
+     0,
+     true,
+     {{kFormation, 12}},
+     {{kFormation, 12}},
+     kPlain,
+     3091,
+     4},
     // The enemy's troop type 16 gains in the open when fieldB is 100 and fieldA is not; the
     // other way round it does not (the enemy's 1.2 of difficulty 0 applies to both).
     {"enemy troop type 16, fieldA 5, fieldB 100",
@@ -532,6 +555,7 @@ TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
         int16_t troopType, kind, row, boost, units;
         int32_t shown, troops, wounded;
         int16_t morale;
+        int32_t before = 4000;  // the target's troops
     };
     const Case cases[] = {
         // killed = p (1 - 5 x 0.08), wounded = (p - killed) x 0.6
@@ -549,6 +573,10 @@ TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
         {"charge by five units", 1, 7, kChargeRow, 0, 5, 10041, 0, 4016, 200 - 40},
         // a morale attack: morale falls by p (87), troops stay
         {"morale attack", 1, 10, 38, 0, 1, 87, 4000, 0, 200 - 87},
+        // against 1920 soldiers the blow is p 3199: 1919 killed, 768 wounded; one soldier is a
+        // unit that stays, none leaves the field
+        {"one soldier left", 1, 0, 0, 0, 1, 1919, 1, 768, 200 - 8, 1920},
+        {"none left", 1, 0, 0, 0, 1, 1919, 0, 768, 200 - 8, 1919},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -557,7 +585,7 @@ TEST_F(Attacks, KilledAndWoundedSplitAndTwiceTheMoraleDamage)
         officerTable[10].experience = 200;
         officerTable[10].food = 1000;
         officerTable[10].troopType = c.troopType;
-        plainOfficer(11, 100, 100, 4000);
+        plainOfficer(11, 100, 100, c.before);
         officerTable[11].maxTroops = 8000;
         officerTable[11].formation = 2;
         officerTable[11].food = 1000;
@@ -751,7 +779,7 @@ TEST_F(Attacks, SkillsEvadeAndResistOneInFive)
         int16_t kind, row;
         int skills;
     } others[] = {
-        {kDamage, 1, 0xFF & ~2}, {kCharge, kChargeRow, 0xFF & ~8}, {kMagic, 20, 0xFF & ~128},
+        {kDamage, 1, 0xFF & ~2},  {kCharge, kChargeRow, 0xFF & ~8}, {kMagic, 20, 0xFF & ~128},
         {kMorale, 38, 0xFF & ~1}, {kStatus, 32, 0xFF & ~64},
     };
     for (const auto& c : others) {
@@ -1018,10 +1046,8 @@ TEST_F(Attacks, SpecialsOfReachFiveStrikeTheWholeOtherSide)
         bool all;
     };
     const Case cases[] = {
-        {"damage special row 0", kDamage, 0, true},
-        {"magic row 22", kMagic, 22, true},
-        {"morale row 40", kMorale, 40, true},
-        {"magic row 21, reach 1", kMagic, 21, false},
+        {"damage special row 0", kDamage, 0, true}, {"magic row 22", kMagic, 22, true},
+        {"morale row 40", kMorale, 40, true},       {"magic row 21, reach 1", kMagic, 21, false},
         {"normal attack", kAttack, 0, false},
     };
     for (const Case& c : cases) {

@@ -65,6 +65,21 @@ TEST_F(Lords, StrengthsWeighGarrisonsAndAbilities)
     EXPECT_FLOAT_EQ(sd.lordStrength(71, 220), 1001 * 20.0f + 4.5f);
     // 1 x 20 / 1001 + (0 - 450) / 100 is below 0: the floor
     EXPECT_FLOAT_EQ(sd.lordStrength(220, 71), 0.1f);
+
+    // Without garrisons 20 + (va - vb) / 100: only 0 or less becomes a tenth.
+    struct Case {
+        short martial71;  // lord 71 alone in city 5; lord 220 and three officers of 500 in 10
+        float strength;
+    } cases[] = {{100, 1.0f}, {50, 0.5f}, {0, 0.1f}};
+    for (const Case& c : cases) {
+        emptyWorld();
+        makeLord(71, 5);
+        makeLord(220, 10);
+        station(71, 5, 0, c.martial71, 0);
+        for (short o : {220, 100, 101, 102})
+            station(o, 10, 0, 250, 250);
+        EXPECT_FLOAT_EQ(sd.lordStrength(71, 220), c.strength) << c.martial71;
+    }
 }
 
 TEST_F(Lords, NeighboursThreatsAndGaps)
@@ -408,28 +423,33 @@ TEST_F(Lords, ReinforcementsMoveTheWeakestOfASafeCityToAThreatenedOne)
     }
 }
 
+// The first of the lord's officers in id order sets out, officer 0 as well as any.
 TEST_F(Lords, ExpansionTakesTheFirstEmptyNeighbour)
 {
-    bool expanded = false;
-    for (unsigned seed = 1; seed < 20 && !expanded; ++seed) {
-        emptyWorld(200, 3, seed);
-        makeLord(71, 5);
-        makeLord(220, 10);  // far away
-        cityTable[4].owner = 220;
-        cityTable[4].garrison = 1000;
-        for (short i = 0; i < 4; ++i)
-            station(short(100 + i), 5, 20000);
-        sd.sumGarrison(5);
-        expanded = sd.cityExpand(5) == 1;
-        if (!expanded)
-            continue;
-        EXPECT_EQ(cityTable[6].owner, 71);     // 5: 4 6 7 8, and 4 is taken
-        EXPECT_EQ(officerTable[71].city, 5);   // the lord stays
-        EXPECT_EQ(officerTable[100].city, 6);  // the first of his officers in id order
-        EXPECT_EQ(kingList.kings[0].reputation, 90);
-        EXPECT_EQ(cityTable[5].order, 30);
+    for (short first : {100, 0}) {
+        SCOPED_TRACE(first);
+        bool expanded = false;
+        for (unsigned seed = 1; seed < 20 && !expanded; ++seed) {
+            emptyWorld(200, 3, seed);
+            makeLord(71, 5);
+            makeLord(220, 10);  // far away
+            cityTable[4].owner = 220;
+            cityTable[4].garrison = 1000;
+            for (short o : {first, short(101), short(102), short(103)})
+                station(o, 5, 20000);
+            sd.sumGarrison(5);
+            expanded = sd.cityExpand(5) == 1;
+            if (!expanded)
+                continue;
+            EXPECT_EQ(cityTable[6].owner, 71);    // 5: 4 6 7 8, and 4 is taken
+            EXPECT_EQ(officerTable[71].city, 5);  // the lord stays
+            EXPECT_EQ(officerTable[first].city, 6);
+            EXPECT_EQ(officerTable[101].city, 5);
+            EXPECT_EQ(kingList.kings[0].reputation, 90);
+            EXPECT_EQ(cityTable[5].order, 30);
+        }
+        EXPECT_TRUE(expanded);
     }
-    EXPECT_TRUE(expanded);
     // With three officers nobody sets out.
     officerTable[101].city = kCityNone;
     officerTable[102].city = kCityNone;
@@ -480,6 +500,37 @@ TEST_F(Lords, AttacksSpareThePlayersHomeUntilHeHasLeftACity)
     }
 }
 
+// A computer lord tries a neighbour with one roll, the first of the attack: a number below 5
+// above hostility 200, below 8 above 120, below 12 above 60, else below 20, must be 1. Each
+// bound from both sides, over many seeds of the game's generator.
+TEST_F(Lords, AttackOddsFollowTheHostility)
+{
+    struct Case {
+        short hostility;
+        int divisor;
+    } cases[] = {{255, 5}, {201, 5}, {200, 8}, {121, 8}, {120, 12}, {61, 12}, {60, 20}, {0, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostility);
+        int attacks = 0;
+        for (unsigned seed = 1; seed <= 120; ++seed) {
+            pc::srand(seed);
+            const bool roll = pc::rand() % c.divisor == 1;
+            emptyWorld(200, 3, seed);
+            makeLord(71, 5);
+            makeLord(220, 4);  // 5: 4 6 7 8, the others nobody's
+            sd.setRelation(71, 220, 0, c.hostility);
+            for (short i = 0; i < 4; ++i)
+                station(short(100 + i), 5, 20000, 200, 200);
+            officerTable[220].troops = 50;
+            sd.sumGarrison(5);
+            sd.sumGarrison(4);
+            EXPECT_EQ(sd.cityAttack(5), roll ? 1 : 0) << seed;
+            attacks += roll;
+        }
+        EXPECT_GT(attacks, 0);
+    }
+}
+
 // The attackers are picked for the attack and picked again by its war, and each pick readies
 // every officer of the attacking city (100 troops where he has none, morale 5 where he has
 // none) and gives each 8 experience: 16 in all when the war is fought. The player who calls off
@@ -488,8 +539,8 @@ TEST_F(Lords, AnAttackAndItsWarEachReadyTheAttackersAndGiveThemExperience)
 {
     struct Case {
         const char* name;
-        short lord;   // of city 5
-        short answer; // to question 819 (0 yes, 1 no)
+        short lord;    // of city 5
+        short answer;  // to question 819 (0 yes, 1 no)
         bool fought;
         short experience;  // of every officer of city 5, from 100
     } cases[] = {

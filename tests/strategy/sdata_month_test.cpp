@@ -262,14 +262,54 @@ TEST_F(Month, DisastersStrikeOnlyInTheirMonths)
     }
 }
 
+// The epidemic strikes a city on a roll below 1000 that is below 5: its troops and people
+// shrink to 0.8, its lord loses 20 reputation. In November, with nobody to pay, hire or fight,
+// the month draws five numbers before city 5's roll: one for each of the three officers standing
+// in a city, one for each of the two cities' reinforcement. The roll is the sixth number, the
+// fire's the seventh; the seeds are found for the roll's raw value.
+TEST_F(Month, TheEpidemicStrikesOnFiveInAThousand)
+{
+    struct Case {
+        int raw;
+        bool struck;
+    } cases[] = {{4, true}, {5, false}, {999, false}, {1000, true}, {1005, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        unsigned seed = 0;
+        for (unsigned s = 1; s < 20000000 && seed == 0; ++s) {
+            pc::srand(s);
+            for (int i = 0; i < 5; ++i)
+                pc::rand();
+            if (pc::rand() == c.raw && pc::rand() % 1000 >= 4)
+                seed = s;
+        }
+        ASSERT_NE(seed, 0u);
+        quietPair(5, 11);
+        officerTable[100].troops = 1000;
+        view.boxes.clear();
+        pc::srand(seed);
+        sdata().monthlySimulation();
+        EXPECT_EQ(struck(view, 5), c.struck);
+        EXPECT_EQ(view.count(721), c.struck ? 1 : 0);
+        EXPECT_EQ(cityTable[5].population, c.struck ? 160000 : 200000);
+        EXPECT_EQ(officerTable[100].troops, c.struck ? 800 : 1000);
+        EXPECT_EQ(kingList.kings[sdata().kingIndex(71)].reputation, c.struck ? 50 : 70);
+    }
+}
+
 TEST_F(Month, TheLordsDeathEndsTheMonthAtOnce)
 {
     quietPair(5, 3);
     officerTable[0].age = 200;
     officerTable[7].age = 200;  // later in id order: not reached
     AMBUSH_COUNT[5] = 2;
-    EXPECT_EQ(sdata().nextMonth(), 1);  // the month is done with, though the game is lost
+    sdState.steps = 150;
+    sdata().nextMonth();
+    // The calendar has moved on before the deaths: the steps count from 1 again, the date is
+    // shown.
+    EXPECT_EQ(sdState.steps, 1);
     EXPECT_EQ(sdState.month, 4);
+    EXPECT_EQ(view.count(650), 1);
     EXPECT_EQ(officerTable[0].city, kCityDead);
     EXPECT_NE(officerTable[7].city, kCityDead);
     EXPECT_EQ(view.stops, 1);
@@ -529,12 +569,12 @@ TEST_F(Month, ComputerLordsSeekStrongNeighboursAndDropWeakAllies)
 {
     struct Case {
         const char* name;
-        short other;            // the neighbour: lord 220 in city 6, or the player in city 4
+        short other;  // the neighbour: lord 220 in city 6, or the player in city 4
         int32_t ownTroops, otherTroops;
-        bool allied;            // before
-        int32_t grain, money;   // of lord 71 and his city 5
-        short answer;           // the player's answer to an offer
-        short sentence;         // 654, 656 or 0 (nothing)
+        bool allied;           // before
+        int32_t grain, money;  // of lord 71 and his city 5
+        short answer;          // the player's answer to an offer
+        short sentence;        // 654, 656 or 0 (nothing)
     } cases[] = {
         {"offer taken by a lord", 220, 1000, 30000, false, 20000, 10000, -1, 654},
         {"offer taken by the player", 0, 1000, 30000, false, 20000, 10000, 0, 654},
@@ -615,7 +655,8 @@ TEST_F(Month, ComputerLordsSeekStrongNeighboursAndDropWeakAllies)
             EXPECT_EQ(b->y, 379);
         }
         // The player is asked only when the offer is his to take.
-        EXPECT_EQ(view.count(732), c.other == 0 && c.ownTroops < c.otherTroops && !c.allied ? 1 : 0);
+        EXPECT_EQ(view.count(732),
+                  c.other == 0 && c.ownTroops < c.otherTroops && !c.allied ? 1 : 0);
     }
 }
 
@@ -676,8 +717,8 @@ TEST_F(Month, EachDisasterStrikesItsCityAsItShould)
                 if (hits.count(k) && hits[k].size() > 1)
                     continue;
                 const short sentence = hits.count(k) ? hits[k][0] : short(0);
-                SCOPED_TRACE(testing::Message() << "month " << month << " city " << k
-                                                << " sentence " << sentence);
+                SCOPED_TRACE(testing::Message()
+                             << "month " << month << " city " << k << " sentence " << sentence);
                 seen.insert(sentence);
                 const After& a = sentence ? effects.at(sentence) : untouched;
                 const CITY_RECORD& r = cityTable[k];
@@ -857,7 +898,7 @@ TEST_F(Month, RecruitsAreArmedAndHungryArmiesFedFromTheCitysGrain)
         short autoDevelop, difficulty;
         short month;
         int32_t money;
-        bool secondCity;   // city 3, without officers, counts in the budget
+        bool secondCity;     // city 3, without officers, counts in the budget
         int32_t lordTroops;  // before
         int32_t grain;
         // after
