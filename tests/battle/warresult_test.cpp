@@ -435,10 +435,10 @@ TEST_F(Results, FinishWritesTheResult)
 // before city 6's gate (world area 13, ground 101), as his party's attack would be. The enemy's
 // officer 110 (martial 100, no armour, formation 0 of normal defence 6) defends with 106: no
 // city's walls, where the field of the player's own city 5 (defence 200) would have given him
-// 106 x 1.6 = 169. The player's officer 100, the same man, is reckoned with the city fought
-// over (defence 100): 106 x 1.3 = 137. Every neighbour of city 6 is the player's, so its beaten
-// defenders cannot get away: a roll of 1 (1 of 120) takes officer 110 prisoner, and the war
-// leaves him in city 6.
+// 106 x 1.6 = 169. The player's officer 100, of the same values, is reckoned with the city
+// fought over (defence 100): 106 x 1.3 = 137. Every neighbour of city 6 is the player's, so its
+// beaten defenders cannot get away: a roll of 1 (1 of 120) takes officer 110 prisoner, and the
+// war leaves him in city 6.
 TEST_F(Results, AnAttackOutOfThePlayersCityIsFoughtBeforeTheGateOfTheCityAttacked)
 {
     WithScriptView screen;

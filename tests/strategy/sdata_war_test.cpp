@@ -273,7 +273,7 @@ TEST_F(War, BattlefieldsOfAreasCitiesAndPlacesWithoutOne)
         short fieldA, fieldB;
     } cases[] = {
         {"an area's ground", 2001, 4, 6, -1, 6, 103, 6},
-        {"area 2 has none: the city fought over", 2003, 4, 6, -1, 6, 6, 6},
+        {"area 3 has none: the city fought over", 2003, 4, 6, -1, 6, 6, 6},
         {"a court is no area", 3005, 4, 6, -1, 6, 6, 6},
         {"the last area", 2026, 4, 6, -1, 6, 102, 6},
         {"past the last area", 2027, 4, 6, -1, 6, 6, 6},
