@@ -1,5 +1,6 @@
 // Keyboard BIOS (int 16h) with its 15-word buffer, and the mouse driver (int 33h).
 #include <algorithm>
+#include <cstdint>
 
 #include "pc/machine.h"
 
@@ -18,13 +19,23 @@ void clearKeys() { machine().keys.clear(); }
 int keysWaiting() { return int(machine().keys.size()); }
 Typematic typematic() { return machine().typematic; }
 
+namespace {
+// `v` + `d` held to lo..hi, summed wide: no motion a script or a window sends overflows.
+int addHeld(int v, int d, int lo, int hi)
+{
+    return int(std::clamp(int64_t(v) + d, int64_t(lo), int64_t(hi)));
+}
+}  // namespace
+
 void mouseMotion(int dx, int dy)
 {
     Machine& m = machine();
-    m.mickeyX += dx;
-    m.mickeyY += dy;
-    m.mouseX = std::clamp(m.mouseX + dx, 0, 639);
-    m.mouseY = std::clamp(m.mouseY + dy, 0, 479);
+    // The counters are the 16-bit words function 0Bh reports: they stop at either end rather
+    // than wrap round to a motion the other way.
+    m.mickeyX = addHeld(m.mickeyX, dx, INT16_MIN, INT16_MAX);
+    m.mickeyY = addHeld(m.mickeyY, dy, INT16_MIN, INT16_MAX);
+    m.mouseX = addHeld(m.mouseX, dx, 0, 639);
+    m.mouseY = addHeld(m.mouseY, dy, 0, 479);
 }
 
 void setMouseButtons(unsigned mask) { machine().buttons = mask & 7; }

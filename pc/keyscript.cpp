@@ -2,6 +2,7 @@
 #include "pc/keyscript.h"
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +54,11 @@ std::vector<std::string> words(const std::string& line)
 
 }  // namespace
 
+std::string ownSettingName(const char* base) { return std::string(base) + "_" + programSuffix(); }
+
 std::string programSetting(const char* base)
 {
-    const std::string own = envOr((std::string(base) + "_" + programSuffix()).c_str());
+    const std::string own = envOr(ownSettingName(base).c_str());
     return own.empty() ? envOr(base) : own;
 }
 
@@ -98,12 +101,14 @@ bool KeyScript::parseStep(const std::string& rawLine, Step& out, std::string& er
     }
     std::string verb = lower(w[0]);
     out = Step{};
-    auto number = [&](size_t i, int& v) {
+    // A decimal number from lo to hi: one out of range is refused, never cut down to another.
+    auto number = [&](size_t i, int& v, long lo = INT_MIN, long hi = INT_MAX) {
         if (i >= w.size())
             return false;
         char* end = nullptr;
-        long n = std::strtol(w[i].c_str(), &end, 10);
-        if (*end)
+        errno = 0;
+        const long n = std::strtol(w[i].c_str(), &end, 10);
+        if (*end || errno == ERANGE || n < lo || n > hi)
             return false;
         v = int(n);
         return true;
@@ -154,8 +159,8 @@ bool KeyScript::parseStep(const std::string& rawLine, Step& out, std::string& er
     }
     if (verb == "wait") {
         out.kind = Step::Wait;
-        if (!number(1, out.a) || out.a < 0) {
-            error = "'wait' takes milliseconds";
+        if (!number(1, out.a, 0)) {
+            error = "'wait' takes milliseconds, 0 to 2147483647";
             return false;
         }
         return true;
@@ -163,7 +168,7 @@ bool KeyScript::parseStep(const std::string& rawLine, Step& out, std::string& er
     if (verb == "mouse") {
         out.kind = Step::Mouse;
         if (!number(1, out.a) || !number(2, out.b)) {
-            error = "'mouse' takes DX DY";
+            error = "'mouse' takes DX DY, each -2147483648 to 2147483647";
             return false;
         }
         return true;
@@ -188,8 +193,9 @@ bool KeyScript::parseStep(const std::string& rawLine, Step& out, std::string& er
     if (verb == "end") {
         out.kind = Step::End;
         out.a = 0;
-        if (w.size() > 1 && !number(1, out.a)) {
-            error = "'end' takes an exit code";
+        // An exit status holds a byte: `end 256` would end as a success.
+        if (w.size() > 1 && !number(1, out.a, 0, 255)) {
+            error = "'end' takes an exit code, 0 to 255";
             return false;
         }
         return true;

@@ -9,11 +9,14 @@
 //   keys TEXT            one key per character of TEXT
 //   burst K1 K2 ...      several keys at once (they wait in the BIOS buffer together)
 //   wait MS              let MS milliseconds of the front end's time pass before the next
-//                        step (virtual headless, real or the program's own in a window)
-//   mouse DX DY          mouse motion in mickeys
+//                        step (virtual headless, real or the program's own in a window);
+//                        0 to 2147483647
+//   mouse DX DY          mouse motion in mickeys, each -2147483648 to 2147483647 (the
+//                        driver's counters stop at the ends of their 16 bits)
 //   press left|right|middle / release left|right|middle
 //   dump FILE            write the visible screen to FILE (PNG)
-//   end [CODE]           end the program at once with CODE (default 0)
+//   end [CODE]           end the program at once with CODE, 0 to 255 (default 0)
+// A number out of its range is refused as any step that does not parse.
 // A step runs when the program polls for input with the keyboard buffer empty, so every key
 // is read before the next arrives, and a dump shows the screen the program waits on.
 //
@@ -63,5 +66,7 @@ private:
 // A setting read under the program's own name first (PC_KEYS_HALTITW_XXX for "haltitw.xxx":
 // its name upper case, '_' for other characters), else under its plain name.
 std::string programSetting(const char* base);
+// The name of that setting under the program's own name: "PC_KEYS_HALTITW_XXX".
+std::string ownSettingName(const char* base);
 
 }  // namespace pc

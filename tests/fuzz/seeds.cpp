@@ -100,6 +100,11 @@ int main(int argc, char** argv)
          "key Enter\nkeys Hello, world!\nburst Esc F10 0x4800 a\nwait 250 # a pause\n"
          "mouse -3 7; press left; release left; press right; release right\n"
          "key PgDn; key 0x011B; keys ~; wait 0\n"},
+        // Motion past the ends of the driver's counters, and numbers past what a step holds
+        // (4294967396 would be 100 cut to 32 bits).
+        {"keys", "motion",
+         "mouse 0 2000000000\nmouse 0 2000000000\nmouse -2147483648 2147483647\n"},
+        {"keys", "range", "mouse 4294967396 0\nwait 4294967396\nend 256\nwait 2147483647\n"},
         {"image", "imgb", "imgb" + std::string("\x02\0\x01\0", 4) + std::string(6, '\x11')},
         {"image", "imgc", "imgc" + std::string("\x01\0\x02\0", 4) + std::string(4, '\x22')},
     };

@@ -1,5 +1,6 @@
 // The headless front end: script steps, key pacing, virtual time, dumps, giving up, and a whole
 // program run; the libraries a headless run loads, and the window module loaded on demand.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,79 @@ TEST_F(HeadlessTest, ParsesSteps)
             EXPECT_EQ(s.b, c.b) << c.line;
             EXPECT_EQ(s.text, c.text) << c.line;
         }
+    }
+}
+
+// A step's number is taken only when the step can hold it: milliseconds and mickeys from the
+// int range (a wait not below 0), an exit code a byte. One just past a bound is refused as a
+// step that does not parse, never cut down to another number (4294967396 is 100 in 32 bits).
+TEST_F(HeadlessTest, NumbersAStepCannotHoldAreRefused)
+{
+    using K = pc::Headless::Step::Kind;
+    const struct {
+        const char* line;
+        bool ok;
+        K kind;
+        int a = 0, b = 0;
+    } cases[] = {
+        {"wait 2147483647", true, K::Wait, 2147483647},
+        {"wait 2147483648", false, K::Wait},
+        {"wait 4294967396", false, K::Wait},
+        {"wait 0", true, K::Wait, 0},
+        {"wait -1", false, K::Wait},
+        {"wait 99999999999999999999", false, K::Wait},  // past a long too
+        {"mouse 2147483647 -2147483648", true, K::Mouse, 2147483647, -2147483647 - 1},
+        {"mouse -2147483648 2147483647", true, K::Mouse, -2147483647 - 1, 2147483647},
+        {"mouse 2147483648 0", false, K::Mouse},
+        {"mouse 0 2147483648", false, K::Mouse},
+        {"mouse -2147483649 0", false, K::Mouse},
+        {"mouse 0 -2147483649", false, K::Mouse},
+        {"mouse 4294967396 0", false, K::Mouse},
+        {"mouse 0 -9999999999999999999999", false, K::Mouse},
+        {"end 255", true, K::End, 255},
+        {"end 0", true, K::End, 0},
+        {"end 256", false, K::End},  // an exit status of 0
+        {"end -1", false, K::End},
+        {"end 4294967297", false, K::End},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        pc::Headless::Step s{};
+        std::string err;
+        EXPECT_EQ(pc::Headless::parseStep(c.line, s, err), c.ok) << err;
+        if (c.ok) {
+            EXPECT_EQ(s.kind, c.kind);
+            EXPECT_EQ(s.a, c.a);
+            EXPECT_EQ(s.b, c.b);
+        } else {
+            EXPECT_NE(err, "");
+        }
+    }
+}
+
+// A script's step with a number out of range is named with its line on standard error and
+// left out; the steps around it run.
+TEST_F(HeadlessTest, AStepWithANumberOutOfRangeIsNamedWithItsLine)
+{
+    const char* const lines[] = {"mouse 4294967396 0", "wait 4294967396", "mouse 0 -2147483649"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        fresh();
+        ::testing::internal::CaptureStderr();
+        pc::headless()->addScript(std::string("key a\n") + line + "\nkey b");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find(std::string("headless: script step '") + line + "': "), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        const uint64_t before = pc::frontend().nowMs();
+        EXPECT_EQ(read(), 0x1E61);
+        EXPECT_EQ(read(), 0x3062);
+        EXPECT_TRUE(pc::headless()->scriptSpent());
+        EXPECT_LT(pc::frontend().nowMs() - before, 100u);  // no wait of 100 ms ran
+        pc::Regs m;
+        m.setAx(0x000B);
+        pc::int33(m);
+        EXPECT_EQ(m.cx(), 0);  // nor any motion
+        EXPECT_EQ(m.dx(), 0);
     }
 }
 

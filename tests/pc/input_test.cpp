@@ -1,4 +1,8 @@
 // Keyboard BIOS buffer and words, typematic rate, and the mouse driver.
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "pc_fixture.h"
 
 using InputTest = MachineTest;
@@ -82,4 +86,53 @@ TEST_F(InputTest, MouseDriver)
 
     pc::settings().mousePresent = false;
     EXPECT_EQ(call33(0x0000).ax(), 0);
+}
+
+// The motion counters are the driver's 16-bit words: motion past either end holds them there
+// (never wrapping round to a motion the other way, never overflowing however large the motion),
+// and motion back counts from the end. The position stays on the screen.
+TEST_F(InputTest, MotionCountersStopAtTheEndsOfTheirSixteenBits)
+{
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> motions;
+        int16_t dx, dy;  // as function 0Bh reports them
+        uint16_t x, y;   // as function 3 reports them
+    } cases[] = {
+        {"just inside", {{32767 - 320, -32768 + 240}, {320, -240}}, 32767, -32768, 639, 0},
+        {"one past", {{32767, -32768}, {1, -1}}, 32767, -32768, 639, 0},
+        {"past in two steps", {{30000, -30000}, {3000, -3000}}, 32767, -32768, 639, 0},
+        {"the largest motions twice", {{most, least}, {most, least}}, 32767, -32768, 639, 0},
+        {"two of 2000000000", {{0, 2000000000}, {0, 2000000000}}, 0, 32767, 320, 479},
+        {"back from the end", {{40000, -40000}, {-100, 100}}, 32667, -32668, 539, 100},
+        {"to and fro", {{most, 0}, {least, 0}}, -32768, 0, 0, 240},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        call33(0x0000);  // in the middle, counters 0
+        for (const auto& [dx, dy] : c.motions)
+            pc::mouseMotion(dx, dy);
+        const pc::Regs at = call33(0x0003);
+        EXPECT_EQ(at.cx(), c.x);
+        EXPECT_EQ(at.dx(), c.y);
+        const pc::Regs moved = call33(0x000B);
+        EXPECT_EQ(int16_t(moved.cx()), c.dx);
+        EXPECT_EQ(int16_t(moved.dx()), c.dy);
+    }
+}
+
+// The same from a key script: two motions of 2000000000 down hold the counter at its end.
+TEST_F(InputTest, AScriptsMotionHoldsTheCountersAtTheirEnds)
+{
+    pc::headless()->addScript("mouse 0 2000000000; mouse 0 2000000000; mouse -5 0");
+    for (int i = 0; i < 3; ++i)
+        call33(0x0003);  // each poll gives one motion
+    EXPECT_TRUE(pc::headless()->scriptSpent());
+    const pc::Regs at = call33(0x0003);
+    EXPECT_EQ(at.cx(), 315);
+    EXPECT_EQ(at.dx(), 479);
+    const pc::Regs moved = call33(0x000B);
+    EXPECT_EQ(int16_t(moved.cx()), -5);
+    EXPECT_EQ(int16_t(moved.dx()), 32767);
 }

@@ -358,6 +358,34 @@ TEST_F(Window, MouseFollowsThePointerIn640x480)
     EXPECT_EQ(int16_t(r.dx()), -190);
 }
 
+// A program that keeps setting the position and never reads the motion lets the window's motion
+// pile up: the counters stop at the end of their 16 bits rather than wrap round to a motion the
+// other way.
+TEST_F(Window, MotionFromTheWindowHoldsTheCountersAtTheirEnds)
+{
+    setMode(0x101);
+    fe->presentNow();
+    pc::Regs r;
+    for (int i = 0; i < 80; ++i) {  // 80 x 639 right, 80 x 479 down
+        r.setAx(0x0004);
+        r.setCx(0);
+        r.setDx(0);
+        pc::int33(r);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 639;
+        e.motion.y = 479;
+        SDL_PushEvent(&e);
+        r.setAx(0x0003);
+        pc::int33(r);
+        ASSERT_EQ(r.cx(), 639);
+    }
+    r.setAx(0x000B);
+    pc::int33(r);
+    EXPECT_EQ(int16_t(r.cx()), 32767);
+    EXPECT_EQ(int16_t(r.dx()), 32767);
+}
+
 namespace {
 
 // A program's wait for the start of a retrace: the bit clear, then set. False when the bit
