@@ -1,6 +1,7 @@
 // The headless front end: virtual time, scripted input, PNG dumps.
 #include "pc/headless.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,7 +32,11 @@ void Headless::giveUp(const char* why)
         idlePolls_ = 0;
         giveUpHandler(why);
     }
-    std::fprintf(stderr, "headless: %s; ending the program\n", why);
+    // Named, with the settings that reach it wherever it was started from: a program that a
+    // launcher started never sees a script given to the launcher.
+    std::fprintf(stderr, "headless: %s: %s; ending the program (its own script: %s or %s)\n",
+                 program_invocation_short_name, why, ownSettingName("PC_SCRIPT").c_str(),
+                 ownSettingName("PC_KEYS").c_str());
     shutdown();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -83,6 +83,9 @@ public:
         Program p;
         p.path = "/usr/bin/env";
         p.args = {"-u", "PC_FRONTEND", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SUDO_USER"};
+        for (const char* s : {"PC_SCRIPT", "PC_KEYS", "PC_DUMP_AT_EXIT"})
+            for (const char* own : {"", "_MIR2W_XXX", "_MIR2VMM_XXX"})
+                p.args.insert(p.args.end(), {"-u", std::string(s) + own});
         for (const auto& [k, v] : env)
             p.args.push_back(k + "=" + v);
         p.args.insert(p.args.end(), {"/bin/bash", (*this / "play").string()});
@@ -176,8 +179,9 @@ TEST(Scripts, PlaySaysAWindowNeedsADisplayBeforeBuilding)
     const std::string says =
         "play: the game plays in a window, and a window needs a display: neither DISPLAY nor\n"
         "WAYLAND_DISPLAY is set here (over ssh, ssh -X brings the display along).\n"
-        "To play without a window on purpose, give the keys in a script (the README's settings\n"
-        "of the machine layer): PC_FRONTEND=headless PC_SCRIPT=FILE ./play\n";
+        "To play without a window on purpose, give the strategy game's keys in a script, a step\n"
+        "a line (see the README's settings of the machine layer):\n"
+        "    PC_FRONTEND=headless PC_SCRIPT=FILE ./play\n";
     const struct {
         const char* what;
         std::map<std::string, std::string> env;
@@ -210,6 +214,63 @@ TEST(Scripts, PlaySaysAWindowNeedsADisplayBeforeBuilding)
     EXPECT_FALSE(top.exists("data/SAVE"));
 }
 
+// The launcher hands no script to the programs it starts, so a script, keys or a last screen
+// given to ./play go on under the strategy game's two names (files as full paths: the programs
+// run in a folder of their own), and each is named on the way; one already given under the
+// game's name stays. A script that cannot be read is said before anything is set up.
+TEST(Scripts, PlayHandsItsScriptToTheStrategyGame)
+{
+    const PlayScript top;
+    // The set-up stands in for the game: it shows the script settings it was given.
+    top.write("tools/setup.sh",
+              "#!/bin/sh\nenv | grep '^PC_\\(SCRIPT\\|KEYS\\|DUMP\\)' | sort\nexit 7\n");
+    fs::permissions(top / "tools/setup.sh", fs::perms::owner_all, fs::perm_options::add);
+    top.write("my.keys", "key Esc\n");
+    const std::string here = top.path().string();
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        std::string out;
+    } cases[] = {
+        {"a script file",
+         {{"PC_SCRIPT", "my.keys"}},
+         "play: PC_SCRIPT goes to the strategy game (PC_SCRIPT_MIR2W_XXX).\n"
+         "PC_SCRIPT_MIR2VMM_XXX=" +
+             here + "/my.keys\nPC_SCRIPT_MIR2W_XXX=" + here + "/my.keys\n"},
+        {"a full path",
+         {{"PC_SCRIPT", here + "/my.keys"}},
+         "play: PC_SCRIPT goes to the strategy game (PC_SCRIPT_MIR2W_XXX).\n"
+         "PC_SCRIPT_MIR2VMM_XXX=" +
+             here + "/my.keys\nPC_SCRIPT_MIR2W_XXX=" + here + "/my.keys\n"},
+        {"keys and a last screen",
+         {{"PC_KEYS", "wait 5; key Esc"}, {"PC_DUMP_AT_EXIT", "end.png"}},
+         "play: PC_KEYS goes to the strategy game (PC_KEYS_MIR2W_XXX).\n"
+         "play: PC_DUMP_AT_EXIT goes to the strategy game (PC_DUMP_AT_EXIT_MIR2W_XXX).\n"
+         "PC_DUMP_AT_EXIT_MIR2VMM_XXX=" +
+             here + "/end.png\nPC_DUMP_AT_EXIT_MIR2W_XXX=" + here +
+             "/end.png\nPC_KEYS_MIR2VMM_XXX=wait 5; key Esc\nPC_KEYS_MIR2W_XXX=wait 5; key Esc\n"},
+        {"the game's own script given too",
+         {{"PC_KEYS", "key a"}, {"PC_KEYS_MIR2W_XXX", "key b"}},
+         "PC_KEYS_MIR2VMM_XXX=key a\nPC_KEYS_MIR2W_XXX=key b\n"},
+        {"nothing given", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> env = c.env;
+        env["PC_FRONTEND"] = "headless";
+        const Outcome r = top.play("", env);
+        EXPECT_EQ(r.code, 7) << r.out << r.err;
+        EXPECT_EQ(r.out, c.out) << r.err;
+    }
+    for (const char* bad : {"nosuch.keys", "."}) {
+        SCOPED_TRACE(bad);
+        const Outcome r = top.play("", {{"PC_FRONTEND", "headless"}, {"PC_SCRIPT", bad}});
+        EXPECT_EQ(r.code, 2) << r.out << r.err;
+        EXPECT_EQ(r.err, std::string("play: cannot read the script ") + bad + " (PC_SCRIPT).\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // A folder of one of the two scripts, whose set-up only says that it ran, with a stand-in for
 // cmake on the PATH that writes its command line into cmake.log and fails a build with 9: the
 // build's command line shows how many jobs the script gives it.
@@ -225,8 +286,9 @@ public:
         // The build fails with 9, unless BUILDS=ok; then the stand-in for ctest logs its command
         // line too and fails with 9.
         const std::string log = (*this / "cmake.log").string();
-        write("fake/cmake", "#!/bin/sh\necho \"cmake $*\" >> \"" + log +
-                                "\"\n[ \"$1\" = --build ] && [ \"$BUILDS\" != ok ] && exit 9\nexit 0\n");
+        write("fake/cmake",
+              "#!/bin/sh\necho \"cmake $*\" >> \"" + log +
+                  "\"\n[ \"$1\" = --build ] && [ \"$BUILDS\" != ok ] && exit 9\nexit 0\n");
         write("fake/ctest", "#!/bin/sh\necho \"ctest $*\" >> \"" + log + "\"\nexit 9\n");
         for (const char* f : {"tools/setup.sh", "fake/cmake", "fake/ctest"})
             fs::permissions(*this / f, fs::perms::owner_all, fs::perm_options::add);
@@ -273,8 +335,8 @@ private:
 };
 
 // ./play and ./run-tests build with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says, and with
-// one a core (nproc) when it is not set or empty (./run-tests runs its tests so too); a value that is no number of jobs ends the
-// script with 2 and a line naming it, before anything is set up.
+// one a core (nproc) when it is not set or empty (./run-tests runs its tests so too); a value that
+// is no number of jobs ends the script with 2 and a line naming it, before anything is set up.
 TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
 {
     Program nproc;
@@ -310,8 +372,9 @@ TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
                 // The tests run as many at once as the builds do: one setting bounds it all.
                 const Outcome t = dir.run(c.level, true);
                 EXPECT_EQ(t.code, 9) << t.out << t.err;
-                EXPECT_EQ(dir.first("ctest "), "ctest --test-dir build/release --output-on-failure -j " +
-                                                   c.jobs + " --timeout 600")
+                EXPECT_EQ(dir.first("ctest "),
+                          "ctest --test-dir build/release --output-on-failure -j " + c.jobs +
+                              " --timeout 600")
                     << t.out << t.err;
             }
         }
@@ -342,7 +405,7 @@ TEST(Scripts, ARunThroughSudoByAUserIsRefusedBeforeAnythingIsBuilt)
         const Outcome r = dir.run("2", false, {}, {"SUDO_USER=alice"});
         EXPECT_EQ(r.code, 2) << r.out << r.err;
         EXPECT_EQ(r.err.find(std::string(script) + ": run through sudo by alice, it would build "
-                                                    "and run as root"),
+                                                   "and run as root"),
                   0u)
             << r.err;
         EXPECT_NE(r.err.find("    ./" + std::string(script) + "\n"), std::string::npos) << r.err;
@@ -395,34 +458,75 @@ TEST(Scripts, ABuildFolderWithAnotherUsersFilesIsNamedWithHowToTakeItBack)
     }
 }
 
-// The set-up, run by a user on a Debian without sudo (installed with a root password) when a
-// package is missing, says how to install as root with su, and ends with 2.
-TEST(Scripts, SetupWithoutSudoSaysHowToInstallAsRoot)
+// The set-up, run by a user when packages are missing, names them first. Without sudo (a
+// Debian installed with a root password) it then says how to install as root with su and ends
+// with 2; with sudo it installs them through sudo, and when that fails it names them again with
+// the way through su, and ends with 2.
+TEST(Scripts, SetupNamesWhatIsMissingFirstThenHowToInstall)
 {
     const TempDir dir("nosudo");
     fs::create_directories(dir / "tools");
     fs::copy_file(fs::path(HAL_SOURCE_DIR) / "tools" / "setup.sh", dir / "tools" / "setup.sh");
-    // A PATH of the commands the script uses, with a package query that finds nothing installed
-    // and no sudo; `id` says a user, whoever runs the test.
-    dir.write("bin/dpkg-query", "#!/bin/sh\nexit 1\n");
+    const std::string setup = (dir / "tools").string() + "/setup.sh";
+    const std::string log = (dir / "apt.log").string();
+    // A PATH of the commands the script uses, with a package query that finds all but xauth
+    // and netpbm installed; `id` says a user, whoever runs the test; sudo runs its command.
+    dir.write(
+        "bin/dpkg-query",
+        "#!/bin/sh\ncase \"$3\" in xauth|netpbm) exit 1;; esac\necho 'install ok installed'\n");
     dir.write("bin/id", "#!/bin/sh\necho 1000\n");
-    for (const char* f : {"bin/dpkg-query", "bin/id", "tools/setup.sh"})
+    dir.write("sudo/sudo", "#!/bin/sh\nexec \"$@\"\n");
+    for (const char* f : {"bin/dpkg-query", "bin/id", "sudo/sudo", "tools/setup.sh"})
         fs::permissions(dir / f, fs::perms::owner_all, fs::perm_options::add);
     for (const char* tool : {"grep", "dirname"})
         fs::create_symlink(fs::path("/usr/bin") / tool, dir / "bin" / tool);
-    Program p;
-    p.path = "/usr/bin/env";
-    p.args = {"PATH=" + (dir / "bin").string(), "/bin/bash", (dir / "tools/setup.sh").string()};
-    p.dir = dir.path().string();
-    const Outcome r = run(p);
-    EXPECT_EQ(r.code, 2) << r.out << r.err;
-    EXPECT_NE(r.out.find("setup: installing g++ "), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("setup: installing them needs root, and there is no sudo here."),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("    su -c '" + (dir / "tools").string() + "/setup.sh'\n"),
-              std::string::npos)
-        << r.err;
+    const std::string installed =
+        "setup: missing xauth netpbm\nsetup: installing them through sudo\n";
+    const std::string asRoot =
+        "Install them as root (su asks for root's password), then run this again as yourself:\n"
+        "    su -c '" +
+        setup + "'\n";
+    const struct {
+        const char* what;
+        bool sudo;
+        int apt;  // apt-get's exit code
+        int code;
+        std::string out, err, apt_log;
+    } cases[] = {
+        {"no sudo", false, 0, 2, "",
+         "setup: missing xauth netpbm\n"
+         "setup: installing them needs root, and there is no sudo here. Install them as root\n"
+         "(su asks for root's password), then run this again as yourself:\n"
+         "    su -c '" +
+             setup + "'\n",
+         ""},
+        {"sudo", true, 0, 0, installed, "",
+         "update -qq\ninstall -y -qq --no-install-recommends xauth netpbm\n"},
+        {"sudo, and the installation fails", true, 100, 2, installed,
+         "setup: the installation failed (apt-get's lines above say why); still missing:\n"
+         "    xauth netpbm\n" +
+             asRoot,
+         "update -qq\ninstall -y -qq --no-install-recommends xauth netpbm\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(log);
+        dir.write("bin/apt-get", "#!/bin/sh\necho \"$*\" >> '" + log +
+                                     "'\n[ \"$1\" = update ] || exit " + std::to_string(c.apt) +
+                                     "\n");
+        fs::permissions(dir / "bin/apt-get", fs::perms::owner_all, fs::perm_options::add);
+        Program p;
+        p.path = "/usr/bin/env";
+        const std::string path =
+            (dir / "bin").string() + (c.sudo ? ":" + (dir / "sudo").string() : "");
+        p.args = {"PATH=" + path, "/bin/bash", setup};
+        p.dir = dir.path().string();
+        const Outcome r = run(p);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(log) ? dir.read("apt.log") : "", c.apt_log);
+    }
 }
 
 // ./play on the sample set makes it with the maker the build made, and makes it anew only when
@@ -433,8 +537,8 @@ TEST(Scripts, PlayRemakesTheSampleSetOnlyWhenItsMakerChanged)
     const std::string log = (dir / "made.log").string();
     const auto maker = [&](const std::string& version) {
         dir.write("build/release/bin/mkdata", "#!/bin/sh\n# " + version +
-                                                   "\nmkdir -p \"$2\"\necho \"" + version +
-                                                   " $*\" >> \"" + log + "\"\n");
+                                                  "\nmkdir -p \"$2\"\necho \"" + version +
+                                                  " $*\" >> \"" + log + "\"\n");
         fs::permissions(dir / "build/release/bin/mkdata", fs::perms::owner_all,
                         fs::perm_options::add);
     };

@@ -230,16 +230,23 @@ TEST_F(HeadlessTest, DelaysCostWhatTheySay)
     EXPECT_LE(f.nowMs(), 1000000u);
 }
 
+// The line that gives up names the program and the settings that give it a script of its own
+// (a program started by another never sees the script given to that one).
 TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent)
 {
-    EXPECT_EXIT(read(), ::testing::ExitedWithCode(pc::kHeadlessGaveUp), "script is spent");
+    EXPECT_EXIT(
+        read(), ::testing::ExitedWithCode(pc::kHeadlessGaveUp),
+        "^headless: pc_tests: the program waits for a key and the script is spent; "
+        "ending the program \\(its own script: PC_SCRIPT_PC_TESTS or PC_KEYS_PC_TESTS\\)\n$");
     pc::headless()->setIdleLimit(50);
     EXPECT_EXIT(
         {
             for (;;)
                 pc::idle();
         },
-        ::testing::ExitedWithCode(pc::kHeadlessGaveUp), "no more scripted input");
+        ::testing::ExitedWithCode(pc::kHeadlessGaveUp),
+        "^headless: pc_tests: no more scripted input; ending the program \\(its own script: "
+        "PC_SCRIPT_PC_TESTS or PC_KEYS_PC_TESTS\\)\n$");
 }
 
 TEST_F(HeadlessTest, DumpsTheVisibleScreen)
