@@ -392,6 +392,208 @@ TEST(Scripts, BuildsTakeTheirJobsFromCmakeBuildParallelLevel)
     }
 }
 
+// A failed ./run-tests ends with the stage that failed and what failed in it, drawn from the
+// stage's log: the first failed test, its first error (a test's failure with the lines that
+// explain it, a sanitizer's line and summary) and how to run it again; for a fuzz target, the
+// input it saved and the command that replays it; for a build, the target and its first error.
+TEST(Scripts, AFailedRunTestsEndsWithTheStageTheTestAndItsFirstError)
+{
+    const BuildJobs dir("run-tests");
+    const std::string here = dir.path().string();
+    // Stand-ins: the build of FAIL_IN fails saying build.out, its tests fail saying ctest.out.
+    dir.write("fake/cmake",
+              "#!/bin/sh\n[ \"$1\" = --build ] && [ \"$2\" = \"build/$FAIL_IN\" ] && "
+              "cat build.out && exit 1\nexit 0\n");
+    dir.write("fake/ctest",
+              "#!/bin/sh\n[ \"$2\" = \"build/$FAIL_IN\" ] && cat ctest.out && exit 8\nexit 0\n");
+    for (const char* f : {"fake/cmake", "fake/ctest"})
+        fs::permissions(dir / f, fs::perms::owner_all, fs::perm_options::add);
+    dir.write("build/fuzz/fuzz-plan.txt", "25 targets, 20 s each, 2 at once: about 260 s\n");
+    const std::string list =
+        "\nThe following tests FAILED:\n"
+        "\t  2 - InputTest.UsKeyboardWords (Failed)\n"
+        "\t  3 - InputTest.MouseDriver (Failed)\n"
+        "Errors while running CTest\n";
+    const std::string gtest =
+        "Test project " + here +
+        "/build/release\n"
+        "      Start  1: make_sample_data\n"
+        "1/3 Test  #1: make_sample_data ...............   Passed    0.50 sec\n"
+        "      Start  2: InputTest.UsKeyboardWords\n"
+        "      Start  3: InputTest.MouseDriver\n"
+        "2/3 Test  #2: InputTest.UsKeyboardWords ......***Failed    0.09 sec\n"
+        "[ RUN      ] InputTest.UsKeyboardWords\n"
+        "/src/tests/pc/input_test.cpp:68: Failure\n"
+        "Expected equality of these values:\n"
+        "  pc::asciiKeyWord('b')\n"
+        "    Which is: 12386\n"
+        "  0x1E62\n"
+        "    Which is: 7778\n"
+        "[  FAILED  ] InputTest.UsKeyboardWords (0 ms)\n"
+        "\n"
+        "3/3 Test  #3: InputTest.MouseDriver ..........***Failed    0.09 sec\n"
+        "/src/tests/pc/input_test.cpp:80: Failure\n"
+        "Value of: a later failure\n"
+        "\n"
+        "33% tests passed, 2 tests failed out of 3\n" +
+        list;
+    const std::string ubsan =
+        "      Start  2: InputTest.UsKeyboardWords\n"
+        "2/3 Test  #2: InputTest.UsKeyboardWords ......***Failed    0.30 sec\n"
+        "[ RUN      ] InputTest.UsKeyboardWords\n"
+        "/src/pc/input.cpp:37:36: runtime error: signed integer overflow: 320 + 2147483647 "
+        "cannot be represented in type 'int'\n"
+        "    #0 0x55f0 in pc::mouseMotion(int, int) /src/pc/input.cpp:37:36\n"
+        "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior /src/pc/input.cpp:37:36 in \n"
+        "3/3 Test  #3: InputTest.MouseDriver ..........***Failed    0.09 sec\n"
+        "/src/tests/pc/input_test.cpp:80: Failure\n" +
+        list;
+    const std::string fuzz =
+        "      Start 29: fuzz_keys\n"
+        "14/27 Test #29: fuzz_keys ........................***Failed    0.75 sec\n"
+        "INFO: Seed: 3381515831\n"
+        "/src/tests/fuzz/keys_fuzz.cpp:29:25: runtime error: signed integer overflow: "
+        "2147483647 + 2147483647 cannot be represented in type 'int'\n"
+        "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior "
+        "/src/tests/fuzz/keys_fuzz.cpp:29:25 in \n"
+        "MS: 0 ; base unit: 0000000000000000000000000000000000000000\n"
+        "artifact_prefix='/b/fuzz/fuzz-keys-'; Test unit written to /b/fuzz/fuzz-keys-crash-9f71\n"
+        "Base64: Cm1vdXNlIDgzNjQ4IDIxNDc0ODM2NDcK\n"
+        "15/27 Test #22: fuzz_archive .....................   Passed   22.00 sec\n"
+        "\n96% tests passed, 1 tests failed out of 27\n"
+        "\nThe following tests FAILED:\n\t 29 - fuzz_keys (Failed)\nErrors while running CTest\n";
+    const std::string build =
+        "[1/3] Building CXX object pc/CMakeFiles/pc.dir/input.cpp.o\n"
+        "FAILED: pc/CMakeFiles/pc.dir/input.cpp.o \n"
+        "/usr/bin/c++ -Werror -Wall -c /src/pc/input.cpp\n"
+        "/src/pc/input.cpp: In function 'void pc::setMouseButtons(unsigned int)':\n"
+        "/src/pc/input.cpp:41:73: error: unused variable 'planted' [-Werror=unused-variable]\n"
+        "   41 | void setMouseButtons(unsigned mask) { int planted; }\n"
+        "      |                                           ^~~~~~~\n"
+        "cc1plus: all warnings being treated as errors\n"
+        "ninja: build stopped: subcommand failed.\n";
+    const std::string mouseOverflow =
+        "/src/pc/input.cpp:37:36: runtime error: signed integer overflow: 320 + 2147483647 "
+        "cannot be represented in type 'int'\n";
+    const struct {
+        const char* failIn;
+        std::string ctestOut, buildOut;
+        int code;
+        std::string ends;
+    } cases[] = {
+        {"release", gtest, "", 8,
+         "== failed (exit code 8) in the stage: normal tests\n"
+         "  test: InputTest.UsKeyboardWords (Failed; 2 failed in all)\n"
+         "  first error:\n"
+         "    /src/tests/pc/input_test.cpp:68: Failure\n"
+         "    Expected equality of these values:\n"
+         "      pc::asciiKeyWord('b')\n"
+         "        Which is: 12386\n"
+         "      0x1E62\n"
+         "        Which is: 7778\n"
+         "  again: ctest --test-dir build/release -R '^InputTest\\.UsKeyboardWords$' "
+         "--output-on-failure\n"
+         "  whole output: build/logs/normal-tests.log\n"},
+        {"asan", ubsan, "", 8,
+         "== failed (exit code 8) in the stage: sanitizer tests\n"
+         "  test: InputTest.UsKeyboardWords (Failed; 2 failed in all)\n"
+         "  first error:\n"
+         "    " +
+             mouseOverflow +
+             "    SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior "
+             "/src/pc/input.cpp:37:36 in \n"
+             "  again: ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest "
+             "--test-dir build/asan -R '^InputTest\\.UsKeyboardWords$' --output-on-failure\n"
+             "  whole output: build/logs/sanitizer-tests.log\n"},
+        {"fuzz", fuzz, "", 8,
+         "== failed (exit code 8) in the stage: fuzz runs\n"
+         "  test: fuzz_keys (Failed; 1 failed in all)\n"
+         "  first error:\n"
+         "    /src/tests/fuzz/keys_fuzz.cpp:29:25: runtime error: signed integer overflow: "
+         "2147483647 + 2147483647 cannot be represented in type 'int'\n"
+         "    SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior "
+         "/src/tests/fuzz/keys_fuzz.cpp:29:25 in \n"
+         "  input saved: /b/fuzz/fuzz-keys-crash-9f71\n"
+         "  replay: " +
+             here +
+             "/build/fuzz/bin/fuzz_keys /b/fuzz/fuzz-keys-crash-9f71\n"
+             "  whole output: build/logs/fuzz-runs.log\n"},
+        {"asan", "", build, 1,
+         "== failed (exit code 1) in the stage: sanitizer build\n"
+         "  FAILED: pc/CMakeFiles/pc.dir/input.cpp.o \n"
+         "  first error:\n"
+         "    /src/pc/input.cpp:41:73: error: unused variable 'planted' "
+         "[-Werror=unused-variable]\n"
+         "       41 | void setMouseButtons(unsigned mask) { int planted; }\n"
+         "          |                                           ^~~~~~~\n"
+         "  whole output: build/logs/sanitizer-build.log\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.failIn) + (c.buildOut.empty() ? " tests" : " build"));
+        dir.write("ctest.out", c.ctestOut);
+        dir.write("build.out", c.buildOut);
+        if (c.buildOut.empty())
+            fs::remove(dir / "build.out");
+        const Outcome r = dir.run("2", true, {}, {std::string("FAIL_IN=") + c.failIn});
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        const size_t at = r.out.find("== failed");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(at), c.ends);
+        EXPECT_NE(r.out.find("== time per stage\n"), std::string::npos);
+        // The stage's output went to the terminal and, at the end, to its log alike.
+        const std::string said = c.buildOut.empty() ? c.ctestOut : c.buildOut;
+        const std::string logName = c.ends.substr(c.ends.rfind(": ") + 2);
+        const std::string logged = dir.read(logName.substr(0, logName.size() - 1));
+        ASSERT_GE(logged.size(), said.size());
+        EXPECT_EQ(logged.substr(logged.size() - said.size()), said);
+        EXPECT_NE(r.out.find(said), std::string::npos);
+    }
+}
+
+// The fuzz stage's bounds come from the environment: HAL_FUZZ_SECONDS, the longest run of a
+// target (20), and HAL_FUZZ_BUDGET, the stage's wall time (120; none, 0, when only the seconds
+// are given, so that every target runs that long). A value that is no whole number of seconds
+// ends ./run-tests with 2 before anything is set up.
+TEST(Scripts, RunTestsTakesTheFuzzBoundsFromTheEnvironment)
+{
+    const BuildJobs dir("run-tests");
+    dir.write("fake/ctest", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dir / "fake/ctest", fs::perms::owner_all, fs::perm_options::add);
+    dir.write("build/fuzz/fuzz-plan.txt", "the plan\n");
+    const std::vector<std::string> unset = {"-u", "HAL_FUZZ_SECONDS", "-u", "HAL_FUZZ_BUDGET"};
+    const struct {
+        std::vector<std::string> env;
+        const char* bounds;
+    } cases[] = {
+        {{}, "-DHAL_FUZZ_SECONDS=20 -DHAL_FUZZ_BUDGET=120 "},
+        {{"HAL_FUZZ_SECONDS=240"}, "-DHAL_FUZZ_SECONDS=240 -DHAL_FUZZ_BUDGET=0 "},
+        {{"HAL_FUZZ_SECONDS=240", "HAL_FUZZ_BUDGET=960"},
+         "-DHAL_FUZZ_SECONDS=240 -DHAL_FUZZ_BUDGET=960 "},
+        {{"HAL_FUZZ_BUDGET=30"}, "-DHAL_FUZZ_SECONDS=20 -DHAL_FUZZ_BUDGET=30 "},
+        {{"HAL_FUZZ_SECONDS=", "HAL_FUZZ_BUDGET="}, "-DHAL_FUZZ_SECONDS=20 -DHAL_FUZZ_BUDGET=120 "},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const auto& e : c.env)
+            what += e + " ";
+        SCOPED_TRACE(what);
+        const Outcome r = dir.run("3", true, unset, c.env);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        const std::string fuzz = dir.first("cmake -S . -B build/fuzz ");
+        EXPECT_NE(fuzz.find(std::string(c.bounds) + "-DHAL_FUZZ_JOBS=3 "), std::string::npos)
+            << fuzz;
+        EXPECT_NE(r.out.find("== fuzz runs\nthe plan\n"), std::string::npos) << r.out;
+    }
+    for (const char* bad : {"HAL_FUZZ_SECONDS=4m", "HAL_FUZZ_BUDGET=-1", "HAL_FUZZ_SECONDS= 9"}) {
+        SCOPED_TRACE(bad);
+        const Outcome r = dir.run("3", true, unset, {bad});
+        EXPECT_EQ(r.code, 2) << r.out << r.err;
+        EXPECT_EQ(r.err, std::string("run-tests: ") + bad + " is not a whole number of seconds.\n");
+        EXPECT_EQ(r.out.find("setup ran"), std::string::npos) << r.out;
+        EXPECT_FALSE(dir.exists("cmake.log"));
+    }
+}
+
 // Run through sudo by a user, ./play and ./run-tests would build and play as root and leave the
 // build folder to root: they say what to do instead and end with 2 before anything is set up
 // or built. Root's own login (no SUDO_USER, or sudo by root) goes on.
