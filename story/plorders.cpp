@@ -127,7 +127,6 @@ void PlRules::planEnemyOrders()
 {
     for (PL_ORDER& o : enemyOrders)
         o.joined = 0;
-    bool jointPlanned = false;
     for (short i = 0; i < anti_peo_max; ++i) {
         if (enemiesBeaten() || partyBeaten())
             return;
@@ -181,7 +180,11 @@ void PlRules::planEnemyOrders()
         const short sleeper = firstSleepingEnemy();
         if (rnd() % 4 == 0 && sleeper >= 0) {
             setEnemyOrder(sleeper, i, kOrderItem, kWakingItem, short(kWakingItem - kItemExtra));
-        } else if (rnd() % 3 == 0 && (s.abilities & 2) && s.spirit >= 40 && !jointPlanned) {
+        } else if (rnd() % 3 == 0 && (s.abilities & 2) && s.spirit >= 40) {
+            // A joint attack already planned does not stop a later planner: only an enemy asleep
+            // can be left to plan after it (the ready partners joined), and it re-aims the ready
+            // partners after it (their count becoming the turn's) or, with fewer than two, turns
+            // to a plain attack.
             auto partner = [this](short k) {
                 return alive(kEnemySide, k) && enemyOrders[k].ready > 0 &&
                        (stats(kEnemySide, k).abilities & 2);
@@ -199,7 +202,6 @@ void PlRules::planEnemyOrders()
                 // The one count of the turn: a joint attack the party planned before this
                 // strikes with the enemies' factor too.
                 jointCount = int16_t(n + 3);
-                jointPlanned = true;
             } else {
                 setEnemyOrder(target, i, kOrderAttack, 0, 0);
             }

@@ -147,9 +147,9 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
         std::vector<short> abilities;  // of enemies 0..2
         std::vector<short> ready;
         bool joint;
-        short count;         // the turn's joint count: their number + 3, else as it was (0)
-        short spirit = 40;   // of enemy 0
-        int jointDraw = 0;   // random % 3: 0 tries the joint attack
+        short count;        // the turn's joint count: their number + 3, else as it was (0)
+        short spirit = 40;  // of enemy 0
+        int jointDraw = 0;  // random % 3: 0 tries the joint attack
     };
     const Case cases[] = {
         {"three able", {2, 2, 2}, {1, 1, 1}, true, 6},
@@ -190,6 +190,144 @@ TEST_F(PlOrdersTest, EnemiesPlanAJointAttackWithTwoReadyPartners)
                 EXPECT_EQ(r.enemyOrders[i].extra, 0) << i;
             }
         }
+        r.end();
+        rules.reset();
+    }
+}
+
+// After a joint attack is planned only an enemy asleep is left to plan (the ready partners are
+// joined), and it tries the joint attack like any other. Everyone without skills but the
+// sleeper, which at level 13 takes attack skill 30 (cost 19). Battle 7: enemy 0 plans the
+// attack with enemy 1, and enemy 2 sleeps after them: tried, it finds no ready partner from
+// itself on, and its skill becomes a plain attack on its target. Battle 14: enemy 0 plans it
+// with enemies 2 and 3 (count 6), enemy 1 sleeps between: tried, it finds two ready partners
+// from itself on and gives them a joint attack of its own, on its own target, and the count
+// becomes theirs (2 + 3). The sleeper's tries need ability bit 2 and spirit 40 or more.
+TEST_F(PlOrdersTest, AnEnemyAsleepAfterAJointAttackTriesItToo)
+{
+    struct Order {
+        short type, target, value;
+        short joined;
+    };
+    struct Case {
+        const char* what;
+        short battleId;
+        short sleeper, abilities, spirit;  // the sleeper's ability bits and spirit
+        int wakeDraw, jointDraw;           // its random % 4 and random % 3
+        std::vector<Order> orders;         // every enemy's, in order
+        short count;
+    };
+    const Order joint0{kOrderJoint, 0, 0, 1}, joint1{kOrderJoint, 1, 0, 1};
+    const Order skill{kOrderSkill, 1, 30, 0};
+    const Case cases[] = {
+        {"bit 2 and spirit 40: a plain attack",
+         7,
+         2,
+         2,
+         40,
+         1,
+         0,
+         {joint0, joint0, {kOrderAttack, 1, 0, 0}},
+         5},
+        {"spirit 39 keeps its skill", 7, 2, 2, 39, 1, 0, {joint0, joint0, skill}, 5},
+        {"without bit 2 it keeps its skill", 7, 2, 1, 40, 1, 0, {joint0, joint0, skill}, 5},
+        {"the one draw in three missed", 7, 2, 2, 40, 1, 1, {joint0, joint0, skill}, 5},
+        {"one draw in four: the waking item on itself",
+         7,
+         2,
+         2,
+         40,
+         0,
+         0,
+         {joint0, joint0, {kOrderItem, 2, 84, 0}},
+         5},
+        {"two ready after it: their joint attack is its",
+         14,
+         1,
+         2,
+         40,
+         1,
+         0,
+         {joint0, {kOrderAttack, 1, 0, 0}, joint1, joint1},
+         5},
+        {"spirit 39: the first joint attack stands",
+         14,
+         1,
+         2,
+         39,
+         1,
+         0,
+         {joint0, {kOrderAttack, 1, 0, 0}, joint0, joint0},
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlRules& r = start(c.battleId);
+        ASSERT_EQ(r.anti_peo_max, short(c.orders.size()));
+        for (short i = 0; i < r.anti_peo_max; ++i) {
+            ROLE_STATS& s = r.stats(kEnemySide, i);
+            s.abilities = 2;
+            s.elementMask = 0;
+            s.level = 1;  // no skill
+            s.spirit = 40;
+            r.enemyOrders[i].ready = 1;
+        }
+        ROLE_STATS& z = r.stats(kEnemySide, c.sleeper);
+        z.abilities = c.abilities;
+        z.spirit = c.spirit;
+        r.enemyOrders[c.sleeper].ready = -1;
+        std::vector<int> draws = {0, 1, 0, 1, 1, 0};  // the planner: target 0, ..., joint (0)
+        if (c.battleId == 7) {
+            z.level = 13;
+            // The sleeper: target 1, an attack skill first (1): skill 30; waking, joint.
+            draws.insert(draws.end(), {1, 1, c.wakeDraw, c.jointDraw});
+        } else {
+            // The sleeper: target 1, no skill: a plain attack, limit 3, no item (1); waking,
+            // joint.
+            draws.insert(draws.end(), {1, 1, 0, 1, c.wakeDraw, c.jointDraw});
+        }
+        dice.set(draws, 1);
+        r.planEnemyOrders();
+        for (short i = 0; i < r.anti_peo_max; ++i) {
+            SCOPED_TRACE(i);
+            const Order& o = c.orders[size_t(i)];
+            EXPECT_EQ(r.enemyOrders[i].type, o.type);
+            EXPECT_EQ(r.enemyOrders[i].target, o.target);
+            EXPECT_EQ(r.enemyOrders[i].value, o.value);
+            EXPECT_EQ(r.enemyOrders[i].joined, o.joined);
+        }
+        EXPECT_EQ(r.jointCount, c.count);
+        r.end();
+        rules.reset();
+    }
+}
+
+// The most wounded: below two thirds of its maximum (the share exactly two thirds is not),
+// lacking the most life (not the lowest share), the first of equals; a fallen one is not.
+TEST_F(PlOrdersTest, TheMostWoundedLacksTheMostBelowTwoThirds)
+{
+    struct Case {
+        const char* what;
+        int32_t maxLife[3], life[3];
+        short wounded;
+    };
+    const Case cases[] = {
+        {"exactly two thirds is not wounded", {300, 300, 300}, {200, 300, 300}, -1},
+        {"one below two thirds is", {300, 300, 300}, {199, 300, 300}, 0},
+        {"the most lacking, not the lowest share", {600, 300, 300}, {390, 150, 300}, 0},
+        {"the first of equals", {300, 300, 300}, {300, 100, 100}, 1},
+        {"a fallen one is not wounded", {300, 300, 300}, {0, 300, 150}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PlRules& r = start(7);
+        for (short i = 0; i < 3; ++i) {
+            r.stats(kEnemySide, i).maxLife = c.maxLife[i];
+            r.stats(kEnemySide, i).life = c.life[i];
+        }
+        EXPECT_EQ(r.mostWounded(kEnemySide), c.wounded);
         r.end();
         rules.reset();
     }
