@@ -333,6 +333,10 @@ void Story::attackMovie(short role, short direction)
     if (direction >= 0 && direction < 4) {
         const Shot& s = kByDirection[direction];
         playMovies({shotAt(*r, s.file, s.x, s.y)}, 80, "consult");
+    } else {
+        // Another direction has no movie, as a file that does not open: no frames, the sound
+        // still plays.
+        playMovies({}, 80, "consult");
     }
     drawView();
 }
@@ -570,6 +574,9 @@ short Story::runDemo()
     };
     setFlag(92);
     lead(0, 1);
+    // The first place is walked by a party of one; the packing counts the slots in use, so the
+    // members of the game the demo breaks into are let go first, or they would walk along and be
+    // counted back in. (The new game at the end forgets them anyway.)
     for (short i = 1; i < kPartySlots; ++i)
         party[i].setup(nullptr, nullptr);
     pdState.partyCount = 1;

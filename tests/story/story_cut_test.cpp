@@ -141,8 +141,15 @@ TEST_F(CutTest, AttacksByDirection)
     engine.attackMovie(49, 2);
     EXPECT_EQ(sceneRoles()[2].getFacing(), 2);
     EXPECT_EQ(engine.moviesPlayed, 3);
-    engine.attackMovie(49, 7);  // no movie for that direction
-    EXPECT_EQ(engine.moviesPlayed, 3);
+    // Another direction opens no movie, as a file that is not there: the attack's sound plays
+    // all the same (the movies' places are held below).
+    for (short d : {-1, 4, 7}) {
+        SCOPED_TRACE(d);
+        engine.calls.clear();
+        engine.attackMovie(49, d);
+        EXPECT_EQ(engine.log(), "sound consult");
+        EXPECT_EQ(sceneRoles()[2].getFacing(), 2) << "a role keeps its facing for another";
+    }
 }
 
 // Records every one-shot showing: the movies played together ("file x,y", joined by " + "),
@@ -226,6 +233,12 @@ TEST_F(CutTest, EachMovieStandsWhereItsRoleIsAndKeepsItsPace)
          },
          {"att0.mv 180,100 80ms consult", "att1.mv 180,200 80ms consult",
           "att2.mv 120,190 80ms consult", "att3.mv 220,190 80ms consult"}},
+        {"an attack in another direction: no movie, the sound all the same",
+         [&] {
+             e.attackMovie(8, 4);
+             e.attackMovie(8, -1);
+         },
+         {" 80ms consult", " 80ms consult"}},
         {"three attacks together",
          [&] { e.threeAttacks(); },
          {"att1.mv 60,80 + att2.mv 80,150 + att0.mv 220,140 80ms consult"}},

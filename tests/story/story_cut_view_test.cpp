@@ -468,14 +468,48 @@ TEST_F(CutScreen, MadeUpLinksLeadToTheBigMapAndTheSpecialScene)
     taken("oldhome.png");
 }
 
+// The special scene's event point (620, open with flag 328 until flag 329): when the way back
+// cannot be saved the party stays where it stands and the point stays open; once saving works
+// again the point takes the party in and is spent.
+TEST_F(CutScreen, TheSpecialScenesPointWaitsForAWayBackThatCanBeSaved)
+{
+    ShotStory engine(view_);
+    const short scene = pdState.sceneNumber;
+    const short x = leader().getX(), y = leader().getY();
+    pdState.flags[328] = 1;
+    std::filesystem::remove_all(dir() / "SAVE");
+    EXPECT_EQ(engine.onEventPoint(620, scene, x, y), 1);
+    EXPECT_EQ(pdState.sceneNumber, scene);
+    EXPECT_EQ(leader().getX(), x);
+    EXPECT_EQ(leader().getY(), y);
+    EXPECT_EQ(pdState.flags[329], 0) << "the point stays open";
+
+    std::filesystem::create_directories(dir() / "SAVE");
+    EXPECT_EQ(engine.onEventPoint(620, scene, x, y), 1);
+    EXPECT_EQ(pdState.sceneNumber, 706);
+    EXPECT_STREQ(pdState.frameFile, "oldhome.frm");
+    EXPECT_EQ(leader().getX(), 159);
+    EXPECT_EQ(leader().getY(), 111);
+    EXPECT_EQ(pdState.flags[329], 1);
+    EXPECT_TRUE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
+
+    // Spent: stepping on it again takes the party nowhere.
+    leader().setPos(150, 100);
+    EXPECT_EQ(engine.onEventPoint(620, 706, 150, 100), 1);
+    EXPECT_EQ(leader().getX(), 150);
+    EXPECT_EQ(leader().getY(), 100);
+}
+
 TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
 {
     ShotStory engine(view_);
     storyObj = &engine;
     demoMode = 1;
-    std::vector<int> flag92;  // condition flag 92 as each action record starts
+    std::vector<int> flag92;   // condition flag 92 as each action record starts
+    std::vector<int> members;  // the party's count then
     engine.onAction = [&](short action) {
         flag92.push_back(pdState.flags[92]);
+        members.push_back(pdState.partyCount);
         const std::string name = "demo" + std::to_string(action - 20000) + ".png";
         EXPECT_TRUE(pc::dumpPng(shot(name)));
     };
@@ -484,6 +518,16 @@ TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
         demoMode = 0;
         notifier().stop();
     };
+    // The demo breaks into a game whose party is three: roles 4 and 7 walk with the leader.
+    for (short slot : {1, 2}) {
+        ROLE_RECORD r = blankRoleRecord();
+        r.x = leader().getX();
+        r.y = leader().getY();
+        r.id = r.person = short(slot == 1 ? 4 : 7);
+        partyRoles()[slot].setup(&r, currentPeople);
+    }
+    pdataObj().compactParty();
+    ASSERT_EQ(pdState.partyCount, 3);
     notifier().start();
     storyObj = &script_;
 
@@ -520,6 +564,9 @@ TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)
     EXPECT_EQ(role0Walks, 1);
     // The demo runs with flag 92 set.
     EXPECT_EQ(flag92, std::vector<int>(std::size(expected), 1));
+    // Its party is its own: role 1 alone at the first place, whatever the game's party was, and
+    // roles 1 and 8 from the third place on.
+    EXPECT_EQ(members, (std::vector<int>{1, 2, 2, 2, 2}));
     // Whatever the demo did is gone: a new game on the start scene.
     EXPECT_EQ(pdState.sceneNumber, 1);
     EXPECT_STREQ(pdState.frameFile, "god.frm");

@@ -104,6 +104,9 @@ TEST_F(TriggerTest, SceneEntryRowsRunOnceByTheirFlags)
          {}},
         {"the hall after the vision", 101, 5, {5, 25}, up18 + "; say 37:287; say 40:288", {26}, {}},
         {"the council's hall reports", 101, 5, {5, 76}, up18 + "; action 1100 1", {77}, {}},
+        {"the hall after battle 25", 101, 5, {5, 79}, up18 + "; action 1126 1", {}, {50}},
+        {"the hall after the port", 101, 5, {5, 52}, up18 + "; action 1221 1", {}, {53}},
+        {"the hall after f54", 101, 5, {5, 54}, up18 + "; action 1258 1", {}, {55}},
         {"the hall after the three joined",
          101,
          5,
@@ -851,12 +854,13 @@ TEST_F(TriggerTest, EveryEventPointRowRuns)
         EXPECT_EQ(engine.onEventPoint(r.point, r.scene, 5, 5), 1);
         EXPECT_NE(engine.log().find(r.call), std::string::npos) << engine.log();
     }
-    // The special scene's point: once, leaving the way back in slot 99.
+    // The special scene's point leaves the way back in slot 99; with no view to go through the
+    // party does not go, and the point stays open (the view's own test holds the going).
     resetGame();
     pdState.flags[328] = 1;
     engine.onEventPoint(620, 0, 5, 5);
-    EXPECT_EQ(pdState.flags[329], 1);
     EXPECT_TRUE(exists("SAVE/DATA.99"));
+    EXPECT_EQ(pdState.flags[329], 0);
 }
 
 // Where the triggers' boxes stand and how long: the spring's note is 300 x 40 and the rooms'
@@ -964,8 +968,9 @@ TEST_F(TriggerTest, Role40WalksRoundAndEndsWhereHeBegan)
     engine.onSceneEnter();
     // 40 ms a turn and a cell of its walks down, right, left and up; 100 ms after the first
     // two, 50 ms after the last two.
-    EXPECT_EQ(calls({"wait"}), "wait 40; wait 40; wait 40; wait 40; wait 100; wait 40; wait 40; "
-                               "wait 40; wait 40; wait 50");
+    EXPECT_EQ(calls({"wait"}),
+              "wait 40; wait 40; wait 40; wait 40; wait 100; wait 40; wait 40; "
+              "wait 40; wait 40; wait 50");
     EXPECT_EQ(r.getX(), 10);
     EXPECT_EQ(r.getY(), 10);
     EXPECT_EQ(r.getFacing(), 1);
@@ -1133,8 +1138,8 @@ TEST_F(TriggerTest, TheFinaleComesWithF98OrWithF95WithoutF93)
         bool runs;
     };
     const Case cases[] = {
-        {{98}, true}, {{98, 93}, true}, {{95}, true}, {{95, 93}, false}, {{}, false},
-        {{98, 328}, false},
+        {{98}, true},      {{98, 93}, true}, {{95}, true},
+        {{95, 93}, false}, {{}, false},      {{98, 328}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.on));
