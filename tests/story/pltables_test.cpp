@@ -199,18 +199,30 @@ TEST(PlTables, EnemiesWithPicturesOfTheirOwn)
     }
     EXPECT_EQ(enemyPictureTable[kEnemyPictures - 1].offset + 40 * 80 + 4, 118352)
         << "the file's size";
-    // Every role of the seven groups of five, 90-94, 100-104, 115-119, 105-109, 110-114,
-    // 120-124 and 95-99, shares its group's picture: the n-th group's at 95924 + 3204 n.
-    const int16_t groups[7] = {90, 100, 115, 105, 110, 120, 95};
-    for (int n = 0; n < 7; ++n)
-        for (int16_t role = groups[n]; role < groups[n] + 5; ++role) {
+    // Every role of the seven groups of five draws its group's 40x80 picture, the groups lying
+    // after the three large ones (0 + 148 x 148 + 4 + 200 x 200 + 4 + 156 x 218 + 4 = 95924) in
+    // the order 90-94, 100-104, 115-119, 105-109, 110-114, 120-124, 95-99, 3204 bytes each. The
+    // neighbours 89 and 125 have no picture there.
+    // The table lists the roles in that order, from entry 3 on.
+    struct Group {
+        int16_t first, last, firstEntry;
+        int32_t offset;
+    };
+    const Group groups[] = {{90, 94, 3, 95924},     {100, 104, 8, 99128},   {115, 119, 13, 102332},
+                            {105, 109, 18, 105536}, {110, 114, 23, 108740}, {120, 124, 28, 111944},
+                            {95, 99, 33, 115148}};
+    for (const Group& g : groups)
+        for (int16_t role = g.first; role <= g.last; ++role) {
             SCOPED_TRACE(role);
             const short entry = enemyPictureEntry(role);
-            ASSERT_EQ(entry, 3 + 5 * n + (role - groups[n]));
-            EXPECT_EQ(enemyPictureTable[entry].offset, 95924 + 3204 * n);
+            ASSERT_EQ(entry, g.firstEntry + (role - g.first));
+            EXPECT_EQ(enemyPictureTable[entry].role, role);
+            EXPECT_EQ(enemyPictureTable[entry].offset, g.offset);
             EXPECT_EQ(enemyPictureTable[entry].width, 40);
             EXPECT_EQ(enemyPictureTable[entry].height, 80);
         }
+    EXPECT_EQ(enemyPictureEntry(89), -1);
+    EXPECT_EQ(enemyPictureEntry(125), -1);
 }
 
 }  // namespace

@@ -115,6 +115,17 @@ TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
              EXPECT_EQ(pdState.flags[61], 1);
              EXPECT_EQ(pdState.flags[62], 1);
          }},
+        {"16 the tenth time: role 6 does not join yet", 16, kWon,
+         [] {
+             pdState.flags[62] = 9;
+             putRole(3, 6, 5, 5);
+         },
+         false, "",
+         [] {
+             EXPECT_EQ(pdState.flags[62], 10);
+             EXPECT_EQ(pdState.flags[64], 0);
+             EXPECT_EQ(pdataObj().findPartyRole(6), -1);
+         }},
         {"16 the eleventh time: role 6 joins", 16, kWon,
          [] {
              pdState.flags[62] = 10;
@@ -378,21 +389,39 @@ TEST_F(BattleTest, InTheDemoALostBattleEndsNothingAndANewGameForgetsIt)
     EXPECT_EQ(gameEnded, 0);
 }
 
+// After any battle role 5 leaves the party when the run time's next number modulo 15 is 0 (a
+// speech first), and stays for any other: 15 k + 5 (a multiple of 5) and 15 k + 3 (of 3) keep it.
 TEST_F(BattleTest, Role5SometimesLeavesAfterABattle)
 {
-    putRole(3, 5, 5, 5);
-    engine.joinParty(5);
-    // The seed whose first number is a multiple of 15.
-    unsigned seed = 1;
-    for (;; ++seed) {
+    struct Case {
+        const char* what;
+        unsigned remainder;  // of the first number, modulo 15
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"a multiple of 15 sends it away", 0, true},
+        {"15 k + 5 keeps it", 5, false},
+        {"15 k + 3 keeps it", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        engine.calls.clear();
+        putRole(3, 5, 5, 5);
+        ASSERT_EQ(engine.joinParty(5), 1);
+        // The seed whose first number has that remainder.
+        unsigned seed = 1;
+        for (;; ++seed) {
+            pc::srand(seed);
+            if (unsigned(pc::rand()) % 15 == c.remainder)
+                break;
+        }
         pc::srand(seed);
-        if (pc::rand() % 15 == 0)
-            break;
+        fight(28, kWon);
+        const std::vector<std::string> says = engine.only("say");
+        EXPECT_EQ(!says.empty() && says.back() == "say 5:767", c.leaves);
+        EXPECT_EQ(pdataObj().findPartyRole(5) == -1, c.leaves);
     }
-    pc::srand(seed);
-    fight(28, kWon);
-    EXPECT_EQ(engine.only("say").back(), "say 5:767");
-    EXPECT_EQ(pdataObj().findPartyRole(5), -1);
 }
 
 TEST(BattleBackground, ComesFromTheSceneAndOnTheWorldMapFromTheCell)
