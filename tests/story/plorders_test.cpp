@@ -218,47 +218,19 @@ TEST_F(PlOrdersTest, AnEnemyAsleepAfterAJointAttackTriesItToo)
         short count;
     };
     const Order joint0{kOrderJoint, 0, 0, 1}, joint1{kOrderJoint, 1, 0, 1};
-    const Order skill{kOrderSkill, 1, 30, 0};
+    const Order skill{kOrderSkill, 1, 30, 0}, attack{kOrderAttack, 1, 0, 0};
+    const Order waking{kOrderItem, 2, 84, 0};
+    // Draws that tell the odds from their neighbours: 3 (random % 4 not 0, random % 3 is 0) and
+    // 4 (random % 4 is 0, random % 3 and % 5 not).
+    const int stay = 3, wake = 4, join = 3, pass = 4;
     const Case cases[] = {
-        {"bit 2 and spirit 40: a plain attack",
-         7,
-         2,
-         2,
-         40,
-         1,
-         0,
-         {joint0, joint0, {kOrderAttack, 1, 0, 0}},
-         5},
-        {"spirit 39 keeps its skill", 7, 2, 2, 39, 1, 0, {joint0, joint0, skill}, 5},
-        {"without bit 2 it keeps its skill", 7, 2, 1, 40, 1, 0, {joint0, joint0, skill}, 5},
-        {"the one draw in three missed", 7, 2, 2, 40, 1, 1, {joint0, joint0, skill}, 5},
-        {"one draw in four: the waking item on itself",
-         7,
-         2,
-         2,
-         40,
-         0,
-         0,
-         {joint0, joint0, {kOrderItem, 2, 84, 0}},
-         5},
-        {"two ready after it: their joint attack is its",
-         14,
-         1,
-         2,
-         40,
-         1,
-         0,
-         {joint0, {kOrderAttack, 1, 0, 0}, joint1, joint1},
-         5},
-        {"spirit 39: the first joint attack stands",
-         14,
-         1,
-         2,
-         39,
-         1,
-         0,
-         {joint0, {kOrderAttack, 1, 0, 0}, joint0, joint0},
-         6},
+        {"bit 2, spirit 40: it attacks", 7, 2, 2, 40, stay, join, {joint0, joint0, attack}, 5},
+        {"spirit 39: its skill", 7, 2, 2, 39, stay, join, {joint0, joint0, skill}, 5},
+        {"without bit 2: its skill", 7, 2, 1, 40, stay, join, {joint0, joint0, skill}, 5},
+        {"the draw in three missed", 7, 2, 2, 40, stay, pass, {joint0, joint0, skill}, 5},
+        {"the draw in four: waking itself", 7, 2, 2, 40, wake, join, {joint0, joint0, waking}, 5},
+        {"two after it: its own", 14, 1, 2, 40, stay, join, {joint0, attack, joint1, joint1}, 5},
+        {"spirit 39: the first", 14, 1, 2, 39, stay, join, {joint0, attack, joint0, joint0}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,7 +249,9 @@ TEST_F(PlOrdersTest, AnEnemyAsleepAfterAJointAttackTriesItToo)
         z.abilities = c.abilities;
         z.spirit = c.spirit;
         r.enemyOrders[c.sleeper].ready = -1;
-        std::vector<int> draws = {0, 1, 0, 1, 1, 0};  // the planner: target 0, ..., joint (0)
+        // The planner: target 0, an attack skill first (none), limit 3, no item (1), no waking,
+        // the joint attack.
+        std::vector<int> draws = {0, 1, 0, 1, stay, join};
         if (c.battleId == 7) {
             z.level = 13;
             // The sleeper: target 1, an attack skill first (1): skill 30; waking, joint.
