@@ -131,7 +131,12 @@ TEST_F(BattleTest, ConsequencesFollowTheBattleNumberAndTheResult)
              pdState.flags[62] = 10;
              putRole(3, 6, 5, 5);
          },
-         false, "say 6:781", [] { EXPECT_EQ(pdState.flags[64], 1); }},
+         false, "say 6:781",
+         [] {
+             EXPECT_EQ(pdState.flags[64], 1);
+             EXPECT_GE(pdataObj().findPartyRole(6), 0);
+             EXPECT_EQ(pdataObj().findSceneRole(6), -1);
+         }},
         {"18 lost is survived", 18, kLost, nullptr, false, "say 1:835", nullptr},
         {"18 won", 18, kWon, nullptr, false, "say 27:837; say 1:838", nullptr},
         {"22 won without f69", 22, kWon, [] { putRole(3, 30, 5, 5); }, false,
