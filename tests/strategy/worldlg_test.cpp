@@ -50,6 +50,31 @@ protected:
                 a.push_back(pixel(x, y));
         return a;
     }
+    // The food the city's officers carry, which the panel adds to the city's grain.
+    static long officersFood(short city)
+    {
+        short officers[kOfficers];
+        const short n = sdata().cityOfficers(city, officers);
+        long food = 0;
+        for (short i = 0; i < n; ++i)
+            food += officerTable[officers[i]].food;
+        return food;
+    }
+    // The panel's box at (x, y) of the screen, w wide, cleared with colour 156 and written by
+    // hand: the sentence, or the number when the sentence is -1.
+    static std::vector<uint8_t> writtenByHand(int x, int y, int w, short sentence, long number)
+    {
+        {
+            const ValidArea kept;
+            GViewPort::setValidArea(0, 0, 639, 479);
+            GViewPort::bar(short(x), short(y), short(x + w), short(y + 13), char(156));
+            if (sentence >= 0)
+                textObj->show_sentence(short(x), short(y), sentence, char(255), 50);
+            else
+                textObj->show_number(short(x), short(y), number, 255, 0);
+        }
+        return area(x, y, x + w, y + 13);
+    }
     // The distinct x (columns) and y (rows) of the marks placed on the map.
     static void markColumnsAndRows(std::set<int>* xs, std::set<int>* ys)
     {
@@ -186,12 +211,7 @@ TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
     c.grade = 7;
     c.order = 806;
     c.loyalty = 907;
-    const long garrison = sdata().sumGarrison(city);
-    short officers[kOfficers];
-    const short n = sdata().cityOfficers(city, officers);
-    long food = 0;
-    for (short i = 0; i < n; ++i)
-        food += officerTable[officers[i]].food;
+    const long garrison = sdata().sumGarrison(city), food = officersFood(city);
     struct Case {
         long grain, recruits;  // the sums F + grain and recruits + garrison
         short x, y, sentence;  // sentence -1: the number
@@ -224,16 +244,7 @@ TEST_F(WorldDialogTest, ThePanelWritesEachValueInItsBox)
         WorldDialog* d = open(col, row);
         const int x = kLeft + k.x, w = k.y == 23 ? 70 : 60;
         const std::vector<uint8_t> shown = area(x, k.y, x + w, k.y + 13);
-        {
-            const ValidArea kept;
-            GViewPort::setValidArea(0, 0, 639, 479);
-            GViewPort::bar(short(x), k.y, short(x + w), short(k.y + 13), char(156));
-            if (k.sentence >= 0)
-                textObj->show_sentence(short(x), k.y, k.sentence, char(255), 50);
-            else
-                textObj->show_number(short(x), k.y, k.number, 255, 0);
-        }
-        EXPECT_EQ(shown, area(x, k.y, x + w, k.y + 13))
+        EXPECT_EQ(shown, writtenByHand(x, k.y, w, k.sentence, k.number))
             << "(" << k.x << ", " << k.y << ") " << k.grain << " " << k.recruits;
         d->destroy();
     }
@@ -247,12 +258,7 @@ TEST_F(WorldDialogTest, ANegativeValueLeavesItsBoxBlankAndZeroShowsAsZero)
     ASSERT_TRUE(firstCity(&city, &col, &row));
     CITY_RECORD& c = cityTable[city];
     c.owner = 0;
-    const long garrison = sdata().sumGarrison(city);
-    short officers[kOfficers];
-    const short n = sdata().cityOfficers(city, officers);
-    long food = 0;
-    for (short i = 0; i < n; ++i)
-        food += officerTable[officers[i]].food;
+    const long garrison = sdata().sumGarrison(city), food = officersFood(city);
     struct Case {
         const char* what;
         short x, y;
@@ -277,13 +283,7 @@ TEST_F(WorldDialogTest, ANegativeValueLeavesItsBoxBlankAndZeroShowsAsZero)
                     << b.what << " " << v;
                 continue;
             }
-            {
-                const ValidArea kept;
-                GViewPort::setValidArea(0, 0, 639, 479);
-                GViewPort::bar(short(x), b.y, short(x + w), short(b.y + 13), char(156));
-                textObj->show_number(short(x), b.y, 0, 255, 0);
-            }
-            const std::vector<uint8_t> zero = area(x, b.y, x + w, b.y + 13);
+            const std::vector<uint8_t> zero = writtenByHand(x, b.y, w, -1, 0);
             EXPECT_GT(std::count(zero.begin(), zero.end(), uint8_t(255)), 0);
             EXPECT_EQ(shown, zero) << b.what;
         }
