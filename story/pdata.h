@@ -247,9 +247,18 @@ public:
     // slot saved whose mark could not be written.
     short saveGame(short n);
     bool savedWithoutMark() const { return savedWithoutMark_; }
+    // The way back to the present before a made-up link or a flash-back: save slot 99. When the
+    // slot cannot be written the running game's bytes are kept in memory instead (said once on
+    // the terminal) and stand for slot 99 wherever it is read, until slot 99 is written or
+    // another game is entered. 1: there is a way back.
+    short saveWayBack();
+    bool wayBackInMemory() const { return !wayBack_.empty(); }
+    void forgetWayBack() { wayBack_.clear(); }
+    static constexpr short kWayBackSlot = 99;
     // Reads save slot n into the game: the whole file is read and checked first (its size,
     // magic and every value the game indexes by); only a file that passes changes anything.
-    // 1 on success; 0 leaves the running game untouched.
+    // 1 on success; 0 leaves the running game untouched. Slot 99 is read from memory while the
+    // way back is held there, checked as a file's bytes.
     short loadGame(short n);
     // The running game as the bytes of a save, and such bytes taken back as loadGame takes a
     // slot's (checked first; 0 leaves the running game untouched).
@@ -264,12 +273,15 @@ public:
     short firstFreeSceneRole();
 
     // 1 when save slot n would load (it opens, has the size and magic of a save and every
-    // value passes); nothing changes either way.
+    // value passes; slot 99 from memory while the way back is held there); nothing changes
+    // either way.
     short canLoad(short n);
 
     // ---- New game and scenes. ----
     // Slot -1 starts a new game on "god.frm"; slot n loads save slot n. A slot that would not
     // load is refused (0) before anything of the running game changes. 1 when the game runs.
+    // A game entered from any slot but 99, or a new one, lets the way back held in memory go:
+    // it belongs to the game it was made in.
     // The main view, when there is one, is set up on whichever game runs afterwards: the one
     // entered, or the running one given back when the save's scene would not load.
     short startGame(short slot);
@@ -342,13 +354,16 @@ private:
     short takeImage(const SaveImage& im);
     // startGame's work: `kept` (save bytes) stands for the slot when given.
     short enterGame(short slot, const std::vector<uint8_t>* kept);
+    // The way back held in memory when slot n is its slot and there is one; else null.
+    const std::vector<uint8_t>* heldInMemory(short n) const;
     // Whether the game loaded from `slot` fits the scene of `frame` now loaded: its leader on
     // the map, its scene number the frame's. Told when not.
     bool fitsScene(short slot, const std::string& frame);
 
     int16_t cachedPortrait_ = -1;
     bool savedWithoutMark_ = false;
-    char emptyImage_[4] = {};  // width 0, height 0
+    std::vector<uint8_t> wayBack_;  // slot 99 as it could not be written; empty when written
+    char emptyImage_[4] = {};       // width 0, height 0
     char palette_[768] = {};
 };
 

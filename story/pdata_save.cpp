@@ -172,6 +172,9 @@ short PData::saveGame(short n)
         std::printf(kept ? "%s; the old save is kept.\n" : "%s.\n", why.c_str());
         return 0;
     }
+    // The way back on disk is now the newest: a copy held in memory is older.
+    if (n == kWayBackSlot)
+        wayBack_.clear();
     // The mark of the last slot is written only once the slot is in place: marked first, a
     // slot whose write then failed was marked empty or old, and the load list opened on it.
     if (n < 1 || n > 10)
@@ -191,6 +194,23 @@ short PData::saveGame(short n)
     std::printf("%s; the game is saved in %s.\n", why.c_str(), saveFileName(n).c_str());
     savedWithoutMark_ = true;
     return 0;
+}
+
+short PData::saveWayBack()
+{
+    if (saveGame(kWayBackSlot))
+        return 1;
+    // Without a way back the party would go where it cannot come back from: the game keeps it
+    // in memory while it runs.
+    wayBack_ = saveBytes();
+    std::printf("%s could not be written: the way back is kept in memory until this game ends.\n",
+                saveFileName(kWayBackSlot).c_str());
+    return 1;
+}
+
+const std::vector<uint8_t>* PData::heldInMemory(short n) const
+{
+    return n == kWayBackSlot && !wayBack_.empty() ? &wayBack_ : nullptr;
 }
 
 std::vector<uint8_t> PData::saveBytes()
@@ -251,8 +271,11 @@ std::unique_ptr<SaveImage> decodeSave(const std::vector<uint8_t>& b, const std::
 }
 
 // Reads save slot n whole and checks it; null (with the reason told) when the game may not take it.
-std::unique_ptr<SaveImage> readSlot(short n)
+// `held`, when given, are the slot's bytes kept in memory, checked as the file's would be.
+std::unique_ptr<SaveImage> readSlot(short n, const std::vector<uint8_t>* held)
 {
+    if (held)
+        return decodeSave(*held, "the way back kept in memory");
     File f(saveFileName(n));
     if (!f.open(File::kRead)) {
         std::printf("Failed to open the data file.\n");
@@ -270,11 +293,11 @@ std::unique_ptr<SaveImage> readSlot(short n)
 
 }  // namespace
 
-short PData::canLoad(short n) { return readSlot(n) ? 1 : 0; }
+short PData::canLoad(short n) { return readSlot(n, heldInMemory(n)) ? 1 : 0; }
 
 short PData::loadGame(short n)
 {
-    const std::unique_ptr<SaveImage> im = readSlot(n);
+    const std::unique_ptr<SaveImage> im = readSlot(n, heldInMemory(n));
     return im ? takeImage(*im) : 0;
 }
 

@@ -51,8 +51,11 @@ short PData::startGame(short slot)
     std::vector<uint8_t> running;
     if (slot >= 0 && pdState.frameFile[0] != 0)
         running = saveBytes();
-    if (enterGame(slot, nullptr))
+    if (enterGame(slot, nullptr)) {
+        if (slot != kWayBackSlot)
+            forgetWayBack();
         return 1;
+    }
     if (!running.empty()) {
         std::printf("Save slot %d could not be entered: the game goes on as it was.\n", slot);
         enterGame(slot, &running);
@@ -123,7 +126,8 @@ bool PData::fitsScene(short slot, const std::string& frame)
     // or whose scene's events, finds and drawn-on cells are another scene's.
     const GRole& leader = partyRoles()[0];
     const short w = gameData().getMapWidth(), h = gameData().getMapHeight();
-    const std::string name = saveFileName(slot);
+    const std::string name =
+        heldInMemory(slot) ? std::string("the way back kept in memory") : saveFileName(slot);
     if (leader.isActive() &&
         (leader.getX() < 0 || leader.getY() < 0 || leader.getX() >= w || leader.getY() >= h)) {
         std::printf("Invalid data fromat!\n");

@@ -437,11 +437,9 @@ short PView::showFlashback(short type)
     const int16_t seen = pdState.flags[335];
     if (type == 0 && seen < 3)
         pdState.flags[335] = short(seen + 1);
-    // Slot 99 is the way back to the present: without it the flash-back does not start.
-    if (!pd.saveGame(99)) {
-        pdState.flags[335] = seen;
-        return 0;
-    }
+    // The way back to the present: slot 99, or the game's memory when the slot cannot be
+    // written.
+    pd.saveWayBack();
     flashBack = 1;
     GRole* party = partyRoles();
     for (int i = 0; i < story::kPartySlots; ++i)

@@ -521,11 +521,8 @@ void Story::hideParty(short first)
 
 void Story::enterBigMap()
 {
-    // Without the way back saved the party would never come back: it stays.
-    if (!pdataObj().saveGame(99)) {
-        std::printf("The way back could not be saved.\n");
-        return;
-    }
+    // There is always a way back: slot 99, or the game's memory when the slot cannot be written.
+    pdataObj().saveWayBack();
     hideParty();
     goThrough(madeUpLink(101, 5, "bigmap2.frm", 0, 1, "big6.rle"), 0);
     hideParty();
@@ -534,10 +531,7 @@ void Story::enterBigMap()
 
 short Story::enterSpecialScene()
 {
-    if (!pdataObj().saveGame(99)) {
-        std::printf("The way back could not be saved.\n");
-        return 0;
-    }
+    pdataObj().saveWayBack();
     return goThrough(madeUpLink(159, 111, kSpecialFrame, 2, 0, kSpecialRoles), 1);
 }
 

@@ -483,8 +483,8 @@ short Story::onEventPoint(short point, short scene, short x, short y)
             speak(1, 1826);
         }
     } else if (point == 620 && flag(328) && !flag(329)) {
-        // The point is spent only when the party went: a way back that could not be saved (or a
-        // scene that did not load) leaves it where it stood, and the point open for a later try.
+        // The point is spent only when the party went: a scene that did not load leaves it where
+        // it stood, and the point open for a later try.
         setFlag(329);
         if (!enterSpecialScene())
             setFlag(329, 0);

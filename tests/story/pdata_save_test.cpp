@@ -1,9 +1,11 @@
 // Save games of the role-playing mode: a round trip field by field, the slot marker, files cut
 // at every block, other games' saves and every value the game indexes by refused with the
-// running game untouched, and a failed write that keeps the old save.
+// running game untouched, a failed write that keeps the old save, and the way back kept in
+// memory while slot 99 cannot be written.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "story_fixture.h"
 #include "tests/support/unprivileged.h"
+#include "wayback.h"
 
 namespace {
 
@@ -556,6 +559,91 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
     EXPECT_EQ(pdataObj().saveGame(0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 30),
               "Failed to open the data file.\n");
+}
+
+// The way back before a made-up link or a flash-back: slot 99 when it can be written; when it
+// cannot, the game holds it in memory, says so in one line, and reads it wherever slot 99 is
+// read, as the newer one; once slot 99 is written again, the disk's is read.
+TEST_F(PdataSaveTest, AWayBackThatCannotBeWrittenIsHeldInMemoryUntilSlot99IsWritten)
+{
+    PData& pd = pdataObj();
+    const auto moneyIn = [this](const std::string& file) {
+        const std::string b = read(file);
+        EXPECT_EQ(b.size(), size_t(PData::kSaveSize));
+        return b.size() < size_t(PData::kSaveSize)
+                   ? -1
+                   : int32_t(le::get32(reinterpret_cast<const uint8_t*>(b.data()) +
+                                       PData::kOffState + offsetof(PDATA_STATE, money)));
+    };
+    // Written: nothing is held in memory.
+    pdState.money = 111;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pd.saveWayBack(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(pd.wayBackInMemory());
+    EXPECT_EQ(moneyIn("SAVE/DATA.99"), 111);
+
+    // Not written: the disk keeps the old way back; the new one is held and the terminal says so
+    // once, after the save's own lines.
+    pdState.money = 222;
+    pc::failWriteStep(pc::WriteStep::Write, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pd.saveWayBack(), 1);
+    std::string printed = testing::internal::GetCapturedStdout();
+    pc::failWriteStep(pc::WriteStep::Write, 0);
+    EXPECT_EQ(printed.substr(0, 21), "Failed to save data!\n") << printed;
+    EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
+    EXPECT_EQ(printed.substr(printed.size() - kWayBackKeptLine.size()), kWayBackKeptLine);
+    EXPECT_TRUE(pd.wayBackInMemory());
+    EXPECT_EQ(moneyIn("SAVE/DATA.99"), 111);
+    pdState.money = 333;
+    EXPECT_EQ(pd.canLoad(99), 1);
+    EXPECT_EQ(pd.loadGame(99), 1);
+    EXPECT_EQ(pdState.money, 222);
+    // Another slot is the disk's.
+    pdState.money = 777;
+    ASSERT_EQ(pd.saveGame(5), 1);
+    pdState.money = 333;
+    EXPECT_EQ(pd.loadGame(5), 1);
+    EXPECT_EQ(pdState.money, 777);
+
+    // Without the SAVE folder: the newest way back is held (it replaces the older one), and
+    // slot 99 still reads.
+    std::filesystem::remove_all(std::filesystem::path(dir_) / "SAVE");
+    pdState.money = 444;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pd.saveWayBack(), 1);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.substr(0, 30), "Failed to open the data file.\n") << printed;
+    EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
+    pdState.money = 333;
+    EXPECT_EQ(pd.canLoad(99), 1);
+    EXPECT_EQ(pd.loadGame(99), 1);
+    EXPECT_EQ(pdState.money, 444);
+
+    // Slot 99 written again (by a plain save as well): the memory lets its copy go and the
+    // disk's is read.
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "SAVE");
+    pdState.money = 555;
+    EXPECT_EQ(pd.saveGame(99), 1);
+    EXPECT_FALSE(pd.wayBackInMemory());
+    pdState.money = 333;
+    EXPECT_EQ(pd.loadGame(99), 1);
+    EXPECT_EQ(pdState.money, 555);
+    EXPECT_EQ(moneyIn("SAVE/DATA.99"), 555);
+    // Another slot written leaves a held way back where it is.
+    pdState.money = 888;
+    pc::failWriteStep(pc::WriteStep::Create, 1);
+    testing::internal::CaptureStdout();
+    pd.saveWayBack();
+    testing::internal::GetCapturedStdout();
+    pc::failWriteStep(pc::WriteStep::Create, 0);
+    ASSERT_TRUE(pd.wayBackInMemory());
+    pdState.money = 666;
+    ASSERT_EQ(pd.saveGame(5), 1);
+    EXPECT_TRUE(pd.wayBackInMemory());
+    EXPECT_EQ(pd.loadGame(99), 1);
+    EXPECT_EQ(pdState.money, 888);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pc/ail.h"
 #include "tests/support/picture.h"
 #include "view_fixture.h"
+#include "wayback.h"
 
 namespace {
 
@@ -687,14 +688,27 @@ TEST_F(StepTest, AFlashBackPlaysInThePastAndComesBackThroughSlot99)
     EXPECT_EQ(view_->showFlashback(3), 0);
 }
 
-TEST_F(StepTest, AFlashBackWithoutItsWayBackDoesNotStart)
+// A flash-back while slot 99 cannot be written (no SAVE folder) plays all the same, with its way
+// back to the present held in memory (said once): the party comes back to the cell it left.
+TEST_F(StepTest, AFlashBackWhoseWayBackCannotBeWrittenComesBackFromMemory)
 {
     std::filesystem::remove_all(dir() / "SAVE");
-    EXPECT_EQ(view_->showFlashback(0), 0);
-    EXPECT_TRUE(script_.only("runAction").empty());
-    EXPECT_EQ(pdState.flags[335], 0);
+    std::string during;
+    script_.onAction = [&] { during = pdState.frameFile; };
+    leader().setPos(50, 84);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(view_->showFlashback(0), 1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
+    EXPECT_EQ(script_.only("runAction"), std::vector<std::string>{"runAction 2552 1"});
+    EXPECT_EQ(during, "vesko.frm");
+    EXPECT_FALSE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
     EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(leader().getX(), 50);
+    EXPECT_EQ(leader().getY(), 84);
     EXPECT_EQ(leader().getState(), 1);
+    EXPECT_EQ(pdState.flags[335], 1);
+    EXPECT_EQ(view_->inFlashBack(), 0);
 }
 
 // Which of a scene's movies the movie pass draws: scene 2's movie 5 while flag 23 is not 1,

@@ -1,8 +1,9 @@
 // The cut-scenes on the real main view over the mode's sample set: golden frames of a one-shot
 // movie (an explosion), an FLC clip (a role going up in smoke) and a flight, a flight's steps
 // copied to the screen alone, a role's place on cells that are not square, the frame of the
-// flashed list, the rising picture over the attack on role 31, and the demo run through its
-// places to a new game. HAL_UI_PREVIEW=dir keeps every screen there for the eye.
+// flashed list, the rising picture over the attack on role 31, the made-up links (also with their
+// way back held in memory), and the demo run through its places to a new game. HAL_UI_PREVIEW=dir
+// keeps every screen there for the eye.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "tests/support/memstream.h"
 #include "tests/support/picture.h"
 #include "view_fixture.h"
+#include "wayback.h"
 
 using namespace story;
 
@@ -468,36 +470,88 @@ TEST_F(CutScreen, MadeUpLinksLeadToTheBigMapAndTheSpecialScene)
     taken("oldhome.png");
 }
 
-// The special scene's event point (620, open with flag 328 until flag 329): when the way back
-// cannot be saved the party stays where it stands and the point stays open; once saving works
-// again the point takes the party in and is spent.
-TEST_F(CutScreen, TheSpecialScenesPointWaitsForAWayBackThatCanBeSaved)
+// Event 42 while slot 99 cannot be written (no SAVE folder): the party still crosses the big map
+// hidden, with its way back held in memory (said once), and the return (event 101) brings it
+// back to the cell it left, with what it gained meanwhile.
+TEST_F(CutScreen, TheBigMapIsCrossedWithItsWayBackInMemoryWhenSlot99CannotBeWritten)
 {
     ShotStory engine(view_);
-    const short scene = pdState.sceneNumber;
+    leader().setPos(50, 84);
+    const short sceneNo = pdState.sceneNumber;
+    std::filesystem::remove_all(dir() / "SAVE");
+    testing::internal::CaptureStdout();
+    engine.runEvent(42);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
+    EXPECT_STREQ(pdState.frameFile, "bigmap2.frm");
+    EXPECT_EQ(pdState.sceneNumber, 700);
+    EXPECT_EQ(leader().getX(), 101);
+    EXPECT_EQ(leader().getY(), 5);
+    EXPECT_EQ(leader().getState(), 0);
+    const SCENE_LINK* back = scene().findLink(101, 5);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->toX, 50);
+    EXPECT_EQ(back->toY, 84);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
+
+    pdState.money = 4321;
+    pdState.flags[640] = 1;
+    engine.runEvent(101);
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(pdState.sceneNumber, sceneNo);
+    EXPECT_EQ(leader().getX(), 50);
+    EXPECT_EQ(leader().getY(), 84);
+    EXPECT_EQ(leader().getState(), 1);
+    EXPECT_EQ(pdState.money, 4321);
+    EXPECT_EQ(pdState.flags[640], 1);
+}
+
+// The special scene's event point (620, open with flag 328 until flag 329): a scene that does not
+// load leaves the party where it stands and the point open; once it loads the point takes the
+// party in and is spent, also while slot 99 cannot be written (the way back is held in memory,
+// said once); the return (event 46) brings the party back to where it stood.
+TEST_F(CutScreen, TheSpecialScenesPointIsSpentOnlyWhenThePartyWent)
+{
+    namespace fs = std::filesystem;
+    ShotStory engine(view_);
+    leader().setPos(50, 84);
+    const short sceneNo = pdState.sceneNumber;
     const short x = leader().getX(), y = leader().getY();
     pdState.flags[328] = 1;
-    std::filesystem::remove_all(dir() / "SAVE");
-    EXPECT_EQ(engine.onEventPoint(620, scene, x, y), 1);
-    EXPECT_EQ(pdState.sceneNumber, scene);
+    fs::remove_all(dir() / "SAVE");
+    fs::rename(dir() / "frame" / "oldhome.frm", dir() / "frame" / "oldhome.away");
+    EXPECT_EQ(engine.onEventPoint(620, sceneNo, x, y), 1);
+    EXPECT_EQ(pdState.sceneNumber, sceneNo);
     EXPECT_EQ(leader().getX(), x);
     EXPECT_EQ(leader().getY(), y);
     EXPECT_EQ(pdState.flags[329], 0) << "the point stays open";
 
-    std::filesystem::create_directories(dir() / "SAVE");
-    EXPECT_EQ(engine.onEventPoint(620, scene, x, y), 1);
+    fs::rename(dir() / "frame" / "oldhome.away", dir() / "frame" / "oldhome.frm");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.onEventPoint(620, sceneNo, x, y), 1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
     EXPECT_EQ(pdState.sceneNumber, 706);
     EXPECT_STREQ(pdState.frameFile, "oldhome.frm");
     EXPECT_EQ(leader().getX(), 159);
     EXPECT_EQ(leader().getY(), 111);
     EXPECT_EQ(pdState.flags[329], 1);
-    EXPECT_TRUE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
+    EXPECT_FALSE(fs::exists(dir() / "SAVE" / "DATA.99"));
 
     // Spent: stepping on it again takes the party nowhere.
     leader().setPos(150, 100);
     EXPECT_EQ(engine.onEventPoint(620, 706, 150, 100), 1);
     EXPECT_EQ(leader().getX(), 150);
     EXPECT_EQ(leader().getY(), 100);
+
+    pdState.money = 4321;
+    engine.runEvent(46);
+    EXPECT_STREQ(pdState.frameFile, "god.frm");
+    EXPECT_EQ(pdState.sceneNumber, sceneNo);
+    EXPECT_EQ(leader().getX(), x);
+    EXPECT_EQ(leader().getY(), y);
+    EXPECT_EQ(pdState.flags[329], 1) << "still spent";
+    EXPECT_EQ(pdState.money, 4321);
 }
 
 TEST_F(CutScreen, TheDemoWalksItsPlacesAndEndsInANewGame)

@@ -1,6 +1,7 @@
 // The script engine's scripted events: one case per event with what it leaves (party, map,
 // flags, statistics, inventory, the calls it makes), the trial of three duels by its results,
-// role 65's choice, the end of the game, and the return from a flash-back over a real slot 99.
+// role 65's choice, the end of the game, and the return from a flash-back over a real slot 99 or
+// its copy held in memory.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "story/story.h"
 #include "story_script.h"
 #include "view_fixture.h"
+#include "wayback.h"
 
 using namespace story;
 using scripttest::RecordingStory;
@@ -735,12 +737,85 @@ TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)
     EXPECT_EQ(leader().getX(), 20);
     EXPECT_EQ(pdState.money, 55);
     EXPECT_EQ(pdState.partyCount, 1);
-    // The made-up links refuse to go when the way back cannot be saved.
+    // The made-up links go also when the way back cannot be written: it is held in memory, and
+    // the return loads it.
     std::filesystem::remove_all(dir() / "SAVE");
-    EXPECT_EQ(engine.enterSpecialScene(), 0);
-    engine.enterBigMap();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.enterSpecialScene(), 1);
+    EXPECT_EQ(timesSaid(testing::internal::GetCapturedStdout(), kWayBackKeptLine), 1);
+    EXPECT_EQ(leader().getX(), 159);
+    engine.runEvent(46);
     EXPECT_EQ(leader().getX(), 20);
+    EXPECT_EQ(leader().getY(), 20);
+    EXPECT_EQ(pdState.money, 55);
     EXPECT_EQ(leader().getState(), 1);
+}
+
+// A way back held in memory (slot 99 could not be written) is newer than the disk's and is the
+// one the return loads, until slot 99 is written again or another game is entered: from then on
+// the return loads the disk's slot 99, or, when there is none, leaves the game where it is.
+TEST_F(FlashbackReturnTest, AWayBackHeldInMemoryGoesWithItsGame)
+{
+    Story engine(view_);
+    PData& pd = pdataObj();
+    // The disk's way back stands at (40, 80); the one held in memory at (44, 80).
+    const auto holdWayBackAt = [&](short x) {
+        leader().setPos(x, 80);
+        pc::failWriteStep(pc::WriteStep::Write, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(pd.saveWayBack(), 1);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        pc::failWriteStep(pc::WriteStep::Write, 0);
+        EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
+        EXPECT_TRUE(pd.wayBackInMemory());
+        leader().setPos(20, 20);
+    };
+    leader().setPos(40, 80);
+    ASSERT_EQ(pd.saveGame(99), 1);
+    holdWayBackAt(44);
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), 44);
+    // Loading it keeps it: a second return loads it again.
+    leader().setPos(20, 20);
+    engine.runEvent(101);
+    EXPECT_EQ(leader().getX(), 44);
+
+    // Slot 99 written: the disk's is the way back.
+    holdWayBackAt(44);
+    leader().setPos(47, 80);
+    ASSERT_EQ(pd.saveGame(99), 1);
+    leader().setPos(20, 20);
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), 47);
+
+    // Another saved game entered: the return loads the disk's slot 99.
+    leader().setPos(40, 80);
+    ASSERT_EQ(pd.saveGame(99), 1);
+    leader().setPos(30, 82);
+    ASSERT_EQ(pd.saveGame(3), 1);
+    holdWayBackAt(44);
+    ASSERT_EQ(pd.startGame(3), 1);
+    EXPECT_EQ(leader().getX(), 30);
+    EXPECT_FALSE(pd.wayBackInMemory());
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), 40);
+
+    // A new game: without slot 99 on disk the return loads nothing and the game stays.
+    std::filesystem::remove(dir() / "SAVE" / "DATA.99");
+    holdWayBackAt(44);
+    ASSERT_EQ(pd.startGame(-1), 1);
+    EXPECT_FALSE(pd.wayBackInMemory());
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), 54);
+    EXPECT_EQ(leader().getY(), 84);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "SAVE" / "DATA.99"));
+
+    // A saved game that does not load leaves the game running, and its way back with it.
+    holdWayBackAt(44);
+    EXPECT_EQ(pd.startGame(7), 0);
+    EXPECT_TRUE(pd.wayBackInMemory());
+    engine.runEvent(46);
+    EXPECT_EQ(leader().getX(), 44);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ protected:
         leader.facing = 0;
         leader.kind = 1;
         partyRoles()[0].setup(&leader, currentPeople);
+        // A way back an earlier test left in memory belongs to that test's game.
+        pdataObj().forgetWayBack();
     }
 
     std::string read(const std::string& name) const
