@@ -818,6 +818,34 @@ TEST_F(FlashbackReturnTest, AWayBackHeldInMemoryGoesWithItsGame)
     EXPECT_EQ(leader().getX(), 44);
 }
 
+// A way back held in memory is checked against its scene as slot 99's file would be, and named
+// as what it is when it does not fit: the return leaves the game where it is.
+TEST_F(FlashbackReturnTest, AWayBackHeldInMemoryThatDoesNotFitItsSceneChangesNothing)
+{
+    Story engine(view_);
+    PData& pd = pdataObj();
+    const short w = gameData().getMapWidth();
+    leader().setPos(w, 80);  // one cell right of the map
+    std::filesystem::remove_all(dir() / "SAVE");
+    testing::internal::CaptureStdout();
+    pd.saveWayBack();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(pd.wayBackInMemory());
+    leader().setPos(20, 20);
+    pdState.money = 55;
+    testing::internal::CaptureStdout();
+    engine.runEvent(46);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("the way back kept in memory holds a leader at " + std::to_string(w) +
+                           ", 80, outside the map of frame\\god.frm"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("DATA.99"), std::string::npos) << printed;
+    EXPECT_EQ(leader().getX(), 20);
+    EXPECT_EQ(leader().getY(), 20);
+    EXPECT_EQ(pdState.money, 55);
+}
+
 }  // namespace
 
 // The events of the cut-scenes: the roles they bring (the sample set's files), walk, show and
