@@ -163,9 +163,13 @@ short GMovie::open(const char* name)
     }
     const int64_t pixels = int64_t(header_.width) * header_.height;
     const int64_t pixelBytes = pixels * header_.bitsPerPixel / 8;
-    // One frame is at most kMaxFrameBytes: a larger one is refused as memory short, rather than
-    // letting a damaged size take all the memory there is.
-    if (pixelBytes > kMaxFrameBytes) {
+    // The buffers hold at least one byte a pixel: the blitters and the screen grab take width x
+    // height bytes, whatever the depth the descriptor gives.
+    const int64_t bufferBytes = std::max(pixelBytes, pixels);
+    // A picture is at most kMaxFrameBytes, in its frame and in its buffers alike: a larger one is
+    // refused as memory short, rather than letting a damaged size or depth take all the memory
+    // there is (a depth of 0 under sides of 30000 would ask for two buffers of 1 GB).
+    if (bufferBytes > kMaxFrameBytes) {
         close();
         return fail("Not enough memory!\n");
     }
@@ -174,9 +178,7 @@ short GMovie::open(const char* name)
     frameIndex_ = 0;
     posX_ = header_.startX;
     posY_ = header_.startY;
-    // The buffers hold at least one byte a pixel: the blitters and the screen grab take width x
-    // height bytes, whatever the depth the descriptor gives.
-    const size_t bytes = size_t(std::max(pixelBytes, pixels) + 4);
+    const size_t bytes = size_t(bufferBytes + 4);
     try {
         picture_.assign(bytes, 0);
         background_.assign(bytes, 0);

@@ -68,7 +68,8 @@ public:
     // Opens dir\name and its frame file; 1, or 0 with the reason printed and the movie closed.
     // A descriptor this program cannot hold (more than eight sequences, a first sequence
     // outside them, a side past kMaxSide, a frame file name without its end) is refused as
-    // "Invalid data format"; a frame of more than kMaxFrameBytes as "Not enough memory!".
+    // "Invalid data format"; a picture of more than kMaxFrameBytes, its frame's bytes or its
+    // pixels (the buffers hold a byte a pixel at least), as "Not enough memory!".
     short open(const char* name);
     void close();
     // The next frame into the picture: the picture, or null at the end of a still movie (which

@@ -103,9 +103,10 @@ protected:
 
 // What a descriptor may hold and what it may not. Refused: what the program cannot hold (more
 // than the eight sequences of the step tables, a first sequence the movie does not have, a side
-// past the 32767 a picture's int16 size holds, a frame-file name without its end) and a frame
-// past 4 MB (2048 x 2048 of 8 bits), as memory short. Taken: no sequences, no frames, sides
-// past the screen's, any depth; a frame of exactly 4 MB. Each bound is tried from both sides.
+// past the 32767 a picture's int16 size holds, a frame-file name without its end) and a picture
+// past 4 MB (2048 x 2048 of 8 bits), in its frame's bytes or in its pixels, as memory short.
+// Taken: no sequences, no frames, sides past the screen's, any depth; a frame of exactly 4 MB.
+// Each bound is tried from both sides.
 TEST_F(MovieTest, WhatADescriptorMayHold)
 {
     auto with = [](auto change) {
@@ -143,8 +144,16 @@ TEST_F(MovieTest, WhatADescriptorMayHold)
         {"32768 high", with([](Desc& d) { d.w = 1, d.h = 32768; }), invalid},
         {"a frame of 4 MB", with([](Desc& d) { d.w = 2048, d.h = 2048; }), ""},
         {"a frame past 4 MB", with([](Desc& d) { d.w = 2048, d.h = 2049; }), memory},
-        {"4 MB of 4 bits", with([](Desc& d) { d.w = 4096, d.h = 2048, d.bits = 4; }), ""},
         {"past 4 MB by its depth", with([](Desc& d) { d.w = 2048, d.h = 2048, d.bits = 9; }),
+         memory},
+        // The buffers hold a byte a pixel whatever the depth: 4 MB of pixels is the bound.
+        {"4 MB of pixels of 4 bits", with([](Desc& d) { d.w = 2048, d.h = 2048, d.bits = 4; }),
+         ""},
+        {"2 MB of 4 bits, past 4 MB of pixels",
+         with([](Desc& d) { d.w = 2048, d.h = 2049, d.bits = 4; }), memory},
+        {"0 bits, past 4 MB of pixels", with([](Desc& d) { d.w = 2048, d.h = 2049, d.bits = 0; }),
+         memory},
+        {"0 bits, 16902 x 30469", with([](Desc& d) { d.w = 16902, d.h = 30469, d.bits = 0; }),
          memory},
         {"a name without its end", with([](Desc& d) { d.frameFile = std::string(40, 'n'); }),
          invalid},
