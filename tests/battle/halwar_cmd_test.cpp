@@ -11,6 +11,7 @@
 #include "lib/gnotifir.h"
 #include "screenfixture.h"
 #include "strategy/sdata_view.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -453,9 +454,9 @@ TEST_F(Commands, TheTimerNeverWaitsForAKey)
     WarWindow w(dice);
     ASSERT_EQ(w.init(params), 1);
     w.rules.my_peo_no = 3;
-    testing::internal::CaptureStderr();
+    captureStderr();
     EXPECT_EQ(w.onTimer(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "my_peo_no=3,my_peo_max=3\n");
+    EXPECT_EQ(capturedStderr(), "my_peo_no=3,my_peo_max=3\n");
     EXPECT_EQ(w.rules.my_peo_no, 0);
 
     // The marker blinks: drawn, then the field under it.

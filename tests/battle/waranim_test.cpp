@@ -10,6 +10,7 @@
 
 #include "engine/gsound.h"
 #include "pc/ail.h"
+#include "tests/support/capture.h"
 #include "tools/mkdata/flcenc.h"
 #include "screenfixture.h"
 #include "tests/support/flc16.h"
@@ -352,9 +353,9 @@ TEST_F(Animations, SixteenBitAnimationsAreRefused)
     GViewPort::bar(0, 0, 639, 479, 7);
     const std::vector<uint8_t> before = pc::visibleIndices();
     hl->waited = 0;
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short played = w->anim.playFlc("t\\w.flc", 100, 100, false, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "flxlib: the animation t\\w.flc has 16 bits a pixel, and the screen 8; it is not "
               "played.\n");
     EXPECT_EQ(played, 0);

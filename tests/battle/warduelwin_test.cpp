@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screenfixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/flc16.h"
 
 namespace {
@@ -147,9 +148,9 @@ TEST_F(Duel, SixteenBitExchangesRunWithoutPictures)
     dir.write("mov/fmiddle.flc", sixteenBitAnimation(200, 150, 0x2828));
     int frameWaits = 0;
     hl->onWait = [&](int, uint32_t ms) { frameWaits += ms == 50; };
-    testing::internal::CaptureStdout();
+    captureStdout();
     challenge();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capturedStdout();
     hl->onWait = nullptr;
     EXPECT_NE(out.find("flxlib: the animation mov\\fmiddle.flc has 16 bits a pixel, and the "
                        "screen 8; it is not played.\n"),

@@ -9,6 +9,7 @@
 
 #include "lib/gviewprt.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/flc16.h"
 #include "tests/support/tempdir.h"
 #include "tools/mkdata/flcenc.h"
@@ -66,9 +67,9 @@ TEST_F(FlcPlay, FramesShowWholeOrOverWhatTheScreenHeld)
 TEST_F(FlcPlay, AFileThatWillNotOpenDrawsNothingAndSaysSo)
 {
     GViewPort::bar(0, 0, 639, 479, 3);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(playFlc(0, 0, "mov\\none.flc", 0, 1), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error loading file mov\\none.flc\n");
+    EXPECT_EQ(capturedStdout(), "error loading file mov\\none.flc\n");
     EXPECT_EQ(pixel(0, 0), 3);
 }
 
@@ -78,9 +79,9 @@ TEST_F(FlcPlay, ASixteenBitAnimationIsRefusedAndSaysSo)
     dir_.write("mov/w.flc", sixteenBitAnimation(20, 10, 0x0909));
     GViewPort::bar(0, 0, 639, 479, 3);
     const std::vector<uint8_t> before = pc::visibleIndices();
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short played = playFlc(100, 50, "mov\\w.flc", 0, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "flxlib: the animation mov\\w.flc has 16 bits a pixel, and the screen 8; it is not "
               "played.\nerror loading file mov\\w.flc\n");
     EXPECT_EQ(played, 0);

@@ -17,6 +17,7 @@
 #include "lib/gvideo.h"
 #include "pc/headless.h"
 #include "pc/le.h"
+#include "tests/support/capture.h"
 #include "tools/mkdata/flcenc.h"
 
 namespace {
@@ -314,9 +315,9 @@ TEST_F(FlxTest, SizesAboveTheScreenAreRefusedWithTheReason)
         le::put16(file.data() + 10, unsigned(c.h));
         put("big.flc", str(file));
         FlxPlayer f;
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(f.open("big.flc"), c.opens ? 1 : 0);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capturedStdout();
         if (c.opens) {
             EXPECT_EQ(out, "");
         } else {
@@ -415,18 +416,18 @@ TEST_F(FlxTest, OpeningForBytePixelsRefusesSixteenBits)
         put("m.flc", str(flcenc::file({true, 2, 2, 10, -1, c.depth},
                                       {{flcenc::kFrameType, {{flcenc::kFliCopy, Pixels(8, 5)}}}})));
         FlxPlayer f;
-        testing::internal::CaptureStdout();
+        captureStdout();
         const short opened = f.open8Bit("m.flc");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says);
+        EXPECT_EQ(capturedStdout(), c.says);
         EXPECT_EQ(opened, c.opens);
         EXPECT_EQ(f.header() != nullptr, c.opens == 1);
         char buf[64] = {};
         EXPECT_EQ(f.readFrame(buf), c.opens);
     }
     FlxPlayer f;
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(f.open8Bit("missing.flc"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
 }
 
 // A run-length row holds as many packets as its count byte says, full or not: the next row
@@ -508,24 +509,23 @@ TEST_F(FlxTest, AFileCutAnywhereReadsTheWholeFramesBeforeTheCut)
     }
     ASSERT_EQ(ends.size(), 3u);
     ASSERT_EQ(ends.back(), file.size());
-    testing::internal::CaptureStdout();  // one line per damaged file
+    captureStdout();  // one line per damaged file
     for (size_t cut = 128; cut < file.size(); ++cut) {
         put("cut.flc", str(Blob(file.begin(), file.begin() + long(cut))));
         FlxPlayer f;
-        ASSERT_EQ(f.open("cut.flc"), 1) << testing::internal::GetCapturedStdout();
+        ASSERT_EQ(f.open("cut.flc"), 1) << capturedStdout();
         const size_t whole =
             size_t(std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e <= cut; }));
         Pixels screen(size_t(w * h), 0);
         for (size_t i = 0; i < whole; ++i) {
             Read r = next(f, screen);
-            ASSERT_EQ(r.result, 1)
-                << "cut " << cut << " frame " << i << testing::internal::GetCapturedStdout();
+            ASSERT_EQ(r.result, 1) << "cut " << cut << " frame " << i << capturedStdout();
             screen = r.pixels;
         }
         EXPECT_EQ(next(f, screen).result, 0) << "cut " << cut;
         EXPECT_EQ(next(f, screen).result, 0) << "cut " << cut;
     }
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("cut.flc is damaged"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("cut.flc is damaged"), std::string::npos);
 }
 
 TEST_F(FlxTest, AFrameLargerThanThePictureIsSteppedOver)

@@ -13,10 +13,9 @@
 #include "engine/gamedata.h"
 #include "lib/gmem.h"
 #include "engine/gscene.h"
+#include "tests/support/capture.h"
 
 using testing::HasSubstr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -92,9 +91,9 @@ protected:
     }
     short load(const char* name = "t.sq2")
     {
-        CaptureStdout();
+        captureStdout();
         const short r = data.loadScene(name);
-        out = GetCapturedStdout();
+        out = capturedStdout();
         return r;
     }
     // The good scene is in place, as the first load left it.
@@ -218,9 +217,9 @@ TEST_F(GameDataTest, OptionalPartsAndOddEndsStillLoad)
         c.change();
         GameData fresh;
         fresh.setDataDir("bin\\map");
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(fresh.loadScene("t.sq2"), 1);
-        out = GetCapturedStdout();
+        out = capturedStdout();
         if (*c.message)
             EXPECT_THAT(out, HasSubstr(c.message));
         else
@@ -344,9 +343,9 @@ TEST_F(GameDataTest, ABitMapIsTakenAsFarAsItIsWholeAndInsideTheScene)
         put("bin/map/t.msk", c.msk);
         GameData fresh;
         fresh.setDataDir("bin\\map");
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(fresh.loadScene("t.sq2"), 1);
-        out = GetCapturedStdout();
+        out = capturedStdout();
         EXPECT_THAT(out, HasSubstr(c.message));
         EXPECT_THAT(out, testing::Not(HasSubstr("Failed")));
         for (auto [x, y] : c.blocked)
@@ -450,17 +449,17 @@ TEST_F(GameDataTest, DamagedFilesAreRefusedAndTheOldSceneStays)
         EXPECT_EQ(data.getLayers()[0], before);
         expectGoodScene();
     }
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(data.loadScene("nosuch.sq2"), 0);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "Failed to open the scene file bin\\map\\nosuch.sq2!!!\nFailed to Open File!!!\n");
     expectGoodScene();
     // A name too long for the scene's path opens nothing: a failure, not a scene.
     const std::string longName(160, 'n');
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(data.loadScene(longName.c_str()), 0);
-    EXPECT_EQ(GetCapturedStdout(), "Failed to open the scene file bin\\map\\" + longName +
-                                       "!!!\nFailed to Open File!!!\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open the scene file bin\\map\\" + longName +
+                                    "!!!\nFailed to Open File!!!\n");
     expectGoodScene();
 }
 
@@ -529,9 +528,9 @@ TEST_F(GameDataTest, ALayerIsTakenAsFarAsItIsWholeAndInsideTheScene)
         put(c.layer == 0 ? "bin/map/t0.img" : "bin/map/t1.img", c.file);
         GameData fresh;
         fresh.setDataDir("bin\\map");
-        CaptureStdout();
+        captureStdout();
         const short loaded = fresh.loadScene("t.sq2");
-        const std::string said = GetCapturedStdout();
+        const std::string said = capturedStdout();
         ASSERT_EQ(loaded, 1) << said;
         EXPECT_THAT(said, HasSubstr(c.message));
         // The scene keeps the size layer 0 gives it.
@@ -661,9 +660,9 @@ TEST_F(GameDataTest, DataDirectoryAndRoleFile)
     EXPECT_EQ(data.setDataDir(std::string(38, 'd').c_str()), 1);
     EXPECT_EQ(std::string(data.getDataDir()), std::string(38, 'd') + "\\");
 
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(data.loadRoleFile("nobody.peo"), 0);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "ERROR! Failed to open the peo file nobody.peo!!!ERROR! Failed to read the role file "
               "nobody.peo!!!");
     put("one.peo", Bytes().raw("peo2").i16(1).i16(1).i16(1).i16(1).s + std::string(4 * 5, '\1'));
@@ -711,9 +710,9 @@ TEST(GameDataSample, EverySampleSceneLoadsWholeAndItsLinksArriveOnOpenCells)
         SCOPED_TRACE(frame.getSceneFile());
         GameData data;
         data.setDataDir("bin\\map");
-        CaptureStdout();
+        captureStdout();
         const short loaded = data.loadScene(frame.getSceneFile());
-        const std::string said = GetCapturedStdout();
+        const std::string said = capturedStdout();
         ASSERT_EQ(loaded, 1) << said;
         EXPECT_TRUE(said.empty() || said == "Failed to open SSE.\n") << said;
         EXPECT_GE(data.getMapWidth(), 640);

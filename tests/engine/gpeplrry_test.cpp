@@ -8,9 +8,7 @@
 #include "lib/gmem.h"
 #include "engine/gpeplrry.h"
 #include "pc/le.h"
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -139,17 +137,17 @@ TEST_F(GPeopleArrayTest, BadFilesAreRefusedAndKeepThePicturesLoadedBefore)
         put("bad.peo", c.bytes);
         GPeopleArray a;
         ASSERT_EQ(a.load("good.peo"), 1);
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(a.load("bad.peo"), 0);
-        EXPECT_EQ(GetCapturedStdout(), c.message);
+        EXPECT_EQ(capturedStdout(), c.message);
         EXPECT_EQ(a.isLoaded(), 1);
         EXPECT_EQ(a.getCount(), 2);
         EXPECT_EQ(pixel(a, 9), 9);
     }
     GPeopleArray a;
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(a.load("missing.peo"), 0);
-    EXPECT_EQ(GetCapturedStdout(), "ERROR! Failed to open the peo file missing.peo!!!");
+    EXPECT_EQ(capturedStdout(), "ERROR! Failed to open the peo file missing.peo!!!");
 }
 
 // The header sets no bound on the picture size, the frames or a person's block: pictures wider
@@ -175,9 +173,9 @@ TEST_F(GPeopleArrayTest, TheHeaderSetsNoBoundOnSizesOrFrames)
         SCOPED_TRACE(c.what);
         put("big.peo", peopleFile(c.count, c.w, c.h, c.frames));
         GPeopleArray a;
-        CaptureStdout();
+        captureStdout();
         const short loaded = a.load("big.peo");
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(capturedStdout(), "");
         ASSERT_EQ(loaded, 1);
         EXPECT_EQ(a.getTotalImages(), c.count * 4 * c.frames);
         const char* p = a.image(c.n);
@@ -228,9 +226,9 @@ TEST_F(GPeopleArrayTest, ACutFileServesThePersonsItHoldsWhole)
         const std::string full = peopleFile(c.count);
         put("cut.peo", full.substr(0, size_t(12 + c.whole * kBlock + c.part)));
         GPeopleArray a;
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(a.load("cut.peo"), c.loaded);
-        const std::string said = GetCapturedStdout();
+        const std::string said = capturedStdout();
         if (!c.loaded) {
             EXPECT_EQ(said, "Failed to read 80 bytes of peoImage!\n");
             EXPECT_EQ(a.isLoaded(), 0);
@@ -241,9 +239,9 @@ TEST_F(GPeopleArrayTest, ACutFileServesThePersonsItHoldsWhole)
         EXPECT_EQ(a.getTotalImages(), c.count * 4 * kFrames);
         const int per = 4 * kFrames;
         for (int p = 0; p < c.count; ++p) {
-            CaptureStdout();
+            captureStdout();
             const int got = pixel(a, short(p * per + 5));
-            const std::string miss = GetCapturedStdout();
+            const std::string miss = capturedStdout();
             if (p < c.whole) {
                 EXPECT_EQ(got, p * 8 + 5) << p;
                 EXPECT_EQ(miss, "") << p;
@@ -266,10 +264,10 @@ TEST_F(GPeopleArrayTest, APersonWithoutPicturesLeavesTheSlotsAsTheyWere)
     const int per = 4 * kFrames;
     EXPECT_EQ(pixel(a, short(10 * per + 1)), 81);  // person 10 takes slot 0
     ASSERT_EQ(a.getNextSlot(), 1);
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pixel(a, short(11 * per)), -1);
     EXPECT_EQ(pixel(a, short(12 * per + 2)), -1);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "Failed to read 80 bytes of peoImage! (11)\nFailed to read 80 bytes of peoImage! "
               "(12)\n");
     EXPECT_EQ(a.getNextSlot(), 1);
@@ -292,13 +290,13 @@ TEST_F(GPeopleArrayTest, MissesAreServedFromThePicturesReadAtLoad)
     ASSERT_NE(first, nullptr);
     // The file is not read again: it may go away once loaded.
     std::filesystem::remove(std::filesystem::path(dir_) / "eleven.peo");
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pixel(a, 10 * 4 * kFrames), 80);
     EXPECT_EQ(a.slotPerson(0), 10);
     EXPECT_EQ(a.getNextSlot(), 1);
     EXPECT_EQ(pixel(a, 1), 1);  // person 0 lost its slot and takes the next one
     EXPECT_EQ(a.slotPerson(1), 0);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     // A picture handed out stays the same picture while slots change hands.
     EXPECT_EQ(first[4], 1);
     EXPECT_EQ(first[0], kW);

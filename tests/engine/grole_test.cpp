@@ -12,9 +12,7 @@
 #include "engine/grole.h"
 #include "engine/gscene.h"
 #include "role_record.h"
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -291,9 +289,9 @@ TEST(GRoleSample, SampleRoleFilesArePlaceableOnTheirScenes)
     for (const auto& [scene, roles] : uses) {
         SCOPED_TRACE(scene + " with " + roles);
         if (scene != loaded) {
-            CaptureStdout();
+            captureStdout();
             const short opened = data.loadScene(scene.c_str());
-            const std::string said = GetCapturedStdout();
+            const std::string said = capturedStdout();
             ASSERT_EQ(opened, 1) << said;
             loaded = scene;
         }

@@ -14,9 +14,7 @@
 #include "engine/gsound.h"
 #include "pc/ail.h"
 #include "pc/headless.h"
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -271,9 +269,9 @@ TEST_F(GSoundTest, MusicThatCannotBePlayedIsRefused)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         take();
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(s.playMusic(c.name, 1), 0);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         if (*c.message) {
             EXPECT_NE(out.find(c.message), std::string::npos) << out;
         } else {
@@ -369,9 +367,9 @@ TEST_F(GSoundTest, EffectsLargerThanTheirBufferAreRefused)
         SCOPED_TRACE(testing::Message() << int(c.build) << " " << c.size);
         put("sound/e.wav", wav(0, c.size));
         GSound s(0, 11025, 0, c.build);
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(s.playSound("sound\\e.wav"), c.result);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_EQ(out.find("is larger than") != std::string::npos, c.result == 0) << out;
     }
 }

@@ -16,11 +16,10 @@
 #include "lib/gmem.h"
 #include "pc/pc.h"
 #include "tests/support/bytes.h"
+#include "tests/support/capture.h"
 #include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -316,10 +315,10 @@ TEST_F(FileTest, BufferedReadsReturnTheFileInOrder)
         for (int32_t n : {1, 1023, 1024, 7, 0, 500, 3, 1025, 100}) {
             const int32_t want = std::min<int32_t>(n, int32_t(data.size() - pos));
             if (n == 0)
-                CaptureStdout();  // a buffered read of nothing makes the copy complain
+                captureStdout();  // a buffered read of nothing makes the copy complain
             const int32_t got = f.read(buf.data(), n);
             if (n == 0) {
-                EXPECT_NE(GetCapturedStdout().find("zero length"), std::string::npos);
+                EXPECT_NE(capturedStdout().find("zero length"), std::string::npos);
             }
             ASSERT_EQ(got, want) << n;
             EXPECT_EQ(std::string(buf.data(), size_t(want)), data.substr(pos, size_t(want))) << n;
@@ -426,7 +425,7 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
     write("loose.txt", "here");
     for (const Case& c : cases) {
         write("gamefile.dat", c.bytes);
-        CaptureStdout();
+        captureStdout();
         {
             File first("m");
             File second("loose.txt");  // the archive is read once while a File lives
@@ -435,7 +434,7 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
             EXPECT_EQ(first.size(), 0) << c.what;
             EXPECT_EQ(second.open(512), 1) << c.what;
         }
-        EXPECT_EQ(GetCapturedStdout(), c.report) << c.what;
+        EXPECT_EQ(capturedStdout(), c.report) << c.what;
         EXPECT_EQ(GMEM::memNum, 0) << c.what;
     }
     // An empty index: the allocator reports the request for no bytes, then the archive says
@@ -443,14 +442,14 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
     write("gamefile.dat", archive({}));
     int emptyOpens = -1, emptyHas = -1;
     std::string loose;
-    CaptureStdout();
+    captureStdout();
     {
         File first("m");
         emptyOpens = first.open(512);
         emptyHas = first.hasExisted();
         loose = slurp("loose.txt");
     }
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_EQ(emptyOpens, 0);
     EXPECT_EQ(emptyHas, 0);
     EXPECT_EQ(loose, "here");
@@ -463,10 +462,10 @@ TEST_F(FileTest, ArchiveProblemsAreReportedOnceAndLooseFilesStillOpen)
 
     // No archive at all is no problem.
     fs::remove(dir_ / "gamefile.dat");
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(slurp("loose.txt"), "here");
     EXPECT_EQ(slurp("m"), "<no>");
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     {
         File alone("loose.txt");
         EXPECT_EQ(File::gFileHandle, -1);
@@ -511,7 +510,7 @@ TEST_F(FileTest, MembersPastTheArchiveEndGiveShortReads)
         int num = 0, exists = 0, opened = 0;
         int32_t size = 0, first = -2, second = -2;
         std::string a, b;
-        CaptureStdout();
+        captureStdout();
         {
             File keep("keep");
             num = File::gFileNum;
@@ -525,7 +524,7 @@ TEST_F(FileTest, MembersPastTheArchiveEndGiveShortReads)
             first = f.read(buf, 16);
             second = f.read(buf, 16);
         }
-        EXPECT_EQ(GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(capturedStdout(), "") << c.what;
         EXPECT_EQ(num, 2) << c.what;
         EXPECT_EQ(a, c.a) << c.what;
         EXPECT_EQ(b, c.b) << c.what;

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "lib/gmem.h"
+#include "tests/support/capture.h"
 
 namespace {
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 std::string ptrText(const void* p)
 {
@@ -32,9 +30,9 @@ TEST_F(GmemTest, AllocFillsWithA3AndFreeForgetsTheBlock)
     EXPECT_EQ(GMEM::memNum, 1);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(p[i], 0xA3);
-    CaptureStdout();
+    captureStdout();
     GMEM::freeMem(p, "gmem_test", 11);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     EXPECT_EQ(GMEM::memNum, 0);
 }
 
@@ -70,9 +68,9 @@ TEST_F(GmemTest, MisuseIsReportedWithTheCallersPlace)
              ptrText(local) + " memory!!!\nc (5)\n"},
     };
     for (const Case& c : cases) {
-        CaptureStdout();
+        captureStdout();
         c.call();
-        EXPECT_EQ(GetCapturedStdout(), c.report) << c.what;
+        EXPECT_EQ(capturedStdout(), c.report) << c.what;
         EXPECT_EQ(GMEM::memNum, 0) << c.what;
     }
 }
@@ -85,9 +83,9 @@ TEST_F(GmemTest, TheBlockAfterTheLastRecordIsRefused)
         ASSERT_NE(blocks.back(), nullptr);
     }
     EXPECT_EQ(GMEM::memNum, 4096);
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(GMEM::allocMem(77, "over.cpp", 9), nullptr);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "\a Memory memager: OVERHEAD!!! exceed 4096 blocks. len=77\nover.cpp (9)\n"
               "\a Memory memager: Can not alloc!!! len=77\nover.cpp (9)\n");
     // A freed record is reused.
@@ -102,10 +100,10 @@ TEST_F(GmemTest, TheBlockAfterTheLastRecordIsRefused)
 TEST_F(GmemTest, GuardedSetStaysInsideOneBlock)
 {
     auto* p = static_cast<unsigned char*>(GMEM::allocMem(12, "g", 1));
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(GMEM::memSet(p + 7, 0, 10, "g", 2), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Set Data 0 to address " + ptrText(p + 7) +
-                                       " over length!!! len=10\ng (2)\n");
+    EXPECT_EQ(capturedStdout(), "\a Memory memager: Set Data 0 to address " + ptrText(p + 7) +
+                                    " over length!!! len=10\ng (2)\n");
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(p[i], 0xA3);
 
@@ -114,10 +112,10 @@ TEST_F(GmemTest, GuardedSetStaysInsideOneBlock)
     EXPECT_EQ(p[11], 1);
 
     char outside[8];
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(GMEM::memSet(outside, 2, 8, "g", 4), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Set Data 2 to non-alloced pointer " +
-                                       ptrText(outside) + "!!! len=8\ng (4)\n");
+    EXPECT_EQ(capturedStdout(), "\a Memory memager: Set Data 2 to non-alloced pointer " +
+                                    ptrText(outside) + "!!! len=8\ng (4)\n");
     EXPECT_EQ(GMEM::orgMemSet(outside, 2, 8, "g", 5), outside);
     EXPECT_EQ(outside[7], 2);
     GMEM::freeMem(p, "g", 6);
@@ -129,30 +127,28 @@ TEST_F(GmemTest, GuardedCopyChecksSourceThenDestination)
     auto* a = static_cast<char*>(GMEM::allocMem(6, "c", 1));
     auto* b = static_cast<char*>(GMEM::allocMem(4, "c", 2));
 
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(GMEM::memCopy(a, kStatic, 6, "c", 3), nullptr);
-    EXPECT_EQ(GetCapturedStdout(),
-              "\a Memory memager: Copy data from non-alloced memory to address " + ptrText(a) +
-                  "!!! len=6\nc (3)\n");
+    EXPECT_EQ(capturedStdout(), "\a Memory memager: Copy data from non-alloced memory to address " +
+                                    ptrText(a) + "!!! len=6\nc (3)\n");
     EXPECT_EQ(a[0], char(0xA3));
     EXPECT_EQ(GMEM::orgMemCopy(a, kStatic, 6, "c", 4), a);
     EXPECT_STREQ(a, "hello");
 
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(GMEM::memCopy(b, a + 2, 5, "c", 5), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a + 2) +
-                                       " to address " + ptrText(b) +
-                                       " over length of src!!! len=5\nc (5)\n");
-    CaptureStdout();
+    EXPECT_EQ(capturedStdout(), "\a Memory memager: Copy data from " + ptrText(a + 2) +
+                                    " to address " + ptrText(b) +
+                                    " over length of src!!! len=5\nc (5)\n");
+    captureStdout();
     EXPECT_EQ(GMEM::memCopy(b, a, 5, "c", 6), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) +
-                                       " to address " + ptrText(b) +
-                                       " over length of dest!!! len=5\nc (6)\n");
+    EXPECT_EQ(capturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) + " to address " +
+                                    ptrText(b) + " over length of dest!!! len=5\nc (6)\n");
     char local[6];
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(GMEM::memCopy(local, a, 6, "c", 7), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) +
-                                       " to non-alloced memory!!! len=6\nc (7)\n");
+    EXPECT_EQ(capturedStdout(), "\a Memory memager: Copy data from " + ptrText(a) +
+                                    " to non-alloced memory!!! len=6\nc (7)\n");
     EXPECT_EQ(b[0], char(0xA3));
 
     EXPECT_EQ(GMEM::memCopy(b, a + 1, 4, "c", 8), b);
@@ -166,19 +162,19 @@ TEST_F(GmemTest, GuardedCopyChecksSourceThenDestination)
 
 TEST_F(GmemTest, StatisticListsLiveBlocksWithTheirPlaceCutTo12)
 {
-    CaptureStdout();
+    captureStdout();
     GMEM::statistic();
     EXPECT_EQ(
-        GetCapturedStdout(),
+        capturedStdout(),
         "Memory memager: Memory usage statistic BEGIN<<\nThere is no non-released memory block.\n"
         "Memory memager: Memory usage statistic END  >>\n");
 
     void* p = GMEM::allocMem(30, "twenty_characters_ab", 321);
     void* q = GMEM::allocMem(2, "short", 5);
     EXPECT_STREQ(GMEM::memRecord[0].file, "twenty_chara");
-    CaptureStdout();
+    captureStdout();
     GMEM::statistic();
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "Memory memager: Memory usage statistic BEGIN<<\n  0. " + ptrText(p) +
                   " \t len=30 \t (twenty_chara - 321)\n  1. " + ptrText(q) +
                   " \t len=2 \t (short - 5)\nMemory memager: Memory usage statistic END  >>\n");

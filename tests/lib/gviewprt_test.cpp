@@ -2,6 +2,7 @@
 // memory copies across banks, scan width and display start.
 #include <string>
 
+#include "tests/support/capture.h"
 #include "video_fixture.h"
 
 namespace {
@@ -10,9 +11,9 @@ using ViewPortTest = ScreenTest;
 
 std::string quietly(const std::function<void()>& f)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     f();
-    return testing::internal::GetCapturedStdout();
+    return capturedStdout();
 }
 
 TEST_F(ViewPortTest, OpenSetsUpTheWholeScreen)

@@ -3,6 +3,7 @@
 
 #include "lib/image.h"
 #include "tests/support/bytes.h"
+#include "tests/support/capture.h"
 #include "tests/support/memstream.h"
 
 namespace {
@@ -117,9 +118,9 @@ TEST(Image, WrittenAsImgaAtTheStart)
 
     MemStream full;
     full.limit = 780;
-    testing::internal::CaptureStdout();
+    captureStdout();
     img >> full;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\nFailed to write image file.\n");
+    EXPECT_EQ(capturedStdout(), "\a\nFailed to write image file.\n");
 }
 
 // A buffer handed over whole is its 4-byte header and then the pixels: the size counts the
@@ -134,9 +135,9 @@ TEST(Image, SetDataCountsThePixelsAfterTheHeader)
     ASSERT_EQ(img.setData(buf, 10), 1);
     EXPECT_EQ(img.size(), 6u);
     MemStream out;
-    testing::internal::CaptureStdout();
+    captureStdout();
     img >> out;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     ASSERT_EQ(out.bytes.size(), 777u + 6u);
     EXPECT_EQ(le::get16(out.bytes.data() + 773), 3);
     EXPECT_EQ(le::get16(out.bytes.data() + 775), 2);

@@ -6,6 +6,7 @@
 #include "lib/gmem.h"
 #include "lib/image.h"
 #include "tests/support/bytes.h"
+#include "tests/support/capture.h"
 #include "tests/support/memstream.h"
 #include "lib/rimage.h"
 
@@ -23,9 +24,9 @@ std::vector<char> record(int w, int h, int pixels, int first = 1)
 
 std::string captured(const std::function<void()>& f)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     f();
-    return testing::internal::GetCapturedStdout();
+    return capturedStdout();
 }
 
 TEST(RImage, RecordsBackToBackAreReadOneAfterTheOther)

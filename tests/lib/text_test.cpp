@@ -14,6 +14,7 @@
 
 #include "event_fixture.h"
 #include "tests/support/bytes.h"
+#include "tests/support/capture.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -330,7 +331,7 @@ TEST_F(TextTest, DamagedFontFilesAreSaidOnceEachAndTheTextGoesOn)
         writeFonts(dir_);
         c.damage();
         std::fill_n(pc::card().vram.begin(), 640 * 480, 0);
-        testing::internal::CaptureStderr();
+        captureStderr();
         {
             TEXT t(3000, 255);
             for (int pass = 0; pass < 2; ++pass) {
@@ -340,7 +341,7 @@ TEST_F(TextTest, DamagedFontFilesAreSaidOnceEachAndTheTextGoesOn)
             }
             EXPECT_EQ(glyphAt(0, 20), c.drawn ? 70 : -1);
         }
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
         EXPECT_EQ(err.find(c.line), err.rfind(c.line)) << "said twice: " << err;
     }

@@ -11,6 +11,7 @@
 #include "pc/ail_engine.h"
 #include "pc/headless.h"
 #include "sound_files.h"
+#include "tests/support/capture.h"
 #include "tests/support/tempdir.h"
 
 using namespace sndtest;
@@ -443,7 +444,7 @@ TEST_F(Ail, ATrackFileThatCannotBeReadIsSilenceNamedOnce)
     ASSERT_EQ(AIL_redbook_track_info(cd, 2, &s, &e), 1);
     ASSERT_EQ(e - s, 500);
     std::filesystem::remove(file);
-    testing::internal::CaptureStderr();
+    captureStderr();
     AIL_redbook_play(cd, s, e);
     std::vector<int16_t> out(200);
     ail::render(out.data(), 100);
@@ -452,8 +453,7 @@ TEST_F(Ail, ATrackFileThatCannotBeReadIsSilenceNamedOnce)
     pass(600);
     EXPECT_EQ(AIL_redbook_status(cd), ail::kCdStopped);
     AIL_redbook_play(cd, s, e);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "sound: cannot read the CD-audio file " + file.string() + "\n");
+    EXPECT_EQ(capturedStderr(), "sound: cannot read the CD-audio file " + file.string() + "\n");
 }
 
 TEST_F(Ail, FileReadsAreBoundedAndByDosName)
@@ -504,14 +504,14 @@ TEST_F(Ail, DamagedMusicAndEffectsAreSaidOnceOnStandardError)
     const std::vector<uint8_t> wav = load("sound/cut.wav", cutWav);
     const std::vector<uint8_t> packed = load("sound/packed.voc", vocPacked);
     const std::vector<uint8_t> junk = load("sound/junk.wav", Bytes(100, 7));
-    testing::internal::CaptureStderr();
+    captureStderr();
     for (int twice = 0; twice < 2; ++twice) {
         EXPECT_EQ(AIL_init_sequence(seq, song.data(), 0), 0);
         EXPECT_EQ(AIL_set_sample_file(s, wav.data(), -1), 0);
         EXPECT_EQ(AIL_set_sample_file(s, packed.data(), -1), 0);
         EXPECT_EQ(AIL_set_sample_file(s, junk.data(), -1), 0);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(capturedStderr(),
               "sound: the music file sound/cut.xmi is damaged (not an XMIDI file); the music is "
               "silent\n"
               "sound: the sound file sound/cut.wav is damaged (a cut format chunk); it is not "

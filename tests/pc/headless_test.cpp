@@ -10,7 +10,9 @@
 #include "pc/ail_engine.h"
 #include "pc/machine.h"
 #include "pc_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/picture.h"
+#include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -145,9 +147,9 @@ TEST_F(HeadlessTest, AStepWithANumberOutOfRangeIsNamedWithItsLine)
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         fresh();
-        ::testing::internal::CaptureStderr();
+        captureStderr();
         pc::headless()->addScript(std::string("key a\n") + line + "\nkey b");
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string said = capturedStderr();
         EXPECT_EQ(said.find(std::string("headless: script step '") + line + "': "), 0u) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         const uint64_t before = pc::frontend().nowMs();
@@ -247,6 +249,54 @@ TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent)
         ::testing::ExitedWithCode(pc::kHeadlessGaveUp),
         "^headless: pc_tests: no more scripted input; ending the program \\(its own script: "
         "PC_SCRIPT_PC_TESTS or PC_KEYS_PC_TESTS\\)\n$");
+}
+
+// A test that waits for a key its script does not give while it captures its output ends the
+// capture first: the failure and its reason reach the test's own output, not the capture's
+// file, and the file goes. Without the handler that fails the test, the program's line that
+// ends it reaches standard error.
+TEST(HeadlessGiveUp, ACaptureRunningIsEndedFirst)
+{
+    const char* const waits =
+        "headless: the program waits for a key and the script is spent (the test waits for input)";
+    const struct {
+        const char* test;
+        int code;
+        std::string said;  // on standard output, then on standard error
+        size_t captures;
+    } cases[] = {
+        {"WhileStdoutIsCaptured", 1,
+         std::string(waits) +
+             "\" thrown in the test body.\n[  FAILED  ] GiveUp.WhileStdoutIsCaptured",
+         1},
+        {"WhileStderrIsCaptured", 1,
+         std::string(waits) +
+             "\" thrown in the test body.\n[  FAILED  ] GiveUp.WhileStderrIsCaptured",
+         1},
+        {"WhileBothAreCapturedTheProgramEnds", pc::kHeadlessGaveUp,
+         "headless: pc_giveup: the program waits for a key and the script is spent; ending the "
+         "program (its own script: PC_SCRIPT_PC_GIVEUP or PC_KEYS_PC_GIVEUP)\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        const TempDir dir("giveup");
+        Program p;
+        p.path = testProgram("pc_giveup");
+        p.args = {std::string("--gtest_filter=GiveUp.") + c.test};
+        p.env["CAPTURE_NAMES"] = (dir / "captures").string();
+        const Outcome r = run(p);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        std::istringstream names(dir.read("captures"));
+        size_t count = 0;
+        for (std::string name; std::getline(names, name); ++count) {
+            EXPECT_NE(name.find("gtest_captured_stream"), std::string::npos) << name;
+            EXPECT_FALSE(fs::exists(name)) << name;
+            fs::remove(name);  // when it stayed, not to stay after the test either
+        }
+        EXPECT_EQ(count, c.captures);
+    }
 }
 
 TEST_F(HeadlessTest, DumpsTheVisibleScreen)

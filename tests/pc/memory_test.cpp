@@ -11,6 +11,7 @@
 #include "pc/le.h"
 #include "pc/machine.h"
 #include "pc_fixture.h"
+#include "tests/support/capture.h"
 
 using MemoryTest = MachineTest;
 
@@ -203,9 +204,9 @@ TEST_F(MemoryTest, SettingsOutsideTheirRangeAreRefusedNotWrapped)
         ::setenv(c.name, c.value, 1);
         pc::Settings s;
         const pc::Settings before = s;
-        testing::internal::CaptureStderr();
+        captureStderr();
         pc::applyEnvironment(s);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capturedStderr();
         ::unsetenv(c.name);
         if (c.taken) {
             EXPECT_EQ(err, "");

@@ -15,6 +15,7 @@
 #include "pc/sdl/sound.h"
 #include "pc/sdl/tracks.h"
 #include "tests/pc/sound_files.h"
+#include "tests/support/capture.h"
 #include "tests/support/run.h"
 #include "tests/support/tempdir.h"
 
@@ -223,9 +224,9 @@ TEST_F(Sound, TrackFilesAreReadNoFurtherThanTheyHoldOrTheLongestTrack)
     writeTone(longer, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate1k, frames, 0.5);
     ASSERT_TRUE(pc::sdl::trackCodec().probe(longer, ms));
     EXPECT_EQ(ms, pc::sdl::kMaxTrackMinutes * 60000);
-    testing::internal::CaptureStderr();
+    captureStderr();
     const bool loaded = pc::sdl::loadTrackFile(longer, pcm);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capturedStderr();
     ASSERT_TRUE(loaded) << said;
     EXPECT_EQ(said, "sound: the CD-audio file " + longer +
                         " is longer than 20 minutes; the rest is not "
@@ -238,10 +239,10 @@ TEST(SoundDevice, AMissingDeviceLeavesNoDriverChatter)
 {
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     setenv("AUDIODEV", "hal_no_such_device", 1);
-    testing::internal::CaptureStderr();
+    captureStderr();
     std::string error;
     const bool opened = pc::sdl::soundBackend().openDevice(error);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capturedStderr();
     if (opened)
         pc::sdl::soundBackend().closeDevice();
     unsetenv("AUDIODEV");

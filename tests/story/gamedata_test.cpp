@@ -14,6 +14,7 @@
 #include "engine/gscene.h"
 #include "story/pdata.h"
 #include "tests/engine/engine_files.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -136,9 +137,9 @@ protected:
     void loadPrinting(const Scene& s, const std::string& printed)
     {
         write(s);
-        testing::internal::CaptureStdout();
+        captureStdout();
         const short loaded = data.load("x.scn", "p.peo");
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = capturedStdout();
         ASSERT_EQ(loaded, 1) << said;
         if (printed.empty())
             EXPECT_EQ(said, "");
@@ -279,18 +280,17 @@ TEST_F(StoryGameDataTest, DamagedScenesAreRefusedAndTheSceneBeforeStays)
         if (!s.missing.empty())
             std::filesystem::remove(std::filesystem::path(dir_) / "map" / s.missing);
         write(s);
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(data.load("x.scn", "p.peo"), 0);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = capturedStdout();
         EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
         expectScene(good);
         EXPECT_EQ(data.getPeople()->getCount(), 3);
         write(good);
     }
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(data.load("nothing.scn", ""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "ERROR! Failed to open the scene file nothing.scn!!!\n");
+    EXPECT_EQ(capturedStdout(), "ERROR! Failed to open the scene file nothing.scn!!!\n");
     expectScene(good);
 }
 
@@ -308,10 +308,9 @@ TEST_F(StoryGameDataTest, TheDirectoryAndThePathFitTheirFields)
     put("map/" + fits, s.header());
     put("map/" + over, s.header());
     EXPECT_EQ(data.load(fits.c_str(), ""), 1);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(data.load(over.c_str(), ""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "ERROR! Failed to open the scene file " + over + "!!!\n");
+    EXPECT_EQ(capturedStdout(), "ERROR! Failed to open the scene file " + over + "!!!\n");
 }
 
 // A map layer is taken at the scene's size as far as its file holds it: the cells outside the
@@ -460,17 +459,17 @@ TEST_F(StoryGameDataTest, TheBitMapsMayTakeNoMoreMemoryThanTheMapLayersHold)
     s.layerFiles[1] = s.layerFiles[1].substr(0, 5);
     s.layerFiles[2] = "";
     write(s);
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short loaded = data.load("x.scn", "p.peo");
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     ASSERT_EQ(loaded, 1) << printed;
     EXPECT_EQ(data.maskAt(3, 0), 1);
     EXPECT_EQ(data.getLayer(0)->word(0), -1);
     s.layerFiles[1] = s.layerFiles[1].substr(0, 4);
     write(s);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(data.load("x.scn", "p.peo"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "The map layer map\\l0.map is cut short: the cells it lacks have no tile.\n"
               "The map layer map\\l1.map has no whole header: its cells have no tile.\n"
               "The map layer map\\l2.map has no whole header: its cells have no tile.\n"

@@ -10,6 +10,7 @@
 #include "lib/gmem.h"
 
 #include "tests/engine/engine_files.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -140,9 +141,9 @@ TEST(GCellArrayTest, DamagedFilesAreRefusedAndTheTilesHeldStay)
 // would not fit and is refused.
 TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     GCellArray cells(4, 3, 3);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "INIT FIX_SIZE_ICON 4 -- 52\n");
+    EXPECT_EQ(capturedStdout(), "INIT FIX_SIZE_ICON 4 -- 52\n");
     ASSERT_EQ(cells.isFixed(), 1);
     MemStream two(cellFile(2, 3, 3));
     ASSERT_EQ(cells.read(&two), 1);
@@ -162,9 +163,9 @@ TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
 
     for (const std::string& bytes : {cellFile(5, 1, 1), cellFile(4, 4, 3)}) {
         MemStream s(bytes);
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(cells.read(&s), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: icon# > FIX_SIZE 4\n");
+        EXPECT_EQ(capturedStdout(), "ERROR: icon# > FIX_SIZE 4\n");
         EXPECT_EQ(cells.count(), 4);
     }
 
@@ -188,16 +189,15 @@ TEST(GCellArrayTest, FixedModeTakesWhatFitsItsBlock)
     };
     for (const auto& z : sizes) {
         SCOPED_TRACE(testing::Message() << z.n << " of " << z.w << " x " << z.h);
-        testing::internal::CaptureStdout();
+        captureStdout();
         GCellArray fixed(z.n, z.w, z.h);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), z.printed);
+        EXPECT_EQ(capturedStdout(), z.printed);
         EXPECT_EQ(fixed.isFixed(), z.printed == refused ? 0 : 1);
     }
 
-    testing::internal::CaptureStdout();
+    captureStdout();
     GCellArray none(0, 3, 3);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "WARN: Not enought memory to init FIX_ICON_SIZE mode!\n");
+    EXPECT_EQ(capturedStdout(), "WARN: Not enought memory to init FIX_ICON_SIZE mode!\n");
     EXPECT_EQ(none.isFixed(), 0);
 }
 
@@ -208,7 +208,7 @@ TEST(GCellArrayTest, ACellFileWithoutMemoryForItsTilesIsRefused)
     MemStream first(cellFile(2, 2, 2));
     ASSERT_EQ(cells.read(&first), 1);
     // Every block of the memory table in use: the next allocation finds none.
-    testing::internal::CaptureStdout();
+    captureStdout();
     std::vector<void*> taken;
     while (void* p = GMEM::allocMem(1, "test", __LINE__))
         taken.push_back(p);
@@ -216,7 +216,7 @@ TEST(GCellArrayTest, ACellFileWithoutMemoryForItsTilesIsRefused)
     const short got = cells.read(&s);
     for (void* p : taken)
         GMEM::freeMem(p, "test", __LINE__);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     EXPECT_EQ(got, 0);
     EXPECT_NE(printed.find("Failed to alloc memory for icon!\n"), std::string::npos) << printed;
     EXPECT_EQ(cells.count(), 2);

@@ -14,6 +14,7 @@
 #include "story/gplaywin.h"
 #include "tests/engine/engine_files.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -167,9 +168,9 @@ TEST_F(MovieTest, WhatADescriptorMayHold)
         dir_->write("mov/m.mv", c.bytes);
         GMovie m;
         m.setDir("mov");
-        testing::internal::CaptureStdout();
+        captureStdout();
         const short opened = m.open("m.mv");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(capturedStdout(), c.printed);
         EXPECT_EQ(opened, c.printed.empty() ? 1 : 0);
         EXPECT_EQ(m.isOpen(), opened);
         if (!opened) {
@@ -185,10 +186,10 @@ TEST_F(MovieTest, WhatADescriptorMayHold)
     }
     GMovie m;
     m.setDir("mov");
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(m.open("gone.mv"), 0);
     const std::string want = "Failed to open mov\\gone.mv, errno=";
-    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, want.size()), want);
+    EXPECT_EQ(capturedStdout().substr(0, want.size()), want);
 }
 
 // A frame past 4 MB found after a shared frame file was opened gives the file back.
@@ -204,14 +205,14 @@ TEST_F(MovieTest, AFrameTooLargeGivesTheSharedFileBack)
     GMovie a, big;
     a.setDir("mov");
     big.setDir("mov");
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(big.open("big.mv"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not enough memory!\n");
+    EXPECT_EQ(capturedStdout(), "Not enough memory!\n");
     EXPECT_EQ(GMovie::sharedUsers(2), 0);
     ASSERT_EQ(a.open("a.mv"), 1);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(big.open("big.mv"), 0);
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     EXPECT_EQ(GMovie::sharedUsers(2), 1);
     EXPECT_EQ(colourOf(a.nextFrame()), 1);
 }

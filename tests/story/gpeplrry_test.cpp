@@ -8,6 +8,7 @@
 
 #include "pc/le.h"
 #include "tests/engine/engine_files.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ TEST_F(StoryPeopleTest, ReadsItsOwnMagicOnly)
     EXPECT_EQ(uint8_t(last[4]), 12 * 8 - 1);
 
     put("q.peo", peopleFile("peo2", 2));
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(people.load("q.peo"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR! Invalid peo file q.peo!!!");
+    EXPECT_EQ(capturedStdout(), "ERROR! Invalid peo file q.peo!!!");
     // The refused load keeps what was loaded, where a load would unload it first (a scene kept
     // after a failed change keeps its roles' pictures).
     EXPECT_EQ(people.getCount(), 12);
@@ -45,9 +46,9 @@ TEST_F(StoryPeopleTest, ReadsItsOwnMagicOnly)
     // The engine's own arrays still read "peo2" and refuse "peop".
     GPeopleArray engine;
     EXPECT_EQ(engine.load("q.peo"), 1);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(engine.load("p.peo"), 0);
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
 }
 
 // A cut file loads as the engine's does: the persons it holds whole have their pictures, the
@@ -62,15 +63,14 @@ TEST_F(StoryPeopleTest, ACutFileServesThePersonsItHoldsWhole)
     const char* last = people.image(short(10 * 8 + 3));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(uint8_t(last[4]), 10 * 8 + 3);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(people.image(short(11 * 8 + 3)), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Failed to read 80 bytes of peoImage! (11)\n");
+    EXPECT_EQ(capturedStdout(), "Failed to read 80 bytes of peoImage! (11)\n");
 
     put("short.peo", full.substr(0, size_t(12 + 9 * block + block - 1)));
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(people.load("short.peo"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to read 80 bytes of peoImage!\n");
+    EXPECT_EQ(capturedStdout(), "Failed to read 80 bytes of peoImage!\n");
     EXPECT_EQ(people.getCount(), 12);  // what was loaded stays, as above
 }
 

@@ -10,9 +10,7 @@
 
 #include "lib/gviewprt.h"
 #include "menu_fixture.h"
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -115,9 +113,9 @@ TEST_F(MapPictureTest, WithoutTheMapTheMarkerStillShowsUntilAKey)
             std::filesystem::remove(dir() / "plmap.raw");
         }
         {
-            CaptureStdout();
+            captureStdout();
             PMapPicture map;
-            EXPECT_EQ(GetCapturedStdout(), "");
+            EXPECT_EQ(capturedStdout(), "");
             EXPECT_FALSE(map.loaded());
             EXPECT_EQ(map.screenKept(), c.restored);
             const std::string shot = (dir() / "nomap.png").string();

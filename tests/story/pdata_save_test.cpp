@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "story_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/unprivileged.h"
 #include "wayback.h"
 
@@ -181,9 +182,9 @@ protected:
         resetGame();
         savedLink = SCENE_LINK{};
         const auto before = snapshot();
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(pdataObj().loadGame(5), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, printed.size()), printed);
+        EXPECT_EQ(capturedStdout().substr(0, printed.size()), printed);
         expectGameIs(*before);
     }
 };
@@ -265,9 +266,9 @@ TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
         SCOPED_TRACE(int(step));
         put("SAVE/seq.dat", std::string("\x07\x00", 2));
         pc::failWriteStep(step, 1);
-        testing::internal::CaptureStdout();
+        captureStdout();
         const short saved = pdataObj().saveGame(4);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = capturedStdout();
         pc::failWriteStep(step, 0);
         EXPECT_EQ(saved, 0);
         EXPECT_NE(printed.find("SAVE\\DATA.4: "), std::string::npos) << printed;
@@ -280,9 +281,9 @@ TEST_F(PdataSaveTest, ASlotThatWasNotWrittenIsNotMarked)
     const std::filesystem::path slot = std::filesystem::path(dir_) / "SAVE" / "DATA.4";
     ASSERT_TRUE(std::filesystem::create_directory(slot));
     put("SAVE/seq.dat", std::string("\x07\x00", 2));
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short saved = pdataObj().saveGame(4);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     EXPECT_EQ(saved, 0);
     EXPECT_NE(printed.find("SAVE\\DATA.4: "), std::string::npos) << printed;
     EXPECT_FALSE(pdataObj().savedWithoutMark());
@@ -335,9 +336,9 @@ TEST_F(PdataSaveTest, OtherFilesUnderTheSaveNamesAreRefused)
     expectRefused("save" + std::string(21381 + 9000, '\0'), "Failed to read data!\n");
 
     resetGame();
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pdataObj().loadGame(9), 0);  // no such slot
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the data file.\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open the data file.\n");
 }
 
 // Every value the game later indexes by or counts with is checked before anything is taken,
@@ -450,9 +451,9 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
     fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0666));  // any user's to write
     put("SAVE/DATA.4", "an old save");
     fs::permissions(folder / "SAVE" / "DATA.4", fs::perms(0444));
-    testing::internal::CaptureStdout();
+    captureStdout();
     int r = withoutRootRights([] { return pdataObj().saveGame(4); });
-    std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed = capturedStdout();
     EXPECT_EQ(r, 0);
     EXPECT_EQ(printed.substr(0, 30), "Failed to open the data file.\n") << printed;
     EXPECT_NE(printed.find("; the old save is kept.\n"), std::string::npos) << printed;
@@ -461,9 +462,9 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
 
     put("SAVE/DATA.6", "an old save");
     fs::permissions(folder / "SAVE" / "DATA.6", fs::perms(0222));
-    testing::internal::CaptureStdout();
+    captureStdout();
     r = withoutRootRights([] { return pdataObj().saveGame(6); });
-    printed = testing::internal::GetCapturedStdout();
+    printed = capturedStdout();
     EXPECT_EQ(r, 0);
     EXPECT_EQ(printed, "Failed to open the data file.\nSAVE\\DATA.6: cannot open it for reading "
                        "and writing: Permission denied; the old save is kept.\n");
@@ -473,9 +474,9 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
 
     // A mark that only writes is not replaced either; the slot before it is saved.
     fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0222));
-    testing::internal::CaptureStdout();
+    captureStdout();
     r = withoutRootRights([] { return pdataObj().saveGame(3); });
-    printed = testing::internal::GetCapturedStdout();
+    printed = capturedStdout();
     EXPECT_EQ(r, 0);
     EXPECT_EQ(printed.substr(0, 23), "Failed to open seq.dat\n") << printed;
     EXPECT_EQ(read("SAVE/DATA.3").size(), size_t(PData::kSaveSize));
@@ -488,9 +489,9 @@ TEST_F(PdataSaveTest, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
     EXPECT_EQ(read("SAVE/seq.dat"), std::string("\x05\x00", 2));
 
     fs::permissions(folder / "SAVE" / "seq.dat", fs::perms(0444));
-    testing::internal::CaptureStdout();
+    captureStdout();
     r = withoutRootRights([] { return pdataObj().saveGame(5); });
-    printed = testing::internal::GetCapturedStdout();
+    printed = capturedStdout();
     EXPECT_EQ(r, 0);
     const std::string says = "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n";
     EXPECT_EQ(printed.substr(0, says.size()), says) << printed;
@@ -514,9 +515,9 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
         pc::failWriteStep(c.step, 1);
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(pdataObj().saveGame(99), 0);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = capturedStdout();
         pc::failWriteStep(c.step, 0);
         EXPECT_EQ(printed.substr(0, std::string(c.printed).size()), c.printed);
         // The terminal says the old save is kept, as the strategy game says it.
@@ -530,9 +531,9 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
 
     // A slot that held no save claims none kept.
     pc::failWriteStep(pc::WriteStep::Write, 1);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pdataObj().saveGame(98), 0);
-    const std::string none = testing::internal::GetCapturedStdout();
+    const std::string none = capturedStdout();
     pc::failWriteStep(pc::WriteStep::Write, 0);
     EXPECT_EQ(none, "Failed to save data!\nSAVE\\DATA.98: cannot write: No space left on device.\n");
 
@@ -540,9 +541,9 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
     // reports the failure, saying the slot is saved.
     put("SAVE/seq.dat", std::string("\x07\x00", 2));
     pc::failWriteStep(pc::WriteStep::Create, 2);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pdataObj().saveGame(2), 0);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     pc::failWriteStep(pc::WriteStep::Create, 0);
     const std::string opened =
         "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n";  // the step's reason
@@ -555,10 +556,9 @@ TEST_F(PdataSaveTest, AFailedWriteKeepsTheOldSave)
 
     // Without the SAVE folder nothing can be saved.
     std::filesystem::remove_all(std::filesystem::path(dir_) / "SAVE");
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pdataObj().saveGame(0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 30),
-              "Failed to open the data file.\n");
+    EXPECT_EQ(capturedStdout().substr(0, 30), "Failed to open the data file.\n");
 }
 
 // The way back before a made-up link or a flash-back: slot 99 when it can be written; when it
@@ -577,9 +577,9 @@ TEST_F(PdataSaveTest, AWayBackThatCannotBeWrittenIsHeldInMemoryUntilSlot99IsWrit
     };
     // Written: nothing is held in memory.
     pdState.money = 111;
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pd.saveWayBack(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     EXPECT_FALSE(pd.wayBackInMemory());
     EXPECT_EQ(moneyIn("SAVE/DATA.99"), 111);
 
@@ -587,9 +587,9 @@ TEST_F(PdataSaveTest, AWayBackThatCannotBeWrittenIsHeldInMemoryUntilSlot99IsWrit
     // once, after the save's own lines.
     pdState.money = 222;
     pc::failWriteStep(pc::WriteStep::Write, 1);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pd.saveWayBack(), 1);
-    std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed = capturedStdout();
     pc::failWriteStep(pc::WriteStep::Write, 0);
     EXPECT_EQ(printed.substr(0, 21), "Failed to save data!\n") << printed;
     EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
@@ -611,9 +611,9 @@ TEST_F(PdataSaveTest, AWayBackThatCannotBeWrittenIsHeldInMemoryUntilSlot99IsWrit
     // slot 99 still reads.
     std::filesystem::remove_all(std::filesystem::path(dir_) / "SAVE");
     pdState.money = 444;
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pd.saveWayBack(), 1);
-    printed = testing::internal::GetCapturedStdout();
+    printed = capturedStdout();
     EXPECT_EQ(printed.substr(0, 30), "Failed to open the data file.\n") << printed;
     EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
     pdState.money = 333;
@@ -634,9 +634,9 @@ TEST_F(PdataSaveTest, AWayBackThatCannotBeWrittenIsHeldInMemoryUntilSlot99IsWrit
     // Another slot written leaves a held way back where it is.
     pdState.money = 888;
     pc::failWriteStep(pc::WriteStep::Create, 1);
-    testing::internal::CaptureStdout();
+    captureStdout();
     pd.saveWayBack();
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     pc::failWriteStep(pc::WriteStep::Create, 0);
     ASSERT_TRUE(pd.wayBackInMemory());
     pdState.money = 666;

@@ -14,6 +14,7 @@
 #include "pc/ail.h"
 
 #include "story/pdata.h"
+#include "tests/support/capture.h"
 #include "view_fixture.h"
 
 namespace {
@@ -173,9 +174,9 @@ TEST_F(StateTest, ASaveThatDoesNotFitItsSceneGivesTheRunningGameBack)
         pdState.sceneNumber = 1;
         pdState.money = 4321;
         leader().setPos(40, 41);
-        testing::internal::CaptureStdout();
+        captureStdout();
         const short r = pdataObj().startGame(6);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capturedStdout();
         if (c.loads) {
             EXPECT_EQ(r, 1) << out;
             EXPECT_EQ(leader().getX(), c.x);

@@ -13,6 +13,7 @@
 #include "lib/gviewprt.h"
 #include "lib/text.h"
 #include "story_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/fields.h"
 
 namespace {
@@ -431,7 +432,7 @@ TEST_F(PdataTest, WithoutThePaletteFileTheDataObjectStaysUsable)
     // palette, and still a text renderer.
     for (const char* font : {"chinese.len", "chinese.ndx", "chinese.pat", "no.pat"})
         copySample(font);
-    testing::internal::CaptureStdout();
+    captureStdout();
     {
         FreshObjects fresh(dir_);
         StoryObjects& o = *fresh;
@@ -439,7 +440,7 @@ TEST_F(PdataTest, WithoutThePaletteFileTheDataObjectStaysUsable)
         EXPECT_NE(textObj, nullptr);
         EXPECT_EQ(o.pdata.cachedPortrait(), -1);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the pal file.\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open the pal file.\n");
 }
 
 TEST_F(PdataTest, InterfacePicturesOfTheSampleSet)
@@ -481,10 +482,9 @@ TEST_F(PdataTest, MissingOrDamagedInterfacePicturesRefuseTheStart)
             copySample(f);
         std::filesystem::remove(std::filesystem::path(dir_) / missing);
         objects().equipPicture.reset();
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(pdataObj().loadUiPictures(), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  std::string("Failed to open the file ") + missing + ".\n");
+        EXPECT_EQ(capturedStdout(), std::string("Failed to open the file ") + missing + ".\n");
         EXPECT_EQ(objects().equipPicture.width(), 0);  // put1.dat is read last
     }
     for (const char* f : files)
@@ -503,9 +503,9 @@ TEST_F(PdataTest, MissingOrDamagedInterfacePicturesRefuseTheStart)
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.what);
         put("border.dat", d.bytes);
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(pdataObj().loadUiPictures(), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to read the file border.dat.\n");
+        EXPECT_EQ(capturedStdout(), "Failed to read the file border.dat.\n");
     }
     // A picture may be as wide as the screen (640) or as high (480), and as thin as one pixel.
     const int w0 = le::get16(border.data()), h0 = le::get16(border.data() + 2);
@@ -561,9 +561,9 @@ TEST_F(PdataTest, RecordPicturesMustFitTheirRecords)
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.printed);
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(PData::readRecordPicture(r.file, r.offset, r.bytes, p), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
+        EXPECT_EQ(capturedStdout(), r.printed);
         EXPECT_EQ(p.width(), 75);  // the picture read before stays
     }
 }
@@ -639,10 +639,9 @@ TEST_F(PdataTest, RoleFilesFillTheSceneRolesUpToTheirNumber)
     EXPECT_EQ(sceneRoles()[0].getX(), 7);
     EXPECT_EQ(sceneRoles()[0].getY(), 9);
 
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(pdataObj().loadRoles("peo\\gone.rle"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Failed to open the role definition peo\\gone.rle.\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open the role definition peo\\gone.rle.\n");
 }
 
 }  // namespace

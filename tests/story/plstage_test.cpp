@@ -21,6 +21,7 @@
 #include "story/plpics.h"
 #include "story/plstage.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/flc16.h"
 #include "tests/story/plpics_fixture.h"
 #include "tools/mkdata/flcenc.h"
@@ -642,9 +643,9 @@ TEST_F(PlStageTest, SixteenBitAnimationsAreNotPlayed)
 {
     dir_.write("mmm/w.ooo", sixteenBitAnimation(64, 32, 0x0909));
     PlAnimation a;
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short opened = a.open("mmm/w.ooo");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedStdout(),
               "flxlib: the animation mmm/w.ooo has 16 bits a pixel, and the screen 8; it is not "
               "played.\n");
     EXPECT_EQ(opened, 0);
@@ -652,9 +653,9 @@ TEST_F(PlStageTest, SixteenBitAnimationsAreNotPlayed)
     PlStage s;
     GViewPort::bar(0, 0, 639, 479, 3);
     const std::vector<uint8_t> before = pc::visibleIndices();
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short played = s.playAnimation("mmm/w.ooo", false, false);
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     EXPECT_EQ(played, 0);
     EXPECT_TRUE(pc::visibleIndices() == before);
 }

@@ -16,6 +16,7 @@
 
 #include "engine/coordrry.h"
 #include "pc/ail.h"
+#include "tests/support/capture.h"
 #include "tests/support/picture.h"
 #include "view_fixture.h"
 #include "wayback.h"
@@ -696,9 +697,9 @@ TEST_F(StepTest, AFlashBackWhoseWayBackCannotBeWrittenComesBackFromMemory)
     std::string during;
     script_.onAction = [&] { during = pdState.frameFile; };
     leader().setPos(50, 84);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(view_->showFlashback(0), 1);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
     EXPECT_EQ(script_.only("runAction"), std::vector<std::string>{"runAction 2552 1"});
     EXPECT_EQ(during, "vesko.frm");

@@ -20,13 +20,11 @@
 #include "lib/text.h"
 #include "pc/ail.h"
 #include "pc/pc.h"
+#include "tests/support/capture.h"
 #include "tests/support/picture.h"
 #include "tests/support/tempdir.h"
 #include "tools/mkdata/flcenc.h"
 #include "view_fixture.h"
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -562,7 +560,7 @@ TEST_F(PViewTest, TheSampleRoleClipsPlayAndLeaveTheViewAsItWas)
 
 TEST_F(PViewTest, AnimationsPlayOnlyWhatThePlayerOpens)
 {
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(view_->playFlc(0, 0, "mov\\nosuch.flc", 0, 1), 0);
     // Clips 0..4 only: not even a file under the names of 5 and -1 plays.
     const std::string one = readFile(dir() / "mov" / "clip1a.flc");
@@ -571,7 +569,7 @@ TEST_F(PViewTest, AnimationsPlayOnlyWhatThePlayerOpens)
     data_->write("mov/clip0a.flc", one);
     EXPECT_EQ(view_->playRoleClip(5, 0), 0);
     EXPECT_EQ(view_->playRoleClip(-1, 0), 0);
-    EXPECT_NE(GetCapturedStdout().find("error loading file mov\\nosuch.flc"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("error loading file mov\\nosuch.flc"), std::string::npos);
 
     // A role clip: three frames of colour 7, 8, 9; the screen under it comes back.
     std::vector<flcenc::Pixels> frames;

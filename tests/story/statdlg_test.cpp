@@ -11,11 +11,9 @@
 #include "engine/gpicbttn.h"
 #include "lib/gviewprt.h"
 #include "lib/text.h"
+#include "tests/support/capture.h"
 #include "tests/support/golden.h"
 #include "menu_fixture.h"
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -281,10 +279,10 @@ TEST_F(StatTest, ADamagedPictureRecordIsNotDrawn)
     data_->write("plgood.dat", bytes);
     roleStats[0].weapon = 0;
     GViewPort::bar(0, 0, 639, 479, 0);
-    CaptureStdout();
+    captureStdout();
     PStatDialog* d = sheet(0);
     d->update();
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_NE(out.find("Bad picture at 0 in plgood.dat."), std::string::npos) << out;
     // The weapon's place shows the sheet; the other two places their pictures (all 7s).
     EXPECT_NE(pixel(55 + 427 + 30, 5 + 63 + 30), 7);

@@ -19,6 +19,7 @@
 #include "story/pdata.h"
 #include "story/story.h"
 #include "tests/support/bytes.h"
+#include "tests/support/capture.h"
 #include "tests/support/golden.h"
 #include "tests/support/memstream.h"
 #include "tests/support/picture.h"
@@ -479,9 +480,9 @@ TEST_F(CutScreen, TheBigMapIsCrossedWithItsWayBackInMemoryWhenSlot99CannotBeWrit
     leader().setPos(50, 84);
     const short sceneNo = pdState.sceneNumber;
     std::filesystem::remove_all(dir() / "SAVE");
-    testing::internal::CaptureStdout();
+    captureStdout();
     engine.runEvent(42);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
     EXPECT_STREQ(pdState.frameFile, "bigmap2.frm");
     EXPECT_EQ(pdState.sceneNumber, 700);
@@ -527,9 +528,9 @@ TEST_F(CutScreen, TheSpecialScenesPointIsSpentOnlyWhenThePartyWent)
     EXPECT_EQ(pdState.flags[329], 0) << "the point stays open";
 
     fs::rename(dir() / "frame" / "oldhome.away", dir() / "frame" / "oldhome.frm");
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(engine.onEventPoint(620, sceneNo, x, y), 1);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
     EXPECT_EQ(pdState.sceneNumber, 706);
     EXPECT_STREQ(pdState.frameFile, "oldhome.frm");

@@ -13,6 +13,7 @@
 #include "story/pdata.h"
 #include "story/story.h"
 #include "story_script.h"
+#include "tests/support/capture.h"
 #include "view_fixture.h"
 #include "wayback.h"
 
@@ -740,9 +741,9 @@ TEST_F(FlashbackReturnTest, AWayBackThatDoesNotLoadChangesNothing)
     // The made-up links go also when the way back cannot be written: it is held in memory, and
     // the return loads it.
     std::filesystem::remove_all(dir() / "SAVE");
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(engine.enterSpecialScene(), 1);
-    EXPECT_EQ(timesSaid(testing::internal::GetCapturedStdout(), kWayBackKeptLine), 1);
+    EXPECT_EQ(timesSaid(capturedStdout(), kWayBackKeptLine), 1);
     EXPECT_EQ(leader().getX(), 159);
     engine.runEvent(46);
     EXPECT_EQ(leader().getX(), 20);
@@ -762,9 +763,9 @@ TEST_F(FlashbackReturnTest, AWayBackHeldInMemoryGoesWithItsGame)
     const auto holdWayBackAt = [&](short x) {
         leader().setPos(x, 80);
         pc::failWriteStep(pc::WriteStep::Write, 1);
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(pd.saveWayBack(), 1);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = capturedStdout();
         pc::failWriteStep(pc::WriteStep::Write, 0);
         EXPECT_EQ(timesSaid(printed, kWayBackKeptLine), 1) << printed;
         EXPECT_TRUE(pd.wayBackInMemory());
@@ -827,15 +828,15 @@ TEST_F(FlashbackReturnTest, AWayBackHeldInMemoryThatDoesNotFitItsSceneChangesNot
     const short w = gameData().getMapWidth();
     leader().setPos(w, 80);  // one cell right of the map
     std::filesystem::remove_all(dir() / "SAVE");
-    testing::internal::CaptureStdout();
+    captureStdout();
     pd.saveWayBack();
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     ASSERT_TRUE(pd.wayBackInMemory());
     leader().setPos(20, 20);
     pdState.money = 55;
-    testing::internal::CaptureStdout();
+    captureStdout();
     engine.runEvent(46);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout();
     EXPECT_NE(printed.find("the way back kept in memory holds a leader at " + std::to_string(w) +
                            ", 80, outside the map of frame\\god.frm"),
               std::string::npos)

@@ -11,6 +11,7 @@
 #include "story/pdata.h"
 #include "story/story.h"
 #include "story_script.h"
+#include "tests/support/capture.h"
 
 using namespace story;
 using scripttest::actionFile;
@@ -88,15 +89,15 @@ TEST_F(ScriptTest, EachLoadFaultSaysWhatWentWrong)
         SCOPED_TRACE(c.what);
         write(c.bytes);
         RecordingStory e;
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(e.load("pflow.atn"), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_EQ(capturedStdout(), c.said);
         EXPECT_EQ(e.recordCount(), 0);
     }
     RecordingStory none;
-    testing::internal::CaptureStdout();
+    captureStdout();
     none.load("nothere.atn");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open the action file.\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open the action file.\n");
 }
 
 // The program starts these records by number (the triggers, the search of a strange stone, the

@@ -9,6 +9,7 @@
 #include "lib/gviewprt.h"
 #include "strategy/dlgframe.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -84,9 +85,9 @@ TEST_F(FrameTest, AFrameLongerThanItsKeptEdgesIsNotDrawn)
         paintScreen();
         const std::vector<uint8_t> before = screen();
         SizedFrame* frame = new SizedFrame(c.w, c.h);
-        testing::internal::CaptureStdout();
+        captureStdout();
         frame->drawFrame();
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = capturedStdout();
         const std::vector<uint8_t> drawn = screen();
         const short x2 = short(100 + c.w - 1), y2 = short(40 + c.h - 1);
         if (c.drawn) {

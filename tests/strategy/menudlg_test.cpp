@@ -18,6 +18,7 @@
 #include "pc/pc.h"
 #include "strategy/menudlg.h"
 #include "strategy/sdata.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -502,9 +503,9 @@ TEST_F(MenuDialogTest, OfficersMoveOnlyToNeighboursThePlayerHolds)
 // showing each colour 59 below where it ends.
 TEST_F(MenuDialogTest, ALoadedGameFadesBackInByFours)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short saved = sd.saveGame(1);
-    const std::string saying = testing::internal::GetCapturedStdout();
+    const std::string saying = capturedStdout();
     ASSERT_EQ(saved, 1) << saying;
     showEveryLevel();
     auto* rec = new PaletteRecorder;
@@ -512,9 +513,9 @@ TEST_F(MenuDialogTest, ALoadedGameFadesBackInByFours)
     pc::setFrontend(rec);
     rec->addScript("wait 30; key Enter; wait 30; key Enter");  // the first row, then slot 1
     MenuDialog* menu = new MenuDialog(240, 140, view);
-    testing::internal::CaptureStdout();
+    captureStdout();
     menu->systemMenu();
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = capturedStdout();
     menu->destroy();
     const std::vector<uint8_t> after(pc::card().dac, pc::card().dac + 768);
     ASSERT_GT(*std::max_element(after.begin(), after.end()), 59) << "a palette that shows a step";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdfixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -119,9 +120,9 @@ TEST_F(GoodsStore, GoodsOutsideTheTableAreNotAdded)
 {
     fill({{3, 1}});
     for (short goods : {-1, 86}) {
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.addGoods(goods), 0) << goods;
-        testing::internal::GetCapturedStdout();
+        capturedStdout();
         EXPECT_EQ(store.count, 1) << goods;
         EXPECT_EQ(store.entries[1].goods, -1) << goods;
     }

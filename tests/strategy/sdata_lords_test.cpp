@@ -11,9 +11,7 @@
 #include <unistd.h>
 
 #include "scriptview.h"
-
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -221,11 +219,11 @@ TEST_F(Lords, RelationsChangeWithinRangeAndMissingPairsChangeNothing)
     sd.setRelation(71, 220, 1, 77);
     EXPECT_EQ(sd.hostility(71, 220), 77);
     EXPECT_EQ(sd.isAllied(71, -1), 0);
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.changeRelation(71, 150, 1, 10), 0);
     EXPECT_EQ(sd.hostility(150, 71), 0);
     EXPECT_EQ(sd.isAllied(150, 71), 0);
-    EXPECT_NE(GetCapturedStdout().find("No relation between lords 71 and 150"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("No relation between lords 71 and 150"), std::string::npos);
 }
 
 TEST_F(Lords, AlliancesCostAndTheAnswerDependsOnWhoIsAsked)
@@ -905,9 +903,9 @@ TEST_F(Lords, ALordInACityNotHisOrWithoutServiceEndsTheProgram)
             officerTable[71].city = kCityNone;
             officerTable[71].status = -1;
         }
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.checkLords(), 1);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(capturedStdout(), "");
     }
 }
 
@@ -919,9 +917,9 @@ TEST_F(Lords, MendingAWorldFromOutsideDoesNotCheckTheLords)
     threeLords();
     officerTable[220].city = 3;
     cityTable[3].owner = 150;
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.checkWorld(), 1);
-    EXPECT_EQ(GetCapturedStdout(), "Bad owner of city 3: 150, taken as -1.\n");
+    EXPECT_EQ(capturedStdout(), "Bad owner of city 3: 150, taken as -1.\n");
     EXPECT_EQ(officerTable[220].city, 3);
     EXPECT_EQ(cityTable[3].owner, -1);
 }
@@ -931,9 +929,9 @@ TEST_F(Lords, TheBuiltInScenariosNeedNoMending)
     for (short scenario = 0; scenario < kScenarios; ++scenario) {
         sdState.scenario = scenario;
         sd.newGameReset();
-        CaptureStdout();
+        captureStdout();
         sd.scenarioSetUp();
-        EXPECT_EQ(GetCapturedStdout(), "") << scenario;
+        EXPECT_EQ(capturedStdout(), "") << scenario;
         EXPECT_EQ(sd.checkWorld(), 0) << scenario;
         expectEveryPairOnce();
         // Every lord who stands in a city serves and owns it.
@@ -985,13 +983,13 @@ TEST_F(Lords, ValuesOutsideTheirRangesAreMendedWithALogLine)
         SCOPED_TRACE(c.name);
         emptyWorld();
         threeLords();
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.checkWorld(), 0);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(capturedStdout(), "");
         c.damage();
-        CaptureStdout();
+        captureStdout();
         EXPECT_GE(sd.checkWorld(), 1);
-        const std::string log = GetCapturedStdout();
+        const std::string log = capturedStdout();
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
         EXPECT_TRUE(c.mended());
         for (const CITY_RECORD& city : cityTable)

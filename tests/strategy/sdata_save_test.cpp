@@ -14,12 +14,10 @@
 
 #include "sdfixture.h"
 #include "saveparts.h"
+#include "tests/support/capture.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
-
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
 
 constexpr size_t kLinkAt = 45039, kSceneAt = 46297, kRelationsAt = 66466;
 
@@ -147,9 +145,9 @@ protected:
         ASSERT_EQ(sd.newGameReset(), 1);
         sdState.scenario = scenario;
         ASSERT_EQ(sd.scenarioSetUp(), 1);
-        CaptureStdout();
+        captureStdout();
         const short r = sd.enterScene(-1);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         ASSERT_EQ(r, 1) << out;
     }
     // A game that has gone on a while: something in every table changed.
@@ -207,17 +205,17 @@ TEST_F(SdataSave, AWholeGameComesBackFieldByFieldAndSavesToTheSameBytes)
     // Another game entirely, then the saved one.
     newGame(4, 5);
     sd.setBoat(0);
-    CaptureStdout();
-    ASSERT_EQ(sd.loadGame(3), 1) << GetCapturedStdout();
-    GetCapturedStdout();
+    captureStdout();
+    ASSERT_EQ(sd.loadGame(3), 1) << capturedStdout();
+    capturedStdout();
     expectGame(before);
     EXPECT_EQ(differs(savedLink, before.link, "link"), "");
 
     // Entered again (its scene, its way back, the boat), it saves to the same bytes, but for
     // the song: the scene's, which entering it plays, where the file held the boat's.
-    CaptureStdout();
-    ASSERT_EQ(sd.enterScene(3), 1) << GetCapturedStdout();
-    GetCapturedStdout();
+    captureStdout();
+    ASSERT_EQ(sd.enterScene(3), 1) << capturedStdout();
+    capturedStdout();
     ASSERT_EQ(before.state.song, 5);
     ASSERT_NE(gameScene().getMusic(), 5);
     ASSERT_EQ(sd.saveGame(4), 1);
@@ -239,9 +237,9 @@ TEST_F(SdataSave, ALoadedGameStandsItsRolesAsTheyStoodWhenSaved)
         r->nextFrame();
         r->nextFrame();
     }
-    CaptureStdout();
-    ASSERT_EQ(sd.loadGame(1), 1) << GetCapturedStdout();
-    GetCapturedStdout();
+    captureStdout();
+    ASSERT_EQ(sd.loadGame(1), 1) << capturedStdout();
+    capturedStdout();
     EXPECT_EQ(partyRoles[0].getFacing(), 0);
     for (const GRole& r : partyRoles)
         EXPECT_EQ(r.getFrame(), 0);
@@ -361,9 +359,9 @@ TEST_F(SdataSave, TheMarkOfTheLastSlotTellsTheConsoleWhatFailed)
             data.put("SAVE/seq.dat", c.bytes);
         else if (data.exists("SAVE/seq.dat"))
             data.remove("SAVE/seq.dat");
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.lastSavedSlot(), c.slot) << c.what;
-        EXPECT_EQ(GetCapturedStdout(), c.says) << c.what;
+        EXPECT_EQ(capturedStdout(), c.says) << c.what;
     }
 
     // Saving slot 4: its file is written first, then the mark (the second file of the save).
@@ -384,9 +382,9 @@ TEST_F(SdataSave, TheMarkOfTheLastSlotTellsTheConsoleWhatFailed)
         if (data.exists("SAVE/DATA.4"))
             data.remove("SAVE/DATA.4");
         pc::failWriteStep(c.step, 2);
-        CaptureStdout();
+        captureStdout();
         const short r = sd.saveGame(4);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         pc::failWriteStep(pc::WriteStep::Any, 0);
         EXPECT_EQ(r, 0) << c.what;
         EXPECT_EQ(out.substr(0, c.says.size()), c.says) << c.what << ": " << out;
@@ -398,9 +396,9 @@ TEST_F(SdataSave, TheMarkOfTheLastSlotTellsTheConsoleWhatFailed)
     // A folder where the mark should be: the host's reason is a number too.
     data.remove("SAVE/seq.dat");
     std::filesystem::create_directory(data.path() / "SAVE" / "seq.dat");
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.saveGame(4), 0);
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     const std::string says = "Failed to open seq.dat\nerrno=" + std::to_string(EISDIR) + " \n";
     EXPECT_EQ(out.substr(0, says.size()), says) << out;
 }
@@ -441,9 +439,9 @@ TEST_F(SdataSave, ARefusedLoadPrintsTheLinesOfItsStep)
             data.put("SAVE/DATA.6", c.bytes);
         else if (data.exists("SAVE/DATA.6"))
             data.remove("SAVE/DATA.6");
-        CaptureStdout();
+        captureStdout();
         const short r = sd.loadGame(6);
-        EXPECT_EQ(GetCapturedStdout(), c.says) << c.what;
+        EXPECT_EQ(capturedStdout(), c.says) << c.what;
         EXPECT_EQ(r, c.says.empty() ? 1 : 0) << c.what;
     }
 }
@@ -459,9 +457,9 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
     // comes back to it.
     const std::vector<uint8_t> atSea = liveBytes();
     data.put("SAVE/DATA.9", std::string(atSea.begin(), atSea.end()));
-    CaptureStdout();
+    captureStdout();
     const short atSeaLoaded = sd.enterScene(9);
-    const std::string said = GetCapturedStdout();
+    const std::string said = capturedStdout();
     ASSERT_EQ(atSeaLoaded, 1) << said;
     const std::vector<uint8_t> played = liveBytes();
     const std::string newSlot(played.begin(), played.end());
@@ -470,9 +468,9 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
     int steps = 0;
     for (int n = 1; n < 20; ++n) {
         pc::failWriteStep(pc::WriteStep::Any, n);
-        CaptureStdout();
+        captureStdout();
         const short r = sd.saveGame(4);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         pc::failWriteStep(pc::WriteStep::Any, 0);
         if (r == 1) {
             steps = n;
@@ -499,11 +497,11 @@ TEST_F(SdataSave, ASaveFailingAtAnyStepKeepsTheOldSlotAndSaysSo)
         for (const auto& e : std::filesystem::directory_iterator(data.path() / "SAVE"))
             files += e.is_regular_file();
         EXPECT_EQ(files, 3u) << n;
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.enterScene(4), 1) << n;
         EXPECT_TRUE(liveBytes() == std::vector<uint8_t>(slot.begin(), slot.end())) << n;
         const short back = sd.enterScene(9);
-        GetCapturedStdout();
+        capturedStdout();
         ASSERT_EQ(back, 1) << n;
         ASSERT_TRUE(liveBytes() == played) << n;
     }
@@ -537,9 +535,9 @@ TEST_F(SdataSave, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
         const std::string name = "SAVE/DATA." + std::to_string(c.slot);
         data.put(name, "an old save");
         fs::permissions(data.path() / name, c.mode);
-        CaptureStdout();
+        captureStdout();
         const int r = withoutRootRights([&] { return sd.saveGame(short(c.slot)); });
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_EQ(r, 0) << c.what;
         EXPECT_EQ(out.substr(0, 30), "Failed to open the data file.\n") << c.what << ": " << out;
         // The old save is kept, and the terminal says so, as for every other refusal.
@@ -551,9 +549,9 @@ TEST_F(SdataSave, ASlotThatDoesNotOpenForReadingAndWritingEndsTheSave)
     }
 
     fs::permissions(data.path() / "SAVE" / "seq.dat", fs::perms(0444));
-    CaptureStdout();
+    captureStdout();
     const int r = withoutRootRights([&] { return sd.saveGame(5); });
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_EQ(r, 0);
     const std::string says = "Failed to open seq.dat\nerrno=" + std::to_string(EACCES) + " \n";
     EXPECT_EQ(out.substr(0, says.size()), says) << out;
@@ -568,9 +566,9 @@ TEST_F(SdataSave, AFailedSaveIntoAnEmptySlotClaimsNoOldSave)
     newGame(0, 1);
     ASSERT_FALSE(std::filesystem::exists(data.path() / "SAVE/DATA.6"));
     pc::failWriteStep(pc::WriteStep::Rename, 1);
-    CaptureStdout();
+    captureStdout();
     const short r = sd.saveGame(6);
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_EQ(r, 0);
     EXPECT_EQ(out,
               "Failed to save data!\n"
@@ -684,9 +682,9 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
         std::vector<uint8_t> bytes = good;
         c.change(bytes);
         data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.loadGame(5), 0) << c.what;
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_NE(out.find(c.says), std::string::npos) << c.what << ": " << out;
         EXPECT_NE(out.find("ERROR: Failed to read save_file!"), std::string::npos) << c.what;
         EXPECT_TRUE(liveBytes() == live) << c.what << ": the game changed";
@@ -697,9 +695,9 @@ TEST_F(SdataSave, DamagedAndForeignFilesAreRefusedAndChangeNothing)
     std::fill(bytes.begin() + long(kSceneAt + 248 * 81 + 10),
               bytes.begin() + long(kSceneAt + 249 * 81), uint8_t(0xA5));
     data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
-    CaptureStdout();
-    EXPECT_EQ(sd.loadGame(5), 1) << GetCapturedStdout();
-    GetCapturedStdout();
+    captureStdout();
+    EXPECT_EQ(sd.loadGame(5), 1) << capturedStdout();
+    capturedStdout();
     EXPECT_FALSE(sceneRoles[248].isActive());
     EXPECT_TRUE(liveBytes() == good);
 }
@@ -731,9 +729,9 @@ TEST_F(SdataSave, ValuesAtTheEndsOfTheirRangesLoad)
         std::vector<uint8_t> bytes = good;
         le::put16(&bytes[c.at], uint16_t(c.value));
         data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.loadGame(5), 1) << c.what;
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << c.what << ": " << out;
     }
 }
@@ -747,14 +745,14 @@ TEST_F(SdataSave, ASaveInMemoryLoadsAsItsFileWould)
     const std::vector<uint8_t> played = liveBytes();
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.loadGameBytes(longer.data(), int32_t(longer.size())), 0);
-    std::string out = GetCapturedStdout();
+    std::string out = capturedStdout();
     EXPECT_NE(out.find("ERROR: Invalid save_file!"), std::string::npos) << out;
     EXPECT_TRUE(liveBytes() == played) << "the game changed";
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.loadGameBytes(good.data(), int32_t(good.size())), 1);
-    out = GetCapturedStdout();
+    out = capturedStdout();
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     // The scene's own link stays until the saved scene is entered; all else is the save's.
     std::vector<uint8_t> now = liveBytes();
@@ -793,9 +791,9 @@ TEST_F(SdataSave, ALeaderOffTheMapOfTheSavedSceneIsRefusedAndTheGameGoesOn)
         le::put16(&bytes[kPartyAt], uint16_t(c.x));
         le::put16(&bytes[kPartyAt + 2], uint16_t(c.y));
         data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
-        CaptureStdout();
+        captureStdout();
         const short r = sd.enterScene(5);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         if (c.loads) {
             EXPECT_EQ(r, 1) << out;
             EXPECT_EQ(partyRoles[0].getX(), c.x);
@@ -830,9 +828,9 @@ TEST_F(SdataSave, ALordInAnotherLordsCityIsLoadedWithoutAWord)
     officerTable[lord].city = city;
     ASSERT_EQ(sd.saveGame(5), 1);
     officerTable[lord].city = home;
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.loadGame(5), 1);
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(officerTable[lord].city, city);
     EXPECT_EQ(cityTable[city].owner, other);
@@ -889,9 +887,9 @@ TEST_F(SdataSave, ValuesThatDisagreeWithTheGameAreMendedOnLoadWithALogLine)
         std::vector<uint8_t> bytes = good;
         c.change(bytes);
         data.put("SAVE/DATA.5", std::string(bytes.begin(), bytes.end()));
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.loadGame(5), 1) << c.what;
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_NE(out.find(c.says), std::string::npos) << c.what << ": " << out;
         EXPECT_TRUE(c.mended()) << c.what;
         EXPECT_EQ(sd.checkWorld(), 0) << c.what << ": mended whole";

@@ -13,11 +13,9 @@
 #include "pc/ail.h"
 #include "pc/headless.h"
 #include "sdfixture.h"
+#include "tests/support/capture.h"
 
 namespace {
-
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
 
 std::string word16(int v) { return std::string{char(v & 0xFF), char((unsigned(v) >> 8) & 0xFF)}; }
 
@@ -240,9 +238,9 @@ protected:
     // Opens the small scene with the role file, quietly.
     short open(const std::string& roles)
     {
-        CaptureStdout();
+        captureStdout();
         const short r = sd.openScene("frame\\t.frm", roles.c_str(), 1);
-        output = GetCapturedStdout();
+        output = capturedStdout();
         return r;
     }
     std::vector<const GRole*> activeRoles() const
@@ -286,9 +284,9 @@ TEST_F(SdataScene, ResetRolesWithoutARoleFileKeepTheirCount)
         ASSERT_EQ(open("peo\\t.rle"), 1);
         ASSERT_EQ(sdState.sceneRoleCount, 2);
         ASSERT_EQ(activeRoles().size(), 2u);
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.openScene("frame\\t.frm", none, 1), 1);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(capturedStdout(), "");
         EXPECT_TRUE(activeRoles().empty());
         EXPECT_EQ(sdState.sceneRoleCount, 2);
     }
@@ -401,9 +399,9 @@ TEST_F(SdataScene, AFrameOrSceneThatCannotBeReadKeepsTheOldSceneWhole)
         {"frame\\cut.frm", SData::kSceneDataFailed, "Failed to init game data cut.sq2!"},
     };
     for (const Case& c : cases) {
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.openScene(c.frame, "peo\\t.rle", 1), c.result) << c.frame;
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_NE(out.find(c.says), std::string::npos) << c.frame << ": " << out;
         EXPECT_EQ(calls, 1) << c.frame;
         EXPECT_EQ(gameData().getLayers()[0], layer) << c.frame;
@@ -456,9 +454,9 @@ TEST_F(SdataEnter, ANewGameLeadsTheStrongestFifteenWithTheLordAtTheirHead)
     static int calls;
     calls = 0;
     sd.onSceneLoaded = [] { ++calls; };
-    CaptureStdout();
+    captureStdout();
     const short r = sd.enterScene(-1);
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     ASSERT_EQ(r, 1) << out;
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(sdState.partyCount, 15);
@@ -497,9 +495,9 @@ TEST_F(SdataEnter, AScenarioOutsideTheSixStopsTheStart)
         EXPECT_DEATH(sd.enterScene(-1), "") << "scenario " << s;
     }
     sdState.scenario = kScenarios - 1;
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.enterScene(-1), 1);
-    GetCapturedStdout();
+    capturedStdout();
     sdState.scenario = 0;
 }
 
@@ -508,9 +506,9 @@ TEST_F(SdataEnter, AnEmptySlotEntersNothingAndChangesNothing)
     placeOfficer(0, 5, 10, 10);
     ASSERT_EQ(sd.enterScene(-1), 1);
     const SDATA_STATE before = sdState;
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.enterScene(7), 0);
-    const std::string out = GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_NE(out.find("Failed to open the data file."), std::string::npos) << out;
     EXPECT_EQ(std::memcmp(&before, &sdState, sizeof before), 0);
     EXPECT_STREQ(gameScene().getName(), "city5.frm");
@@ -521,9 +519,9 @@ TEST_F(SdataEnter, SceneDataThatCannotBeReadIsAFailureNotAQuit)
     placeOfficer(0, 5, 10, 10);
     std::string frame = frameFile("gone.sq2", 3);
     data.put("frame/city5.frm", frame);
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.enterScene(-1), SData::kSceneDataFailed);
-    EXPECT_NE(GetCapturedStdout().find("Failed to init game data gone.sq2!"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("Failed to init game data gone.sq2!"), std::string::npos);
 }
 
 TEST_F(SdataEnter, ASavedGameWhoseSceneCannotBeOpenedIsNotTaken)
@@ -537,9 +535,9 @@ TEST_F(SdataEnter, ASavedGameWhoseSceneCannotBeOpenedIsNotTaken)
     sdState.year = 250;
     ASSERT_EQ(sd.enterScene(-1), 1);
     const SDATA_STATE before = sdState;
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.enterScene(1), SData::kSceneDataFailed);
-    GetCapturedStdout();
+    capturedStdout();
     EXPECT_EQ(std::memcmp(&before, &sdState, sizeof before), 0);
     EXPECT_EQ(officerTable[0].city, 6);
     EXPECT_STREQ(gameScene().getName(), "city6.frm");
@@ -704,9 +702,9 @@ TEST_F(SdataPictures, APortraitIsReadOncePerOfficer)
     data.remove("head.dat");
     char* again = sd.portrait(7);
     EXPECT_EQ(std::string(again, 9156), wanted) << "the cached one, with no file";
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.portrait(8), sd.emptyImage());
-    EXPECT_NE(GetCapturedStdout().find("Failed to open the file head.dat."), std::string::npos);
+    EXPECT_NE(capturedStdout().find("Failed to open the file head.dat."), std::string::npos);
 }
 
 // A goods picture is read from "good.dat" at record x 5,629 bytes. Where every call could read
@@ -723,15 +721,15 @@ TEST_F(SdataPictures, AGoodsPictureIsKeptFromItsFirstReadUntilTheNextGame)
     EXPECT_NE(std::string(first, 5629), file.substr(13 * 5629, 5629));
 
     data.remove("good.dat");
-    CaptureStdout();
+    captureStdout();
     char* again = sd.goodsPicture(4 + 10);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     EXPECT_EQ(std::string(again, 5629), file.substr(14 * 5629, 5629)) << "kept, though the file "
                                                                          "is gone";
     sd.newGameReset();
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.goodsPicture(4 + 10), sd.emptyImage());
-    EXPECT_EQ(GetCapturedStdout(), "Failed to open the file good.dat.\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open the file good.dat.\n");
 }
 
 TEST_F(SdataPictures, APortraitOrGoodsRecordThatLiesAboutItsSizeIsNotDrawn)
@@ -740,9 +738,9 @@ TEST_F(SdataPictures, APortraitOrGoodsRecordThatLiesAboutItsSizeIsNotDrawn)
     std::string heads = data.read("head.dat");
     heads[3 * 9156] = char(100);  // 100 x 104 pixels claimed in 9152 bytes
     data.put("head.dat", heads);
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.portrait(3), sd.emptyImage());
-    EXPECT_NE(GetCapturedStdout().find("Picture 3 of head.dat is damaged"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("Picture 3 of head.dat is damaged"), std::string::npos);
     EXPECT_NE(sd.portrait(4), sd.emptyImage());
 
     char* goods = sd.goodsPicture(4 + 10);
@@ -750,17 +748,17 @@ TEST_F(SdataPictures, APortraitOrGoodsRecordThatLiesAboutItsSizeIsNotDrawn)
     EXPECT_EQ(le::get16(goods) * le::get16(goods + 2), 5625);
     EXPECT_EQ(std::string(goods, 5629), data.read("good.dat").substr(14 * 5629, 5629));
     data.put("good.dat", data.read("good.dat").substr(0, 5629 * 20));
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.goodsPicture(30), sd.emptyImage());
-    GetCapturedStdout();
+    capturedStdout();
     EXPECT_NE(sd.goodsPicture(19), sd.emptyImage());
 }
 
 TEST_F(SdataPictures, TheSampleSetsInterfacePicturesLoad)
 {
-    CaptureStdout();
-    ASSERT_EQ(sd.loadInterfacePictures(), 1) << GetCapturedStdout();
-    GetCapturedStdout();
+    captureStdout();
+    ASSERT_EQ(sd.loadInterfacePictures(), 1) << capturedStdout();
+    capturedStdout();
     SPictures& p = pictures();
     EXPECT_EQ(p.menuPictures[0].width(), 156);
     EXPECT_EQ(p.menuPictures[10].width(), 33);
@@ -818,15 +816,15 @@ TEST_F(SdataPictures, DamagedInterfacePictureFilesAreRefused)
             data.remove(c.file);
         else
             data.put(c.file, c.bytes);
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.loadInterfacePictures(), 0) << c.file;
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_NE(out.find(c.says), std::string::npos) << c.file << ": " << out;
         data.put(c.file, old);
     }
-    CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.loadInterfacePictures(), 1);
-    GetCapturedStdout();
+    capturedStdout();
 }
 
 // A picture file cut inside a picture says so: which picture, the bytes it needs (its 4-byte
@@ -854,9 +852,9 @@ TEST_F(SdataPictures, APictureFileCutShortSaysWhereAndByHowMuch)
     for (const Case& c : cases) {
         const std::string old = data.read(c.file);
         data.put(c.file, c.bytes);
-        CaptureStdout();
+        captureStdout();
         EXPECT_EQ(sd.loadInterfacePictures(), 0) << c.file;
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_NE(out.find(c.says), std::string::npos) << c.file << ": " << out;
         data.put(c.file, old);
     }
@@ -939,17 +937,17 @@ TEST(SdataSampleSet, EveryScenarioStartsOnTheSampleSet)
                           "smap.dat",
                           "mov\\man2.flc"})
         EXPECT_TRUE(pc::fileExists(f)) << f;
-    CaptureStdout();
-    ASSERT_EQ(sd.loadInterfacePictures(), 1) << GetCapturedStdout();
-    GetCapturedStdout();
+    captureStdout();
+    ASSERT_EQ(sd.loadInterfacePictures(), 1) << capturedStdout();
+    capturedStdout();
     for (short s = 0; s < kScenarios; ++s) {
         sdState.scenario = s;
         ASSERT_EQ(sd.newGameReset(), 1);
         sdState.scenario = s;
         ASSERT_EQ(sd.scenarioSetUp(), 1);
-        CaptureStdout();
+        captureStdout();
         const short r = sd.enterScene(-1);
-        const std::string out = GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_EQ(r, 1) << "scenario " << s << ": " << out;
         EXPECT_EQ(out, "") << "scenario " << s;
         EXPECT_EQ(partyRoles[0].getId(), 0) << "scenario " << s;

@@ -10,6 +10,7 @@
 
 #include "pc/pc.h"
 #include "sdfixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -571,13 +572,13 @@ TEST(SdataReset, APeopleFileThatCannotBeReadFailsTheReset)
     SData& sd = gameState();
     ScratchData data;
     data.put("mirel2.peo", "peo2 but damaged");
-    ::testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.newGameReset(), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("mirel2.peo"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("mirel2.peo"), std::string::npos);
     data.remove("mirel2.peo");
-    ::testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(sd.newGameReset(), 0);
-    ::testing::internal::GetCapturedStdout();
+    capturedStdout();
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include "scriptview.h"
-
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -423,9 +421,9 @@ TEST_F(War, RewardsOfTheBattleScreen)
         w.goodsReward = 86;  // no such goods
         return short(1);
     };
-    CaptureStdout();
+    captureStdout();
     sd.war(-1, 6, 1);
-    EXPECT_NE(GetCapturedStdout().find("86"), std::string::npos);
+    EXPECT_NE(capturedStdout().find("86"), std::string::npos);
     EXPECT_EQ(sdState.store.count, 1);
     EXPECT_EQ(kingList.kings[0].money, 999999);  // no gold this time
 }

@@ -23,6 +23,7 @@
 #include "strategy/smain.h"
 #include "strategy/sview.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/keys.h"
 #include "tests/support/picture.h"
 #include "viewfixture.h"
@@ -137,15 +138,15 @@ protected:
         script(keys);
         std::string a0 = "mir2w.xxx";
         char* argv[] = {a0.data(), nullptr};
-        testing::internal::CaptureStdout();
+        captureStdout();
         int code = -1;
         try {
             code = gmain(1, argv);
         } catch (...) {
-            said = testing::internal::GetCapturedStdout();
+            said = capturedStdout();
             throw;
         }
-        said = testing::internal::GetCapturedStdout();
+        said = capturedStdout();
         return code;
     }
     // The positions in the call log of the calls that start with `prefix`.

@@ -18,6 +18,7 @@
 #include "strategy/sview.h"
 #include "sviewfixture.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/picture.h"
 
 namespace {
@@ -27,14 +28,14 @@ namespace {
 // leads back with 0, the game as it was.
 TEST_F(SViewTest, TheTitleMenusSlotListIsNotLeftWithEsc)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short saved = sd.saveGame(1);
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = capturedStdout();
     ASSERT_EQ(saved, 1) << said;
     const int16_t year = sdState.year;
     sdState.year = 250;  // the game that runs is not the one saved
     script("key Esc; wait 100; key Esc; wait 100; key Enter; wait 100; key Enter");
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(view->loadList(1), 1) << "the Esc keys left the list open for the Enter";
     EXPECT_EQ(sdState.year, year) << "slot 1 loaded";
     sdState.year = 250;
@@ -43,7 +44,7 @@ TEST_F(SViewTest, TheTitleMenusSlotListIsNotLeftWithEsc)
     GViewPort::bar(0, 0, 639, 479, 7);
     script("key Down; wait 100; key Enter; wait 100; key Esc");
     EXPECT_EQ(view->loadList(1), 0) << "slot 2 holds nothing";
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     EXPECT_EQ(sdState.year, 250);
     const uint8_t* vram = pc::card().vram.data();
     EXPECT_EQ(std::count(vram, vram + 640 * 480, uint8_t(0)), 640 * 480);
@@ -54,12 +55,12 @@ TEST_F(SViewTest, TheTitleMenusSlotListIsNotLeftWithEsc)
 TEST_F(SViewTest, TheSlotListSavesIntoTheSlotChosenAndSaysWhetherItDid)
 {
     std::filesystem::create_directories(data.path() / "SAVE" / "DATA.1");  // no file there
-    testing::internal::CaptureStdout();
+    captureStdout();
     script("key Enter");
     EXPECT_EQ(view->loadList(0), 0) << "slot 1 cannot be written";
     script("key Down; wait 100; key Enter");
     EXPECT_EQ(view->loadList(0), 1) << "slot 2";
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     EXPECT_TRUE(data.exists("SAVE/DATA.2"));
 }
 
@@ -129,9 +130,9 @@ TEST_F(SViewTest, AnimationsOfAnotherDepthOrLargerThanTheScreenAreRefused)
     };
     for (const Case& c : cases) {
         GViewPort::bar(0, 0, 639, 479, char(7));
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(view->playFlc(10, 10, c.path, 1, 1), c.played) << c.path;
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capturedStdout();
         const uint8_t* vram = pc::card().vram.data();
         const bool drawn = std::any_of(vram, vram + 640 * 480, [](uint8_t p) { return p != 7; });
         EXPECT_EQ(drawn, c.played == 1) << c.path;

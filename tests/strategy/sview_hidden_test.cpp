@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "talkfixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -173,9 +174,9 @@ TEST_F(HiddenWords, OutSetsThePartyOutOfItsCityWhereTheLeadStands)
     EXPECT_EQ(lead.getFacing(), 2);
 
     // On a world area the word does nothing.
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short opened = sd.openScene("frame\\area7.frm", nullptr, 0);
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     ASSERT_EQ(opened, 1);
     sdState.place = 2007;         // as the change into area 7 leaves it
     officerTable[0].city = city;  // as if the lead had been left a member of the city

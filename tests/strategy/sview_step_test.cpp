@@ -18,6 +18,7 @@
 #include "strategy/menudlg.h"
 #include "sviewfixture.h"
 #include "talkfixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -650,9 +651,9 @@ TEST_F(SViewSteps, AFailedSceneChangeSaysWhatFailedInOneLineAndKeepsTheScene)
         SCENE_LINK link = door;
         std::memset(link.frame, 0, sizeof link.frame);
         std::memcpy(link.frame, c.frame, std::strlen(c.frame));
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(follow(link), 0) << c.frame;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says) << c.frame;
+        EXPECT_EQ(capturedStdout(), c.says) << c.frame;
         EXPECT_EQ(sdState.place, place) << c.frame;
         EXPECT_EQ(sdState.sceneKind, kind) << c.frame;
         EXPECT_EQ(std::string(sdState.frameFile), at) << c.frame;
@@ -663,9 +664,9 @@ TEST_F(SViewSteps, AFailedSceneChangeSaysWhatFailedInOneLineAndKeepsTheScene)
     SCENE_LINK last = door;
     std::memset(last.frame, 0, sizeof last.frame);
     std::memcpy(last.frame, "song18.frm", 10);
-    testing::internal::CaptureStdout();
+    captureStdout();
     EXPECT_EQ(follow(last), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedStdout(), "");
     EXPECT_EQ(sdState.song, 18);
 }
 

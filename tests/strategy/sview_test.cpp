@@ -18,6 +18,7 @@
 #include "strategy/sview.h"
 #include "sviewfixture.h"
 #include "tests/lib/event_fixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -79,10 +80,10 @@ TEST_F(SViewTest, OnlyATreasureStillThereAheadOfTheLeadBlocks)
         EXPECT_EQ(view->isBlocked(3, 4), c.blocks)
             << c.content << " " << c.present << " " << c.facing;
         EXPECT_EQ(view->isBlocked(9, 2), c.blocks) << "another cell asked about";
-        testing::internal::CaptureStdout();
+        captureStdout();
         view->recompose();
         view->update();  // drawn with its marker or without one, and nothing asserts
-        testing::internal::GetCapturedStdout();
+        capturedStdout();
     }
 }
 
@@ -154,9 +155,9 @@ TEST_F(SViewTest, TypedWordsAndNumbersOfTheHiddenMode)
 
     // "save" writes the eleven slots 0 to 10.
     EXPECT_FALSE(data.exists("SAVE/DATA.0"));
-    testing::internal::CaptureStdout();
+    captureStdout();
     type("save");
-    testing::internal::GetCapturedStdout();
+    capturedStdout();
     for (int slot : {0, 1, 10})
         EXPECT_TRUE(data.exists("SAVE/DATA." + std::to_string(slot))) << slot;
     EXPECT_FALSE(data.exists("SAVE/DATA.11"));
@@ -263,9 +264,9 @@ TEST_F(SViewTest, TheOneSecondTimerStartsAStoppedCdTrackAgain)
 // 648 x 96 / 1440 = 96 + 43.
 TEST_F(SViewTest, TheOverviewMapMarksTheCityOrTheCellOfTheArea)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short opened = sd.openScene("frame\\area7.frm", nullptr, 0);
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = capturedStdout();
     ASSERT_EQ(opened, 1) << said;
     short w, h;
     view->getMapSize(&w, &h);
@@ -394,9 +395,9 @@ TEST_F(SViewTest, TheOverviewMapWritesEachCitysNameAtItsLabel)
     ASSERT_NE(byHand, blank) << "names that show";
     GViewPort::bar(0, 0, 639, 479, char(7));
     SmapDialog* map = new SmapDialog(view);
-    testing::internal::CaptureStdout();
+    captureStdout();
     map->open();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open smap.dat\n");
+    EXPECT_EQ(capturedStdout(), "Failed to open smap.dat\n");
     EXPECT_TRUE(screenRect(0, 0, 640, 480) == byHand);
     map->destroy();
 }
@@ -468,9 +469,9 @@ TEST_F(SViewTest, ATreasureWithNothingToMarkIsLeftOutAndSaidOnce)
     empty.x = x;
     empty.y = short(y + 1);
     empty.content = -1;
-    testing::internal::CaptureStdout();
+    captureStdout();
     const std::vector<uint8_t> first = drawn(), second = drawn();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capturedStdout();
     EXPECT_TRUE(first == withMarker && second == withMarker) << "nothing drawn for it";
     EXPECT_EQ(out, "Treasure 7 at place " + std::to_string(sdState.place) +
                        " holds -1, which has no marker: not drawn.\n");
@@ -514,9 +515,9 @@ TEST_F(SViewTest, TheViewDrawsEverySceneTheGameLoadsAndKeepsItsOwnOnAFailedLoad)
     };
     view->update();
     ASSERT_TRUE(boundByHand() == screen());
-    testing::internal::CaptureStdout();
+    captureStdout();
     const short saved = sd.saveGame(2);
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = capturedStdout();
     ASSERT_EQ(saved, 1) << said;
     data.put("SAVE/DATA.3", "save");  // cut short
 
@@ -533,9 +534,9 @@ TEST_F(SViewTest, TheViewDrawsEverySceneTheGameLoadsAndKeepsItsOwnOnAFailedLoad)
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> before = screen();
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(c.load(), c.result) << c.what;
-        testing::internal::GetCapturedStdout();
+        capturedStdout();
         view->update();
         const std::vector<uint8_t> drawn = screen();
         EXPECT_EQ(drawn == before, c.result != 1) << c.what << ": a new scene, or the old one";

@@ -14,11 +14,9 @@
 #include "lib/file.h"
 #include "pc/pc.h"
 #include "sdfixture.h"
+#include "tests/support/capture.h"
 
 namespace {
-
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
 
 std::string cityFrame(int c) { return "city" + std::to_string(c) + ".frm"; }
 std::string areaFrame(int a) { return "area" + std::to_string(a) + ".frm"; }
@@ -97,10 +95,10 @@ protected:
         if (!scene) {
             scene = std::make_unique<GameData>();
             scene->setDataDir("bin\\map");
-            CaptureStdout();
+            captureStdout();
             EXPECT_EQ(scene->loadScene(p->frame.getSceneFile()), 1) << frameName;
             // Every scene is whole, its override map (SSE) included.
-            EXPECT_EQ(GetCapturedStdout(), "") << p->frame.getSceneFile();
+            EXPECT_EQ(capturedStdout(), "") << p->frame.getSceneFile();
         }
         p->data = scene.get();
         return *(places_[frameName] = std::move(p));

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/headless.h"
+#include "tests/support/capture.h"
+
 extern char** environ;
 
 int main(int argc, char** argv)
@@ -21,6 +24,10 @@ int main(int argc, char** argv)
             settings.emplace_back(*e, std::strcspn(*e, "="));
     for (const std::string& name : settings)
         unsetenv(name.c_str());
+    // A test that waits for input its key script does not give ends the program (see spent.h
+    // for the tests that fail instead): a capture running then is ended first, so that the
+    // program's line reaches the log and the capture's file goes.
+    pc::Headless::setGiveUpHandler([](const char*) { endCaptures(); });
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/gsound.h"
 #include "lib/gviewprt.h"
+#include "tests/support/capture.h"
 #include "title/haltit.h"
 #include "pc/launchwd.h"
 #include "lib/main_entry.h"
@@ -241,10 +242,10 @@ TEST_F(Title, DamagedOrMissingPicturesAreSkipped)
             dir.write("haltit.raw", c.file);
         GViewPort::bar(0, 0, 639, 479, 3);
         const uint64_t start = rec->nowMs();
-        testing::internal::CaptureStdout();
+        captureStdout();
         haltit::showTitlePicture(1);
         std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(capturedStdout(), "");
         const uint64_t took = rec->nowMs() - start;
         const uint8_t want = c.shown ? 6 : 3;
         for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {320, 200}, {0, 479}, {639, 479}})
@@ -273,10 +274,10 @@ TEST_F(Title, ShowGoesOnWithoutPaletteOrVideoMode)
             dir.remove("mirpal.dat");
         pc::settings().vbePresent = c.vbe;
         rec->graphicsSeen = false;
-        testing::internal::CaptureStdout();
+        captureStdout();
         EXPECT_EQ(show("0", kTwoEsc), 66);
         std::fflush(stdout);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capturedStdout();
         EXPECT_TRUE(out.ends_with(c.outEnd)) << out;
         EXPECT_FALSE(rec->graphicsSeen);
         pc::settings().vbePresent = true;
