@@ -42,6 +42,9 @@ std::string lower(std::string s)
     return s;
 }
 
+// The white space between the words of a step, and around a step on its line.
+constexpr const char* kSpaces = " \t\n\v\f\r";
+
 std::vector<std::string> words(const std::string& line)
 {
     std::vector<std::string> out;
@@ -210,15 +213,19 @@ void KeyScript::add(const std::string& text)
     auto flush = [&] {
         Step s;
         std::string err;
-        std::string trimmed = line.substr(0, line.find('#'));
-        if (words(trimmed).empty()) {
+        // The step as written: without its comment, nor the spaces around it that part it
+        // from its neighbours.
+        std::string step = line.substr(0, line.find('#'));
+        const size_t first = step.find_first_not_of(kSpaces);
+        if (first == std::string::npos) {
             line.clear();
             return;
         }
+        step = step.substr(first, step.find_last_not_of(kSpaces) + 1 - first);
         if (parseStep(line, s, err))
             steps_.push_back(s);
         else
-            std::fprintf(stderr, "%s: script step '%s': %s\n", who_, line.c_str(), err.c_str());
+            std::fprintf(stderr, "%s: script step '%s': %s\n", who_, step.c_str(), err.c_str());
         line.clear();
     };
     // A comment runs to the end of its line: a ';' in it separates no steps.

@@ -165,6 +165,33 @@ TEST_F(HeadlessTest, AStepWithANumberOutOfRangeIsNamedWithItsLine)
     }
 }
 
+// A refused step is quoted as it was written: without the spaces, tabs or line end that part it
+// from the steps around it, nor its comment; the spaces inside it stay.
+TEST_F(HeadlessTest, ARefusedStepIsQuotedWithoutTheSpacesAroundIt)
+{
+    const std::string wait = "'wait' takes milliseconds, 0 to 2147483647";
+    const struct {
+        const char* script;
+        std::string said;
+    } cases[] = {
+        {"wait 10;   wait 99999999999 ; end 0",
+         "headless: script step 'wait 99999999999': " + wait + "\n"},
+        {"key a\n\t wait 99999999999\t\r\nkey b",
+         "headless: script step 'wait 99999999999': " + wait + "\n"},
+        {"key a;  wait 99999999999   # longer than a day\nkey b",
+         "headless: script step 'wait 99999999999': " + wait + "\n"},
+        {"  burst up  nokey  ;key a",
+         "headless: script step 'burst up  nokey': unknown key 'nokey'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        fresh();
+        captureStderr();
+        pc::headless()->addScript(c.script);
+        EXPECT_EQ(capturedStderr(), c.said);
+    }
+}
+
 TEST_F(HeadlessTest, EachKeyWaitsForTheLastToBeRead)
 {
     pc::headless()->addScript("key a; key b; burst c d; wait 500; key e");
