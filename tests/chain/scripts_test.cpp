@@ -550,6 +550,109 @@ TEST(Scripts, AFailedRunTestsEndsWithTheStageTheTestAndItsFirstError)
     }
 }
 
+// Every stage of ./run-tests after the set-up runs with a temporary folder of its own (TMPDIR),
+// made in the one it was given, which it must leave empty: a stage that leaves something there
+// fails, naming what it left (ten names at most), whether its own commands passed or failed. The
+// run leaves nothing in the folder it was given, however it ends; one it cannot write in ends
+// it with 2 before anything is set up.
+TEST(Scripts, RunTestsStagesLeaveTheirTemporaryFoldersEmpty)
+{
+    const BuildJobs dir("run-tests");
+    // Stand-ins: each build and each test run note their TMPDIR in tmp.log; the build of
+    // LEAVE_BUILD and the tests of LEAVE_TESTS leave the folders LEAVE names in it; the tests of
+    // FAIL_IN fail with 8.
+    const std::string noted = (dir / "tmp.log").string();
+    const std::string leave = "for n in $LEAVE; do mkdir -p \"$TMPDIR/$n/inside\"; done\n";
+    dir.write("fake/cmake",
+              "#!/bin/sh\n[ \"$1\" = --build ] || exit 0\necho \"$2 build $TMPDIR\" >> " + noted +
+                  "\n[ \"$2\" = \"build/$LEAVE_BUILD\" ] && " + leave + "exit 0\n");
+    dir.write("fake/ctest",
+              "#!/bin/sh\necho \"$2 tests $TMPDIR\" >> " + noted +
+                  "\n[ \"$2\" = \"build/$LEAVE_TESTS\" ] && " + leave +
+                  "[ \"$2\" = \"build/$FAIL_IN\" ] && echo 'a test failed' && exit 8\n"
+                  "exit 0\n");
+    for (const char* f : {"fake/cmake", "fake/ctest"})
+        fs::permissions(dir / f, fs::perms::owner_all, fs::perm_options::add);
+    dir.write("build/fuzz/fuzz-plan.txt", "the plan\n");
+    const fs::path given = dir / "tmp";
+    fs::create_directories(given);
+    const std::string ten =
+        "    n01\n    n02\n    n03\n    n04\n    n05\n    n06\n    n07\n"
+        "    n08\n    n09\n    n10\n";
+    const struct {
+        std::vector<std::string> env;
+        int code;
+        std::string ends;  // the run's output from "== failed" on; "" when it passes
+        size_t stages;     // the builds and test runs that ran
+    } cases[] = {
+        {{}, 0, "", 6},
+        {{"LEAVE_TESTS=asan", "LEAVE=b a"},
+         1,
+         "== failed (exit code 1) in the stage: sanitizer tests\n"
+         "  left in its temporary folder (TMPDIR), removed now:\n    a\n    b\n",
+         4},
+        {{"LEAVE_BUILD=release", "LEAVE=n01 n02 n03 n04 n05 n06 n07 n08 n09 n10 n11 n12"},
+         1,
+         "== failed (exit code 1) in the stage: normal build\n"
+         "  left in its temporary folder (TMPDIR), removed now:\n" +
+             ten + "    and 2 more\n",
+         1},
+        {{"LEAVE_BUILD=release", "LEAVE=n01 n02 n03 n04 n05 n06 n07 n08 n09 n10"},
+         1,
+         "== failed (exit code 1) in the stage: normal build\n"
+         "  left in its temporary folder (TMPDIR), removed now:\n" +
+             ten,
+         1},
+        // The last stage's folder is looked at when the run ends.
+        {{"LEAVE_TESTS=fuzz", "LEAVE=crash"},
+         1,
+         "== failed (exit code 1) in the stage: fuzz runs\n"
+         "  left in its temporary folder (TMPDIR), removed now:\n    crash\n",
+         6},
+        // A stage that fails leaves its folder too: named after its failure.
+        {{"LEAVE_TESTS=release", "FAIL_IN=release", "LEAVE=core"},
+         8,
+         "== failed (exit code 8) in the stage: normal tests\n"
+         "  its last lines:\n    a test failed\n"
+         "  left in its temporary folder (TMPDIR), removed now:\n    core\n"
+         "  whole output: build/logs/normal-tests.log\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const auto& e : c.env)
+            what += e + " ";
+        SCOPED_TRACE(what);
+        dir.remove("tmp.log");
+        std::vector<std::string> env = c.env;
+        env.push_back("TMPDIR=" + given.string());
+        const Outcome r = dir.run("2", true, {}, env);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        const size_t at = r.out.find("== failed");
+        EXPECT_EQ(at == std::string::npos ? "" : r.out.substr(at), c.ends) << r.out;
+        EXPECT_TRUE(fs::is_empty(given));
+        // Each build and test run had a folder of its stage's own in the given one.
+        std::istringstream lines(dir.read("tmp.log"));
+        std::map<std::string, std::string> folders;  // TMPDIR: its first user
+        size_t runs = 0;
+        for (std::string line; std::getline(lines, line); ++runs) {
+            const std::string tmp = line.substr(line.rfind(' ') + 1);
+            EXPECT_EQ(tmp.rfind(given.string() + "/run-tests-", 0), 0u) << line;
+            EXPECT_TRUE(folders.emplace(tmp, line).second) << line << " after " << folders[tmp];
+        }
+        EXPECT_EQ(runs, c.stages);
+    }
+    fs::remove_all(given);
+    const Outcome r = dir.run("2", true, {}, {"TMPDIR=" + given.string()});
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    // After mktemp's own line, in the words of the machine's language.
+    const std::string says =
+        "\nrun-tests: cannot make a folder in the temporary folder " + given.string() + ".\n";
+    ASSERT_GE(r.err.size(), says.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - says.size()), says);
+    EXPECT_EQ(r.out.find("setup ran"), std::string::npos) << r.out;
+}
+
 // The fuzz stage's bounds come from the environment: HAL_FUZZ_SECONDS, the longest run of a
 // target (20), and HAL_FUZZ_BUDGET, the stage's wall time (120; none, 0, when only the seconds
 // are given, so that every target runs that long). A value that is no whole number of seconds

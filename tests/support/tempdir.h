@@ -8,7 +8,7 @@
 
 class TempDir {
 public:
-    // /tmp/PREFIX-XXXXXX
+    // TMPDIR/PREFIX-XXXXXX: in a test program, in the program's own temporary folder (main.cpp)
     explicit TempDir(const std::string& prefix = "haltest");
     ~TempDir();
     TempDir(const TempDir&) = delete;
