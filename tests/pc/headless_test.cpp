@@ -300,6 +300,10 @@ TEST(HeadlessGiveUp, ACaptureRunningIsEndedFirst)
          std::string(waits) +
              "\" thrown in the test body.\n[  FAILED  ] GiveUp.WhileStderrIsCaptured",
          1},
+        {"AfterTheCapturesEnded", 1,
+         std::string(waits) +
+             "\" thrown in the test body.\n[  FAILED  ] GiveUp.AfterTheCapturesEnded",
+         0},
         {"WhileBothAreCapturedTheProgramEnds", pc::kHeadlessGaveUp,
          "headless: pc_giveup: the program waits for a key and the script is spent; ending the "
          "program (its own script: PC_SCRIPT_PC_GIVEUP or PC_KEYS_PC_GIVEUP)\n",

@@ -9,56 +9,25 @@
 // once without running its destructors (so do the programs' emergency exits), and its fixture's
 // folders would otherwise stay on the machine: they are made in this folder and go with it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "pc/headless.h"
 #include "tests/support/capture.h"
+#include "tests/support/tempdir.h"
 
 extern char** environ;
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Makes the program's temporary folder and names it TMPDIR; "" (said on standard error) when it
-// cannot be made.
-std::string makeOwnTemporaryFolder(const char* argv0)
-{
-    std::error_code ec;
-    const fs::path parent = fs::temp_directory_path(ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: no temporary folder: %s\n", argv0, ec.message().c_str());
-        return "";
-    }
-    std::string dir = (parent / (fs::path(argv0).filename().string() + "-XXXXXX")).string();
-    if (!::mkdtemp(dir.data())) {
-        std::fprintf(stderr, "%s: cannot make a folder in %s: %s\n", argv0, parent.c_str(),
-                     std::strerror(errno));
-        return "";
-    }
-    // Under root the tests run parts as another user, who makes folders of their own here, as
-    // in the system's temporary folder.
-    if (::geteuid() == 0 && ::chmod(dir.c_str(), 01777) != 0) {
-        std::fprintf(stderr, "%s: cannot open %s to other users: %s\n", argv0, dir.c_str(),
-                     std::strerror(errno));
-        fs::remove(dir, ec);
-        return "";
-    }
-    ::setenv("TMPDIR", dir.c_str(), 1);
-    return dir;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,20 +38,35 @@ int main(int argc, char** argv)
             settings.emplace_back(*e, std::strcspn(*e, "="));
     for (const std::string& name : settings)
         unsetenv(name.c_str());
-    const std::string tmp = makeOwnTemporaryFolder(argv[0]);
-    if (tmp.empty())
+    std::unique_ptr<TempDir> own;
+    try {
+        own = std::make_unique<TempDir>(fs::path(argv[0]).filename().string());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
+    }
+    std::error_code ec;
+    // Under root the tests run parts as another user, who makes folders of their own here, as
+    // in the system's temporary folder.
+    if (::geteuid() == 0)
+        fs::permissions(own->path(), fs::perms::all | fs::perms::sticky_bit, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot open %s to other users: %s\n", argv[0],
+                     own->path().c_str(), ec.message().c_str());
+        return 1;
+    }
+    ::setenv("TMPDIR", own->path().c_str(), 1);
     // A test that waits for input its key script does not give ends the program (see spent.h
     // for the tests that fail instead): a capture running then is ended first, so that the
     // program's line reaches the log and the capture's file goes.
     pc::Headless::setGiveUpHandler([](const char*) { endCaptures(); });
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    std::error_code ec;
-    fs::remove_all(tmp, ec);
+    // Removed here rather than by the object, to say when it stays.
+    fs::remove_all(own->path(), ec);
     if (ec) {
-        std::fprintf(stderr, "%s: its temporary folder %s stays: %s\n", argv[0], tmp.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "%s: its temporary folder %s stays: %s\n", argv[0],
+                     own->path().c_str(), ec.message().c_str());
         return 1;
     }
     return result;

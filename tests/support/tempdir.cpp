@@ -1,6 +1,8 @@
 #include "tests/support/tempdir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -11,7 +13,8 @@ TempDir::TempDir(const std::string& prefix)
 {
     std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("cannot make a temporary directory for " + prefix);
+        throw std::runtime_error("cannot make a temporary directory " + tmpl + ": " +
+                                 std::strerror(errno));
     dir_ = tmpl;
 }
 

@@ -52,6 +52,17 @@ TEST(GiveUp, WhileStderrIsCaptured)
     waitForAKey();
 }
 
+// Captures already ended are not ended again.
+TEST(GiveUp, AfterTheCapturesEnded)
+{
+    throwWhenScriptSpent();
+    captureStdout();
+    capturedStdout();
+    captureStderr();
+    capturedStderr();
+    waitForAKey();
+}
+
 // Without the handler that fails the test, giving up ends the program.
 TEST(GiveUp, WhileBothAreCapturedTheProgramEnds)
 {
