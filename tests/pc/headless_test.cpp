@@ -281,7 +281,7 @@ TEST_F(HeadlessTest, GivesUpWhenTheScriptIsSpent)
 // A test that waits for a key its script does not give while it captures its output ends the
 // capture first: the failure and its reason reach the test's own output, not the capture's
 // file, and the file goes. Without the handler that fails the test, the program's line that
-// ends it reaches standard error.
+// ends it reaches standard error, and the program's temporary folder goes with it.
 TEST(HeadlessGiveUp, ACaptureRunningIsEndedFirst)
 {
     const char* const waits =
@@ -316,7 +316,11 @@ TEST(HeadlessGiveUp, ACaptureRunningIsEndedFirst)
         p.path = testProgram("pc_giveup");
         p.args = {std::string("--gtest_filter=GiveUp.") + c.test};
         p.env["CAPTURE_NAMES"] = (dir / "captures").string();
+        const fs::path tmp = dir / "tmp";
+        fs::create_directories(tmp);
+        p.env["TMPDIR"] = tmp.string();
         const Outcome r = run(p);
+        EXPECT_TRUE(fs::is_empty(tmp));  // the program's own temporary folder went too
         EXPECT_EQ(r.code, c.code) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
         std::istringstream names(dir.read("captures"));

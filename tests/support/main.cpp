@@ -29,6 +29,15 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The program's temporary folder, and the process that made it (a death test's child made by
+// fork ends in its parent's folder, which the parent still uses).
+std::string ownFolder;
+pid_t ownFolderBy = 0;
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> settings;
@@ -56,10 +65,18 @@ int main(int argc, char** argv)
         return 1;
     }
     ::setenv("TMPDIR", own->path().c_str(), 1);
-    // A test that waits for input its key script does not give ends the program (see spent.h
-    // for the tests that fail instead): a capture running then is ended first, so that the
-    // program's line reaches the log and the capture's file goes.
-    pc::Headless::setGiveUpHandler([](const char*) { endCaptures(); });
+    ownFolder = own->path().string();
+    ownFolderBy = ::getpid();
+    // A test that waits for input its key script does not give ends the program at once (see
+    // spent.h for the tests that fail instead): a capture running then is ended first, so that
+    // the program's line reaches the log and the capture's file goes, and so is the folder.
+    pc::Headless::setGiveUpHandler([](const char*) {
+        endCaptures();
+        if (::getpid() == ownFolderBy) {
+            std::error_code ignored;
+            fs::remove_all(ownFolder, ignored);
+        }
+    });
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Removed here rather than by the object, to say when it stays.
